@@ -1,0 +1,58 @@
+# Helpers shared by every folder: our warnings, and targets made from a folder's sources.
+
+function(morvel_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                             -Wold-style-cast -Woverloaded-virtual -Werror)
+endfunction()
+
+# morvel_folder_sources(<out-var> <folder>): the .cpp/.h files of one folder, not of its subfolders.
+function(morvel_folder_sources out folder)
+    file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+    set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# morvel_library(<name> FOLDER <folder> [LIBS ...]): a static library of one folder's sources.
+function(morvel_library name)
+    cmake_parse_arguments(ARG "" "FOLDER" "LIBS" ${ARGN})
+    file(GLOB cpp CONFIGURE_DEPENDS ${ARG_FOLDER}/*.cpp)
+    if(NOT cpp)
+        # Headers only, or nothing yet.
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+        return()
+    endif()
+    morvel_folder_sources(sources ${ARG_FOLDER})
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    morvel_warnings(${name})
+endfunction()
+
+# morvel_test(<name> FOLDER <folder> [LIBS ...] [LABELS ...]): one GoogleTest program per test folder.
+function(morvel_test name)
+    cmake_parse_arguments(ARG "" "FOLDER" "LIBS;LABELS" ${ARGN})
+    morvel_folder_sources(sources ${ARG_FOLDER})
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE MORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    morvel_warnings(${name})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+# morvel_bench(<name> FOLDER <folder> [LIBS ...]): one Google Benchmark program per bench folder.
+function(morvel_bench name)
+    cmake_parse_arguments(ARG "" "FOLDER" "LIBS" ${ARGN})
+    morvel_folder_sources(sources ${ARG_FOLDER})
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    target_compile_definitions(${name} PRIVATE MORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    morvel_warnings(${name})
+endfunction()
