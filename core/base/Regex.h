@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/base/UnicodeText.h"
+
+#include <unicode/regex.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvel {
+
+struct RegexOptions {
+    bool caseInsensitive = false;
+    bool multiline = false;              // ^ and $ also at line ends
+    bool dotAll = false;                 // . also matches line terminators
+    bool comments = false;               // white space and #-comments in the pattern are ignored
+    bool unicodeWordBoundaries = false;  // \b by the Unicode word-break rules
+    // Steps of the match engine one search may take (0: no limit); a search that runs out
+    // reads as no match. Only for callers whose missed match is harmless.
+    int32_t timeLimit = 0;
+};
+
+// One match: groups[0] is the whole match, groups[n] capture group n, absent when the group
+// took no part. Ranges are UTF-16 offsets into the searched text.
+struct RegexMatch {
+    std::vector<std::optional<Utf16Range>> groups;
+    Utf16Range range() const { return *groups.front(); }
+    bool operator==(const RegexMatch&) const = default;
+};
+
+// An ICU regular expression, compiled once. Copies share the compiled pattern; every search
+// makes its own matcher, so one Regex may be used from many threads at once. Searches take a
+// UTF-8 string or, for a caller that runs many patterns over one text, the text converted once.
+class Regex {
+public:
+    // Nothing when the pattern does not compile; `error`, when given, receives the reason.
+    static std::optional<Regex> compile(std::string_view pattern, const RegexOptions& options = {},
+                                        std::string* error = nullptr);
+
+    // The first match starting at or after `from` (a UTF-16 offset).
+    std::optional<RegexMatch> firstMatch(const icu::UnicodeString& text, int32_t from = 0) const;
+    std::optional<RegexMatch> firstMatch(std::string_view text) const;
+    // Every match, left to right; empty when a time limit ran out.
+    std::vector<RegexMatch> allMatches(const icu::UnicodeString& text) const;
+    std::vector<RegexMatch> allMatches(std::string_view text) const;
+    // Whether any part of the text matches.
+    bool found(const icu::UnicodeString& text) const;
+    bool found(std::string_view text) const;
+    // Whether the whole text matches.
+    bool matchesWhole(const icu::UnicodeString& text) const;
+    bool matchesWhole(std::string_view text) const;
+
+    int32_t groupCount() const;
+    const RegexOptions& options() const { return options_; }
+
+    // The UTF-8 text of a group of a match in `text`; nothing when the group took no part.
+    static std::optional<std::string> groupText(const icu::UnicodeString& text, const RegexMatch& match,
+                                                std::size_t group);
+
+private:
+    Regex(std::shared_ptr<const icu::RegexPattern> pattern, const RegexOptions& options);
+    std::shared_ptr<const icu::RegexPattern> pattern_;
+    RegexOptions options_;
+};
+
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/base/UnicodeText.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvel {
+
+// Text folded for matching, with a map back to the original: sources[i] is the UTF-16 offset in
+// the original of the unit that produced units[i] (non-decreasing).
+struct FoldedText {
+    std::u16string units;
+    std::vector<int32_t> sources;
+    int32_t originalLength = 0;
+    bool operator==(const FoldedText&) const = default;
+};
+
+// Case- and diacritic-insensitive matching without locale: a text is folded by full case
+// folding, then NFD, then dropping nonspacing marks (Mn). Canonically equivalent texts fold
+// alike. Fold a text once and match it many times; this one matcher serves search grades and
+// highlights alike.
+struct SearchFold {
+    // The folded text alone (for prepared search fields and needles).
+    static std::u16string fold(std::string_view utf8);
+    static std::u16string fold(const icu::UnicodeString& text);
+    // The folded text with its map back to `text`.
+    static FoldedText foldMapped(const icu::UnicodeString& text);
+
+    // Whether a folded needle occurs in a folded haystack. An empty needle always does.
+    static bool contains(std::u16string_view haystack, std::u16string_view needle);
+
+    // The first occurrence of a folded needle in a folded text whose original unit lies at or
+    // after `from` (a UTF-16 offset in the original), as a UTF-16 range of the original widened
+    // to grapheme-cluster boundaries. Nothing for an empty needle or no occurrence.
+    static std::optional<Utf16Range> find(const FoldedText& haystack, const icu::UnicodeString& original,
+                                          std::u16string_view needle, int32_t from = 0);
+};
+
+// A search query prepared once: the query trimmed of white space and line breaks, and its words
+// (split at every character whose first scalar is White_Space), each as typed and folded.
+struct SearchQuery {
+    explicit SearchQuery(std::string_view query);
+
+    std::string phrase;
+    std::u16string foldedPhrase;
+    std::vector<std::string> words;
+    std::vector<std::u16string> foldedWords;
+};
+
+}
