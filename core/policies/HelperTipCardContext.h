@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace morvel {
+
+// The card a helper tip would attach to, as the popup sees it.
+struct HelperTipCardContext {
+    std::string clipID;  // same text form as the keys of HelperTipProgress::pasteCounts
+    bool clipIsPinned = false;
+    std::int64_t clipCount = 0;
+    std::int64_t pictureCount = 0;
+    bool jotIsOn = false;
+
+    bool operator==(const HelperTipCardContext&) const = default;
+};
+
+}
