@@ -19,8 +19,9 @@ struct RegexOptions {
     bool dotAll = false;                 // . also matches line terminators
     bool comments = false;               // white space and #-comments in the pattern are ignored
     bool unicodeWordBoundaries = false;  // \b by the Unicode word-break rules
-    // Steps of the match engine one search may take (0: no limit); a search that runs out
-    // reads as no match. Only for callers whose missed match is harmless.
+    // Work one search may do, in ICU's time-limit units of engine steps (0: no limit); a search
+    // that runs out reads as no match. A linear scan of 100,000 characters needs about 20 units.
+    // Only for callers whose missed match is harmless.
     int32_t timeLimit = 0;
 };
 
@@ -44,15 +45,19 @@ public:
     // The first match starting at or after `from` (a UTF-16 offset).
     std::optional<RegexMatch> firstMatch(const icu::UnicodeString& text, int32_t from = 0) const;
     std::optional<RegexMatch> firstMatch(std::string_view text) const;
+    std::optional<RegexMatch> firstMatch(const char* text) const { return firstMatch(std::string_view(text)); }
     // Every match, left to right; empty when a time limit ran out.
     std::vector<RegexMatch> allMatches(const icu::UnicodeString& text) const;
     std::vector<RegexMatch> allMatches(std::string_view text) const;
+    std::vector<RegexMatch> allMatches(const char* text) const { return allMatches(std::string_view(text)); }
     // Whether any part of the text matches.
     bool found(const icu::UnicodeString& text) const;
     bool found(std::string_view text) const;
+    bool found(const char* text) const { return found(std::string_view(text)); }
     // Whether the whole text matches.
     bool matchesWhole(const icu::UnicodeString& text) const;
     bool matchesWhole(std::string_view text) const;
+    bool matchesWhole(const char* text) const { return matchesWhole(std::string_view(text)); }
 
     int32_t groupCount() const;
     const RegexOptions& options() const { return options_; }

@@ -27,6 +27,7 @@ struct SearchFold {
     // The folded text alone (for prepared search fields and needles).
     static std::u16string fold(std::string_view utf8);
     static std::u16string fold(const icu::UnicodeString& text);
+    static std::u16string fold(const char* utf8) { return fold(std::string_view(utf8)); }
     // The folded text with its map back to `text`.
     static FoldedText foldMapped(const icu::UnicodeString& text);
 

@@ -28,6 +28,7 @@ enum class TrimSet {
 
 // Unicode text services over UTF-8 strings. "Character" means an extended grapheme cluster
 // (root locale). All functions are pure and safe from any thread; none uses the process locale.
+// Functions that take UTF-8 or a converted icu::UnicodeString also take a C string as UTF-8.
 struct UnicodeText {
     // Conversion. Ill-formed UTF-8 becomes U+FFFD.
     static icu::UnicodeString toUnicode(std::string_view utf8);
@@ -46,6 +47,7 @@ struct UnicodeText {
     // and the prefix stops after `count` clusters, so they suit multi-megabyte input.
     static std::size_t graphemeCount(std::string_view utf8);
     static std::size_t graphemeCount(const icu::UnicodeString& text);
+    static std::size_t graphemeCount(const char* utf8) { return graphemeCount(std::string_view(utf8)); }
     // The first / last `count` clusters (the whole text when it has fewer); views into `utf8`.
     static std::string_view graphemePrefix(std::string_view utf8, std::size_t count);
     static std::string_view graphemeSuffix(std::string_view utf8, std::size_t count);
@@ -54,6 +56,10 @@ struct UnicodeText {
     // Cluster boundaries including 0 and the end: byte offsets / UTF-16 offsets.
     static std::vector<std::size_t> graphemeBoundaries(std::string_view utf8);
     static std::vector<int32_t> graphemeBoundaries(const icu::UnicodeString& text);
+    static std::vector<std::size_t> graphemeBoundaries(const char* utf8)
+    {
+        return graphemeBoundaries(std::string_view(utf8));
+    }
     // The nearest cluster boundary at or before / at or after a UTF-16 offset (clamped).
     static int32_t graphemeBoundaryAtOrBefore(const icu::UnicodeString& text, int32_t utf16Offset);
     static int32_t graphemeBoundaryAtOrAfter(const icu::UnicodeString& text, int32_t utf16Offset);

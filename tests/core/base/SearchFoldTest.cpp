@@ -1,0 +1,101 @@
+#include "core/base/SearchFold.h"
+#include "tests/core/base/UnicodeDataFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace morvel {
+namespace {
+
+TEST(SearchFoldTest, FoldIgnoresCaseAndDiacritics)
+{
+    struct Case {
+        const char* text;
+        const char16_t* folded;
+    } cases[] = {
+        {"Cr\u00E8me Br\u00FBl\u00E9e", u"creme brulee"},
+        {"Cre\u0300me", u"creme"},
+        {"STRASSE", u"strasse"},
+        {"Stra\u00DFe", u"strasse"},
+        {"\u0130stanbul", u"istanbul"},
+        {"\uFB01le", u"file"},
+        {"\u039F\u0394\u039F\u03A3 \u03CC\u03B4\u03BF\u03C2", u"\u03BF\u03B4\u03BF\u03C3 \u03BF\u03B4\u03BF\u03C3"},
+        {"\u00C5ngstr\u00F6m \u212B", u"angstrom a"},
+        {"\u1100\u1161\u11A8 \uAC01", u"\uAC01 \uAC01"},  // conjoining jamo compose to the syllable
+        {"\u0915\u093F", u"\u0915\u093F"},                 // spacing vowel sign stays
+        {"", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SearchFold::fold(c.text), c.folded);
+    }
+    // A Hangul syllable is not found inside another one that merely starts with its jamo.
+    EXPECT_FALSE(SearchFold::contains(SearchFold::fold("\uAC01"), SearchFold::fold("\uAC00")));
+    EXPECT_TRUE(SearchFold::contains(u"abc", u""));
+}
+
+// Canonically equivalent texts fold alike, over Unicode's whole normalisation test file.
+TEST(SearchFoldTest, CanonicalEquivalentsFoldAlike)
+{
+    const bool read = testing::forEachDataLine(testing::normalizationTestFile, [](const std::string& line) {
+        const auto c = testing::normalizationColumns(line);
+        ASSERT_EQ(c.size(), 5u);
+        SCOPED_TRACE(line);
+        const std::u16string folded = SearchFold::fold(c[0]);
+        ASSERT_EQ(SearchFold::fold(c[1]), folded);
+        ASSERT_EQ(SearchFold::fold(c[2]), folded);
+        ASSERT_EQ(SearchFold::fold(c[3]), SearchFold::fold(c[4]));
+    });
+    ASSERT_TRUE(read) << "install unicode-data";
+}
+
+// Hits come back as ranges of the original, widened to whole clusters.
+TEST(SearchFoldTest, FindMapsBackToClustersOfTheOriginal)
+{
+    struct Case {
+        const char* original;
+        const char* needle;
+        int32_t from;
+        std::optional<std::string> hit;
+        Utf16Range range;
+    } cases[] = {
+        {"x Cafe\u0301 y", "cafe", 0, "Cafe\u0301", {2, 7}},
+        {"x Caf\u00E9 y", "CAFE", 0, "Caf\u00E9", {2, 6}},
+        {"Stra\u00DFe", "s", 1, "\u00DF", {4, 5}},  // one of the two units ß folds to
+        {"Stra\u00DFe", "sse", 0, "\u00DFe", {4, 6}},
+        {"\U0001F44D\U0001F3FD ok", "\U0001F44D", 0, "\U0001F44D\U0001F3FD", {0, 4}},
+        {"\u1EC7 e", "e", 0, "\u1EC7", {0, 1}},
+        {"\u1EC7 e", "e", 1, "e", {2, 3}},
+        {"abc", "d", 0, std::nullopt, {}},
+        {"abc", "", 0, std::nullopt, {}},
+        {"abc", "a", 1, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.original) + " / " + c.needle);
+        const icu::UnicodeString original = UnicodeText::toUnicode(c.original);
+        const FoldedText folded = SearchFold::foldMapped(original);
+        ASSERT_EQ(folded.units, SearchFold::fold(original));
+        ASSERT_EQ(folded.sources.size(), folded.units.size());
+        const auto range = SearchFold::find(folded, original, SearchFold::fold(c.needle), c.from);
+        ASSERT_EQ(range.has_value(), c.hit.has_value());
+        if (range) {
+            EXPECT_EQ(*range, c.range);
+            EXPECT_EQ(UnicodeText::toUtf8(original, *range), *c.hit);
+        }
+    }
+}
+
+TEST(SearchFoldTest, QueryPhraseAndWords)
+{
+    const SearchQuery query(" \u00A0Caf\u00E9 \t au\u2028lait\n");
+    EXPECT_EQ(query.phrase, "Caf\u00E9 \t au\u2028lait");
+    EXPECT_EQ(query.foldedPhrase, u"cafe \t au\u2028lait");
+    EXPECT_EQ(query.words, (std::vector<std::string>{"Caf\u00E9", "au", "lait"}));
+    EXPECT_EQ(query.foldedWords, (std::vector<std::u16string>{u"cafe", u"au", u"lait"}));
+
+    const SearchQuery blank(" \n ");
+    EXPECT_EQ(blank.phrase, "");
+    EXPECT_TRUE(blank.words.empty());
+}
+
+}
+}
