@@ -106,11 +106,13 @@ FoldedText SearchFold::foldMapped(const icu::UnicodeString& text)
 
 bool SearchFold::contains(std::u16string_view haystack, std::u16string_view needle)
 {
-    return needle.empty() || haystack.find(needle) != std::u16string_view::npos;
+    return !needle.empty() && haystack.find(needle) != std::u16string_view::npos;
 }
 
-std::optional<Utf16Range> SearchFold::find(const FoldedText& haystack, const icu::UnicodeString& original,
-                                           std::u16string_view needle, int32_t from)
+namespace {
+
+// The original range of the first occurrence, before widening to clusters.
+std::optional<Utf16Range> findUnits(const FoldedText& haystack, std::u16string_view needle, int32_t from)
 {
     if (needle.empty())
         return std::nullopt;
@@ -124,9 +126,31 @@ std::optional<Utf16Range> SearchFold::find(const FoldedText& haystack, const icu
     // a segment folded into several units stay inside the hit.
     const auto next = std::upper_bound(haystack.sources.begin() + static_cast<std::ptrdiff_t>(last),
                                        haystack.sources.end(), haystack.sources[last]);
-    const int32_t end = next == haystack.sources.end() ? haystack.originalLength : *next;
-    return Utf16Range{UnicodeText::graphemeBoundaryAtOrBefore(original, haystack.sources[at]),
-                      UnicodeText::graphemeBoundaryAtOrAfter(original, end)};
+    return Utf16Range{haystack.sources[at], next == haystack.sources.end() ? haystack.originalLength : *next};
+}
+
+}
+
+std::optional<Utf16Range> SearchFold::find(const FoldedText& haystack, const icu::UnicodeString& original,
+                                           std::u16string_view needle, int32_t from)
+{
+    const auto range = findUnits(haystack, needle, from);
+    if (!range)
+        return std::nullopt;
+    return Utf16Range{UnicodeText::graphemeBoundaryAtOrBefore(original, range->start),
+                      UnicodeText::graphemeBoundaryAtOrAfter(original, range->end)};
+}
+
+std::optional<Utf16Range> SearchFold::find(const FoldedText& haystack, const std::vector<int32_t>& boundaries,
+                                           std::u16string_view needle, int32_t from)
+{
+    const auto range = findUnits(haystack, needle, from);
+    if (!range || boundaries.empty())
+        return range;
+    const auto after = std::upper_bound(boundaries.begin(), boundaries.end(), range->start);
+    const auto atOrAfter = std::lower_bound(boundaries.begin(), boundaries.end(), range->end);
+    return Utf16Range{after == boundaries.begin() ? boundaries.front() : *(after - 1),
+                      atOrAfter == boundaries.end() ? boundaries.back() : *atOrAfter};
 }
 
 SearchQuery::SearchQuery(std::string_view query)

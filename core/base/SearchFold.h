@@ -31,13 +31,18 @@ struct SearchFold {
     // The folded text with its map back to `text`.
     static FoldedText foldMapped(const icu::UnicodeString& text);
 
-    // Whether a folded needle occurs in a folded haystack. An empty needle always does.
+    // Whether a folded needle occurs in a folded haystack. An empty needle (a query of nothing
+    // but marks folds to one) occurs nowhere, as with find.
     static bool contains(std::u16string_view haystack, std::u16string_view needle);
 
     // The first occurrence of a folded needle in a folded text whose original unit lies at or
     // after `from` (a UTF-16 offset in the original), as a UTF-16 range of the original widened
     // to grapheme-cluster boundaries. Nothing for an empty needle or no occurrence.
     static std::optional<Utf16Range> find(const FoldedText& haystack, const icu::UnicodeString& original,
+                                          std::u16string_view needle, int32_t from = 0);
+    // The same, with the original's cluster boundaries (UnicodeText::graphemeBoundaries) computed
+    // once by a caller that searches one text many times.
+    static std::optional<Utf16Range> find(const FoldedText& haystack, const std::vector<int32_t>& boundaries,
                                           std::u16string_view needle, int32_t from = 0);
 };
 

@@ -30,7 +30,7 @@ TEST(SearchFoldTest, FoldIgnoresCaseAndDiacritics)
     }
     // A Hangul syllable is not found inside another one that merely starts with its jamo.
     EXPECT_FALSE(SearchFold::contains(SearchFold::fold("\uAC01"), SearchFold::fold("\uAC00")));
-    EXPECT_TRUE(SearchFold::contains(u"abc", u""));
+    EXPECT_FALSE(SearchFold::contains(u"abc", u""));
 }
 
 // Canonically equivalent texts fold alike, over Unicode's whole normalisation test file.
@@ -76,6 +76,9 @@ TEST(SearchFoldTest, FindMapsBackToClustersOfTheOriginal)
         ASSERT_EQ(folded.units, SearchFold::fold(original));
         ASSERT_EQ(folded.sources.size(), folded.units.size());
         const auto range = SearchFold::find(folded, original, SearchFold::fold(c.needle), c.from);
+        ASSERT_EQ(SearchFold::find(folded, UnicodeText::graphemeBoundaries(original), SearchFold::fold(c.needle),
+                                   c.from),
+                  range);
         ASSERT_EQ(range.has_value(), c.hit.has_value());
         if (range) {
             EXPECT_EQ(*range, c.range);
