@@ -1,0 +1,25 @@
+#pragma once
+#include "core/sync/SyncClipSnapshot.h"
+#include "core/sync/SyncDeletionReason.h"
+#include "core/sync/SyncOperation.h"
+#include "core/sync/SyncPinboardSnapshot.h"
+#include "core/sync/SyncScope.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace morvel {
+
+// Turns two successive local snapshots into operations for the replica; decides which clips sync.
+struct SyncDiff {
+    static std::vector<SyncOperation> clips(const std::vector<SyncClipSnapshot>& oldClips,
+                                            const std::vector<SyncClipSnapshot>& newClips,
+                                            const std::map<std::string, SyncDeletionReason>& removedBecause,
+                                            SyncScope scope, bool syncSensitive);
+    static std::vector<SyncOperation> pinboards(const std::vector<SyncPinboardSnapshot>& oldPinboards,
+                                                const std::vector<SyncPinboardSnapshot>& newPinboards);
+    static bool isEligible(const SyncClipSnapshot& clip, SyncScope scope, bool syncSensitive);
+};
+
+}

@@ -1,0 +1,63 @@
+#include "core/sync/SyncMerge.h"
+
+#include "core/sync/SyncKey.h"
+#include "core/sync/SyncText.h"
+
+#include <cassert>
+
+namespace morvel {
+namespace {
+
+// The earlier (at, device) survives; a full tie takes b.
+const SyncDeletion& earlierDeletion(const SyncDeletion& a, const SyncDeletion& b)
+{
+    if (a.at != b.at)
+        return a.at < b.at ? a : b;
+    return SyncText::compare(a.device, b.device) < 0 ? a : b;
+}
+
+// The later (modifiedAt, device) wins; a full tie takes b.
+const SyncField& laterField(std::string_view name, const SyncField& a, const SyncField& b)
+{
+    if (SyncKey::maxMerged().contains(name) && a.value && b.value) {
+        const double* dateA = a.value->dateIf();
+        const double* dateB = b.value->dateIf();
+        if (dateA && dateB && *dateA != *dateB)
+            return *dateA > *dateB ? a : b;
+    }
+    if (a.modifiedAt != b.modifiedAt)
+        return a.modifiedAt > b.modifiedAt ? a : b;
+    return SyncText::compare(a.device, b.device) > 0 ? a : b;
+}
+
+}
+
+SyncRecord SyncMerge::merge(const SyncRecord& a, const SyncRecord& b)
+{
+    assert(a.id == b.id && a.type == b.type);
+    SyncRecord result{a.id, a.type, {}, std::nullopt};
+    if (a.deletion && b.deletion)
+        result.deletion = earlierDeletion(*a.deletion, *b.deletion);
+    else if (a.deletion)
+        result.deletion = a.deletion;
+    else
+        result.deletion = b.deletion;
+
+    // Both maps are sorted by name: walk them side by side.
+    auto ia = a.fields.begin();
+    auto ib = b.fields.begin();
+    while (ia != a.fields.end() || ib != b.fields.end()) {
+        if (ib == b.fields.end() || (ia != a.fields.end() && ia->first < ib->first)) {
+            result.fields.emplace_hint(result.fields.end(), *ia++);
+        } else if (ia == a.fields.end() || ib->first < ia->first) {
+            result.fields.emplace_hint(result.fields.end(), *ib++);
+        } else {
+            result.fields.emplace_hint(result.fields.end(), ia->first, laterField(ia->first, ia->second, ib->second));
+            ++ia;
+            ++ib;
+        }
+    }
+    return result;
+}
+
+}

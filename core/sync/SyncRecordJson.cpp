@@ -1,0 +1,141 @@
+#include "core/sync/SyncRecordJson.h"
+
+#include "core/sync/SyncJsonReader.h"
+#include "core/sync/SyncRecordId.h"
+
+#include <array>
+
+namespace morvel {
+namespace {
+
+using Json = nlohmann::json;
+using Kind = SyncDecodingError::Kind;
+
+constexpr std::array<std::string_view, 5> caseKeys{"string", "int", "bool", "date", "data"};
+
+Json encodeValue(const SyncValue& value)
+{
+    Json payload;
+    switch (value.valueCase()) {
+    case SyncValue::Case::string: payload = *value.stringIf(); break;
+    case SyncValue::Case::integer: payload = *value.intValue(); break;
+    case SyncValue::Case::boolean: payload = *value.boolValue(); break;
+    case SyncValue::Case::date: payload = *value.dateIf(); break;
+    case SyncValue::Case::data: payload = SyncJsonText::base64(*value.dataIf()); break;
+    }
+    const auto key = caseKeys[static_cast<size_t>(value.valueCase())];
+    return Json{{std::string(key), Json{{"_0", std::move(payload)}}}};
+}
+
+SyncValue decodeValue(const Json& json)
+{
+    SyncJsonReader reader(json, "a value");
+    std::string_view found;
+    int count = 0;
+    for (auto key : caseKeys) {
+        if (json.contains(key)) {
+            found = key;
+            ++count;
+        }
+    }
+    if (count != 1)
+        SyncJsonReader::fail(Kind::typeMismatch, "Invalid number of keys found, expected one.");
+    const SyncJsonReader payload(reader.object(found), found);
+    const Json& raw = payload.required("_0");
+    if (found == "string")
+        return SyncValue::fromString(SyncJsonReader::stringOf(raw, "_0"));
+    if (found == "int")
+        return SyncValue::fromInt(SyncJsonReader::integerOf(raw, "_0"));
+    if (found == "bool")
+        return SyncValue::fromBool(SyncJsonReader::booleanOf(raw, "_0"));
+    if (found == "date")
+        return SyncValue::fromDate(SyncJsonReader::dateOf(raw, "_0"));
+    return SyncValue::fromData(SyncJsonReader::dataOf(raw, "_0"));
+}
+
+SyncField decodeField(const Json& json)
+{
+    const SyncJsonReader reader(json, "a field");
+    SyncField field;
+    field.modifiedAt = reader.date("modifiedAt");
+    field.device = reader.string("device");
+    if (const Json* value = reader.optional("value"))
+        field.value = decodeValue(*value);
+    return field;
+}
+
+SyncDeletion decodeDeletion(const Json& json)
+{
+    const SyncJsonReader reader(json, "a deletion");
+    SyncDeletion deletion;
+    deletion.at = reader.date("at");
+    deletion.device = reader.string("device");
+    const auto raw = reader.string("reason");
+    const auto reason = SyncDeletionReasons::fromString(raw);
+    if (!reason)
+        SyncJsonReader::fail(Kind::dataCorrupted, "\"" + raw + "\" is not a valid deletion reason.");
+    deletion.reason = *reason;
+    return deletion;
+}
+
+}
+
+Json SyncRecordJson::encode(const SyncRecord& record)
+{
+    Json fields = Json::object();
+    for (const auto& [name, field] : record.fields) {
+        Json encoded{{"modifiedAt", field.modifiedAt}, {"device", field.device}};
+        if (field.value)
+            encoded["value"] = encodeValue(*field.value);
+        fields[name] = std::move(encoded);
+    }
+    Json json{{"id", record.id}, {"type", SyncRecordTypes::toString(record.type)}, {"fields", std::move(fields)}};
+    if (record.deletion) {
+        json["deletion"] = Json{{"at", record.deletion->at},
+                                {"device", record.deletion->device},
+                                {"reason", SyncDeletionReasons::toString(record.deletion->reason)}};
+    }
+    return json;
+}
+
+SyncRecord SyncRecordJson::decodeOrThrow(const Json& json)
+{
+    const SyncJsonReader reader(json, "a record");
+    SyncRecord record;
+    record.id = reader.string("id");
+    const auto rawType = reader.string("type");
+    const auto type = SyncRecordTypes::fromString(rawType);
+    if (!type)
+        SyncJsonReader::fail(Kind::dataCorrupted, "\"" + rawType + "\" is not a valid record type.");
+    record.type = *type;
+    // Clip and pinboard ids later name files.
+    if ((record.type == SyncRecordType::clip || record.type == SyncRecordType::pinboard) &&
+        !SyncRecordId::isCanonical(record.id))
+        SyncJsonReader::fail(Kind::dataCorrupted, "The record id \"" + record.id + "\" is not a canonical UUID.");
+    for (const auto& [name, field] : reader.object("fields").items())
+        record.fields.emplace(name, decodeField(field));
+    if (const Json* deletion = reader.optional("deletion"))
+        record.deletion = decodeDeletion(*deletion);
+    return record;
+}
+
+SyncResult<SyncRecord, SyncDecodingError> SyncRecordJson::decode(const Json& json)
+{
+    try {
+        return decodeOrThrow(json);
+    } catch (const SyncDecodingError& error) {
+        return error;
+    }
+}
+
+std::string SyncRecordJson::toText(const SyncRecord& record) { return SyncJsonText::dump(encode(record)); }
+
+SyncResult<SyncRecord, SyncDecodingError> SyncRecordJson::fromText(std::string_view text)
+{
+    const auto json = SyncJsonText::parse(text);
+    if (!json)
+        return SyncDecodingError{Kind::dataCorrupted, "The given data was not valid JSON."};
+    return decode(*json);
+}
+
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "core/sync/SyncKey.h"
+#include "core/sync/SyncRecord.h"
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace morvel::test {
+
+// One field of a test record: name, value (nullopt = cleared), stamp.
+struct F {
+    std::string name;
+    std::optional<SyncValue> value;
+    double at = 1;
+    std::string by = "A";
+};
+
+inline SyncRecord record(std::string id, SyncRecordType type, std::initializer_list<F> fields,
+                         std::optional<SyncDeletion> deletion = std::nullopt)
+{
+    SyncRecord r{std::move(id), type, {}, std::move(deletion)};
+    for (const auto& f : fields)
+        r.set(f.name, f.value, f.at, f.by);
+    return r;
+}
+
+inline SyncValue str(std::string s) { return SyncValue::fromString(std::move(s)); }
+inline SyncValue date(double d) { return SyncValue::fromDate(d); }
+inline SyncValue flag(bool b) { return SyncValue::fromBool(b); }
+
+inline SyncDeletion tomb(double at, std::string by, SyncDeletionReason reason = SyncDeletionReason::user)
+{
+    return SyncDeletion{at, std::move(by), reason};
+}
+
+// A live clip with a fingerprint, origin and capture date.
+inline SyncRecord clip(std::string id, std::string hash, double capturedAt, std::string origin = "local")
+{
+    return record(std::move(id), SyncRecordType::clip,
+                  {{"contentHash", str(std::move(hash))}, {"capturedAt", date(capturedAt)}, {"origin", str(std::move(origin))},
+                   {"kind", str("text")}});
+}
+
+inline SyncRecord pinboard(std::string id, std::string name, std::optional<double> createdAt)
+{
+    SyncRecord r = record(std::move(id), SyncRecordType::pinboard, {{"name", str(std::move(name))}});
+    if (createdAt)
+        r.set("createdAt", date(*createdAt), 1, "A");
+    return r;
+}
+
+}
