@@ -1,8 +1,10 @@
 #pragma once
 #include "core/sync/SyncKey.h"
 #include "core/sync/SyncRecord.h"
+#include "core/sync/SyncRecordJson.h"
 
 #include <initializer_list>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,5 +52,12 @@ inline SyncRecord pinboard(std::string id, std::string name, std::optional<doubl
         r.set("createdAt", date(*createdAt), 1, "A");
     return r;
 }
+
+}
+
+namespace morvel {
+
+// Readable failures: records print as their JSON.
+inline void PrintTo(const SyncRecord& r, std::ostream* out) { *out << SyncRecordJson::toText(r); }
 
 }
