@@ -1,0 +1,139 @@
+#include "core/content/SensitiveDataDetector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <unicode/uchar.h>
+
+#include "core/base/Regex.h"
+#include "core/base/UnicodeText.h"
+#include "core/content/GitleaksMatcher.h"
+#include "core/content/LinearSecretPatterns.h"
+
+namespace morvel {
+
+namespace {
+
+std::vector<Regex> compiledAll(std::initializer_list<const char*> patterns)
+{
+    std::vector<Regex> compiled;
+    for (const char* pattern : patterns) {
+        // A pattern the engine refuses counts as not firing.
+        if (auto regex = Regex::compile(pattern))
+            compiled.push_back(std::move(*regex));
+    }
+    return compiled;
+}
+
+std::optional<Regex> compiled(const char* pattern)
+{
+    return Regex::compile(pattern);
+}
+
+bool foundBy(const std::optional<Regex>& regex, const icu::UnicodeString& text)
+{
+    return regex && regex->found(text);
+}
+
+}
+
+std::optional<SensitiveDataDetector::Match> SensitiveDataDetector::detect(std::string_view text)
+{
+    const icu::UnicodeString prepared =
+        UnicodeText::toUnicode(UnicodeText::trimmed(UnicodeText::graphemePrefix(text, maxCharacters)));
+    if (prepared.isEmpty())
+        return std::nullopt;
+    if (hasPrivateKey(prepared))
+        return Match{"private key"};
+    if (hasVendorKeyOrToken(prepared))
+        return Match{"API key"};
+    if (LinearSecretPatterns::hasJsonWebToken(prepared))
+        return Match{"token"};
+    if (LinearSecretPatterns::hasEnvSecretLine(prepared) || LinearSecretPatterns::envAssignmentCount(prepared, 2) >= 2)
+        return Match{".env file"};
+    if (hasCreditCard(prepared))
+        return Match{"credit card"};
+    if (GitleaksMatcher::firstFinding(prepared, [](const std::string& id) { return id != "generic-api-key"; }))
+        return Match{"API key"};
+    if (hasGenericSecret(prepared))
+        return Match{"secret"};
+    return std::nullopt;
+}
+
+bool SensitiveDataDetector::isSensitive(std::string_view text)
+{
+    return detect(text).has_value();
+}
+
+bool SensitiveDataDetector::hasPrivateKey(const icu::UnicodeString& text)
+{
+    static const auto pem = compiled("-----BEGIN [A-Z0-9 ]*PRIVATE KEY-----");
+    return foundBy(pem, text) || text.indexOf(u"-----BEGIN OPENSSH PRIVATE KEY-----") >= 0
+        || text.indexOf(u"PGP PRIVATE KEY BLOCK") >= 0;
+}
+
+bool SensitiveDataDetector::hasVendorKeyOrToken(const icu::UnicodeString& text)
+{
+    static const std::vector<Regex> patterns = compiledAll({
+        "\\bsk-(?:proj-)?[A-Za-z0-9_\\-]{16,}",
+        "\\bAKIA[0-9A-Z]{16}\\b",
+        "\\bASIA[0-9A-Z]{16}\\b",
+        "\\bghp_[A-Za-z0-9]{20,}\\b",
+        "\\bgho_[A-Za-z0-9]{20,}\\b",
+        "\\bgh[usr]_[A-Za-z0-9]{20,}\\b",
+        "\\bgithub_pat_[A-Za-z0-9_]{20,}\\b",
+        "\\bxox[baprs]-[A-Za-z0-9\\-]{10,}",
+        "\\bAIza[A-Za-z0-9_\\-]{35}\\b",
+        "\\bBearer\\s+[A-Za-z0-9._\\-]{16,}",
+    });
+    return std::any_of(patterns.begin(), patterns.end(), [&](const Regex& regex) { return regex.found(text); });
+}
+
+bool SensitiveDataDetector::hasCreditCard(const icu::UnicodeString& text)
+{
+    static const auto card = compiled("(?<![\\d])(?:\\d[ -]?){13,19}(?![\\d])");
+    if (!card)
+        return false;
+    for (const auto& match : card->allMatches(text)) {
+        const Utf16Range range = match.range();
+        icu::UnicodeString digits;
+        for (int32_t i = range.start; i < range.end; i = text.moveIndex32(i, 1)) {
+            const UChar32 c = text.char32At(i);
+            if (UnicodeText::isNumber(c))
+                digits.append(c);
+        }
+        const int32_t count = digits.countChar32();
+        if (count >= 13 && count <= 19 && luhnValid(digits))
+            return true;
+    }
+    return false;
+}
+
+bool SensitiveDataDetector::luhnValid(const icu::UnicodeString& digits)
+{
+    long long sum = 0;
+    int position = 0;
+    for (int32_t i = digits.length(); i > 0; ++position) {
+        i = digits.moveIndex32(i, -1);
+        const double numeric = u_getNumericValue(digits.char32At(i));
+        if (numeric == U_NO_NUMERIC_VALUE || numeric < 0 || numeric != std::floor(numeric))
+            return false;
+        const auto value = static_cast<long long>(numeric);
+        if (position % 2 == 0)
+            sum += value;
+        else
+            sum += value >= 5 ? 2 * value - 9 : 2 * value;
+    }
+    return sum % 10 == 0;
+}
+
+bool SensitiveDataDetector::hasGenericSecret(const icu::UnicodeString& text)
+{
+    static const auto generic = compiled(
+        "(?i)\\b(api[_-]?key|secret|token|password|passwd|access[_-]?key|client[_-]?secret)\\b\\s*[:=]\\s*"
+        "[\"']?\\S{12,}");
+    return foundBy(generic, text);
+}
+
+}

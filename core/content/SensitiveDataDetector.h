@@ -1,0 +1,33 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <unicode/unistr.h>
+
+namespace morvel {
+
+// Whether a copied text holds a secret, with one reason word. Pure; safe from any thread.
+struct SensitiveDataDetector {
+    struct Match {
+        std::string kind;  // "private key", "API key", "token", ".env file", "credit card" or "secret"
+        bool operator==(const Match&) const = default;
+    };
+
+    // Only this many characters of a text are examined.
+    static constexpr std::size_t maxCharacters = 100000;
+
+    // The reason word of the first check that fires, or nothing.
+    static std::optional<Match> detect(std::string_view text);
+    static bool isSensitive(std::string_view text);
+
+    // The checks, each over the prepared text.
+    static bool hasPrivateKey(const icu::UnicodeString& text);
+    static bool hasVendorKeyOrToken(const icu::UnicodeString& text);
+    static bool hasCreditCard(const icu::UnicodeString& text);
+    static bool hasGenericSecret(const icu::UnicodeString& text);
+    // Luhn checksum over a string of digits (any script); empty is valid.
+    static bool luhnValid(const icu::UnicodeString& digits);
+};
+
+}
