@@ -1,0 +1,70 @@
+#pragma once
+#include <QByteArray>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace morvel {
+
+class DefaultsFile;
+class Scheduler;
+
+// The application's user defaults: one flat map of typed JSON values, read once from the defaults
+// file and written back by a coalesced flush (forced at quit). Reads are thread-safe; writes come
+// from the main thread. The readers follow the stored type the way the settings expect:
+//
+//   reader              Boolean   number             string                          array/object  absent
+//   boolValue           value     non-zero           "true"/"yes" or non-zero integer false        false
+//   boolPresentElseTrue as boolValue, but absent gives true
+//   strictBool          value     exactly 0 or 1     none                            none          none
+//   integer             0/1       truncated, bounded leading integer, else 0        0             0
+//   doubleValue         0/1       value              leading number, else 0         0             0
+//
+// Byte values are stored as {"$data": "<base64>"}; a null reads as absent.
+class AppDefaults {
+public:
+    AppDefaults(DefaultsFile& file, Scheduler& scheduler);
+    AppDefaults(const AppDefaults&) = delete;
+    AppDefaults& operator=(const AppDefaults&) = delete;
+
+    bool contains(const std::string& key) const;
+    std::optional<nlohmann::json> value(const std::string& key) const;
+    // Every key and value, data values in their stored form.
+    nlohmann::json dictionary() const;
+
+    bool boolValue(const std::string& key) const;
+    bool boolPresentElseTrue(const std::string& key) const;
+    std::optional<bool> strictBool(const std::string& key) const;
+    long long integer(const std::string& key) const;
+    double doubleValue(const std::string& key) const;
+    std::optional<std::string> string(const std::string& key) const;
+    // Only arrays of strings.
+    std::optional<std::vector<std::string>> stringList(const std::string& key) const;
+    // Only objects that are not data values.
+    std::optional<nlohmann::json> object(const std::string& key) const;
+    // Only data values whose text decodes.
+    std::optional<QByteArray> data(const std::string& key) const;
+
+    // A non-finite number anywhere in the value is refused (false) and nothing is written.
+    bool set(const std::string& key, nlohmann::json value);
+    void setData(const std::string& key, const QByteArray& bytes);
+    void remove(const std::string& key);
+
+    // Writes pending changes now.
+    void flush();
+
+private:
+    std::optional<nlohmann::json> find(const std::string& key) const;
+    void changed();
+
+    DefaultsFile& file_;
+    Scheduler& scheduler_;
+    mutable std::mutex mutex_;
+    nlohmann::json values_;
+    bool dirty_ = false;
+    bool flushScheduled_ = false;
+};
+
+}

@@ -1,0 +1,174 @@
+#include "app/shell/AppDelegate.h"
+#include "app/shell/AppDefaults.h"
+#include "app/shell/AppMover.h"
+#include "app/shell/CaptureLog.h"
+#include "app/shell/CardTips.h"
+#include "app/shell/HelperTipContent.h"
+#include "app/shell/HelperTipStore.h"
+#include "app/shell/LegacyRename.h"
+#include "app/shell/MainMenu.h"
+#include "app/shell/SettingsStore.h"
+#include "app/shell/SingleInstance.h"
+#include "app/shell/StatusBarController.h"
+#include "app/shell/TipEngine.h"
+#include "app/shell/ToastCenter.h"
+#include "app/shell/UnixSignalRelay.h"
+#include "core/base/DataPaths.h"
+#include "platform/AutostartLoginItem.h"
+#include "platform/JsonDefaultsFile.h"
+#include "platform/QtScheduler.h"
+#include "platform/SystemTray.h"
+#include "platform/X11Session.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <sys/stat.h>
+
+namespace morvel {
+
+namespace {
+
+std::optional<std::string_view> environment(const char* name, QByteArray& holder)
+{
+    if (!qEnvironmentVariableIsSet(name))
+        return std::nullopt;
+    holder = qgetenv(name);
+    return std::string_view(holder.constData(), static_cast<std::size_t>(holder.size()));
+}
+
+std::optional<QString> standardDataHome()
+{
+    QByteArray home, xdg;
+    const auto dataHome = DataPaths::dataHome(environment("HOME", home), environment("XDG_DATA_HOME", xdg));
+    if (!dataHome)
+        return std::nullopt;
+    return QString::fromStdString(*dataHome);
+}
+
+std::optional<QString> environmentValue(const char* name)
+{
+    if (!qEnvironmentVariableIsSet(name))
+        return std::nullopt;
+    return qEnvironmentVariable(name);
+}
+
+// The kernel's version as three numbers ("6.1.0-18-amd64" gives 6, 1, 0).
+void osVersion(LaunchFacts& facts)
+{
+    const auto match = QRegularExpression(QStringLiteral("^(\\d+)\\.(\\d+)(?:\\.(\\d+))?"))
+                           .match(QSysInfo::kernelVersion());
+    if (!match.hasMatch())
+        return;
+    facts.osMajor = match.captured(1).toInt();
+    facts.osMinor = match.captured(2).toInt();
+    facts.osPatch = match.captured(3).toInt();
+}
+
+}
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent)
+    , dataHome_(standardDataHome())
+    , scheduler_(std::make_unique<QtScheduler>())
+    , defaultsFile_(std::make_unique<JsonDefaultsFile>(JsonDefaultsFile::standardPath()))
+    , defaults_(std::make_unique<AppDefaults>(*defaultsFile_, *scheduler_))
+    , loginItem_(std::make_unique<AutostartLoginItem>(AutostartLoginItem::standardPath(),
+                                                      QCoreApplication::applicationFilePath()))
+{
+    if (dataHome_)
+        dataFolder_ = *dataHome_ + QStringLiteral("/Morvel");
+    signals_ = std::make_unique<UnixSignalRelay>();
+    connect(signals_.get(), &UnixSignalRelay::received, qApp, &QCoreApplication::quit);
+}
+
+AppDelegate::~AppDelegate() = default;
+
+SettingsStore& AppDelegate::settings()
+{
+    if (!settings_)
+        settings_ = std::make_unique<SettingsStore>(*defaults_, *loginItem_);
+    return *settings_;
+}
+
+CaptureLog& AppDelegate::captureLog()
+{
+    if (!captureLog_)
+        captureLog_ = std::make_unique<CaptureLog>(*defaults_, CaptureLog::isDiagnosticBuild(), dataFolder_);
+    return *captureLog_;
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    LegacyRename::run(*defaults_, dataHome_);
+    MainMenu::build(this, [] { QCoreApplication::quit(); });
+    AppMover::reportPlaceIfAsked(QCoreApplication::arguments(), captureLog());
+
+    instance_ = std::make_unique<SingleInstance>(SingleInstance::standardLockFolder());
+    if (!instance_->acquire()) {
+        handedOver_ = true;
+        QCoreApplication::exit(0);
+        return;
+    }
+    // The data folder is private to the user; the clip store, the log and the tips live in it.
+    if (dataFolder_ && QDir().mkpath(*dataFolder_))
+        ::chmod(QFile::encodeName(*dataFolder_).constData(), 0700);
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+
+    QMetaObject::invokeMethod(this, [this] { startApp(true); }, Qt::QueuedConnection);
+}
+
+void AppDelegate::startApp(bool askForAccessibility)
+{
+    didStartApp_ = true;
+
+    tray_ = std::make_unique<SystemTray>();
+    StatusMenuActions actions;
+    actions.quit = [] { QCoreApplication::quit(); };
+    statusBar_ = std::make_unique<StatusBarController>(*tray_, settings(), actions);
+    statusBar_->setup();
+    toasts_ = std::make_unique<ToastCenter>(*scheduler_);
+
+    LaunchFacts facts;
+    facts.version = QStringLiteral(MORVEL_VERSION);
+    facts.build = QStringLiteral(MORVEL_BUILD_NUMBER);
+    facts.diagnosticBuild = CaptureLog::isDiagnosticBuild();
+    osVersion(facts);
+    facts.captureEnabled = settings().captureEnabled().get();
+    facts.excludedApps = settings().excludedApps().get();
+    facts.blockSensitiveClips = settings().blockSensitiveClips().get();
+    facts.historyUnlimited = settings().historyUnlimited().get();
+    facts.historyLimit = settings().historyLimit().get();
+    facts.accessibilityTrusted = X11Session::hasXTest();
+    captureLog().logLaunchSnapshot(facts);
+
+    tips_ = std::make_unique<TipEngine>(scheduler_->clock());
+    CardTips::configure(*tips_, captureLog(), environmentValue("MORVEL_TEST_DATA"), dataFolder_);
+    HelperTipContent::registerAll(*tips_);
+    helperTips_ = std::make_unique<HelperTipStore>(*defaults_);
+    helperTips_->noteWhatsAlreadyUsed(FeaturesInUse{}, settings());
+
+    if (askForAccessibility)
+        requestAccessibilityIfNeeded();
+}
+
+void AppDelegate::requestAccessibilityIfNeeded()
+{
+    if (X11Session::hasXTest())
+        return;
+    if (defaults_->contains("morvel.askedForAccessibility"))
+        return;
+    // Without XTest (Wayland, or an X server without it) there is nothing the user can grant.
+    defaults_->set("morvel.askedForAccessibility", true);
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (handedOver_)
+        return; // the running Morvel owns the defaults
+    defaults_->flush();
+}
+
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QQmlApplicationEngine;
+
+namespace morvel {
+
+class AppDefaults;
+class AutostartLoginItem;
+class CaptureLog;
+class HelperTipStore;
+class JsonDefaultsFile;
+class QtScheduler;
+class SettingsStore;
+class SingleInstance;
+class StatusBarController;
+class SystemTray;
+class TipEngine;
+class ToastCenter;
+class UnixSignalRelay;
+
+// The application's start and stop: the services in their fixed order, once per process.
+class AppDelegate final : public QObject {
+    Q_OBJECT
+public:
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // Queued by main() so that it runs inside the event loop.
+    void applicationDidFinishLaunching();
+    // Connected to aboutToQuit: Quit, SIGTERM, SIGINT and SIGHUP all end here.
+    void applicationWillTerminate();
+
+    bool didStartApp() const { return didStartApp_; }
+
+private:
+    void startApp(bool askForAccessibility);
+    void requestAccessibilityIfNeeded();
+    // First use creates them, after the rename of the earlier product's data.
+    SettingsStore& settings();
+    CaptureLog& captureLog();
+
+    std::optional<QString> dataHome_;
+    std::optional<QString> dataFolder_;
+    std::unique_ptr<QtScheduler> scheduler_;
+    std::unique_ptr<JsonDefaultsFile> defaultsFile_;
+    std::unique_ptr<AppDefaults> defaults_;
+    std::unique_ptr<AutostartLoginItem> loginItem_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<CaptureLog> captureLog_;
+    std::unique_ptr<UnixSignalRelay> signals_;
+    std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<QQmlApplicationEngine> engine_;
+    std::unique_ptr<SystemTray> tray_;
+    std::unique_ptr<StatusBarController> statusBar_;
+    std::unique_ptr<ToastCenter> toasts_;
+    std::unique_ptr<TipEngine> tips_;
+    std::unique_ptr<HelperTipStore> helperTips_;
+    bool didStartApp_ = false;
+    bool handedOver_ = false;
+};
+
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace morvel {
+
+class CaptureLog;
+
+// Where the program runs from, for the "--morvel-where" diagnostic switch. The program never
+// moves itself on Linux: an installed copy is already where it belongs.
+struct AppMover {
+    // "where: <place>, can update <bool>, translocated false, read-only <bool>, original <path>"
+    static QString whereLine(const QString& executable, const QString& home, bool readOnly);
+    // When "--morvel-where" is among the arguments: print the line, log it, wait for the log,
+    // and end the process with status 0. Otherwise return.
+    static void reportPlaceIfAsked(const QStringList& arguments, CaptureLog& log);
+    static bool isOnReadOnlyVolume(const QString& path);
+};
+
+}

@@ -1,0 +1,38 @@
+#include "app/shell/MainMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QWidget>
+
+namespace morvel {
+
+QList<QAction*> MainMenu::build(QObject* owner, std::function<void()> confirmAndQuit)
+{
+    auto* quit = new QAction(QStringLiteral("Quit Morvel"), owner);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QObject::connect(quit, &QAction::triggered, owner, std::move(confirmAndQuit));
+
+    auto* minimize = new QAction(QStringLiteral("Minimize"), owner);
+    minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    QObject::connect(minimize, &QAction::triggered, owner, [] {
+        if (QWidget* window = QApplication::activeWindow())
+            window->showMinimized();
+    });
+
+    auto* close = new QAction(QStringLiteral("Close"), owner);
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    QObject::connect(close, &QAction::triggered, owner, [] {
+        if (QWidget* window = QApplication::activeWindow())
+            window->close();
+    });
+    return {quit, minimize, close};
+}
+
+void MainMenu::attach(QWidget* window, const QList<QAction*>& actions)
+{
+    for (QAction* action : actions)
+        action->setShortcutContext(Qt::WindowShortcut);
+    window->addActions(actions);
+}
+
+}

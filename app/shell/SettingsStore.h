@@ -1,0 +1,164 @@
+#pragma once
+#include "app/shell/InterimPolicies.h"
+#include "app/shell/Published.h"
+#include "core/policies/HotkeyCombo.h"
+#include "core/policies/JotCorner.h"
+
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace morvel {
+
+class AppDefaults;
+class LoginItem;
+
+// What the settings call out to when they change; services that do not exist yet stay empty.
+struct SettingsHooks {
+    std::function<void()> enforceHistoryLimit;
+    std::function<void()> indexAllClips;
+    std::function<void()> purgeClipIndex;
+};
+
+// The one holder of every user setting. Each is read once from the defaults at construction;
+// from then on the property is the truth, and every assignment publishes the value (equal or not)
+// and then runs the setting's rule: clamp, write the key, side effects. Main thread only.
+class SettingsStore {
+public:
+    using StringSet = std::set<QString>;
+    using ScreenNames = std::map<QString, QString>;
+
+    SettingsStore(AppDefaults& defaults, LoginItem& loginItem, SettingsHooks hooks = {});
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    const Published<long long>& historyLimit() const { return historyLimit_; }
+    const Published<bool>& historyUnlimited() const { return historyUnlimited_; }
+    const Published<bool>& syncEnabled() const { return syncEnabled_; }
+    const Published<interim::SyncScope>& syncScope() const { return syncScope_; }
+    const Published<bool>& syncSensitive() const { return syncSensitive_; }
+    const Published<bool>& browserExtensionEnabled() const { return browserExtensionEnabled_; }
+    const Published<QStringList>& excludedApps() const { return excludedApps_; }
+    const Published<bool>& aiIntelligenceEnabled() const { return aiIntelligenceEnabled_; }
+    const Published<bool>& customTaggingEnabled() const { return customTaggingEnabled_; }
+    const Published<bool>& linkPreviewsEnabled() const { return linkPreviewsEnabled_; }
+    const Published<bool>& spotlightIndexingEnabled() const { return spotlightIndexingEnabled_; }
+    const Published<bool>& blockSensitiveClips() const { return blockSensitiveClips_; }
+    const Published<bool>& captureEnabled() const { return captureEnabled_; }
+    const Published<interim::Skin>& skin() const { return skin_; }
+    const Published<interim::CuttingBoardMat>& cuttingBoardMat() const { return cuttingBoardMat_; }
+    const Published<HotkeyCombo::Map>& hotkeys() const { return hotkeys_; }
+    const Published<bool>& notchHoverEnabled() const { return notchHoverEnabled_; }
+    const Published<double>& notchHoverWidth() const { return notchHoverWidth_; }
+    const Published<double>& notchHoverHeight() const { return notchHoverHeight_; }
+    const Published<double>& notchHoverDelay() const { return notchHoverDelay_; }
+    const Published<interim::ZonePlacement>& notchPlacement() const { return notchPlacement_; }
+    const Published<interim::HoverScreenChoice>& hoverScreenChoice() const { return hoverScreenChoice_; }
+    const Published<StringSet>& hoverScreenIDs() const { return hoverScreenIDs_; }
+    const Published<ScreenNames>& knownScreenNames() const { return knownScreenNames_; }
+    const Published<StringSet>& knownNotchScreenIDs() const { return knownNotchScreenIDs_; }
+    const Published<StringSet>& notchAppsOffered() const { return notchAppsOffered_; }
+    const Published<bool>& reminderCardsEnabled() const { return reminderCardsEnabled_; }
+    const Published<bool>& tipsEnabled() const { return tipsEnabled_; }
+    const Published<bool>& autoCloseWhenPointerLeaves() const { return autoCloseWhenPointerLeaves_; }
+    const Published<double>& autoCloseDelay() const { return autoCloseDelay_; }
+    const Published<bool>& jotEnabled() const { return jotEnabled_; }
+    const Published<std::set<interim::ClipCategory>>& jotCategories() const { return jotCategories_; }
+    const Published<JotCorner>& jotCorner() const { return jotCorner_; }
+    const Published<QPointF>& jotCustomFraction() const { return jotCustomFraction_; }
+    const Published<double>& jotHoldSeconds() const { return jotHoldSeconds_; }
+    const Published<double>& pasteSpeedMultiplier() const { return pasteSpeedMultiplier_; }
+    const Published<bool>& launchAtLogin() const { return launchAtLogin_; }
+
+    void setHistoryLimit(long long value);
+    void setHistoryUnlimited(bool value);
+    void setSyncEnabled(bool value);
+    void setSyncScope(interim::SyncScope value);
+    void setSyncSensitive(bool value);
+    void setBrowserExtensionEnabled(bool value);
+    void setExcludedApps(const QStringList& value);
+    void setAiIntelligenceEnabled(bool value);
+    void setCustomTaggingEnabled(bool value);
+    void setLinkPreviewsEnabled(bool value);
+    void setSpotlightIndexingEnabled(bool value);
+    void setBlockSensitiveClips(bool value);
+    void setCaptureEnabled(bool value);
+    void setSkin(interim::Skin value);
+    void setCuttingBoardMat(const interim::CuttingBoardMat& value);
+    void setHotkeys(const HotkeyCombo::Map& value);
+    void setNotchHoverEnabled(bool value);
+    // The clamped doubles refuse NaN (nothing is published or written); infinities clamp.
+    void setNotchHoverWidth(double value);
+    void setNotchHoverHeight(double value);
+    void setNotchHoverDelay(double value);
+    void setNotchPlacement(interim::ZonePlacement value);
+    void setHoverScreenChoice(interim::HoverScreenChoice value);
+    void setHoverScreenIDs(const StringSet& value);
+    void setKnownScreenNames(const ScreenNames& value);
+    void setKnownNotchScreenIDs(const StringSet& value);
+    void setNotchAppsOffered(const StringSet& value);
+    void setReminderCardsEnabled(bool value);
+    void setTipsEnabled(bool value);
+    void setAutoCloseWhenPointerLeaves(bool value);
+    void setAutoCloseDelay(double value);
+    void setJotEnabled(bool value);
+    void setJotCategories(const std::set<interim::ClipCategory>& value);
+    void setJotCorner(JotCorner value);
+    void setJotCustomFraction(QPointF value);
+    void setJotHoldSeconds(double value);
+    // A value that is not finite becomes 1.0.
+    void setPasteSpeedMultiplier(double value);
+    void setLaunchAtLogin(bool value);
+
+private:
+    void setBool(Published<bool>& property, const char* key, bool value);
+    void setClampedDouble(Published<double>& property, const char* key, double value, double low, double high);
+    void setStringSet(Published<StringSet>& property, const char* key, const StringSet& value);
+
+    AppDefaults& defaults_;
+    LoginItem& loginItem_;
+    SettingsHooks hooks_;
+
+    Published<long long> historyLimit_;
+    Published<bool> historyUnlimited_;
+    Published<bool> syncEnabled_;
+    Published<interim::SyncScope> syncScope_;
+    Published<bool> syncSensitive_;
+    Published<bool> browserExtensionEnabled_;
+    Published<QStringList> excludedApps_;
+    Published<bool> aiIntelligenceEnabled_;
+    Published<bool> customTaggingEnabled_;
+    Published<bool> linkPreviewsEnabled_;
+    Published<bool> spotlightIndexingEnabled_;
+    Published<bool> blockSensitiveClips_;
+    Published<bool> captureEnabled_;
+    Published<interim::Skin> skin_;
+    Published<interim::CuttingBoardMat> cuttingBoardMat_;
+    Published<HotkeyCombo::Map> hotkeys_;
+    Published<bool> notchHoverEnabled_;
+    Published<double> notchHoverWidth_;
+    Published<double> notchHoverHeight_;
+    Published<double> notchHoverDelay_;
+    Published<interim::ZonePlacement> notchPlacement_;
+    Published<interim::HoverScreenChoice> hoverScreenChoice_;
+    Published<StringSet> hoverScreenIDs_;
+    Published<ScreenNames> knownScreenNames_;
+    Published<StringSet> knownNotchScreenIDs_;
+    Published<StringSet> notchAppsOffered_;
+    Published<bool> reminderCardsEnabled_;
+    Published<bool> tipsEnabled_;
+    Published<bool> autoCloseWhenPointerLeaves_;
+    Published<double> autoCloseDelay_;
+    Published<bool> jotEnabled_;
+    Published<std::set<interim::ClipCategory>> jotCategories_;
+    Published<JotCorner> jotCorner_;
+    Published<QPointF> jotCustomFraction_;
+    Published<double> jotHoldSeconds_;
+    Published<double> pasteSpeedMultiplier_;
+    Published<bool> launchAtLogin_;
+};
+
+}

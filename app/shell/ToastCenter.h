@@ -1,0 +1,49 @@
+#pragma once
+#include <QObject>
+#include <QRect>
+#include <functional>
+#include <optional>
+
+#include "platform/Scheduler.h"
+
+class QLabel;
+class QPropertyAnimation;
+class QWidget;
+
+namespace morvel {
+
+// The brief message near the top of the screen, or just below the open popup: a symbol beside
+// one line of text, shown for 1.6 s. It never takes the keyboard or the mouse. One panel is
+// reused; a new toast replaces the text at once and restarts the 1.6 s.
+class ToastCenter final : public QObject {
+    Q_OBJECT
+public:
+    explicit ToastCenter(Scheduler& scheduler, QObject* parent = nullptr);
+    ~ToastCenter() override;
+
+    // The open popup's frame while it is visible and not closing; set by the popup.
+    void setPopupFrame(std::function<std::optional<QRect>()> frame) { popupFrame_ = std::move(frame); }
+
+    // Any thread; the work happens on the main thread.
+    void show(const QString& message, const QString& icon);
+
+    // Where a toast of this width goes (Qt's y-down coordinates).
+    static QRect placement(int width, const QRect& screen, const std::optional<QRect>& popup);
+
+    QWidget* panel() const { return panel_; }
+
+private:
+    void build();
+    void dismiss();
+
+    Scheduler& scheduler_;
+    std::function<std::optional<QRect>()> popupFrame_;
+    QWidget* panel_ = nullptr;
+    QLabel* iconLabel_ = nullptr;
+    QLabel* label_ = nullptr;
+    QPropertyAnimation* fade_ = nullptr;
+    QMetaObject::Connection hideAfterFade_;
+    Scheduler::Token dismissal_ = 0;
+};
+
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/ActiveWindowTracker.h"
+
+#include <QObject>
+
+class QSocketNotifier;
+typedef struct _XDisplay Display;
+
+namespace morvel {
+
+// Follows _NET_ACTIVE_WINDOW on the root window over its own X connection. Windows whose
+// _NET_WM_PID is this process count as ours.
+class EwmhActiveWindowTracker final : public QObject, public ActiveWindowTracker {
+    Q_OBJECT
+public:
+    explicit EwmhActiveWindowTracker(QObject* parent = nullptr);
+    ~EwmhActiveWindowTracker() override;
+
+    std::optional<WindowInfo> activeWindow() override;
+    std::optional<WindowInfo> previousForeignWindow() override { return previousForeign_; }
+
+private:
+    void readEvents();
+    std::optional<WindowInfo> describe(unsigned long window);
+    void noteActive();
+
+    Display* display_ = nullptr;
+    QSocketNotifier* notifier_ = nullptr;
+    unsigned long activeAtom_ = 0;
+    std::optional<WindowInfo> previousForeign_;
+};
+
+}

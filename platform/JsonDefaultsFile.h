@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/DefaultsFile.h"
+
+#include <QString>
+
+namespace morvel {
+
+// defaults.json on disk: folder 0700, file 0600, written atomically. A file that does not parse as
+// a JSON object is moved aside ("<name>.unreadable-<UTC time>") rather than overwritten later.
+class JsonDefaultsFile final : public DefaultsFile {
+public:
+    explicit JsonDefaultsFile(QString path);
+    // $XDG_CONFIG_HOME/Morvel/defaults.json, else ~/.config/Morvel/defaults.json.
+    static QString standardPath();
+
+    nlohmann::json load() override;
+    bool save(const nlohmann::json& object) override;
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+}

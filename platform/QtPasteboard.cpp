@@ -1,0 +1,64 @@
+#include "platform/QtPasteboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <X11/Xlib.h>
+
+namespace morvel {
+
+namespace {
+Display* x11Display()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+}
+
+QtPasteboard::QtPasteboard(QObject* parent)
+    : QObject(parent)
+{
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+        if (mode != QClipboard::Clipboard || writing_)
+            return;
+        if (ownsContent())
+            return; // counted when we wrote it
+        ++changeCount_;
+    });
+}
+
+QString QtPasteboard::text() const
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data || !data->hasText())
+        return {};
+    return data->text();
+}
+
+void QtPasteboard::write(QMimeData* data)
+{
+    writing_ = true;
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    writing_ = false;
+    ++changeCount_;
+    ownOwner_ = selectionOwner();
+}
+
+bool QtPasteboard::ownsContent() const
+{
+    if (x11Display()) {
+        const unsigned long owner = selectionOwner();
+        return owner != 0 && owner == ownOwner_;
+    }
+    return QGuiApplication::clipboard()->ownsClipboard();
+}
+
+unsigned long QtPasteboard::selectionOwner() const
+{
+    Display* display = x11Display();
+    if (!display)
+        return 0;
+    return XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
+}
+
+}
