@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
 
 #include "core/base/Regex.h"
@@ -15,19 +15,9 @@ namespace morvel {
 
 namespace {
 
-std::vector<Regex> compiledAll(std::initializer_list<const char*> patterns)
-{
-    std::vector<Regex> compiled;
-    for (const char* pattern : patterns) {
-        // A pattern the engine refuses counts as not firing.
-        if (auto regex = Regex::compile(pattern))
-            compiled.push_back(std::move(*regex));
-    }
-    return compiled;
-}
-
 std::optional<Regex> compiled(const char* pattern)
 {
+    // A pattern the engine refuses counts as not firing.
     return Regex::compile(pattern);
 }
 
@@ -36,12 +26,32 @@ bool foundBy(const std::optional<Regex>& regex, const icu::UnicodeString& text)
     return regex && regex->found(text);
 }
 
+// A case-sensitive pattern and a literal that every match of it contains: where the literal is
+// missing the pattern cannot match, and is not run.
+struct LiteralPattern {
+    const char16_t* literal;
+    std::optional<Regex> regex;
+
+    bool found(const icu::UnicodeString& text) const
+    {
+        return text.indexOf(literal) >= 0 && foundBy(regex, text);
+    }
+};
+
+bool isAscii(const icu::UnicodeString& text)
+{
+    const char16_t* units = text.getBuffer();
+    return std::all_of(units, units + text.length(), [](char16_t c) { return c < 0x80; });
+}
+
 }
 
 std::optional<SensitiveDataDetector::Match> SensitiveDataDetector::detect(std::string_view text)
 {
-    const icu::UnicodeString prepared =
-        UnicodeText::toUnicode(UnicodeText::trimmed(UnicodeText::graphemePrefix(text, maxCharacters)));
+    // Every character takes at least one byte, so a short text needs no counting.
+    const std::string_view examined =
+        text.size() > maxCharacters ? UnicodeText::graphemePrefix(text, maxCharacters) : text;
+    const icu::UnicodeString prepared = UnicodeText::toUnicode(UnicodeText::trimmed(examined));
     if (prepared.isEmpty())
         return std::nullopt;
     if (hasPrivateKey(prepared))
@@ -75,19 +85,20 @@ bool SensitiveDataDetector::hasPrivateKey(const icu::UnicodeString& text)
 
 bool SensitiveDataDetector::hasVendorKeyOrToken(const icu::UnicodeString& text)
 {
-    static const std::vector<Regex> patterns = compiledAll({
-        "\\bsk-(?:proj-)?[A-Za-z0-9_\\-]{16,}",
-        "\\bAKIA[0-9A-Z]{16}\\b",
-        "\\bASIA[0-9A-Z]{16}\\b",
-        "\\bghp_[A-Za-z0-9]{20,}\\b",
-        "\\bgho_[A-Za-z0-9]{20,}\\b",
-        "\\bgh[usr]_[A-Za-z0-9]{20,}\\b",
-        "\\bgithub_pat_[A-Za-z0-9_]{20,}\\b",
-        "\\bxox[baprs]-[A-Za-z0-9\\-]{10,}",
-        "\\bAIza[A-Za-z0-9_\\-]{35}\\b",
-        "\\bBearer\\s+[A-Za-z0-9._\\-]{16,}",
-    });
-    return std::any_of(patterns.begin(), patterns.end(), [&](const Regex& regex) { return regex.found(text); });
+    static const LiteralPattern patterns[] = {
+        {u"sk-", compiled("\\bsk-(?:proj-)?[A-Za-z0-9_\\-]{16,}")},
+        {u"AKIA", compiled("\\bAKIA[0-9A-Z]{16}\\b")},
+        {u"ASIA", compiled("\\bASIA[0-9A-Z]{16}\\b")},
+        {u"ghp_", compiled("\\bghp_[A-Za-z0-9]{20,}\\b")},
+        {u"gho_", compiled("\\bgho_[A-Za-z0-9]{20,}\\b")},
+        {u"gh", compiled("\\bgh[usr]_[A-Za-z0-9]{20,}\\b")},
+        {u"github_pat_", compiled("\\bgithub_pat_[A-Za-z0-9_]{20,}\\b")},
+        {u"xox", compiled("\\bxox[baprs]-[A-Za-z0-9\\-]{10,}")},
+        {u"AIza", compiled("\\bAIza[A-Za-z0-9_\\-]{35}\\b")},
+        {u"Bearer", compiled("\\bBearer\\s+[A-Za-z0-9._\\-]{16,}")},
+    };
+    return std::any_of(std::begin(patterns), std::end(patterns),
+                       [&](const LiteralPattern& pattern) { return pattern.found(text); });
 }
 
 bool SensitiveDataDetector::hasCreditCard(const icu::UnicodeString& text)
@@ -133,6 +144,16 @@ bool SensitiveDataDetector::hasGenericSecret(const icu::UnicodeString& text)
     static const auto generic = compiled(
         "(?i)\\b(api[_-]?key|secret|token|password|passwd|access[_-]?key|client[_-]?secret)\\b\\s*[:=]\\s*"
         "[\"']?\\S{12,}");
+    // In ASCII text a match needs one of these words (in any case) and a ":" or "=". Other text
+    // goes straight to the pattern: case-insensitive matching folds characters such as U+017F.
+    if (isAscii(text)) {
+        icu::UnicodeString lower(text);
+        lower.toLower(icu::Locale::getRoot());
+        const bool hasName = lower.indexOf(u"key") >= 0 || lower.indexOf(u"secret") >= 0
+            || lower.indexOf(u"token") >= 0 || lower.indexOf(u"passw") >= 0;
+        if (!hasName || (text.indexOf(u':') < 0 && text.indexOf(u'=') < 0))
+            return false;
+    }
     return foundBy(generic, text);
 }
 

@@ -11,14 +11,15 @@ using morvel::SensitiveDataDetector;
 namespace {
 
 // Ordinary prose and code, repeated up to `size` bytes (all ASCII, so bytes are characters).
-std::string proseAndCode(std::size_t size)
+// `function` names the function in the code.
+std::string proseAndCode(std::size_t size, const std::string& function = "squareSum")
 {
-    static const std::string sample =
+    const std::string sample =
         "The quarterly report is attached. Revenue grew in every region except the north, where two stores\n"
         "closed for renovation; we expect them to reopen in the spring. Please send comments by Friday.\n"
         "\n"
         "#include <vector>\n"
-        "int sumOfSquares(const std::vector<int>& values) {\n"
+        "int " + function + "(const std::vector<int>& values) {\n"
         "    int total = 0;  // plain loop, no allocation\n"
         "    for (int v : values)\n"
         "        total += v * v;\n"
@@ -50,6 +51,9 @@ void run(benchmark::State& state, const std::string& text)
 
 void BM_Detect1KB(benchmark::State& state) { run(state, proseAndCode(1024)); }
 void BM_Detect100KProseAndCode(benchmark::State& state) { run(state, proseAndCode(100000)); }
+// "sumOfSquares" holds the keyword "sumo", which wakes two rules whose patterns try a 50-character
+// lazy prefix at every position.
+void BM_Detect100KNamingARuleKeyword(benchmark::State& state) { run(state, proseAndCode(100000, "sumOfSquares")); }
 void BM_DetectRuleFile(benchmark::State& state)
 {
     run(state, fileText(MORVEL_SOURCE_DIR "/resources/gitleaks/gitleaks.toml"));
@@ -67,5 +71,6 @@ void BM_Detect100KRepeatedKey(benchmark::State& state)
 
 BENCHMARK(BM_Detect1KB)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Detect100KProseAndCode)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Detect100KNamingARuleKeyword)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DetectRuleFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Detect100KRepeatedKey)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);

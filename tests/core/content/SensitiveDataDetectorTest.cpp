@@ -93,6 +93,8 @@ TEST(SensitiveDataDetectorTest, ChecksAtTheirBoundariesAndInOrder)
         {"password with 7", "password = abcdefg", none},
         {"password with 21", "password = abcdefghij-klmnop-qrstu", "secret"},
         {"quoted client secret", "client_secret: \"abcdefghijkl\"", "secret"},
+        {"name in capitals", "Access-Key = abcdefghij-klmnop-qrstu", "secret"},
+        {"name with a long s", "\u017Fecret = abcdefghij-klmnop-qrstu", "secret"},
         {"name without a word boundary", "db_password = abcdefghij-klmnop-qrstu", none},
 
         {"key and card: key first", "-----BEGIN PRIVATE KEY-----\n4111111111111111", "private key"},
