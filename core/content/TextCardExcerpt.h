@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvel {
+
+// What a small card shows of a clip's text: a tidy opening, word counts and, while searching, an
+// excerpt around the first match or the whole text with every match marked. Counts and positions
+// are in characters (grapheme clusters); matching ignores case and diacritics.
+struct TextCardExcerpt {
+    // One run of an excerpt; the runs of a result, joined, give back the segmented text.
+    struct Segment {
+        std::string text;
+        bool isMatch = false;
+        bool operator==(const Segment&) const = default;
+    };
+
+    // The first 2 × maxCharacters characters with trailing white space and blank lines removed,
+    // cut to maxCharacters.
+    static std::string opening(std::string_view text, int maxCharacters);
+    // Maximal runs of characters that are neither white space nor line breaks.
+    static int wordCount(std::string_view text);
+    // "<count> words", the count grouped for `locale`; nothing below 40 words.
+    static std::optional<std::string> lengthLabel(std::string_view text, const std::string& locale);
+    // An excerpt around the first match; nothing when the query has no terms or nothing matches.
+    static std::optional<std::vector<Segment>> matchSnippet(std::string_view text, std::string_view query,
+                                                            int leadIn, int maxCharacters);
+    // The whole text segmented by every match; nothing when the query has no terms.
+    static std::optional<std::vector<Segment>> highlight(std::string_view text, std::string_view query);
+};
+
+}

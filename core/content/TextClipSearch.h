@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/base/SearchFold.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvel {
+
+// How well one clip's text fields answer a search query; matching ignores case and diacritics.
+struct TextClipSearch {
+    // Ordered by raw value: none < allWords < exactPhrase.
+    enum class MatchQuality : int {
+        none = 0,
+        allWords = 1,
+        exactPhrase = 2,
+    };
+    static std::optional<MatchQuality> matchQualityFromRaw(int raw);
+
+    // A clip's searchable fields folded once, for grading against many queries. Absent and
+    // empty fields are left out.
+    struct PreparedFields {
+        std::vector<std::u16string> folded;
+        // Characters (grapheme clusters) of all fields together, for spreadBucket.
+        int totalFieldLength = 0;
+        bool operator==(const PreparedFields&) const = default;
+    };
+    static PreparedFields prepare(const std::vector<std::optional<std::string>>& fields);
+
+    // The grade of one clip. The order of the fields does not change it.
+    static MatchQuality quality(std::string_view query, const std::vector<std::optional<std::string>>& fields);
+    static MatchQuality quality(const SearchQuery& query, const PreparedFields& fields);
+
+    // The same for the named fields, listed in this order.
+    static MatchQuality quality(std::string_view query, const std::string& rawText,
+                                const std::optional<std::string>& tag, const std::optional<std::string>& summary,
+                                const std::optional<std::string>& sourceApp,
+                                const std::optional<std::string>& pinboardName,
+                                const std::optional<std::string>& linkTitle,
+                                const std::optional<std::string>& linkDescription,
+                                const std::optional<std::string>& colorName,
+                                const std::optional<std::string>& colorFamily,
+                                const std::optional<std::string>& linkSiteName,
+                                const std::optional<std::string>& note, const std::optional<std::string>& extra);
+
+    // 0 below 200 characters, 1 below 2000, 2 from 2000 on.
+    static int spreadBucket(int totalFieldLength);
+};
+
+}
