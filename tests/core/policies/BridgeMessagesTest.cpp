@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "core/base/Base64.h"
 #include "core/base/Json.h"
+#include "core/base/JsonWriter.h"
 #include "core/base/UnicodeText.h"
 #include "core/policies/BridgeProtocol.h"
 
@@ -178,6 +180,32 @@ TEST(BridgeMessagesTest, SmallLimitsCutByCharacters)
     }
 }
 
+TEST(BridgeMessagesTest, PiecesEndOnClusterBoundaries)
+{
+    // With the smallest limit every piece is one character, so the pieces must be exactly the
+    // text's grapheme clusters, whatever shortcuts the cutter takes around ICU.
+    const char* parts[] = {
+        "a", "/", "\"", "\x01", "\r", "\n", "\r\n", "e\xcc\x81", "\xcc\x81", "\xc3\xa9", "\xe6\x97\xa5",
+        "\xe2\x80\x8d",                                        // ZWJ
+        "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9",             // emoji ZWJ sequence
+        "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd",                         // emoji with skin tone
+        "\xf0\x9f\x87\xa9", "\xf0\x9f\x87\xaa",                     // regional indicators
+        "\xe1\x84\x80", "\xe1\x85\xa1", "\xe1\x86\xa8", "\xea\xb0\x80",  // Hangul L, V, T, LV
+        "\xd8\x80",                                            // prepend
+        "\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7", "\xe0\xa4\x83",      // conjunct, spacing mark
+        "\xe2\x9d\xa4\xef\xb8\x8f",                                // pictograph + VS16
+    };
+    std::mt19937 random(20261214);
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += parts[random() % std::size(parts)];
+    const auto chunks = readChunks(BP::messages(text, "1", 267), 267);
+    std::vector<std::string_view> pieces;
+    for (const auto& chunk : chunks)
+        pieces.push_back(chunk.text);
+    EXPECT_EQ(pieces, UnicodeText::graphemes(text));
+}
+
 TEST(BridgeMessagesTest, NoMessageOverTheLimit)
 {
     const std::string family = "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7";  // one cluster
@@ -215,6 +243,20 @@ TEST(BridgeMessagesTest, NoMessageOverTheLimit)
     for (const auto& chunk : readChunks(BP::messages(mixed, "id", 4096), 4096)) {
         EXPECT_FALSE(chunk.text.starts_with("\n"));
         EXPECT_FALSE(chunk.text.starts_with("\xf0\x9f\x87\xaa"));
+    }
+}
+
+TEST(BridgeMessagesTest, ChunksFollowTheWritingRules)
+{
+    std::string reply;
+    for (int i = 0; i < 40; ++i)
+        reply += "a/\"\\\b\f\n\r\t\x01\x1f\x7f \xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 ";
+    const auto messages = BP::messages(reply, "i/\"d", 300);
+    ASSERT_GT(messages.size(), 1u);
+    for (const auto& message : messages) {
+        const auto json = Json::parse(message);
+        ASSERT_TRUE(json);
+        EXPECT_EQ(JsonWriter::write(*json), message);
     }
 }
 
