@@ -33,11 +33,13 @@ TEST(DataPathsTest, FoldersFromHomeAndXdgDataHome)
 
 TEST(DataPathsTest, SocketPathMustFitSunPath)
 {
-    // "/Morvel/bridge.sock" is 19 bytes.
-    const std::string fits(DataPaths::maxSocketPathBytes - 19, 'd');
-    const std::string tooLong(DataPaths::maxSocketPathBytes - 18, 'd');
-    EXPECT_EQ(DataPaths::bridgeSocket(std::nullopt, "/" + fits.substr(1))->size(), DataPaths::maxSocketPathBytes);
-    EXPECT_EQ(DataPaths::bridgeSocket(std::nullopt, "/" + tooLong.substr(1)), std::nullopt);
+    // "/Morvel/bridge.sock" is 19 bytes; the data home is "/" followed by d's.
+    std::string fits(DataPaths::maxSocketPathBytes - 19, 'd');
+    fits.front() = '/';
+    std::string tooLong(DataPaths::maxSocketPathBytes - 18, 'd');
+    tooLong.front() = '/';
+    EXPECT_EQ(DataPaths::bridgeSocket(std::nullopt, fits)->size(), DataPaths::maxSocketPathBytes);
+    EXPECT_EQ(DataPaths::bridgeSocket(std::nullopt, tooLong), std::nullopt);
 }
 
 }
