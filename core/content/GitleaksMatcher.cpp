@@ -120,7 +120,8 @@ GitleaksMatcher::Loaded GitleaksMatcher::build(std::string_view json)
         auto regex = Regex::compile(rule.regex);
         if (!regex)
             continue;
-        CompiledRule compiled{rule.id, std::move(*regex), rule.keywords, rule.entropy, rule.secretGroup, {}};
+        CompiledRule compiled{rule.id,          std::move(*regex), rule.keywords, rule.entropy,
+                              rule.secretGroup, {},                ProbedPattern::forPattern(rule.regex)};
         for (const auto& allowlist : rule.allowlists)
             compiled.allowlists.push_back(compile(allowlist));
         keywords.insert(rule.keywords.begin(), rule.keywords.end());
@@ -159,8 +160,11 @@ std::optional<std::string> GitleaksMatcher::firstFinding(const icu::UnicodeStrin
             && std::none_of(rule.keywords.begin(), rule.keywords.end(),
                             [&](const std::string& k) { return present.contains(k); }))
             continue;
+        std::optional<ProbedPattern::Search> probed;
+        if (rule.probed)
+            probed.emplace(*rule.probed, text);
         for (int32_t from = 0; from <= text.length();) {
-            const auto match = rule.regex.firstMatch(text, from);
+            const auto match = probed ? probed->firstMatch(from) : rule.regex.firstMatch(text, from);
             if (!match)
                 break;
             if (reported(rule, rules, text, *match))

@@ -11,6 +11,7 @@
 #include "core/base/Regex.h"
 #include "core/content/GitleaksConfig.h"
 #include "core/content/KeywordSet.h"
+#include "core/content/ProbedPattern.h"
 
 namespace morvel {
 
@@ -34,6 +35,7 @@ struct GitleaksMatcher {
         std::optional<double> entropy;
         std::optional<int> secretGroup;
         std::vector<CompiledAllowlist> allowlists;
+        std::optional<ProbedPattern> probed;  // the same pattern, searched faster where its shape allows
     };
 
     // Rules whose pattern does not compile are left out; the others keep their order.
