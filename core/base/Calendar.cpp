@@ -118,11 +118,7 @@ std::optional<Instant> Calendar::startOfDay(Instant instant) const
 
 std::optional<Instant> Calendar::startOfDay(int year, int month, int day) const
 {
-    DateComponents components;
-    components.year = year;
-    components.month = month;
-    components.day = day;
-    return this->instant(components);
+    return this->instant({.year = year, .month = month, .day = day});
 }
 
 std::optional<Instant> Calendar::addingDays(Instant instant, int days) const

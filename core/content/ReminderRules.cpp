@@ -26,15 +26,11 @@ std::vector<Uuid> ids(const std::vector<Ranked>& ranked)
 
 DateComponents ReminderRules::wallClockComponents(Instant instant, const Calendar& calendar)
 {
-    DateComponents result;
-    if (const auto fields = calendar.fields(instant)) {
-        result.year = fields->year;
-        result.month = fields->month;
-        result.day = fields->day;
-        result.hour = fields->hour;
-        result.minute = fields->minute;
+    const auto f = calendar.fields(instant);
+    if (!f) {
+        return {};
     }
-    return result;
+    return {.year = f->year, .month = f->month, .day = f->day, .hour = f->hour, .minute = f->minute};
 }
 
 Instant ReminderRules::fireDate(const ClipReminder& reminder, const Calendar& calendar)
@@ -60,23 +56,15 @@ Instant ReminderRules::fireDate(const ClipReminder& reminder, const Calendar& ca
 
 DateComponents ReminderRules::triggerComponents(const ClipReminder& reminder, const Calendar& calendar)
 {
-    DateComponents result;
-    if (reminder.wallClock) {
-        result.year = reminder.wallClock->year;
-        result.month = reminder.wallClock->month;
-        result.day = reminder.wallClock->day;
-        result.hour = reminder.wallClock->hour.value_or(9);
-        result.minute = reminder.wallClock->minute.value_or(0);
-        result.second = 0;
-        return result;
+    if (const auto& wall = reminder.wallClock) {
+        // A floating trigger: that local time in whatever zone the machine is in.
+        return {.year = wall->year, .month = wall->month, .day = wall->day, .hour = wall->hour.value_or(9),
+                .minute = wall->minute.value_or(0), .second = 0};
     }
-    if (const auto fields = calendar.fields(reminder.fireAt)) {
-        result.year = fields->year;
-        result.month = fields->month;
-        result.day = fields->day;
-        result.hour = fields->hour;
-        result.minute = fields->minute;
-        result.second = fields->second;
+    DateComponents result;
+    if (const auto f = calendar.fields(reminder.fireAt)) {
+        result = {.year = f->year, .month = f->month, .day = f->day, .hour = f->hour, .minute = f->minute,
+                  .second = f->second};
     }
     result.timeZone = calendar.zoneId();
     return result;

@@ -323,9 +323,8 @@ std::vector<Piece> ReminderTimeParser::components(std::string_view text)
 
     std::vector<Piece> kept;
     for (auto& candidate : candidates) {
-        const bool overlapping = std::any_of(kept.begin(), kept.end(),
-                                             [&](const Piece& piece) { return overlaps(piece.range, candidate.range); });
-        if (overlapping) {
+        const auto overlapsCandidate = [&](const Piece& piece) { return overlaps(piece.range, candidate.range); };
+        if (std::any_of(kept.begin(), kept.end(), overlapsCandidate)) {
             continue;
         }
         if (takesBackwardTest(candidate.kind)

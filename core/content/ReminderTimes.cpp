@@ -3,6 +3,7 @@
 #include "core/base/DateFormat.h"
 #include "core/content/ReminderRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace morvel {
@@ -10,6 +11,32 @@ namespace morvel {
 namespace {
 
 constexpr int kMonday = 2;
+
+// The fixed words around a formatted time, by day distance: 0, 1, 2 to 6, any other.
+struct Wording {
+    const char* today;
+    const char* tomorrow;
+    const char* before;          // before a weekday or a date
+    const char* weekdaySkeleton; // for 2 to 6 days ahead
+    const char* between;         // between the weekday or date and the time
+};
+
+constexpr Wording kLabel = {"Today ", "Tomorrow ", "", "EEE", " "};
+constexpr Wording kSentence = {"today at ", "tomorrow at ", "on ", "EEEE", " at "};
+
+std::string phrase(const Wording& words, Instant date, Instant now, const Calendar& calendar, const std::string& locale)
+{
+    const std::string time = ReminderTimes::timeString(date, calendar, locale);
+    const int distance = calendar.dayDistance(now, date).value_or(0);
+    if (distance == 0) {
+        return words.today + time;
+    }
+    if (distance == 1) {
+        return words.tomorrow + time;
+    }
+    const char* skeleton = distance >= 2 && distance <= 6 ? words.weekdaySkeleton : "dMMM";
+    return words.before + DateFormat::skeleton(date, skeleton, calendar, locale) + words.between + time;
+}
 
 // hour:00:00 on the day that starts at `dayStart`, if the calendar can form it.
 std::optional<Instant> atHour(const std::optional<Instant>& dayStart, int hour, const Calendar& calendar)
@@ -69,30 +96,12 @@ std::optional<QuickTimeOption> ReminderTimes::option(QuickTime kind, Instant now
 
 std::string ReminderTimes::label(Instant date, Instant now, const Calendar& calendar, const std::string& locale)
 {
-    const std::string time = timeString(date, calendar, locale);
-    const int distance = calendar.dayDistance(now, date).value_or(0);
-    if (distance == 0) {
-        return "Today " + time;
-    }
-    if (distance == 1) {
-        return "Tomorrow " + time;
-    }
-    const char* skeleton = distance >= 2 && distance <= 6 ? "EEE" : "dMMM";
-    return DateFormat::skeleton(date, skeleton, calendar, locale) + " " + time;
+    return phrase(kLabel, date, now, calendar, locale);
 }
 
 std::string ReminderTimes::sentence(Instant date, Instant now, const Calendar& calendar, const std::string& locale)
 {
-    const std::string time = timeString(date, calendar, locale);
-    const int distance = calendar.dayDistance(now, date).value_or(0);
-    if (distance == 0) {
-        return "today at " + time;
-    }
-    if (distance == 1) {
-        return "tomorrow at " + time;
-    }
-    const char* skeleton = distance >= 2 && distance <= 6 ? "EEEE" : "dMMM";
-    return "on " + DateFormat::skeleton(date, skeleton, calendar, locale) + " at " + time;
+    return phrase(kSentence, date, now, calendar, locale);
 }
 
 std::string ReminderTimes::badge(const ClipReminder& reminder, Instant now, const Calendar& calendar,

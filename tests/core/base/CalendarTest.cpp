@@ -163,13 +163,7 @@ TEST(CalendarTest, FieldsAndDayDistances)
     const auto rolled = newYork.fields(*newYork.startOfDay(2025, 2, 30));
     EXPECT_EQ(rolled->month, 3);
     EXPECT_EQ(rolled->day, 2);
-    DateComponents components;
-    components.year = 2025;
-    components.month = 6;
-    components.day = 2;
-    components.hour = 10;
-    components.minute = 0;
-    components.second = 30;
+    DateComponents components{.year = 2025, .month = 6, .day = 2, .hour = 10, .minute = 0, .second = 30};
     EXPECT_EQ(newYork.instant(components), monday);
     components.day.reset();
     EXPECT_EQ(newYork.instant(components), std::nullopt);

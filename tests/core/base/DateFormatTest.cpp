@@ -42,10 +42,9 @@ TEST(DateFormatTest, SkeletonsUseTheLocalesBestPatternInTheCalendarsZone)
 TEST(DateFormatTest, Styles)
 {
     const Calendar london("Europe/London", "en_GB");
-    EXPECT_EQ(DateFormat::styled(kMondayEvening, DateFormat::Style::longStyle, DateFormat::Style::none, london, "en_GB"),
-              "2 June 2025");
-    EXPECT_EQ(DateFormat::styled(kMondayEvening, DateFormat::Style::shortStyle, DateFormat::Style::shortStyle,
-                                 Calendar::utc(), "en_US"),
+    using Style = DateFormat::Style;
+    EXPECT_EQ(DateFormat::styled(kMondayEvening, Style::longStyle, Style::none, london, "en_GB"), "2 June 2025");
+    EXPECT_EQ(DateFormat::styled(kMondayEvening, Style::shortStyle, Style::shortStyle, Calendar::utc(), "en_US"),
               "6/2/25, 9:05\u202FPM");
 }
 

@@ -16,7 +16,8 @@ TEST(ReminderModelTest, WritesKeysInOrderAndLeavesAbsentOptionalsOut)
               R"("state":"scheduled","shownCount":0,"createdAt":60.5,"updatedAt":60.5})");
 
     const ClipReminder plain = ClipReminder::at(120, false, 60.5, Calendar::utc());
-    EXPECT_EQ(plain.encode(), R"({"fireAt":120.0,"state":"scheduled","shownCount":0,"createdAt":60.5,"updatedAt":60.5})");
+    EXPECT_EQ(plain.encode(),
+              R"({"fireAt":120.0,"state":"scheduled","shownCount":0,"createdAt":60.5,"updatedAt":60.5})");
 }
 
 TEST(ReminderModelTest, RoundTripsEveryField)
@@ -65,9 +66,7 @@ TEST(ReminderModelTest, DecodingIsStrict)
     const auto read = ClipReminder::decode("{" + base + R"(,"lastShownAt":null,"wallClock":{"hour":9,"extra":1}})");
     ASSERT_TRUE(read);
     EXPECT_EQ(read->lastShownAt, std::nullopt);
-    DateComponents nine;
-    nine.hour = 9;
-    EXPECT_EQ(read->wallClock, nine);
+    EXPECT_EQ(read->wallClock, DateComponents{.hour = 9});
     EXPECT_EQ(read->fireAt, 120);
 }
 
@@ -76,13 +75,7 @@ TEST(ReminderModelTest, AtKeepsWallClockFieldsWithoutSeconds)
     const Calendar london("Europe/London", "en_GB");
     const Instant chosen = testing::local(london, 2025, 6, 2, 9, 30, 45);
     const ClipReminder reminder = ClipReminder::at(chosen, true, 1000, london);
-    DateComponents expected;
-    expected.year = 2025;
-    expected.month = 6;
-    expected.day = 2;
-    expected.hour = 9;
-    expected.minute = 30;
-    EXPECT_EQ(reminder.wallClock, expected);
+    EXPECT_EQ(reminder.wallClock, (DateComponents{.year = 2025, .month = 6, .day = 2, .hour = 9, .minute = 30}));
     EXPECT_EQ(reminder.fireAt, chosen);
     EXPECT_EQ(reminder.state, ClipReminder::State::scheduled);
     EXPECT_EQ(reminder.shownCount, 0);

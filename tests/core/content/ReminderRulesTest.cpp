@@ -14,18 +14,6 @@ namespace {
 using testing::local;
 using testing::wall;
 
-DateComponents wallClock(std::optional<int> year, std::optional<int> month, std::optional<int> day,
-                         std::optional<int> hour, std::optional<int> minute)
-{
-    DateComponents c;
-    c.year = year;
-    c.month = month;
-    c.day = day;
-    c.hour = hour;
-    c.minute = minute;
-    return c;
-}
-
 TEST(ReminderRulesTest, WallClockRemindersFireAtTheirLocalTimeInTheCalendarAtHand)
 {
     const Calendar newYork("America/New_York", "en_US");
@@ -39,12 +27,16 @@ TEST(ReminderRulesTest, WallClockRemindersFireAtTheirLocalTimeInTheCalendarAtHan
         const char* expected; // local wall time in that calendar; nullptr: fireAt
     } cases[] = {
         {"plain instant", std::nullopt, tokyo, nullptr},
-        {"09:00 after moving to Tokyo", wallClock(2025, 6, 2, 9, 0), tokyo, "2025-06-02 09:00"},
-        {"New York gap", wallClock(2025, 3, 9, 2, 30), newYork, "2025-03-09 03:00"},
-        {"London gap", wallClock(2025, 3, 30, 1, 30), london, "2025-03-30 02:00"},
-        {"no hour or minute", wallClock(2025, 6, 2, std::nullopt, std::nullopt), london, "2025-06-02 09:00"},
-        {"lenient hour 25", wallClock(2025, 6, 2, 25, 0), london, "2025-06-03 01:00"},
-        {"no day", wallClock(2025, 6, std::nullopt, 9, 0), london, nullptr},
+        {"09:00 after moving to Tokyo", DateComponents{.year = 2025, .month = 6, .day = 2, .hour = 9, .minute = 0},
+         tokyo, "2025-06-02 09:00"},
+        {"New York gap", DateComponents{.year = 2025, .month = 3, .day = 9, .hour = 2, .minute = 30},
+         newYork, "2025-03-09 03:00"},
+        {"London gap", DateComponents{.year = 2025, .month = 3, .day = 30, .hour = 1, .minute = 30},
+         london, "2025-03-30 02:00"},
+        {"no hour or minute", DateComponents{.year = 2025, .month = 6, .day = 2}, london, "2025-06-02 09:00"},
+        {"lenient hour 25", DateComponents{.year = 2025, .month = 6, .day = 2, .hour = 25, .minute = 0},
+         london, "2025-06-03 01:00"},
+        {"no day", DateComponents{.year = 2025, .month = 6, .hour = 9, .minute = 0}, london, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,10 +49,11 @@ TEST(ReminderRulesTest, WallClockRemindersFireAtTheirLocalTimeInTheCalendarAtHan
         }
     }
 
-    // Repeated wall times take the first: 01:30 EDT, not EST.
-    const ClipReminder fallBack(0, wallClock(2025, 11, 2, 1, 30), 0);
+    // Repeated wall times take the first: 01:30 EDT, not EST; 01:30 BST, not GMT (instants from zdump).
+    const ClipReminder fallBack(0, DateComponents{.year = 2025, .month = 11, .day = 2, .hour = 1, .minute = 30}, 0);
     EXPECT_EQ(ReminderRules::fireDate(fallBack, newYork), instantFromUnixSeconds(1762061400));
-    const ClipReminder londonFallBack(0, wallClock(2025, 10, 26, 1, 30), 0);
+    const ClipReminder londonFallBack(0, DateComponents{.year = 2025, .month = 10, .day = 26, .hour = 1, .minute = 30},
+                                      0);
     EXPECT_EQ(ReminderRules::fireDate(londonFallBack, london), instantFromUnixSeconds(1761438600));
 }
 
@@ -68,15 +61,13 @@ TEST(ReminderRulesTest, TriggerComponents)
 {
     const Calendar london("Europe/London", "en_GB");
     const ClipReminder pinned(local(london, 2025, 6, 2, 9, 30, 15), std::nullopt, 0);
-    DateComponents expected = wallClock(2025, 6, 2, 9, 30);
-    expected.second = 15;
-    expected.timeZone = "Europe/London";
-    EXPECT_EQ(ReminderRules::triggerComponents(pinned, london), expected);
+    EXPECT_EQ(ReminderRules::triggerComponents(pinned, london),
+              (DateComponents{.year = 2025, .month = 6, .day = 2, .hour = 9, .minute = 30, .second = 15,
+                              .timeZone = "Europe/London"}));
 
-    const ClipReminder floating(0, wallClock(2025, 6, 2, std::nullopt, std::nullopt), 0);
-    expected = wallClock(2025, 6, 2, 9, 0);
-    expected.second = 0;
-    EXPECT_EQ(ReminderRules::triggerComponents(floating, london), expected);
+    const ClipReminder floating(0, DateComponents{.year = 2025, .month = 6, .day = 2}, 0);
+    EXPECT_EQ(ReminderRules::triggerComponents(floating, london),
+              (DateComponents{.year = 2025, .month = 6, .day = 2, .hour = 9, .minute = 0, .second = 0}));
 }
 
 TEST(ReminderRulesTest, ShowingAndNotifyingAcrossTheLifecycle)
