@@ -207,7 +207,8 @@ std::optional<Instant> DateFormat::parseFixedDay(const std::string& text, const 
     return calendar.startOfDay(year, month, day);
 }
 
-std::string DateFormat::relative(Instant date, Instant now, const Calendar& calendar, const std::string& locale)
+std::string DateFormat::relative(Instant date, Instant now, const Calendar& calendar, const std::string& locale,
+                                 Phrasing phrasing)
 {
     const auto dateMillis = toUDate(date);
     const auto nowMillis = toUDate(now);
@@ -219,7 +220,11 @@ std::string DateFormat::relative(Instant date, Instant now, const Calendar& cale
     icu::RelativeDateTimeFormatter formatter(gregorianLocale(locale), nullptr, UDAT_STYLE_LONG,
                                              UDISPCTX_CAPITALIZATION_NONE, status);
     icu::UnicodeString text;
-    formatter.format(amount, unit, text, status);
+    if (phrasing == Phrasing::named) {
+        formatter.format(amount, unit, text, status);
+    } else {
+        formatter.formatNumeric(amount, unit, text, status);
+    }
     if (U_FAILURE(status)) {
         return {};
     }

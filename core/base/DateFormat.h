@@ -32,11 +32,17 @@ struct DateFormat {
     // the start of that day in the calendar's zone.
     static std::optional<Instant> parseFixedDay(const std::string& text, const Calendar& calendar);
 
-    // The localised relative phrase for `date` as seen from `now`, with full unit names and named
-    // forms where the language has them ("yesterday", "last week", "in 3 hours", "3 hours ago").
-    // The unit is the largest calendar unit (year, month, week, day, hour, minute, second) in
-    // which the two differ.
-    static std::string relative(Instant date, Instant now, const Calendar& calendar, const std::string& locale);
+    // How a relative phrase names the nearest days and weeks.
+    enum class Phrasing {
+        named,   // "yesterday", "last week", "tomorrow" where the language has such words
+        numeric, // "1 day ago", "in 1 week"
+    };
+
+    // The localised relative phrase for `date` as seen from `now`, with full unit names
+    // ("in 3 hours", "3 hours ago"). The unit is the largest calendar unit (year, month, week,
+    // day, hour, minute, second) in which the two differ.
+    static std::string relative(Instant date, Instant now, const Calendar& calendar, const std::string& locale,
+                                Phrasing phrasing = Phrasing::named);
 };
 
 }

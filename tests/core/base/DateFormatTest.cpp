@@ -86,6 +86,14 @@ TEST(DateFormatTest, RelativePhrasesNameTheLargestUnit)
         SCOPED_TRACE(std::to_string(c.offset) + " " + c.locale);
         EXPECT_EQ(DateFormat::relative(kMondayEvening + c.offset, kMondayEvening, utc, c.locale), c.expected);
     }
+    const auto numeric = [&](double offset) {
+        return DateFormat::relative(kMondayEvening + offset, kMondayEvening, utc, "en_US",
+                                    DateFormat::Phrasing::numeric);
+    };
+    EXPECT_EQ(numeric(-86400), "1 day ago");
+    EXPECT_EQ(numeric(7 * 86400), "in 1 week");
+    EXPECT_EQ(numeric(5 * 3600), "in 5 hours");
+    EXPECT_EQ(numeric(28 * 3600), "in 1 day");
 }
 
 }
