@@ -1,0 +1,115 @@
+#include "app/shell/AppDefaults.h"
+#include "platform/testing/ManualScheduler.h"
+#include "platform/testing/MemoryDefaultsFile.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace morvel {
+namespace {
+
+using nlohmann::json;
+
+TEST(AppDefaultsTest, ReadersFollowTheStoredType)
+{
+    struct Case {
+        const char* stored; // JSON text, or nullptr for an absent key
+        bool plain;
+        bool presentElseTrue;
+        std::optional<bool> strict;
+        long long integer;
+        double number;
+    } cases[] = {
+        {nullptr, false, true, std::nullopt, 0, 0},
+        {"null", false, true, std::nullopt, 0, 0},
+        {"true", true, true, true, 1, 1},
+        {"false", false, false, false, 0, 0},
+        {"0", false, false, false, 0, 0},
+        {"1", true, true, true, 1, 1},
+        {"2", true, true, std::nullopt, 2, 2},
+        {"1.0", true, true, true, 1, 1},
+        {"0.5", true, true, std::nullopt, 0, 0.5},
+        {"-3.9", true, true, std::nullopt, -3, -3.9},
+        {"1e300", true, true, std::nullopt, std::numeric_limits<long long>::max(), 1e300},
+        {"-1e300", true, true, std::nullopt, std::numeric_limits<long long>::min(), -1e300},
+        {"\"YES\"", true, true, std::nullopt, 0, 0},
+        {"\"True\"", true, true, std::nullopt, 0, 0},
+        {"\"no\"", false, false, std::nullopt, 0, 0},
+        {"\"1.0\"", true, true, std::nullopt, 1, 1},
+        {"\"0.7\"", false, false, std::nullopt, 0, 0.7},
+        {"\" 42abc\"", true, true, std::nullopt, 42, 42},
+        {"\"abc\"", false, false, std::nullopt, 0, 0},
+        {"[1]", false, false, std::nullopt, 0, 0},
+        {"{\"a\":1}", false, false, std::nullopt, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(absent)");
+        MemoryDefaultsFile file(c.stored ? json{{"k", json::parse(c.stored)}} : json::object());
+        ManualScheduler scheduler;
+        AppDefaults defaults(file, scheduler);
+        EXPECT_EQ(defaults.boolValue("k"), c.plain);
+        EXPECT_EQ(defaults.boolPresentElseTrue("k"), c.presentElseTrue);
+        EXPECT_EQ(defaults.strictBool("k"), c.strict);
+        EXPECT_EQ(defaults.integer("k"), c.integer);
+        EXPECT_DOUBLE_EQ(defaults.doubleValue("k"), c.number);
+    }
+}
+
+TEST(AppDefaultsTest, TypedReadersTakeOnlyTheirType)
+{
+    MemoryDefaultsFile file(json{{"list", {"a", "b"}},
+                                 {"mixed", {"a", 1}},
+                                 {"object", {{"x", "y"}}},
+                                 {"data", {{"$data", "aGk="}}},
+                                 {"badData", {{"$data", "a$=="}}},
+                                 {"text", "hi"}});
+    ManualScheduler scheduler;
+    AppDefaults defaults(file, scheduler);
+    EXPECT_EQ(defaults.stringList("list"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(defaults.stringList("mixed"));
+    EXPECT_FALSE(defaults.stringList("text"));
+    EXPECT_TRUE(defaults.object("object"));
+    EXPECT_FALSE(defaults.object("data")); // a data value is not a dictionary
+    EXPECT_EQ(defaults.data("data"), QByteArray("hi"));
+    EXPECT_FALSE(defaults.data("badData"));
+    EXPECT_FALSE(defaults.data("object"));
+    EXPECT_EQ(defaults.string("text"), "hi");
+    EXPECT_FALSE(defaults.string("list"));
+}
+
+TEST(AppDefaultsTest, WritesAreCoalescedIntoOneFlush)
+{
+    MemoryDefaultsFile file;
+    ManualScheduler scheduler;
+    AppDefaults defaults(file, scheduler);
+    defaults.set("a", 1);
+    defaults.set("b", 2.0);
+    defaults.setData("c", QByteArray("\x00\xff", 2));
+    EXPECT_EQ(file.saveCount, 0);
+    scheduler.advance(1);
+    EXPECT_EQ(file.saveCount, 1);
+    EXPECT_EQ(file.stored, (json{{"a", 1}, {"b", 2.0}, {"c", {{"$data", "AP8="}}}}));
+    EXPECT_TRUE(file.stored["b"].is_number_float());
+
+    defaults.remove("a");
+    defaults.flush(); // forced, as at quit
+    EXPECT_EQ(file.saveCount, 2);
+    EXPECT_FALSE(file.stored.contains("a"));
+    scheduler.advance(1);
+    EXPECT_EQ(file.saveCount, 2); // nothing left to write
+}
+
+TEST(AppDefaultsTest, NonFiniteNumbersAreRefused)
+{
+    MemoryDefaultsFile file;
+    ManualScheduler scheduler;
+    AppDefaults defaults(file, scheduler);
+    EXPECT_FALSE(defaults.set("nan", std::nan("")));
+    EXPECT_FALSE(defaults.set("nested", json::array({1.0, std::numeric_limits<double>::infinity()})));
+    EXPECT_FALSE(defaults.contains("nan"));
+    EXPECT_FALSE(defaults.contains("nested"));
+}
+
+}
+}

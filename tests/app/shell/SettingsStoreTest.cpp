@@ -1,0 +1,268 @@
+#include "app/shell/AppDefaults.h"
+#include "app/shell/SettingsStore.h"
+#include "core/policies/HotkeyPolicy.h"
+#include "platform/testing/FakeLoginItem.h"
+#include "platform/testing/ManualScheduler.h"
+#include "platform/testing/MemoryDefaultsFile.h"
+
+#include <QCoreApplication>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace morvel {
+namespace {
+
+using nlohmann::json;
+using namespace interim;
+
+// A store over the given stored defaults, with a record of its side effects.
+struct Fixture {
+    explicit Fixture(json stored = json::object())
+        : file(std::move(stored))
+        , defaults(file, scheduler)
+        , settings(defaults, loginItem,
+                   SettingsHooks{[this] { ++trims; }, [this] { ++indexed; }, [this] { ++purged; }})
+    {
+    }
+    json written(const char* key) const { return defaults.value(std::string("morvel.settings.") + key).value_or(json()); }
+
+    MemoryDefaultsFile file;
+    ManualScheduler scheduler;
+    FakeLoginItem loginItem;
+    AppDefaults defaults;
+    SettingsStore settings;
+    int trims = 0, indexed = 0, purged = 0;
+};
+
+QByteArray dataText(const json& value)
+{
+    return QByteArray::fromStdString(value.dump()).toBase64();
+}
+
+TEST(SettingsStoreTest, FreshDefaults)
+{
+    Fixture f;
+    const SettingsStore& s = f.settings;
+    EXPECT_EQ(s.historyLimit().get(), 50);
+    EXPECT_FALSE(s.historyUnlimited().get());
+    EXPECT_FALSE(s.syncEnabled().get());
+    EXPECT_EQ(s.syncScope().get(), SyncScope::pinboardsOnly);
+    EXPECT_FALSE(s.syncSensitive().get());
+    EXPECT_TRUE(s.browserExtensionEnabled().get());
+    EXPECT_TRUE(s.excludedApps().get().isEmpty());
+    EXPECT_TRUE(s.aiIntelligenceEnabled().get());
+    EXPECT_FALSE(s.customTaggingEnabled().get());
+    EXPECT_TRUE(s.linkPreviewsEnabled().get());
+    EXPECT_FALSE(s.spotlightIndexingEnabled().get());
+    EXPECT_TRUE(s.blockSensitiveClips().get());
+    EXPECT_TRUE(s.captureEnabled().get());
+    EXPECT_EQ(s.skin().get(), Skin::glass);
+    EXPECT_EQ(s.cuttingBoardMat().get(), CuttingBoardMat::standard());
+    EXPECT_EQ(s.hotkeys().get(), HotkeyPolicy::defaults());
+    EXPECT_TRUE(s.notchHoverEnabled().get());
+    EXPECT_EQ(s.notchHoverWidth().get(), 220);
+    EXPECT_EQ(s.notchHoverHeight().get(), 24);
+    EXPECT_EQ(s.notchHoverDelay().get(), 0.35);
+    EXPECT_EQ(s.notchPlacement().get(), ZonePlacement::middle);
+    EXPECT_EQ(s.hoverScreenChoice().get(), HoverScreenChoice::every);
+    EXPECT_TRUE(s.hoverScreenIDs().get().empty());
+    EXPECT_TRUE(s.knownScreenNames().get().empty());
+    EXPECT_TRUE(s.knownNotchScreenIDs().get().empty());
+    EXPECT_TRUE(s.notchAppsOffered().get().empty());
+    EXPECT_TRUE(s.reminderCardsEnabled().get());
+    EXPECT_TRUE(s.tipsEnabled().get());
+    EXPECT_FALSE(s.autoCloseWhenPointerLeaves().get());
+    EXPECT_EQ(s.autoCloseDelay().get(), 1.5);
+    EXPECT_FALSE(s.jotEnabled().get());
+    EXPECT_EQ(s.jotCategories().get(), (std::set<ClipCategory>{ClipCategory::image, ClipCategory::link}));
+    EXPECT_EQ(s.jotCorner().get(), JotCorner::topCenter);
+    EXPECT_EQ(s.jotCustomFraction().get(), QPointF(0.5, 1.0));
+    EXPECT_EQ(s.jotHoldSeconds().get(), 5.0);
+    EXPECT_EQ(s.pasteSpeedMultiplier().get(), 1.0);
+    EXPECT_FALSE(s.launchAtLogin().get());
+    EXPECT_EQ(f.file.saveCount, 0);
+    f.scheduler.advance(10);
+    EXPECT_EQ(f.file.saveCount, 0); // the start-up read writes nothing back
+}
+
+TEST(SettingsStoreTest, StoredValuesAreReadByEachSettingsRule)
+{
+    // One stored key per row, and what its property reads.
+    struct Case {
+        const char* key;
+        json stored;
+        std::function<bool(const SettingsStore&)> reads;
+    } cases[] = {
+        {"historyLimit", 0, [](auto& s) { return s.historyLimit().get() == 50; }},
+        {"historyLimit", -5, [](auto& s) { return s.historyLimit().get() == 50; }},
+        {"historyLimit", 10, [](auto& s) { return s.historyLimit().get() == 10; }},
+        {"historyLimit", 5000, [](auto& s) { return s.historyLimit().get() == 5000; }},
+        {"historyLimit", "120", [](auto& s) { return s.historyLimit().get() == 120; }},
+        {"syncScope", "everything", [](auto& s) { return s.syncScope().get() == SyncScope::everything; }},
+        {"syncScope", "Everything", [](auto& s) { return s.syncScope().get() == SyncScope::pinboardsOnly; }},
+        {"browserExtension", "no", [](auto& s) { return s.browserExtensionEnabled().get(); }},
+        {"browserExtension", 2, [](auto& s) { return s.browserExtensionEnabled().get(); }},
+        {"browserExtension", 0, [](auto& s) { return !s.browserExtensionEnabled().get(); }},
+        {"captureEnabled", "no", [](auto& s) { return !s.captureEnabled().get(); }},
+        {"captureEnabled", "yes", [](auto& s) { return s.captureEnabled().get(); }},
+        {"tipsEnabled", "false", [](auto& s) { return s.tipsEnabled().get(); }},
+        {"reminderCards", false, [](auto& s) { return !s.reminderCardsEnabled().get(); }},
+        {"historyUnlimited", "1", [](auto& s) { return s.historyUnlimited().get(); }},
+        {"excludedApps", {"Passwords", "Vault"}, [](auto& s) { return s.excludedApps().get() == QStringList{"Passwords", "Vault"}; }},
+        {"excludedApps", {"Passwords", 3}, [](auto& s) { return s.excludedApps().get().isEmpty(); }},
+        {"skin", "corkBoard", [](auto& s) { return s.skin().get() == Skin::corkBoard; }},
+        {"skin", "Dark", [](auto& s) { return s.skin().get() == Skin::glass; }},
+        {"notchHoverWidth", 0, [](auto& s) { return s.notchHoverWidth().get() == 220; }},
+        {"notchHoverWidth", 5, [](auto& s) { return s.notchHoverWidth().get() == 5; }},
+        {"notchHoverHeight", 0.0, [](auto& s) { return s.notchHoverHeight().get() == 24; }},
+        {"notchHoverDelay", 0, [](auto& s) { return s.notchHoverDelay().get() == 0; }},
+        {"notchPlacement", "bothSides", [](auto& s) { return s.notchPlacement().get() == ZonePlacement::bothSides; }},
+        {"hoverScreens", "chosen", [](auto& s) { return s.hoverScreenChoice().get() == HoverScreenChoice::chosen; }},
+        {"hoverScreens", "all", [](auto& s) { return s.hoverScreenChoice().get() == HoverScreenChoice::every; }},
+        {"hoverScreenIDs", {"b", "a", "b"}, [](auto& s) { return s.hoverScreenIDs().get() == SettingsStore::StringSet{"a", "b"}; }},
+        {"knownScreens", {{"1", "Left"}}, [](auto& s) { return s.knownScreenNames().get().at("1") == "Left"; }},
+        {"knownScreens", {{"1", "Left"}, {"2", 7}}, [](auto& s) { return s.knownScreenNames().get().empty(); }},
+        {"autoCloseDelay", 0.1, [](auto& s) { return s.autoCloseDelay().get() == 0.25; }},
+        {"autoCloseDelay", 9, [](auto& s) { return s.autoCloseDelay().get() == 4.0; }},
+        {"jotCategories", json::array(), [](auto& s) { return s.jotCategories().get().empty(); }},
+        {"jotCategories", {"image", "poster"}, [](auto& s) { return s.jotCategories().get() == std::set{ClipCategory::image}; }},
+        {"jotCorner", "custom", [](auto& s) { return s.jotCorner().get() == JotCorner::custom; }},
+        {"jotCustomX", 0.0, [](auto& s) { return s.jotCustomFraction().get() == QPointF(0.0, 1.0); }},
+        {"jotHoldSeconds", 60, [](auto& s) { return s.jotHoldSeconds().get() == 60; }},
+        {"pasteSpeedMultiplier", 9, [](auto& s) { return s.pasteSpeedMultiplier().get() == 3.0; }},
+        {"pasteSpeedMultiplier", 0.1, [](auto& s) { return s.pasteSpeedMultiplier().get() == 0.5; }},
+        {"launchAtLogin", true, [](auto& s) { return !s.launchAtLogin().get(); }}, // only the login item counts
+        {"cuttingBoardMat", {{"$data", dataText({{"red", 1}, {"green", 0}, {"blue", 0}, {"gridIntensity", 0.5}})}},
+         [](auto& s) { return s.cuttingBoardMat().get() == CuttingBoardMat{1, 0, 0, 0.5}; }},
+        {"cuttingBoardMat", {{"$data", dataText({{"red", 1}})}},
+         [](auto& s) { return s.cuttingBoardMat().get() == CuttingBoardMat::standard(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored.dump());
+        Fixture f(json{{std::string("morvel.settings.") + c.key, c.stored}});
+        EXPECT_TRUE(c.reads(f.settings));
+    }
+}
+
+TEST(SettingsStoreTest, StoredHotkeysAreLaidOverTheDefaults)
+{
+    const json onlyQuickEdit = {"quickEdit", {{"keyCode", 14}, {"modifiers", 0x180000}}};
+    Fixture f(json{{"morvel.settings.hotkeys", {{"$data", dataText(onlyQuickEdit)}}}});
+    auto expected = HotkeyPolicy::defaults();
+    expected[HotkeyAction::quickEdit] = HotkeyCombo(14, 0x180000);
+    EXPECT_EQ(f.settings.hotkeys().get(), expected);
+
+    Fixture odd(json{{"morvel.settings.hotkeys", {{"$data", dataText({"quickEdit"})}}}});
+    EXPECT_EQ(odd.settings.hotkeys().get(), HotkeyPolicy::defaults());
+
+    // A write stores every action.
+    f.settings.setHotkeys(expected);
+    const auto bytes = f.defaults.data("morvel.settings.hotkeys");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(HotkeyCombo::decodeMap(bytes->toStdString()), expected);
+    EXPECT_EQ(json::parse(bytes->toStdString()).size(), 8u);
+}
+
+TEST(SettingsStoreTest, ClampedWritesPublishTwiceAndStoreTheClampedValue)
+{
+    Fixture f;
+    QObject observer;
+    std::vector<long long> seen;
+    f.settings.historyLimit().subscribe(&observer, [&seen](long long v) { seen.push_back(v); }, {.dropFirst = true});
+
+    f.settings.setHistoryLimit(10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (std::vector<long long>{10, 25}));
+    EXPECT_EQ(f.written("historyLimit"), 25);
+    EXPECT_TRUE(f.written("historyLimit").is_number_integer());
+    EXPECT_EQ(f.trims, 1);
+
+    f.settings.setHistoryLimit(5000);
+    EXPECT_EQ(f.written("historyLimit"), 1000);
+    f.settings.setHistoryLimit(200);
+    EXPECT_EQ(f.written("historyLimit"), 200);
+    EXPECT_EQ(f.trims, 3);
+
+    struct Case {
+        void (SettingsStore::*set)(double);
+        const Published<double>& (SettingsStore::*get)() const;
+        const char* key;
+        double assigned;
+        double stored;
+    } cases[] = {
+        {&SettingsStore::setNotchHoverWidth, &SettingsStore::notchHoverWidth, "notchHoverWidth", 100, 120},
+        {&SettingsStore::setNotchHoverWidth, &SettingsStore::notchHoverWidth, "notchHoverWidth", 900, 800},
+        {&SettingsStore::setNotchHoverHeight, &SettingsStore::notchHoverHeight, "notchHoverHeight", 20, 20},
+        {&SettingsStore::setNotchHoverDelay, &SettingsStore::notchHoverDelay, "notchHoverDelay", -1, 0},
+        {&SettingsStore::setAutoCloseDelay, &SettingsStore::autoCloseDelay, "autoCloseDelay", 0.1, 0.25},
+        {&SettingsStore::setJotHoldSeconds, &SettingsStore::jotHoldSeconds, "jotHoldSeconds", INFINITY, 20},
+        {&SettingsStore::setPasteSpeedMultiplier, &SettingsStore::pasteSpeedMultiplier, "pasteSpeedMultiplier", NAN, 1.0},
+        {&SettingsStore::setPasteSpeedMultiplier, &SettingsStore::pasteSpeedMultiplier, "pasteSpeedMultiplier", 2.5, 2.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.assigned));
+        (f.settings.*c.set)(c.assigned);
+        EXPECT_EQ((f.settings.*c.get)().get(), c.stored);
+        EXPECT_EQ(f.written(c.key), c.stored);
+        EXPECT_TRUE(f.written(c.key).is_number_float());
+    }
+}
+
+TEST(SettingsStoreTest, NaNIsRefusedByTheOtherClampedDoubles)
+{
+    Fixture f;
+    QObject observer;
+    int published = 0;
+    f.settings.notchHoverWidth().subscribe(&observer, [&published](double) { ++published; }, {.dropFirst = true});
+    f.settings.setNotchHoverWidth(300);
+    f.settings.setNotchHoverWidth(NAN);
+    f.settings.setAutoCloseDelay(NAN);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(published, 1);
+    EXPECT_EQ(f.settings.notchHoverWidth().get(), 300);
+    EXPECT_EQ(f.written("notchHoverWidth"), 300.0);
+    EXPECT_EQ(f.settings.autoCloseDelay().get(), 1.5);
+    EXPECT_FALSE(f.defaults.contains("morvel.settings.autoCloseDelay"));
+}
+
+TEST(SettingsStoreTest, SpotlightSwitchActsOnlyOnAChange)
+{
+    Fixture f;
+    f.settings.setSpotlightIndexingEnabled(false);
+    EXPECT_FALSE(f.defaults.contains("morvel.settings.spotlightIndexing"));
+    EXPECT_EQ(f.indexed + f.purged, 0);
+    f.settings.setSpotlightIndexingEnabled(true);
+    f.settings.setSpotlightIndexingEnabled(true);
+    f.settings.setSpotlightIndexingEnabled(false);
+    EXPECT_EQ(f.indexed, 1);
+    EXPECT_EQ(f.purged, 1);
+    EXPECT_EQ(f.written("spotlightIndexing"), false);
+}
+
+TEST(SettingsStoreTest, WrittenFormsOfListsSetsAndLoginItem)
+{
+    Fixture f;
+    f.settings.setJotCategories({ClipCategory::text, ClipCategory::image, ClipCategory::all});
+    EXPECT_EQ(f.written("jotCategories"), (json{"all", "image", "text"}));
+    f.settings.setKnownNotchScreenIDs({"z", "a"});
+    EXPECT_EQ(f.written("knownNotchScreens"), (json{"a", "z"}));
+    f.settings.setJotCustomFraction({0.25, 0.0});
+    EXPECT_EQ(f.written("jotCustomX"), 0.25);
+    EXPECT_EQ(f.written("jotCustomY"), 0.0);
+    f.settings.setSyncScope(SyncScope::everything);
+    EXPECT_EQ(f.written("syncScope"), "everything");
+    f.settings.setCuttingBoardMat({0.5, 0.5, 0.5, 1});
+    EXPECT_EQ(CuttingBoardMat::fromJson(json::parse(f.defaults.data("morvel.settings.cuttingBoardMat")->toStdString())),
+              (CuttingBoardMat{0.5, 0.5, 0.5, 1}));
+
+    // Every assignment writes the key and asks the login item, equal or not; a failure keeps the value.
+    f.settings.setLaunchAtLogin(false);
+    f.loginItem.failure = QStringLiteral("read-only file system");
+    f.settings.setLaunchAtLogin(true);
+    EXPECT_EQ(f.loginItem.calls, (QStringList{"unregister", "register"}));
+    EXPECT_TRUE(f.settings.launchAtLogin().get());
+    EXPECT_EQ(f.written("launchAtLogin"), true);
+}
+
+}
+}

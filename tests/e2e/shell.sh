@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The real morvel on the test desktop: the tray icon appears, the status menu opens, diagnostics
+# lines are written, a second start hands over and exits, and SIGTERM stops it cleanly with its
+# defaults saved. Needs DISPLAY (scripts/test provides it, with a tray host).
+set -uo pipefail
+morvel=$1
+[[ -n ${DISPLAY:-} ]] || { echo "e2e: no DISPLAY"; exit 77; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && cat "$work/out.log"; exit 1; }
+
+# A tray host of our own when the desktop has none.
+if ! xdotool search --classname trayer >/dev/null 2>&1; then
+    trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
+    pids+=($!)
+    sleep 0.5
+fi
+
+# Everything of this run is private: home, runtime folder and session bus.
+setup_home() {
+    local home=$1
+    mkdir -p "$home/.config/Morvel" "$home/run"
+    chmod 700 "$home/run"
+}
+export QT_QPA_PLATFORM=xcb
+eval "$(dbus-launch --sh-syntax)"
+pids+=("$DBUS_SESSION_BUS_PID")
+
+run_env() { env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$1" XDG_RUNTIME_DIR="$1/run" "${@:2}"; }
+# Starts morvel in the background for the home $1; its pid is in $!.
+start_morvel() { env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$1" XDG_RUNTIME_DIR="$1/run" "$morvel" >>"$work/out.log" 2>&1 & }
+
+# The icon window of process $1 once the tray has embedded it (its parent is no longer the root).
+tray_icon() {
+    local pid=$1 w
+    for w in $(xdotool search --all --pid "$pid" --classname morvel 2>/dev/null); do
+        if ! xwininfo -id "$w" -tree 2>/dev/null | grep -q 'Parent window id: .*(the root window)'; then
+            local width
+            width=$(xwininfo -id "$w" | awk '/Width:/ {print $2}')
+            if ((width <= 64)); then echo "$w"; return 0; fi
+        fi
+    done
+    return 1
+}
+
+wait_for() { # seconds, command...
+    local deadline=$((SECONDS + $1)); shift
+    until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.1; done
+}
+
+home=$work/home
+setup_home "$home"
+echo '{"captureDiagnostics": true}' >"$home/.config/Morvel/defaults.json"
+
+start_morvel "$home"
+app=$!
+pids+=($app)
+
+wait_for 10 tray_icon "$app" >/dev/null || fail "no tray icon"
+icon=$(tray_icon "$app")
+echo "tray icon: $icon"
+
+log=$home/.local/share/Morvel/diagnostics.log
+wait_for 5 grep -q '^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\.[0-9][0-9][0-9]  launch: Morvel ' "$log" || fail "no launch line in the log"
+[[ $(stat -c %a "$home/.local/share/Morvel") == 700 ]] || fail "data folder is not private"
+
+# The status menu: a right click on the icon opens a menu window of ours.
+menus() { xdotool search --all --onlyvisible --pid "$app" --classname morvel 2>/dev/null | while read -r w; do
+    [[ $w == "$icon" ]] && continue
+    xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {if (w > 100 && h > 60) print "menu"}'
+done; }
+eval "$(xdotool getwindowgeometry --shell "$icon")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+wait_for 5 test -n "$(menus)" || fail "the status menu did not open"
+xdotool key Escape
+wait_for 5 test -z "$(menus)" || fail "the status menu did not close"
+
+# A second start tells the first and exits; the first keeps running.
+run_env "$home" timeout 10 "$morvel" >>"$work/out.log" 2>&1
+[[ $? == 0 ]] || fail "the second instance did not exit cleanly"
+kill -0 "$app" 2>/dev/null || fail "the first instance ended"
+
+# --morvel-where answers and ends, before the single-instance hand-over.
+where=$(run_env "$home" timeout 10 "$morvel" --morvel-where) || fail "--morvel-where failed"
+[[ $where == "where: "*", original $morvel" ]] || fail "unexpected where line: $where"
+grep -q "  $where\$" "$log" || fail "the where line is not in the log"
+
+# SIGTERM: a clean stop, defaults saved.
+kill -TERM "$app"
+wait "$app"
+rc=$?
+[[ $rc == 0 ]] || fail "SIGTERM ended morvel with status $rc"
+grep -q '"morvel.migratedFromPellory": true' "$home/.config/Morvel/defaults.json" || fail "defaults not saved"
+grep -q '"captureDiagnostics": true' "$home/.config/Morvel/defaults.json" || fail "defaults lost a key"
+
+# The flush at quit: stop a fresh start as soon as its icon shows, before the coalesced write.
+fresh=$work/fresh
+setup_home "$fresh"
+rm -f "$fresh/.config/Morvel/defaults.json"
+start_morvel "$fresh"
+quick=$!
+pids+=($quick)
+wait_for 10 tray_icon "$quick" >/dev/null || fail "no tray icon for the fresh start"
+[[ -e $fresh/.config/Morvel/defaults.json ]] && echo "note: the coalesced write came first; the quit flush was not needed"
+kill -INT "$quick"
+wait "$quick"
+[[ $? == 0 ]] || fail "SIGINT did not stop morvel cleanly"
+grep -q '"morvel.migratedFromPellory": true' "$fresh/.config/Morvel/defaults.json" || fail "defaults not written at quit"
+
+echo "e2e shell: ok"

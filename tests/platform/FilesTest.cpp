@@ -1,0 +1,84 @@
+#include "platform/AutostartLoginItem.h"
+#include "platform/JsonDefaultsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace morvel {
+namespace {
+
+using nlohmann::json;
+
+QByteArray read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(FilesTest, DefaultsFileKeepsTypesAndIsPrivate)
+{
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("config/Morvel/defaults.json"));
+    JsonDefaultsFile file(path);
+    EXPECT_EQ(file.load(), json::object());
+
+    const json values{{"morvel.settings.notchHoverWidth", 220.0}, {"morvel.settings.historyLimit", 50},
+                      {"morvel.settings.excludedApps", {"A/B"}}, {"morvel.tips.progress", {{"$data", "e30="}}}};
+    ASSERT_TRUE(file.save(values));
+    const json reread = JsonDefaultsFile(path).load();
+    EXPECT_EQ(reread, values);
+    EXPECT_TRUE(reread["morvel.settings.notchHoverWidth"].is_number_float());
+    EXPECT_TRUE(reread["morvel.settings.historyLimit"].is_number_integer());
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0); // no group or other bits
+    EXPECT_EQ(QFileInfo(QFileInfo(path).absolutePath()).permissions() & 0x0077, 0);
+}
+
+TEST(FilesTest, AnUnreadableDefaultsFileIsMovedAsideNotOverwritten)
+{
+    for (const QByteArray& damaged : {QByteArray("{\"a\": 1,"), QByteArray("[1, 2]"), QByteArray("\xff\xfe")}) {
+        SCOPED_TRACE(damaged.toStdString());
+        QTemporaryDir home;
+        const QString path = home.filePath(QStringLiteral("defaults.json"));
+        write(path, damaged);
+        JsonDefaultsFile file(path);
+        EXPECT_EQ(file.load(), json::object());
+        ASSERT_TRUE(file.save(json{{"fresh", true}}));
+        const QStringList aside = QDir(home.path()).entryList({QStringLiteral("defaults.json.unreadable-*")});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(read(home.filePath(aside.first())), damaged);
+    }
+}
+
+TEST(FilesTest, AutostartEntry)
+{
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("autostart/com.velquor.morvel.desktop"));
+    AutostartLoginItem item(path, QStringLiteral("/opt/My \"Apps\"/$morvel"));
+    EXPECT_FALSE(item.isEnabled());
+    EXPECT_EQ(item.unregisterItem(), QString()); // absent is done
+
+    EXPECT_EQ(item.registerItem(), QString());
+    EXPECT_TRUE(item.isEnabled());
+    EXPECT_TRUE(read(path).contains("\nExec=\"/opt/My \\\\\"Apps\\\\\"/\\\\$morvel\"\n"));
+
+    write(path, "[Desktop Entry]\nType=Application\nExec=morvel\nHidden = true\n");
+    EXPECT_FALSE(item.isEnabled());
+    write(path, "[Desktop Entry]\nExec=morvel\n[Desktop Action x]\nHidden=true\n");
+    EXPECT_TRUE(item.isEnabled());
+
+    EXPECT_EQ(item.unregisterItem(), QString());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+}
+}
