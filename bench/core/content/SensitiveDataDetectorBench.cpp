@@ -4,8 +4,11 @@
 #include <iterator>
 #include <string>
 
+#include "core/base/UnicodeText.h"
+#include "core/content/GitleaksMatcher.h"
 #include "core/content/SensitiveDataDetector.h"
 
+using morvel::GitleaksMatcher;
 using morvel::SensitiveDataDetector;
 
 namespace {
@@ -51,8 +54,7 @@ void run(benchmark::State& state, const std::string& text)
 
 void BM_Detect1KB(benchmark::State& state) { run(state, proseAndCode(1024)); }
 void BM_Detect100KProseAndCode(benchmark::State& state) { run(state, proseAndCode(100000)); }
-// "sumOfSquares" holds the keyword "sumo", which wakes two rules whose patterns try a 50-character
-// lazy prefix at every position.
+// "sumOfSquares" holds the keyword "sumo", which wakes two rules of the key-word-prefixed shape.
 void BM_Detect100KNamingARuleKeyword(benchmark::State& state) { run(state, proseAndCode(100000, "sumOfSquares")); }
 void BM_DetectRuleFile(benchmark::State& state)
 {
@@ -67,10 +69,26 @@ void BM_Detect100KRepeatedKey(benchmark::State& state)
     run(state, text);
 }
 
+
+// The worst case of the rule set: every rule runs over the keyword-dense rule file, as if none
+// found anything (the detector stops at the first finding).
+void BM_EveryRuleOverRuleFile(benchmark::State& state)
+{
+    const auto text = morvel::UnicodeText::toUnicode(fileText(MORVEL_SOURCE_DIR "/resources/gitleaks/gitleaks.toml"));
+    const auto& rules = GitleaksMatcher::loaded().rules;
+    for (auto _ : state) {
+        for (const auto& rule : rules) {
+            benchmark::DoNotOptimize(
+                GitleaksMatcher::firstFinding(text, [&](const std::string& id) { return id == rule.id; }));
+        }
+    }
+}
+
 }
 
 BENCHMARK(BM_Detect1KB)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Detect100KProseAndCode)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Detect100KNamingARuleKeyword)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DetectRuleFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EveryRuleOverRuleFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Detect100KRepeatedKey)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
