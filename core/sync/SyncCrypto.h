@@ -1,4 +1,5 @@
 #pragma once
+#include "core/sync/SyncCryptoStream.h"
 #include "core/sync/SyncResult.h"
 #include "core/sync/SyncValue.h"
 
@@ -18,9 +19,9 @@ struct SyncCrypto {
     };
     using SealError = std::variant<Failure, PlatformError>;
 
-    static constexpr size_t keyBytes = 32;
-    static constexpr size_t nonceBytes = 12;
-    static constexpr size_t tagBytes = 16;
+    static constexpr size_t keyBytes = SyncCryptoStream::keyBytes;
+    static constexpr size_t nonceBytes = SyncCryptoStream::nonceBytes;
+    static constexpr size_t tagBytes = SyncCryptoStream::tagBytes;
     static constexpr size_t overhead = nonceBytes + tagBytes;
 
     // 32 bytes from the system's secure generator; stops the program when it has none.

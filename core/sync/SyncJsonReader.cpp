@@ -117,18 +117,6 @@ std::string SyncJsonText::dump(const nlohmann::json& json)
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<nlohmann::json> SyncJsonText::parse(std::string_view text)
-{
-    auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded())
-        return std::nullopt;
-    return json;
-}
-
-}
-
-namespace morvel {
-
 std::string SyncJsonText::base64(const SyncBytes& bytes)
 {
     return Base64::encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -46,10 +46,9 @@ private:
     const Json& object_;
 };
 
-// Text form shared by the sync documents: invalid UTF-8 is replaced rather than thrown.
+// Writing sync documents: never fails (invalid UTF-8 is replaced); bytes as standard Base64.
 struct SyncJsonText {
     static std::string dump(const nlohmann::json& json);
-    static std::optional<nlohmann::json> parse(std::string_view text);
     static std::string base64(const SyncBytes& bytes);
 };
 

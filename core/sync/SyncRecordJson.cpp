@@ -1,5 +1,6 @@
 #include "core/sync/SyncRecordJson.h"
 
+#include "core/base/Json.h"
 #include "core/sync/SyncJsonReader.h"
 #include "core/sync/SyncRecordId.h"
 
@@ -8,14 +9,14 @@
 namespace morvel {
 namespace {
 
-using Json = nlohmann::json;
+using JsonValue = nlohmann::json;
 using Kind = SyncDecodingError::Kind;
 
 constexpr std::array<std::string_view, 5> caseKeys{"string", "int", "bool", "date", "data"};
 
-Json encodeValue(const SyncValue& value)
+JsonValue encodeValue(const SyncValue& value)
 {
-    Json payload;
+    JsonValue payload;
     switch (value.valueCase()) {
     case SyncValue::Case::string: payload = *value.stringIf(); break;
     case SyncValue::Case::integer: payload = *value.intValue(); break;
@@ -24,10 +25,10 @@ Json encodeValue(const SyncValue& value)
     case SyncValue::Case::data: payload = SyncJsonText::base64(*value.dataIf()); break;
     }
     const auto key = caseKeys[static_cast<size_t>(value.valueCase())];
-    return Json{{std::string(key), Json{{"_0", std::move(payload)}}}};
+    return JsonValue{{std::string(key), JsonValue{{"_0", std::move(payload)}}}};
 }
 
-SyncValue decodeValue(const Json& json)
+SyncValue decodeValue(const JsonValue& json)
 {
     SyncJsonReader reader(json, "a value");
     std::string_view found;
@@ -41,7 +42,7 @@ SyncValue decodeValue(const Json& json)
     if (count != 1)
         SyncJsonReader::fail(Kind::typeMismatch, "Invalid number of keys found, expected one.");
     const SyncJsonReader payload(reader.object(found), found);
-    const Json& raw = payload.required("_0");
+    const JsonValue& raw = payload.required("_0");
     if (found == "string")
         return SyncValue::fromString(SyncJsonReader::stringOf(raw, "_0"));
     if (found == "int")
@@ -53,18 +54,18 @@ SyncValue decodeValue(const Json& json)
     return SyncValue::fromData(SyncJsonReader::dataOf(raw, "_0"));
 }
 
-SyncField decodeField(const Json& json)
+SyncField decodeField(const JsonValue& json)
 {
     const SyncJsonReader reader(json, "a field");
     SyncField field;
     field.modifiedAt = reader.date("modifiedAt");
     field.device = reader.string("device");
-    if (const Json* value = reader.optional("value"))
+    if (const JsonValue* value = reader.optional("value"))
         field.value = decodeValue(*value);
     return field;
 }
 
-SyncDeletion decodeDeletion(const Json& json)
+SyncDeletion decodeDeletion(const JsonValue& json)
 {
     const SyncJsonReader reader(json, "a deletion");
     SyncDeletion deletion;
@@ -80,25 +81,25 @@ SyncDeletion decodeDeletion(const Json& json)
 
 }
 
-Json SyncRecordJson::encode(const SyncRecord& record)
+JsonValue SyncRecordJson::encode(const SyncRecord& record)
 {
-    Json fields = Json::object();
+    JsonValue fields = JsonValue::object();
     for (const auto& [name, field] : record.fields) {
-        Json encoded{{"modifiedAt", field.modifiedAt}, {"device", field.device}};
+        JsonValue encoded{{"modifiedAt", field.modifiedAt}, {"device", field.device}};
         if (field.value)
             encoded["value"] = encodeValue(*field.value);
         fields[name] = std::move(encoded);
     }
-    Json json{{"id", record.id}, {"type", SyncRecordTypes::toString(record.type)}, {"fields", std::move(fields)}};
+    JsonValue json{{"id", record.id}, {"type", SyncRecordTypes::toString(record.type)}, {"fields", std::move(fields)}};
     if (record.deletion) {
-        json["deletion"] = Json{{"at", record.deletion->at},
+        json["deletion"] = JsonValue{{"at", record.deletion->at},
                                 {"device", record.deletion->device},
                                 {"reason", SyncDeletionReasons::toString(record.deletion->reason)}};
     }
     return json;
 }
 
-SyncRecord SyncRecordJson::decodeOrThrow(const Json& json)
+SyncRecord SyncRecordJson::decodeOrThrow(const JsonValue& json)
 {
     const SyncJsonReader reader(json, "a record");
     SyncRecord record;
@@ -114,12 +115,12 @@ SyncRecord SyncRecordJson::decodeOrThrow(const Json& json)
         SyncJsonReader::fail(Kind::dataCorrupted, "The record id \"" + record.id + "\" is not a canonical UUID.");
     for (const auto& [name, field] : reader.object("fields").items())
         record.fields.emplace(name, decodeField(field));
-    if (const Json* deletion = reader.optional("deletion"))
+    if (const JsonValue* deletion = reader.optional("deletion"))
         record.deletion = decodeDeletion(*deletion);
     return record;
 }
 
-SyncResult<SyncRecord, SyncDecodingError> SyncRecordJson::decode(const Json& json)
+SyncResult<SyncRecord, SyncDecodingError> SyncRecordJson::decode(const JsonValue& json)
 {
     try {
         return decodeOrThrow(json);
@@ -132,7 +133,7 @@ std::string SyncRecordJson::toText(const SyncRecord& record) { return SyncJsonTe
 
 SyncResult<SyncRecord, SyncDecodingError> SyncRecordJson::fromText(std::string_view text)
 {
-    const auto json = SyncJsonText::parse(text);
+    const auto json = Json::parse(text);
     if (!json)
         return SyncDecodingError{Kind::dataCorrupted, "The given data was not valid JSON."};
     return decode(*json);
