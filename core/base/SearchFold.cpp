@@ -5,6 +5,11 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace morvel {
 
@@ -27,10 +32,12 @@ const Normalizers& normalizers()
     return instances;
 }
 
+char16_t asciiFolded(char16_t u) { return u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + 0x20) : u; }
+
 // Folds one composition segment: decompose, case fold, decompose again (canonical caseless
 // matching), drop Mn, then recompose what is left, so a Hangul syllable stays one unit and "가"
 // does not match inside "각".
-void foldSegment(const icu::UnicodeString& segment, std::u16string& out)
+icu::UnicodeString foldedSegment(const icu::UnicodeString& segment)
 {
     const Normalizers& n = normalizers();
     UErrorCode status = U_ZERO_ERROR;
@@ -38,7 +45,7 @@ void foldSegment(const icu::UnicodeString& segment, std::u16string& out)
     folded.foldCase(U_FOLD_CASE_DEFAULT);
     const icu::UnicodeString decomposed = n.nfd->normalize(folded, status);
     if (U_FAILURE(status))
-        return;
+        return {};
     icu::UnicodeString kept;
     for (int32_t i = 0; i < decomposed.length();) {
         const UChar32 c = decomposed.char32At(i);
@@ -47,24 +54,37 @@ void foldSegment(const icu::UnicodeString& segment, std::u16string& out)
         i += U16_LENGTH(c);
     }
     const icu::UnicodeString composed = n.nfc->normalize(kept, status);
-    const icu::UnicodeString& result = U_SUCCESS(status) ? composed : kept;
-    out.append(result.getBuffer(), static_cast<std::size_t>(result.length()));
+    return U_SUCCESS(status) ? composed : kept;
 }
 
-// Folds `text`, calling mark(source) once per output unit with the offset of its source segment.
-template <typename Mark>
-void foldInto(const icu::UnicodeString& text, std::u16string& out, Mark mark)
+// Folded forms of the single characters below U+0530 (Latin, Greek, Cyrillic), which make up
+// most segments of European text; built once.
+constexpr UChar32 tabledBelow = 0x530;
+
+const icu::UnicodeString& foldedCharacter(UChar32 c)
+{
+    static const std::vector<icu::UnicodeString> table = [] {
+        std::vector<icu::UnicodeString> folded;
+        folded.reserve(tabledBelow);
+        for (UChar32 u = 0; u < tabledBelow; ++u)
+            folded.push_back(foldedSegment(icu::UnicodeString(u)));
+        return folded;
+    }();
+    return table[static_cast<std::size_t>(c)];
+}
+
+// Folds `text` segment by segment, giving each folded ASCII character or segment with the UTF-16
+// offset where it starts.
+template <typename EmitAscii, typename EmitSegment>
+void foldSegments(const icu::UnicodeString& text, EmitAscii emitAscii, EmitSegment emitSegment)
 {
     const icu::Normalizer2* nfc = normalizers().nfc;
     const char16_t* units = text.getBuffer();
     const int32_t length = text.length();
-    out.reserve(out.size() + static_cast<std::size_t>(length));
     int32_t i = 0;
     while (i < length) {
-        const char16_t u = units[i];
-        if (u < 0x80) {
-            out.push_back(u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + 0x20) : u);
-            mark(i);
+        if (units[i] < 0x80) {
+            emitAscii(asciiFolded(units[i]), i);
             ++i;
             continue;
         }
@@ -76,22 +96,41 @@ void foldInto(const icu::UnicodeString& text, std::u16string& out, Mark mark)
                 break;
             end += U16_LENGTH(c);
         }
-        const std::size_t before = out.size();
-        foldSegment(text.tempSubStringBetween(i, end), out);
-        for (std::size_t k = before; k < out.size(); ++k)
-            mark(i);
+        const UChar32 c = units[i];
+        if (end == i + 1 && c < tabledBelow)
+            emitSegment(foldedCharacter(c), i);
+        else
+            emitSegment(foldedSegment(text.tempSubStringBetween(i, end)), i);
         i = end;
     }
 }
 
+bool isAscii(std::string_view utf8)
+{
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-std::u16string SearchFold::fold(std::string_view utf8) { return fold(UnicodeText::toUnicode(utf8)); }
+}
 
-std::u16string SearchFold::fold(const icu::UnicodeString& text)
+std::string SearchFold::fold(std::string_view utf8)
 {
-    std::u16string out;
-    foldInto(text, out, [](int32_t) {});
+    if (isAscii(utf8)) {
+        std::string out(utf8);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + 0x20);
+        return out;
+    }
+    return fold(UnicodeText::toUnicode(utf8));
+}
+
+std::string SearchFold::fold(const icu::UnicodeString& text)
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.length()));
+    foldSegments(
+        text, [&out](char16_t folded, int32_t) { out += static_cast<char>(folded); },
+        [&out](const icu::UnicodeString& folded, int32_t) { folded.toUTF8String(out); });
     return out;
 }
 
@@ -99,29 +138,83 @@ FoldedText SearchFold::foldMapped(const icu::UnicodeString& text)
 {
     FoldedText result;
     result.originalLength = text.length();
+    result.units.reserve(static_cast<std::size_t>(text.length()));
     result.sources.reserve(static_cast<std::size_t>(text.length()));
-    foldInto(text, result.units, [&result](int32_t source) { result.sources.push_back(source); });
+    foldSegments(
+        text,
+        [&result](char16_t folded, int32_t source) {
+            result.units.push_back(folded);
+            result.sources.push_back(source);
+        },
+        [&result](const icu::UnicodeString& folded, int32_t source) {
+            result.units.append(folded.getBuffer(), static_cast<std::size_t>(folded.length()));
+            result.sources.resize(result.units.size(), source);
+        });
     return result;
 }
 
-bool SearchFold::contains(std::u16string_view haystack, std::u16string_view needle)
+bool SearchFold::contains(std::string_view haystack, std::string_view needle)
 {
-    return !needle.empty() && haystack.find(needle) != std::u16string_view::npos;
+    return position(haystack, needle) != std::string_view::npos;
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// Sixteen candidate starts at a time: only where the needle's first and last bytes both match is
+// the rest compared. Reads folded fields several times faster than a byte-by-byte find.
+std::size_t blockFind(std::string_view haystack, std::string_view needle, std::size_t from)
+{
+    const std::size_t k = needle.size();
+    const char* p = haystack.data();
+    const std::size_t end = haystack.size() - k + 1;  // candidate starts lie below this
+    const __m128i first = _mm_set1_epi8(needle.front());
+    const __m128i last = _mm_set1_epi8(needle.back());
+    std::size_t i = from;
+    for (; i + 16 <= end; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k - 1));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first),
+                                                                          _mm_cmpeq_epi8(b, last))));
+        while (mask != 0) {
+            const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
+            if (std::memcmp(p + i + bit + 1, needle.data() + 1, k - 2) == 0)
+                return i + bit;
+            mask &= mask - 1;
+        }
+    }
+    return haystack.find(needle, i);
+}
+#endif
+
+}
+
+std::size_t SearchFold::position(std::string_view haystack, std::string_view needle, std::size_t from)
+{
+    if (needle.empty() || from > haystack.size() || needle.size() > haystack.size() - from)
+        return std::string_view::npos;
+#if defined(__SSE2__)
+    if (needle.size() >= 2)
+        return blockFind(haystack, needle, from);
+#endif
+    return haystack.find(needle, from);
 }
 
 namespace {
 
 // The original range of the first occurrence, before widening to clusters.
-std::optional<Utf16Range> findUnits(const FoldedText& haystack, std::u16string_view needle, int32_t from)
+std::optional<Utf16Range> findUnits(const FoldedText& haystack, std::string_view needle, int32_t from)
 {
     if (needle.empty())
         return std::nullopt;
+    const icu::UnicodeString needle16 = UnicodeText::toUnicode(needle);
+    const std::u16string_view units(needle16.getBuffer(), static_cast<std::size_t>(needle16.length()));
     const auto first = std::lower_bound(haystack.sources.begin(), haystack.sources.end(), from);
     const auto start = static_cast<std::size_t>(first - haystack.sources.begin());
-    const std::size_t at = std::u16string_view(haystack.units).find(needle, start);
+    const std::size_t at = std::u16string_view(haystack.units).find(units, start);
     if (at == std::u16string_view::npos)
         return std::nullopt;
-    const std::size_t last = at + needle.size() - 1;
+    const std::size_t last = at + units.size() - 1;
     // The original end is where the next source segment starts, so dropped marks and the rest of
     // a segment folded into several units stay inside the hit.
     const auto next = std::upper_bound(haystack.sources.begin() + static_cast<std::ptrdiff_t>(last),
@@ -132,7 +225,7 @@ std::optional<Utf16Range> findUnits(const FoldedText& haystack, std::u16string_v
 }
 
 std::optional<Utf16Range> SearchFold::find(const FoldedText& haystack, const icu::UnicodeString& original,
-                                           std::u16string_view needle, int32_t from)
+                                           std::string_view needle, int32_t from)
 {
     const auto range = findUnits(haystack, needle, from);
     if (!range)
@@ -142,7 +235,7 @@ std::optional<Utf16Range> SearchFold::find(const FoldedText& haystack, const icu
 }
 
 std::optional<Utf16Range> SearchFold::find(const FoldedText& haystack, const std::vector<int32_t>& boundaries,
-                                           std::u16string_view needle, int32_t from)
+                                           std::string_view needle, int32_t from)
 {
     const auto range = findUnits(haystack, needle, from);
     if (!range || boundaries.empty())
@@ -156,21 +249,25 @@ std::optional<Utf16Range> SearchFold::find(const FoldedText& haystack, const std
 SearchQuery::SearchQuery(std::string_view query)
     : phrase(UnicodeText::trimmed(query, TrimSet::whiteSpace)), foldedPhrase(SearchFold::fold(phrase))
 {
-    std::string word;
+    std::size_t wordStart = 0;
+    const auto endWord = [&](std::size_t end) {
+        if (end == wordStart)
+            return;
+        words.push_back(phrase.substr(wordStart, end - wordStart));
+        foldedWords.push_back(SearchFold::fold(words.back()));
+        const std::size_t offset = SearchFold::fold(std::string_view(phrase).substr(0, wordStart)).size();
+        const bool placed = offset <= foldedPhrase.size()
+                            && foldedPhrase.compare(offset, foldedWords.back().size(), foldedWords.back()) == 0;
+        foldedWordOffsets.push_back(placed ? offset : std::string::npos);
+    };
     for (std::string_view cluster : UnicodeText::graphemes(phrase)) {
-        if (UnicodeText::isWhiteSpace(UnicodeText::firstScalar(cluster))) {
-            if (!word.empty())
-                words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word.append(cluster);
-        }
+        if (!UnicodeText::isWhiteSpace(UnicodeText::firstScalar(cluster)))
+            continue;
+        const auto at = static_cast<std::size_t>(cluster.data() - phrase.data());
+        endWord(at);
+        wordStart = at + cluster.size();
     }
-    if (!word.empty())
-        words.push_back(std::move(word));
-    foldedWords.reserve(words.size());
-    for (const std::string& w : words)
-        foldedWords.push_back(SearchFold::fold(w));
+    endWord(phrase.size());
 }
 
 }

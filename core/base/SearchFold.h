@@ -2,6 +2,7 @@
 
 #include "core/base/UnicodeText.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,31 +20,33 @@ struct FoldedText {
     bool operator==(const FoldedText&) const = default;
 };
 
-// Case- and diacritic-insensitive matching without locale: a text is folded by full case
-// folding, then NFD, then dropping nonspacing marks (Mn). Canonically equivalent texts fold
-// alike. Fold a text once and match it many times; this one matcher serves search grades and
-// highlights alike.
+// Case- and diacritic-insensitive matching without locale: a text is folded by canonical
+// decomposition and full case folding, nonspacing marks (Mn) are dropped and what is left is
+// recomposed. Canonically equivalent texts fold alike. Fold a text once and match it many times;
+// this one matcher serves search grades and highlights alike.
 struct SearchFold {
-    // The folded text alone (for prepared search fields and needles).
-    static std::u16string fold(std::string_view utf8);
-    static std::u16string fold(const icu::UnicodeString& text);
-    static std::u16string fold(const char* utf8) { return fold(std::string_view(utf8)); }
-    // The folded text with its map back to `text`.
+    // The folded text as UTF-8: the prepared form of search fields and needles.
+    static std::string fold(std::string_view utf8);
+    static std::string fold(const icu::UnicodeString& text);
+    static std::string fold(const char* utf8) { return fold(std::string_view(utf8)); }
+    // The folded text as UTF-16 with its map back to `text`.
     static FoldedText foldMapped(const icu::UnicodeString& text);
 
     // Whether a folded needle occurs in a folded haystack. An empty needle (a query of nothing
     // but marks folds to one) occurs nowhere, as with find.
-    static bool contains(std::u16string_view haystack, std::u16string_view needle);
+    static bool contains(std::string_view haystack, std::string_view needle);
+    // The byte offset of the first occurrence at or after `from`; npos when there is none.
+    static std::size_t position(std::string_view haystack, std::string_view needle, std::size_t from = 0);
 
     // The first occurrence of a folded needle in a folded text whose original unit lies at or
     // after `from` (a UTF-16 offset in the original), as a UTF-16 range of the original widened
     // to grapheme-cluster boundaries. Nothing for an empty needle or no occurrence.
     static std::optional<Utf16Range> find(const FoldedText& haystack, const icu::UnicodeString& original,
-                                          std::u16string_view needle, int32_t from = 0);
+                                          std::string_view needle, int32_t from = 0);
     // The same, with the original's cluster boundaries (UnicodeText::graphemeBoundaries) computed
     // once by a caller that searches one text many times.
     static std::optional<Utf16Range> find(const FoldedText& haystack, const std::vector<int32_t>& boundaries,
-                                          std::u16string_view needle, int32_t from = 0);
+                                          std::string_view needle, int32_t from = 0);
 };
 
 // A search query prepared once: the query trimmed of white space and line breaks, and its words
@@ -52,9 +55,12 @@ struct SearchQuery {
     explicit SearchQuery(std::string_view query);
 
     std::string phrase;
-    std::u16string foldedPhrase;
+    std::string foldedPhrase;
     std::vector<std::string> words;
-    std::vector<std::u16string> foldedWords;
+    std::vector<std::string> foldedWords;
+    // Where each folded word sits in the folded phrase (npos where it cannot be told), so a
+    // matcher can look for the phrase only where one of its words occurs.
+    std::vector<std::size_t> foldedWordOffsets;
 };
 
 }

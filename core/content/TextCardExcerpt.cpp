@@ -37,7 +37,7 @@ public:
     }
 
     // The first occurrence at or after character `from`, as a range of characters.
-    std::optional<std::pair<int, int>> find(std::u16string_view needle, int from) const
+    std::optional<std::pair<int, int>> find(std::string_view needle, int from) const
     {
         const auto range = SearchFold::find(folded_, boundaries_, needle, boundaries_[static_cast<std::size_t>(from)]);
         if (!range)
@@ -159,7 +159,7 @@ std::vector<Segment> segments(const ClusterText& text, std::vector<std::string> 
         return std::prev(after)->second > start;
     };
     for (const auto& [length, term] : ordered) {
-        const std::u16string needle = SearchFold::fold(term);
+        const std::string needle = SearchFold::fold(term);
         for (int from = 0;;) {
             const auto found = text.find(needle, from);
             if (!found)
@@ -215,7 +215,7 @@ std::optional<std::vector<TextCardExcerpt::Segment>> TextCardExcerpt::matchSnipp
     leadIn = std::max(leadIn, 0);
     maxCharacters = std::max(maxCharacters, 0);
     const std::string_view phrase = UnicodeText::trimmed(query);
-    const std::u16string foldedPhrase = SearchFold::fold(phrase);
+    const std::string foldedPhrase = SearchFold::fold(phrase);
 
     const ClusterText whole(text);
     std::optional<int> anchor;

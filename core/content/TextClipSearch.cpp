@@ -4,6 +4,12 @@
 
 namespace morvel {
 
+namespace {
+
+constexpr char fieldEnd = '\xFF';
+
+}
+
 std::optional<TextClipSearch::MatchQuality> TextClipSearch::matchQualityFromRaw(int raw)
 {
     if (raw < 0 || raw > 2)
@@ -17,7 +23,8 @@ TextClipSearch::PreparedFields TextClipSearch::prepare(const std::vector<std::op
     for (const auto& field : fields) {
         if (!field || field->empty())
             continue;
-        prepared.folded.push_back(SearchFold::fold(*field));
+        prepared.folded += SearchFold::fold(*field);
+        prepared.folded += fieldEnd;
         prepared.totalFieldLength += static_cast<int>(UnicodeText::graphemeCount(*field));
     }
     return prepared;
@@ -29,22 +36,61 @@ TextClipSearch::MatchQuality TextClipSearch::quality(std::string_view query,
     return quality(SearchQuery(query), prepare(fields));
 }
 
+namespace {
+
+// Whether a field holds the folded phrase, looking only where its anchor word occurs; `anchorFound`
+// tells whether the anchor word occurs at all.
+bool phraseAtAnchor(std::string_view fields, std::string_view phrase, std::string_view anchor,
+                    std::size_t anchorOffset, bool& anchorFound)
+{
+    for (std::size_t at = SearchFold::position(fields, anchor); at != std::string_view::npos;
+         at = SearchFold::position(fields, anchor, at + 1)) {
+        anchorFound = true;
+        if (at >= anchorOffset && fields.substr(at - anchorOffset, phrase.size()) == phrase)
+            return true;
+    }
+    return false;
+}
+
+}
+
+// Same answers as the plain reading (phrase in any field, else every word somewhere), with less
+// reading: a word that is part of the phrase and missing everywhere rules out both grades, and the
+// phrase is only looked for where its longest word occurs.
 TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, const PreparedFields& fields)
 {
     if (query.phrase.empty())
         return MatchQuality::exactPhrase;
-    const auto holds = [&fields](const std::u16string& needle) {
-        return std::any_of(fields.folded.begin(), fields.folded.end(),
-                           [&needle](const std::u16string& field) { return SearchFold::contains(field, needle); });
-    };
-    if (holds(query.foldedPhrase))
-        return MatchQuality::exactPhrase;
-    // A word holds no white space, so finding it in one field is finding it in the fields
-    // joined by line feeds.
-    if (query.foldedWords.size() < 2)
+    if (fields.folded.empty())
         return MatchQuality::none;
-    return std::all_of(query.foldedWords.begin(), query.foldedWords.end(), holds) ? MatchQuality::allWords
-                                                                                 : MatchQuality::none;
+    const std::string_view folded = fields.folded;
+
+    const std::size_t count = query.foldedWords.size();
+    const auto inPhrase = [&query](std::size_t i) {
+        return !query.foldedWords[i].empty() && query.foldedWordOffsets[i] != std::string::npos;
+    };
+    std::optional<std::size_t> anchor;
+    for (std::size_t i = 0; i < count; ++i)
+        if (inPhrase(i) && (!anchor || query.foldedWords[i].size() > query.foldedWords[*anchor].size()))
+            anchor = i;
+    for (std::size_t i = 0; i < count; ++i)
+        if (inPhrase(i) && i != anchor && !SearchFold::contains(folded, query.foldedWords[i]))
+            return MatchQuality::none;
+
+    bool anchorFound = false;
+    if (anchor ? phraseAtAnchor(folded, query.foldedPhrase, query.foldedWords[*anchor],
+                                query.foldedWordOffsets[*anchor], anchorFound)
+               : SearchFold::contains(folded, query.foldedPhrase))
+        return MatchQuality::exactPhrase;
+
+    // A word holds no white space, so finding it among the fields is finding it in the fields
+    // joined by line feeds.
+    if (count < 2 || (anchor && !anchorFound))
+        return MatchQuality::none;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!inPhrase(i) && !SearchFold::contains(folded, query.foldedWords[i]))
+            return MatchQuality::none;
+    return MatchQuality::allWords;
 }
 
 TextClipSearch::MatchQuality TextClipSearch::quality(

@@ -19,10 +19,11 @@ struct TextClipSearch {
     };
     static std::optional<MatchQuality> matchQualityFromRaw(int raw);
 
-    // A clip's searchable fields folded once, for grading against many queries. Absent and
-    // empty fields are left out.
+    // A clip's searchable fields folded once, for grading against many queries: the present,
+    // non-empty fields folded, each followed by the byte 0xFF, which no UTF-8 text holds, so no
+    // match runs from one field into the next. One block per clip keeps grading cache-friendly.
     struct PreparedFields {
-        std::vector<std::u16string> folded;
+        std::string folded;
         // Characters (grapheme clusters) of all fields together, for spreadBucket.
         int totalFieldLength = 0;
         bool operator==(const PreparedFields&) const = default;

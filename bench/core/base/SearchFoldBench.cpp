@@ -44,13 +44,13 @@ BENCHMARK(foldFields)->Unit(benchmark::kMillisecond);
 
 void matchPreparedFields(benchmark::State& state)
 {
-    std::vector<std::u16string> prepared;
+    std::vector<std::string> prepared;
     for (const std::string& text : fields())
         prepared.push_back(SearchFold::fold(text));
     const SearchQuery query("resume strasse");
     for (auto _ : state) {
         int hits = 0;
-        for (const std::u16string& field : prepared)
+        for (const std::string& field : prepared)
             hits += SearchFold::contains(field, query.foldedWords[0]) && SearchFold::contains(field, query.foldedWords[1]);
         benchmark::DoNotOptimize(hits);
     }

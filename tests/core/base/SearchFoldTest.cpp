@@ -10,19 +10,19 @@ TEST(SearchFoldTest, FoldIgnoresCaseAndDiacritics)
 {
     struct Case {
         const char* text;
-        const char16_t* folded;
+        const char* folded;
     } cases[] = {
-        {"Cr\u00E8me Br\u00FBl\u00E9e", u"creme brulee"},
-        {"Cre\u0300me", u"creme"},
-        {"STRASSE", u"strasse"},
-        {"Stra\u00DFe", u"strasse"},
-        {"\u0130stanbul", u"istanbul"},
-        {"\uFB01le", u"file"},
-        {"\u039F\u0394\u039F\u03A3 \u03CC\u03B4\u03BF\u03C2", u"\u03BF\u03B4\u03BF\u03C3 \u03BF\u03B4\u03BF\u03C3"},
-        {"\u00C5ngstr\u00F6m \u212B", u"angstrom a"},
-        {"\u1100\u1161\u11A8 \uAC01", u"\uAC01 \uAC01"},  // conjoining jamo compose to the syllable
-        {"\u0915\u093F", u"\u0915\u093F"},                 // spacing vowel sign stays
-        {"", u""},
+        {"Cr\u00E8me Br\u00FBl\u00E9e", "creme brulee"},
+        {"Cre\u0300me", "creme"},
+        {"STRASSE", "strasse"},
+        {"Stra\u00DFe", "strasse"},
+        {"\u0130stanbul", "istanbul"},
+        {"\uFB01le", "file"},
+        {"\u039F\u0394\u039F\u03A3 \u03CC\u03B4\u03BF\u03C2", "\u03BF\u03B4\u03BF\u03C3 \u03BF\u03B4\u03BF\u03C3"},
+        {"\u00C5ngstr\u00F6m \u212B", "angstrom a"},
+        {"\u1100\u1161\u11A8 \uAC01", "\uAC01 \uAC01"},  // conjoining jamo compose to the syllable
+        {"\u0915\u093F", "\u0915\u093F"},                 // spacing vowel sign stays
+        {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -30,7 +30,7 @@ TEST(SearchFoldTest, FoldIgnoresCaseAndDiacritics)
     }
     // A Hangul syllable is not found inside another one that merely starts with its jamo.
     EXPECT_FALSE(SearchFold::contains(SearchFold::fold("\uAC01"), SearchFold::fold("\uAC00")));
-    EXPECT_FALSE(SearchFold::contains(u"abc", u""));
+    EXPECT_FALSE(SearchFold::contains("abc", ""));
 }
 
 // Canonically equivalent texts fold alike, over Unicode's whole normalisation test file.
@@ -40,7 +40,7 @@ TEST(SearchFoldTest, CanonicalEquivalentsFoldAlike)
         const auto c = testing::normalizationColumns(line);
         ASSERT_EQ(c.size(), 5u);
         SCOPED_TRACE(line);
-        const std::u16string folded = SearchFold::fold(c[0]);
+        const std::string folded = SearchFold::fold(c[0]);
         ASSERT_EQ(SearchFold::fold(c[1]), folded);
         ASSERT_EQ(SearchFold::fold(c[2]), folded);
         ASSERT_EQ(SearchFold::fold(c[3]), SearchFold::fold(c[4]));
@@ -73,7 +73,8 @@ TEST(SearchFoldTest, FindMapsBackToClustersOfTheOriginal)
         SCOPED_TRACE(std::string(c.original) + " / " + c.needle);
         const icu::UnicodeString original = UnicodeText::toUnicode(c.original);
         const FoldedText folded = SearchFold::foldMapped(original);
-        ASSERT_EQ(folded.units, SearchFold::fold(original));
+        ASSERT_EQ(UnicodeText::toUtf8(icu::UnicodeString(folded.units.data(), static_cast<int32_t>(folded.units.size()))),
+                  SearchFold::fold(original));
         ASSERT_EQ(folded.sources.size(), folded.units.size());
         const auto range = SearchFold::find(folded, original, SearchFold::fold(c.needle), c.from);
         ASSERT_EQ(SearchFold::find(folded, UnicodeText::graphemeBoundaries(original), SearchFold::fold(c.needle),
@@ -91,9 +92,10 @@ TEST(SearchFoldTest, QueryPhraseAndWords)
 {
     const SearchQuery query(" \u00A0Caf\u00E9 \t au\u2028lait\n");
     EXPECT_EQ(query.phrase, "Caf\u00E9 \t au\u2028lait");
-    EXPECT_EQ(query.foldedPhrase, u"cafe \t au\u2028lait");
+    EXPECT_EQ(query.foldedPhrase, "cafe \t au\u2028lait");
     EXPECT_EQ(query.words, (std::vector<std::string>{"Caf\u00E9", "au", "lait"}));
-    EXPECT_EQ(query.foldedWords, (std::vector<std::u16string>{u"cafe", u"au", u"lait"}));
+    EXPECT_EQ(query.foldedWords, (std::vector<std::string>{"cafe", "au", "lait"}));
+    EXPECT_EQ(query.foldedWordOffsets, (std::vector<std::size_t>{0, 7, 12}));
 
     const SearchQuery blank(" \n ");
     EXPECT_EQ(blank.phrase, "");

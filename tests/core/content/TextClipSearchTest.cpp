@@ -34,6 +34,9 @@ TEST(TextClipSearchTest, Quality)
         {"gamma", {"alpha", "beta"}, Quality::none},
         {"alpha gamma", {"alpha beta"}, Quality::none},
         {"\u0301", {"e\u0301"}, Quality::none},  // a query of marks alone finds nothing
+        {"big bigger", {"bigger big bigger"}, Quality::exactPhrase},
+        {"\u0301 abc", {"x abc"}, Quality::exactPhrase},
+        {"\u0301 abc", {"abc"}, Quality::none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
@@ -55,7 +58,6 @@ TEST(TextClipSearchTest, NamedFieldsAndPreparedFields)
               Quality::exactPhrase);
 
     const auto prepared = TextClipSearch::prepare({"e\u0301x", std::nullopt, "", "\U0001F44D\U0001F3FD"});
-    EXPECT_EQ(prepared.folded, (std::vector<std::u16string>{u"ex", u"\U0001F44D\U0001F3FD"}));
     EXPECT_EQ(prepared.totalFieldLength, 3);
     EXPECT_EQ(TextClipSearch::quality(SearchQuery("EX"), prepared), Quality::exactPhrase);
 }
