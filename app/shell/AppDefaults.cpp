@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kDataTag = "$data";
 // Writes within this time of each other reach the file together.
-constexpr double kFlushDelay = 0.5;
+constexpr double kFlushDelay = 1.0;
 
 bool isDataValue(const json& value)
 {

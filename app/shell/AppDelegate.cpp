@@ -115,8 +115,6 @@ void AppDelegate::applicationDidFinishLaunching()
     // The data folder is private to the user; the clip store, the log and the tips live in it.
     if (dataFolder_ && QDir().mkpath(*dataFolder_))
         ::chmod(QFile::encodeName(*dataFolder_).constData(), 0700);
-    engine_ = std::make_unique<QQmlApplicationEngine>();
-
     QMetaObject::invokeMethod(this, [this] { startApp(true); }, Qt::QueuedConnection);
 }
 
@@ -152,6 +150,10 @@ void AppDelegate::startApp(bool askForAccessibility)
 
     if (askForAccessibility)
         requestAccessibilityIfNeeded();
+
+    // Ready for the views; made once the tray icon is up, so it does not delay it.
+    QMetaObject::invokeMethod(this, [this] { engine_ = std::make_unique<QQmlApplicationEngine>(); },
+                              Qt::QueuedConnection);
 }
 
 void AppDelegate::requestAccessibilityIfNeeded()

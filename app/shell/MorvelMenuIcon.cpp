@@ -47,10 +47,13 @@ std::optional<QIcon> render(bool dimmed)
 
 std::optional<QIcon> MorvelMenuIcon::icon(bool dimmed)
 {
-    // Built once per form; the main thread is the only caller.
+    // Built once per form, when first asked for; the main thread is the only caller.
+    if (dimmed) {
+        static const std::optional<QIcon> faded = render(true);
+        return faded;
+    }
     static const std::optional<QIcon> normal = render(false);
-    static const std::optional<QIcon> faded = render(true);
-    return dimmed ? faded : normal;
+    return normal;
 }
 
 }
