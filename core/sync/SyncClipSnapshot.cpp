@@ -99,20 +99,18 @@ Json SyncClipSnapshot::toJson() const
               {"contentHash", contentHash},
               {"isSensitive", isSensitive},
               {"origin", SyncOrigins::toString(origin)}};
-    if (text)
-        json["text"] = *text;
-    if (fileName)
-        json["fileName"] = *fileName;
-    if (byteCount)
-        json["byteCount"] = *byteCount;
+    const auto putOptional = [&json](const char* key, const auto& value) {
+        if (value)
+            json[key] = *value;
+    };
+    putOptional("text", text);
+    putOptional("fileName", fileName);
+    putOptional("byteCount", byteCount);
     if (payloadKey)
         json["payloadKey"] = SyncJsonText::base64(*payloadKey);
-    if (pinboardID)
-        json["pinboardID"] = *pinboardID;
-    if (note)
-        json["note"] = *note;
-    if (sourceApp)
-        json["sourceApp"] = *sourceApp;
+    putOptional("pinboardID", pinboardID);
+    putOptional("note", note);
+    putOptional("sourceApp", sourceApp);
     return json;
 }
 

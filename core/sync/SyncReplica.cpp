@@ -75,12 +75,10 @@ void SyncReplica::receive(const std::vector<SyncRecord>& incoming)
         if (stored->second.type != record.type)
             continue;
         SyncRecord merged = SyncMerge::merge(stored->second, record);
-        if (merged == stored->second)
-            continue;
-        const bool cloudHasIt = merged == record;
-        store(std::move(merged));
-        if (!cloudHasIt)
-            pending_.insert(record.id);
+        if (!(merged == record))
+            pending_.insert(record.id); // the cloud lacks the merged version
+        if (!(merged == stored->second))
+            store(std::move(merged));
     }
     settle();
 }

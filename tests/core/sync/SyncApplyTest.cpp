@@ -12,32 +12,14 @@ namespace {
 using R = SyncDeletionReason;
 using Change = SyncLocalChange;
 
-SyncClipSnapshot clipSnapshot(std::string id, double lastUsed = 10)
-{
-    SyncClipSnapshot s;
-    s.id = std::move(id);
-    s.kind = "text";
-    s.category = "text";
-    s.capturedAt = 10;
-    s.lastUsedAt = lastUsed;
-    s.contentHash = "t:1";
-    return s;
-}
-
 SyncRecord clipRecord(const SyncClipSnapshot& s, std::optional<SyncDeletion> deletion = std::nullopt)
 {
-    SyncRecord r{s.id, SyncRecordType::clip, {}, deletion};
-    for (const auto& [key, value] : s.all())
-        r.set(key, value, 1, "A");
-    return r;
+    return recordFrom(s.id, SyncRecordType::clip, s.all(), deletion);
 }
 
 SyncRecord pinboardRecord(const SyncPinboardSnapshot& p, std::optional<SyncDeletion> deletion = std::nullopt)
 {
-    SyncRecord r{p.id, SyncRecordType::pinboard, {}, deletion};
-    for (const auto& [key, value] : p.fields())
-        r.set(key, value, 1, "A");
-    return r;
+    return recordFrom(p.id, SyncRecordType::pinboard, p.fields(), deletion);
 }
 
 }

@@ -11,19 +11,6 @@ namespace {
 
 using R = SyncDeletionReason;
 
-SyncClipSnapshot clipSnapshot(std::string id)
-{
-    SyncClipSnapshot s;
-    s.id = std::move(id);
-    s.kind = "text";
-    s.category = "text";
-    s.text = "hello";
-    s.capturedAt = 10;
-    s.lastUsedAt = 10;
-    s.contentHash = "t:1";
-    return s;
-}
-
 template <class Change>
 SyncClipSnapshot changed(SyncClipSnapshot s, Change change)
 {

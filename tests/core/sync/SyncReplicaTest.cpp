@@ -105,10 +105,15 @@ TEST(SyncReplicaTest, Receive)
     replica.receive({newer});
     EXPECT_TRUE(replica.pending().empty());
 
+    replica.receive({record("C", SyncRecordType::clip, {{"note", str("old"), 10, "OTHER"}})});
+    EXPECT_EQ(replica.records().at("C"), newer);
+    EXPECT_EQ(replica.pending(), std::set<std::string>{"C"}); // the cloud holds an older version
+
+    replica.takeOutgoing();
     replica.receive({older});
     EXPECT_EQ(replica.records().at("C").fields.at("note"), (SyncField{str("new"), 20, "DEV"}));
     EXPECT_TRUE(replica.records().at("C").fields.contains("kind"));
-    EXPECT_EQ(replica.pending(), std::set<std::string>{"C"}); // the cloud lacks the merged version
+    EXPECT_EQ(replica.pending(), std::set<std::string>{"C"});
 
     const SyncRecord before = replica.records().at("C");
     replica.receive({record("C", SyncRecordType::pinboard, {{"name", str("x"), 99, "Z"}})});

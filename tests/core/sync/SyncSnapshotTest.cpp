@@ -12,13 +12,9 @@ namespace {
 
 SyncClipSnapshot bareClip()
 {
-    SyncClipSnapshot s;
-    s.id = "C1";
-    s.kind = "text";
+    SyncClipSnapshot s = clipSnapshot("C1", 200.25);
     s.category = "link";
     s.capturedAt = 100.5;
-    s.lastUsedAt = 200.25;
-    s.contentHash = "t:abc";
     return s;
 }
 
@@ -36,14 +32,6 @@ SyncClipSnapshot fullClip()
     s.origin = SyncOrigin::universalClipboard;
     s.sourceApp = "org.gnome.TextEditor";
     return s;
-}
-
-SyncRecord recordOf(const std::string& id, SyncRecordType type, const SyncFieldMap& fields)
-{
-    SyncRecord r{id, type, {}, std::nullopt};
-    for (const auto& [key, value] : fields)
-        r.set(key, value, 1, "A");
-    return r;
 }
 
 std::set<std::string> keysOf(const SyncFieldMap& map)
@@ -82,10 +70,10 @@ TEST(SyncSnapshotTest, FieldMaps)
 TEST(SyncSnapshotTest, RecordRoundTripAndDefaults)
 {
     for (const auto& snapshot : {bareClip(), fullClip()})
-        EXPECT_EQ(SyncClipSnapshot::fromRecord(recordOf(snapshot.id, SyncRecordType::clip, snapshot.all())), snapshot);
+        EXPECT_EQ(SyncClipSnapshot::fromRecord(recordFrom(snapshot.id, SyncRecordType::clip, snapshot.all())), snapshot);
     auto noted = fullClip();
     noted.note = "";
-    auto read = SyncClipSnapshot::fromRecord(recordOf("C1", SyncRecordType::clip, noted.all()));
+    auto read = SyncClipSnapshot::fromRecord(recordFrom("C1", SyncRecordType::clip, noted.all()));
     noted.note.reset(); // an empty note comes back absent
     EXPECT_EQ(read, noted);
 
@@ -101,7 +89,7 @@ TEST(SyncSnapshotTest, RecordRoundTripAndDefaults)
     EXPECT_EQ(minimal->note, "");
     EXPECT_FALSE(minimal->isSensitive);
 
-    const SyncRecord complete = recordOf("C1", SyncRecordType::clip, bareClip().all());
+    const SyncRecord complete = recordFrom("C1", SyncRecordType::clip, bareClip().all());
     struct Case {
         const char* name;
         SyncRecord record;

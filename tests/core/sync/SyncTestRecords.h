@@ -1,4 +1,5 @@
 #pragma once
+#include "core/sync/SyncClipSnapshot.h"
 #include "core/sync/SyncKey.h"
 #include "core/sync/SyncRecord.h"
 #include "core/sync/SyncRecordJson.h"
@@ -43,6 +44,29 @@ inline SyncRecord clip(std::string id, std::string hash, double capturedAt, std:
     return record(std::move(id), SyncRecordType::clip,
                   {{"contentHash", str(std::move(hash))}, {"capturedAt", date(capturedAt)}, {"origin", str(std::move(origin))},
                    {"kind", str("text")}});
+}
+
+// A record holding a snapshot's field map, every field stamped (1, "A").
+inline SyncRecord recordFrom(std::string id, SyncRecordType type, const SyncFieldMap& fields,
+                             std::optional<SyncDeletion> deletion = std::nullopt)
+{
+    SyncRecord r{std::move(id), type, {}, std::move(deletion)};
+    for (const auto& [key, value] : fields)
+        r.set(key, value, 1, "A");
+    return r;
+}
+
+// A text clip snapshot with only the required values.
+inline SyncClipSnapshot clipSnapshot(std::string id, double lastUsedAt = 10)
+{
+    SyncClipSnapshot s;
+    s.id = std::move(id);
+    s.kind = "text";
+    s.category = "text";
+    s.capturedAt = 10;
+    s.lastUsedAt = lastUsedAt;
+    s.contentHash = "t:1";
+    return s;
 }
 
 inline SyncRecord pinboard(std::string id, std::string name, std::optional<double> createdAt)
