@@ -93,7 +93,7 @@ public:
     }
     ~PendingFile()
     {
-        if (!committed_ && fd_.get() >= 0)
+        if (!committed_ && !error_)
             ::unlink(path_.c_str());
     }
     PendingFile(const PendingFile&) = delete;
@@ -108,7 +108,7 @@ public:
             if (put < 0 && errno == EINTR)
                 continue;
             if (put < 0) {
-                error_ = errno;
+                writeError_ = errno;
                 return false;
             }
             done += static_cast<size_t>(put);
@@ -120,7 +120,7 @@ public:
     Result commit()
     {
         if (::fsync(fd_.get()) != 0 || ::close(fd_.release()) != 0 || ::rename(path_.c_str(), destination_.c_str()) != 0)
-            return fileError(Error::Kind::write, errno);
+            return fileError(Error::Kind::write, errno); // the destructor removes the temporary file
         committed_ = true;
         Descriptor folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (folder.get() >= 0)
@@ -128,14 +128,15 @@ public:
         return Done{};
     }
 
-    Error failure() const { return fileError(Error::Kind::write, error_); }
+    Error failure() const { return fileError(Error::Kind::write, error_ ? error_ : writeError_); }
 
 private:
     std::filesystem::path destination_;
     std::filesystem::path folder_;
     std::string path_;
     Descriptor fd_;
-    int error_ = 0;
+    int error_ = 0; // the temporary file could not be made
+    int writeError_ = 0;
     bool committed_ = false;
 };
 

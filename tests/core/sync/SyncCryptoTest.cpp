@@ -184,7 +184,9 @@ TEST(SyncMediaTest, SealsAndOpensFilesAtomically)
     const auto unwritable = SyncMedia::seal(folder / "plain", key, folder / "no-such-folder" / "x");
     ASSERT_FALSE(unwritable.ok());
     EXPECT_EQ(unwritable.error().kind, SyncMedia::Error::Kind::write);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 4); // no temporary left
+    std::filesystem::create_directory(folder / "taken");
+    EXPECT_EQ(SyncMedia::seal(folder / "plain", key, folder / "taken").error().kind, SyncMedia::Error::Kind::write);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 5); // no temporary left
 }
 
 TEST(SyncMediaTest, RefusesFilesAboveTheLimit)
