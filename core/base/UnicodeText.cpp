@@ -304,6 +304,29 @@ int32_t UnicodeText::graphemeBoundaryAtOrAfter(const icu::UnicodeString& text, i
     return after == icu::BreakIterator::DONE ? text.length() : after;
 }
 
+int32_t UnicodeText::graphemeBoundaryBack(const icu::UnicodeString& text, int32_t utf16Offset, std::size_t count)
+{
+    auto iterator = breaksOver(text);
+    int32_t position = std::clamp(utf16Offset, 0, text.length());
+    if (!iterator)
+        return position;
+    for (std::size_t n = 0; n < count && position > 0; ++n)
+        position = iterator->preceding(position);
+    return std::max(position, 0);
+}
+
+int32_t UnicodeText::graphemeBoundaryForward(const icu::UnicodeString& text, int32_t utf16Offset,
+                                             std::size_t count)
+{
+    auto iterator = breaksOver(text);
+    int32_t position = std::clamp(utf16Offset, 0, text.length());
+    if (!iterator)
+        return position;
+    for (std::size_t n = 0; n < count && position < text.length(); ++n)
+        position = iterator->following(position);
+    return position == icu::BreakIterator::DONE ? text.length() : position;
+}
+
 bool UnicodeText::isWhiteSpace(UChar32 c) { return u_hasBinaryProperty(c, UCHAR_WHITE_SPACE); }
 
 bool UnicodeText::isSpaceOrTab(UChar32 c) { return c == 0x09 || u_charType(c) == U_SPACE_SEPARATOR; }

@@ -63,6 +63,10 @@ struct UnicodeText {
     // The nearest cluster boundary at or before / at or after a UTF-16 offset (clamped).
     static int32_t graphemeBoundaryAtOrBefore(const icu::UnicodeString& text, int32_t utf16Offset);
     static int32_t graphemeBoundaryAtOrAfter(const icu::UnicodeString& text, int32_t utf16Offset);
+    // The boundary `count` clusters before / after the boundary at `utf16Offset`, stopping at the
+    // start / end of the text. Reads only those clusters.
+    static int32_t graphemeBoundaryBack(const icu::UnicodeString& text, int32_t utf16Offset, std::size_t count);
+    static int32_t graphemeBoundaryForward(const icu::UnicodeString& text, int32_t utf16Offset, std::size_t count);
 
     // Character sets, tested on one scalar (for a cluster: its first scalar).
     static bool isWhiteSpace(UChar32 c);  // TrimSet::whiteSpace

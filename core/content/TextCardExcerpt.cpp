@@ -18,8 +18,9 @@ using Segment = TextCardExcerpt::Segment;
 // A text as characters: cluster boundaries and the folded form, computed once per call.
 class ClusterText {
 public:
-    explicit ClusterText(std::string_view utf8)
-        : unicode_(UnicodeText::toUnicode(utf8)),
+    explicit ClusterText(std::string_view utf8) : ClusterText(UnicodeText::toUnicode(utf8)) {}
+    explicit ClusterText(icu::UnicodeString text)
+        : unicode_(std::move(text)),
           boundaries_(UnicodeText::graphemeBoundaries(unicode_)),
           folded_(SearchFold::foldMapped(unicode_))
     {
@@ -45,12 +46,13 @@ public:
         return std::pair{characterAt(range->start), characterAt(range->end)};
     }
 
-private:
+    // The character that starts at a UTF-16 offset (a cluster boundary).
     int characterAt(int32_t utf16) const
     {
         return static_cast<int>(std::lower_bound(boundaries_.begin(), boundaries_.end(), utf16) - boundaries_.begin());
     }
 
+private:
     icu::UnicodeString unicode_;
     std::vector<int32_t> boundaries_;
     FoldedText folded_;
@@ -217,18 +219,28 @@ std::optional<std::vector<TextCardExcerpt::Segment>> TextCardExcerpt::matchSnipp
     const std::string_view phrase = UnicodeText::trimmed(query);
     const std::string foldedPhrase = SearchFold::fold(phrase);
 
-    const ClusterText whole(text);
-    std::optional<int> anchor;
-    if (const auto phraseFound = whole.find(foldedPhrase, 0))
-        anchor = phraseFound->first;
+    const icu::UnicodeString unicode = UnicodeText::toUnicode(text);
+    const FoldedText folded = SearchFold::foldMapped(unicode);
+    std::optional<int32_t> anchorOffset;
+    if (const auto phraseFound = SearchFold::find(folded, unicode, foldedPhrase))
+        anchorOffset = phraseFound->start;
     else
         for (const std::string& term : terms)
-            if (const auto termFound = whole.find(SearchFold::fold(term), 0))
-                anchor = std::min(anchor.value_or(termFound->first), termFound->first);
-    if (!anchor)
+            if (const auto termFound = SearchFold::find(folded, unicode, SearchFold::fold(term)))
+                anchorOffset = std::min(anchorOffset.value_or(termFound->start), termFound->start);
+    if (!anchorOffset)
         return std::nullopt;
 
-    const int d = *anchor;
+    // Only the characters near the anchor matter, so only they are split into characters: enough
+    // before it for the sentence search and the lead-in, and the cut's length after it. When the
+    // window does not reach the start of the text, its own count of characters before the anchor
+    // already exceeds every limit below, so the rules give the same answer as over the whole text.
+    const int reach = std::max(160, leadIn + 31);
+    const int32_t windowStart = UnicodeText::graphemeBoundaryBack(unicode, *anchorOffset, static_cast<std::size_t>(reach));
+    const int32_t windowEnd = UnicodeText::graphemeBoundaryForward(unicode, *anchorOffset,
+                                                                   2 * static_cast<std::size_t>(maxCharacters));
+    const ClusterText whole(unicode.tempSubStringBetween(windowStart, windowEnd));
+    const int d = whole.characterAt(*anchorOffset - windowStart);
     int start = 0;
     if (leadIn + 30 < d) {
         if (const auto sentence = sentenceStart(whole, d - std::min(d, 160), d)) {

@@ -151,6 +151,16 @@ TEST(UnicodeTextTest, PrefixSuffixAndClusterBoundaries)
         EXPECT_EQ(UnicodeText::graphemeBoundaryAtOrBefore(utf16, c.offset), c.before);
         EXPECT_EQ(UnicodeText::graphemeBoundaryAtOrAfter(utf16, c.offset), c.after);
     }
+    struct Move {
+        int32_t offset;
+        std::size_t count;
+        int32_t back, forward;
+    } moves[] = {{0, 1, 0, 2}, {6, 0, 6, 6}, {6, 2, 0, 11}, {10, 2, 2, 13}, {13, 9, 0, 13}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.offset);
+        EXPECT_EQ(UnicodeText::graphemeBoundaryBack(utf16, m.offset, m.count), m.back);
+        EXPECT_EQ(UnicodeText::graphemeBoundaryForward(utf16, m.offset, m.count), m.forward);
+    }
 }
 
 // The process locale must not leak in: under Turkish, "i" would upper-case to "İ".
