@@ -108,9 +108,25 @@ void applyChanges(benchmark::State& state)
         benchmark::DoNotOptimize(SyncApply::changes(records, clips, pinboards()).size());
 }
 
+// The replica is written to the sync state file at every flush.
+void replicaJson(benchmark::State& state)
+{
+    const auto clips = history(static_cast<int>(state.range(0)));
+    SyncReplica replica("DEVICE");
+    replica.apply(SyncDiff::clips({}, clips, {}, SyncScope::everything, false), 734000000);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = replica.toJson().dump();
+        bytes = text.size();
+        benchmark::DoNotOptimize(SyncReplica::fromJson(nlohmann::json::parse(text)).ok());
+    }
+    state.counters["jsonBytes"] = static_cast<double>(bytes);
+}
+
 }
 
 BENCHMARK(firstDiffIntoEmptyReplica)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(receiveBatch)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(receiveBatchOfDuplicates)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(applyChanges)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(replicaJson)->Arg(10000)->Unit(benchmark::kMillisecond);
