@@ -104,7 +104,8 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     LegacyRename::run(*defaults_, dataHome_);
     MainMenu::build(this, [] { QCoreApplication::quit(); });
-    AppMover::reportPlaceIfAsked(QCoreApplication::arguments(), captureLog());
+    AppMover::reportPlaceIfAsked(QCoreApplication::arguments(), captureLog(), *defaults_);
+    AppMover::finishMoveIfJustMoved(QCoreApplication::arguments(), captureLog(), *defaults_, settings(), *loginItem_);
 
     instance_ = std::make_unique<SingleInstance>(SingleInstance::standardLockFolder());
     if (!instance_->acquire()) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/shell/AppState.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<ToastCenter> toasts_;
     std::unique_ptr<TipEngine> tips_;
     std::unique_ptr<HelperTipStore> helperTips_;
+    AppState appState_;
     bool didStartApp_ = false;
     bool handedOver_ = false;
 };

@@ -1,6 +1,9 @@
 #include "app/shell/AppMover.h"
 #include "app/shell/CaptureLog.h"
+#include "app/shell/AppDefaults.h"
 #include "app/shell/InterimPolicies.h"
+#include "app/shell/SettingsStore.h"
+#include "platform/LoginItem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +13,15 @@
 #include <sys/statvfs.h>
 
 namespace morvel {
+
+namespace {
+interim::AppPlace placeOfExecutable()
+{
+    const QString executable = QCoreApplication::applicationFilePath();
+    return interim::AppLocationPolicy::place(executable.toStdString(), QDir::homePath().toStdString(), false,
+                                             AppMover::isOnReadOnlyVolume(executable));
+}
+}
 
 QString AppMover::whereLine(const QString& executable, const QString& home, bool readOnly)
 {
@@ -26,7 +38,7 @@ bool AppMover::isOnReadOnlyVolume(const QString& path)
     return ::statvfs(QFile::encodeName(path).constData(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
 }
 
-void AppMover::reportPlaceIfAsked(const QStringList& arguments, CaptureLog& log)
+void AppMover::reportPlaceIfAsked(const QStringList& arguments, CaptureLog& log, AppDefaults& defaults)
 {
     if (!arguments.contains(QStringLiteral("--morvel-where")))
         return;
@@ -36,7 +48,22 @@ void AppMover::reportPlaceIfAsked(const QStringList& arguments, CaptureLog& log)
     std::fflush(stdout);
     log.log([&line] { return line; });
     log.drain();
+    defaults.flush();
     std::exit(0);
+}
+
+void AppMover::finishMoveIfJustMoved(const QStringList& arguments, CaptureLog& log, AppDefaults& defaults,
+                                     SettingsStore& settings, LoginItem& loginItem)
+{
+    if (!arguments.contains(QStringLiteral("--morvel-moved")))
+        return;
+    const QString place = QString::fromStdString(placeOfExecutable().text());
+    log.log([&place] { return QStringLiteral("move: now running from ") + place; });
+    defaults.remove("morvel.move.declinedPath");
+    if (settings.launchAtLogin().get()) {
+        loginItem.unregisterItem();
+        loginItem.registerItem(); // failures are not reported here
+    }
 }
 
 }

@@ -2,12 +2,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
 #include <QWidget>
 
 namespace morvel {
 
 QList<QAction*> MainMenu::build(QObject* owner, std::function<void()> confirmAndQuit)
 {
+    auto* about = new QAction(QStringLiteral("About Morvel"), owner);
+    QObject::connect(about, &QAction::triggered, owner, [] {
+        QMessageBox::about(QApplication::activeWindow(), QStringLiteral("About Morvel"),
+                           QStringLiteral("Morvel %1").arg(QCoreApplication::applicationVersion()));
+    });
+
     auto* quit = new QAction(QStringLiteral("Quit Morvel"), owner);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QObject::connect(quit, &QAction::triggered, owner, std::move(confirmAndQuit));
@@ -25,7 +32,7 @@ QList<QAction*> MainMenu::build(QObject* owner, std::function<void()> confirmAnd
         if (QWidget* window = QApplication::activeWindow())
             window->close();
     });
-    return {quit, minimize, close};
+    return {about, quit, minimize, close};
 }
 
 void MainMenu::attach(QWidget* window, const QList<QAction*>& actions)

@@ -8,7 +8,8 @@ class QWidget;
 
 namespace morvel {
 
-// The commands and keys every window of ours offers (a tray program has no menu bar): Ctrl+Q
+// The commands and keys every window of ours offers (a tray program has no menu bar): About,
+// Ctrl+Q
 // quits through the confirmation, Ctrl+W closes and Ctrl+M minimises the window. Text fields
 // handle the editing keys themselves.
 class MainMenu {

@@ -6,6 +6,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvel"));
+    QApplication::setApplicationVersion(QStringLiteral(MORVEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.velquor.morvel"));
     QApplication::setQuitOnLastWindowClosed(false);
 
