@@ -29,9 +29,9 @@ std::optional<SyncCryptoStream> SyncCryptoStream::start(Direction direction, std
 bool SyncCryptoStream::update(std::span<const std::uint8_t> in, std::uint8_t* out)
 {
     const bool sealing = EVP_CIPHER_CTX_is_encrypting(context_.get()) == 1;
-    constexpr size_t piece = 1 << 20; // EVP lengths are int
+    constexpr size_t chunk = 1 << 20; // EVP lengths are int
     for (size_t done = 0; done < in.size();) {
-        const size_t length = std::min(piece, in.size() - done);
+        const size_t length = std::min(chunk, in.size() - done);
         int written = 0;
         const int ok = sealing ? EVP_EncryptUpdate(context_.get(), out + done, &written, in.data() + done,
                                                    static_cast<int>(length))

@@ -8,7 +8,7 @@ typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 
 namespace morvel {
 
-// AES-256-GCM in pieces, without additional data: what SyncCrypto does at once, for files that
+// AES-256-GCM in chunks, without additional data: what SyncCrypto does at once, for files that
 // should not be held in memory. Every call returns false on failure; `takeError()` gives OpenSSL's code.
 class SyncCryptoStream {
 public:

@@ -19,7 +19,7 @@ using Error = SyncMedia::Error;
 using Done = SyncMedia::Done;
 using Result = SyncResult<Done, Error>;
 
-constexpr size_t piece = 1 << 16;
+constexpr size_t chunk = 1 << 16;
 
 Error fileError(Error::Kind kind, int code) { return Error{kind, code, std::nullopt}; }
 Error cryptoError(SyncCrypto::SealError error) { return Error{Error::Kind::crypto, 0, error}; }
@@ -160,7 +160,7 @@ Result SyncMedia::seal(const std::filesystem::path& source, std::span<const std:
     if (output.error() || !output.write(nonce.data(), nonce.size()))
         return output.failure();
 
-    std::vector<std::uint8_t> plain(piece), sealed(piece);
+    std::vector<std::uint8_t> plain(chunk), sealed(chunk);
     std::int64_t total = 0;
     for (;;) {
         const ssize_t got = readSome(input.value()->fd.get(), plain.data(), plain.size());
@@ -212,10 +212,10 @@ Result SyncMedia::open(const std::filesystem::path& source, std::span<const std:
         return output.failure();
 
     // The plaintext goes only into the temporary file until the tag has verified.
-    std::vector<std::uint8_t> sealed(piece), plain(piece);
+    std::vector<std::uint8_t> sealed(chunk), plain(chunk);
     auto remaining = static_cast<size_t>(size) - SyncCrypto::overhead;
     while (remaining > 0) {
-        const ssize_t got = readSome(fd, sealed.data(), std::min(piece, remaining));
+        const ssize_t got = readSome(fd, sealed.data(), std::min(chunk, remaining));
         if (got < 0)
             return fileError(Error::Kind::read, errno);
         if (got == 0) // shrank while being read

@@ -13,7 +13,7 @@ using namespace morvel;
 
 namespace {
 
-// A 50 MiB file written in small pieces, so that making it costs no memory.
+// A 50 MiB file written in small chunks, so that making it costs no memory.
 class LargeFile {
 public:
     LargeFile()
@@ -22,11 +22,11 @@ public:
         folder_ = ::mkdtemp(pattern.data());
         std::ofstream out(plain(), std::ios::binary);
         std::mt19937 rng(1);
-        std::string piece(1 << 20, '\0');
-        for (std::int64_t written = 0; written < SyncMedia::maxBytes; written += static_cast<std::int64_t>(piece.size())) {
-            for (auto& c : piece)
+        std::string chunk(1 << 20, '\0');
+        for (std::int64_t written = 0; written < SyncMedia::maxBytes; written += static_cast<std::int64_t>(chunk.size())) {
+            for (auto& c : chunk)
                 c = static_cast<char>(rng());
-            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         }
     }
     ~LargeFile() { std::filesystem::remove_all(folder_); }
