@@ -4,8 +4,9 @@
 #include "core/base/Url.h"
 
 #include <unicode/regex.h>
-#include <unicode/uchar.h>
+#include <unicode/utext.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -16,7 +17,7 @@ namespace {
 
 // Engine steps one anchored attempt may take (about a few milliseconds); running out reads as
 // no match, which only costs a preview field.
-constexpr int32_t attemptTimeLimit = 20;
+constexpr int32_t attemptTimeLimit = 5;
 
 const std::string quote = "[\"']";
 const std::string notQuote = "[^\"']";
@@ -35,191 +36,321 @@ std::string escaped(std::string_view word)
     return out;
 }
 
-// A case-insensitive pattern tried only where it must start ("<meta" or "<link").
-class AnchoredPattern {
-public:
-    explicit AnchoredPattern(const std::string& pattern)
-    {
-        UParseError parseError{};
-        UErrorCode status = U_ZERO_ERROR;
-        pattern_.reset(icu::RegexPattern::compile(UnicodeText::toUnicode(pattern), UREGEX_CASE_INSENSITIVE,
-                                                  parseError, status));
-        if (U_FAILURE(status)) {
-            pattern_.reset();
+std::unique_ptr<icu::RegexPattern> compileCaseInsensitive(const std::string& pattern)
+{
+    UParseError parseError{};
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(UnicodeText::toUnicode(pattern), UREGEX_CASE_INSENSITIVE, parseError, status));
+    return U_SUCCESS(status) ? std::move(compiled) : nullptr;
+}
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The only characters outside ASCII whose simple case fold is an ASCII letter.
+constexpr std::string_view kelvinSign = "\xE2\x84\xAA";  // folds to "k"
+constexpr std::string_view longS = "\xC5\xBF";           // folds to "s"
+
+// Whether the lower-case ASCII `word` stands at `at`, compared as the case-insensitive patterns
+// compare it. Returns the length it takes in the text, or 0.
+std::size_t foldedWordAt(std::string_view text, std::size_t at, std::string_view word)
+{
+    std::size_t i = at;
+    for (const char w : word) {
+        if (i < text.size() && asciiLower(text[i]) == w) {
+            ++i;
+        } else if (w == 'k' && text.substr(i).starts_with(kelvinSign)) {
+            i += kelvinSign.size();
+        } else if (w == 's' && text.substr(i).starts_with(longS)) {
+            i += longS.size();
+        } else {
+            return 0;
         }
     }
+    return i - at;
+}
 
-    // Group 1 of a match that starts exactly at `start`; nothing otherwise.
-    std::optional<icu::UnicodeString> groupAt(const icu::UnicodeString& text, int32_t start) const
-    {
-        if (!pattern_) {
-            return std::nullopt;
+// One meta or link lookup: the attribute-first and the content-first form, and the word (the
+// attribute value or the icon relation) every match contains, in lower case; the word is empty
+// when looking for it first could miss a match (see Page::lowered).
+struct Lookup {
+    std::unique_ptr<icu::RegexPattern> first;
+    std::unique_ptr<icu::RegexPattern> second;
+    std::string word;
+};
+
+// Full case folding turns "ß", "ẞ" and the Latin ligatures into these ASCII pairs.
+std::string prefilterWord(std::string_view word)
+{
+    std::string lowered;
+    for (const char c : word) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return {};
         }
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::RegexMatcher> matcher(pattern_->matcher(text, status));
-        if (U_FAILURE(status)) {
-            return std::nullopt;
-        }
-        matcher->setTimeLimit(attemptTimeLimit, status);
-        matcher->region(start, text.length(), status);
-        if (U_FAILURE(status) || !matcher->lookingAt(status) || U_FAILURE(status)) {
-            return std::nullopt;
-        }
-        const int32_t groupStart = matcher->start(1, status);
-        const int32_t groupEnd = matcher->end(1, status);
-        if (U_FAILURE(status) || groupStart < 0) {
-            return std::nullopt;
-        }
-        return icu::UnicodeString(text, groupStart, groupEnd - groupStart);
+        lowered += asciiLower(c);
     }
+    for (const std::string_view pair : {"ss", "st", "ff", "fi", "fl"}) {
+        if (lowered.find(pair) != std::string::npos) {
+            return {};
+        }
+    }
+    return lowered;
+}
 
-private:
-    std::unique_ptr<icu::RegexPattern> pattern_;
-};
-
-// The attribute-first and the content-first form of one meta or link lookup.
-struct PatternPair {
-    AnchoredPattern first;
-    AnchoredPattern second;
-};
-
-PatternPair metaPatterns(std::string_view attr, std::string_view value)
+Lookup metaLookup(std::string_view attr, std::string_view value)
 {
     const std::string a(attr);
     const std::string v = escaped(value);
     return {
-        AnchoredPattern("<meta[^>]+" + a + "\\s*=\\s*" + quote + v + quote + "[^>]*?content\\s*=\\s*" + quote + "("
-                        + notQuote + "*)" + quote + "[^>]*>"),
-        AnchoredPattern("<meta[^>]+content\\s*=\\s*" + quote + "(" + notQuote + "*)" + quote + "[^>]*?" + a
-                        + "\\s*=\\s*" + quote + v + quote + "[^>]*>"),
+        compileCaseInsensitive("<meta[^>]+" + a + "\\s*=\\s*" + quote + v + quote + "[^>]*?content\\s*=\\s*" + quote
+                               + "(" + notQuote + "*)" + quote + "[^>]*>"),
+        compileCaseInsensitive("<meta[^>]+content\\s*=\\s*" + quote + "(" + notQuote + "*)" + quote + "[^>]*?" + a
+                               + "\\s*=\\s*" + quote + v + quote + "[^>]*>"),
+        prefilterWord(value),
     };
 }
 
-PatternPair linkPatterns(std::string_view relation)
+Lookup linkLookup(std::string_view relation)
 {
     const std::string r = escaped(relation);
     const std::string rel = "rel\\s*=\\s*" + quote + notQuote + "*" + r + notQuote + "*" + quote;
     return {
-        AnchoredPattern("<link[^>]+" + rel + "[^>]*?href\\s*=\\s*" + quote + "(" + notQuote + "*)" + quote
-                        + "[^>]*>"),
-        AnchoredPattern("<link[^>]+href\\s*=\\s*" + quote + "(" + notQuote + "*)" + quote + "[^>]*?" + rel
-                        + "[^>]*>"),
+        compileCaseInsensitive("<link[^>]+" + rel + "[^>]*?href\\s*=\\s*" + quote + "(" + notQuote + "*)" + quote
+                               + "[^>]*>"),
+        compileCaseInsensitive("<link[^>]+href\\s*=\\s*" + quote + "(" + notQuote + "*)" + quote + "[^>]*?" + rel
+                               + "[^>]*>"),
+        prefilterWord(relation),
     };
 }
 
-bool foldsTo(UChar c, char16_t lowerAscii)
+// A place where a "<meta" or "<link" pattern may match: it starts at byte `start`, and the
+// looked-for word of any match from there begins before byte `bound`.
+struct Candidate {
+    std::size_t start;
+    std::size_t bound;
+};
+
+bool isQuote(char c)
 {
-    return u_foldCase(c, U_FOLD_CASE_DEFAULT) == static_cast<UChar32>(lowerAscii);
+    return c == '"' || c == '\'';
 }
 
-// Whether `word` (lower-case ASCII) stands at `at`, compared as the case-insensitive patterns do.
-bool startsWithFolded(const icu::UnicodeString& text, int32_t at, std::u16string_view word)
-{
-    if (at + static_cast<int32_t>(word.size()) > text.length()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        if (!foldsTo(text.charAt(at + static_cast<int32_t>(i)), word[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The page text once in UTF-16, with the places where "<meta" and "<link" patterns can start.
-// Every pattern begins "<tag[^>]+", so a match from a later "<tag" before the same ">" is also
-// a match from the earlier one: only the first "<tag" between two ">" needs trying, and only
+// The page with the places where "<meta" and "<link" patterns can match, all in UTF-8 bytes.
+//
+// Every pattern begins "<tag[^>]+", so a match from a later "<tag" before the same ">" is also a
+// match from the earlier one: only the first "<tag" between two ">" is a candidate, and only
 // when a ">" follows it. That keeps unclosed or repeated tags from making the search quadratic.
+//
+// The bound: with g the ">" that closes the candidate's run, the opening quote of the content
+// (or href, or rel) value lies before g, so its closing quote is at the latest the first quote
+// after g; the rest of the match up to the word lies before the first ">" after that quote, e,
+// and a quoted value opened before e ends at the latest at the first quote after e. The word
+// begins before that quote (or the text's end).
 struct Page {
-    icu::UnicodeString text;
-    std::vector<int32_t> metaStarts;
-    std::vector<int32_t> linkStarts;
+    std::string_view html;
+    std::vector<Candidate> metas;
+    std::vector<Candidate> links;
+    // The page in ASCII lower case up to the last bound, for looking for words before trying a
+    // pattern; exact unless the page holds a character that folds to an ASCII letter, and then
+    // left empty.
+    std::string lowered;
 
-    explicit Page(std::string_view html)
-        : text(UnicodeText::toUnicode(html))
+    explicit Page(std::string_view text)
+        : html(text)
     {
-        const int32_t length = text.length();
-        int32_t lastClose = length;
-        for (int32_t i = length - 1; i >= 0; --i) {
-            if (text.charAt(i) == u'>') {
-                lastClose = i;
-                break;
-            }
-        }
-        bool metaInSegment = false;
-        bool linkInSegment = false;
-        for (int32_t i = 0; i < lastClose; ++i) {
-            const UChar c = text.charAt(i);
-            if (c == u'>') {
-                metaInSegment = linkInSegment = false;
-            } else if (c == u'<') {
-                if (!metaInSegment && startsWithFolded(text, i + 1, u"meta")) {
-                    metaStarts.push_back(i);
-                    metaInSegment = true;
-                } else if (!linkInSegment && startsWithFolded(text, i + 1, u"link")) {
-                    linkStarts.push_back(i);
-                    linkInSegment = true;
+        bool metaInRun = false;
+        bool linkInRun = false;
+        for (std::size_t i = 0; i < html.size(); ++i) {
+            if (html[i] == '>') {
+                metaInRun = linkInRun = false;
+            } else if (html[i] == '<') {
+                if (!metaInRun && foldedWordAt(html, i + 1, "meta") > 0) {
+                    metas.push_back({i, 0});
+                    metaInRun = true;
+                } else if (!linkInRun && foldedWordAt(html, i + 1, "link") > 0) {
+                    links.push_back({i, 0});
+                    linkInRun = true;
                 }
             }
         }
+        setBounds(metas);
+        setBounds(links);
+        std::size_t end = 0;
+        for (const auto* candidates : {&metas, &links}) {
+            if (!candidates->empty()) {
+                end = std::max(end, candidates->back().bound);
+            }
+        }
+        const std::string_view scanned = html.substr(0, end);
+        if (scanned.find(kelvinSign) == std::string_view::npos && scanned.find(longS) == std::string_view::npos) {
+            lowered.resize(scanned.size());
+            std::transform(scanned.begin(), scanned.end(), lowered.begin(), asciiLower);
+        }
+    }
+
+private:
+    std::size_t next(std::size_t from, bool (*is)(char)) const
+    {
+        while (from < html.size() && !is(html[from])) {
+            ++from;
+        }
+        return from;
+    }
+
+    // Candidates come in order, so every search position only moves forward.
+    void setBounds(std::vector<Candidate>& candidates) const
+    {
+        const auto isClose = [](char c) { return c == '>'; };
+        std::size_t close = 0;
+        std::size_t quoteAfterClose = 0;
+        std::size_t closeAfterQuote = 0;
+        std::size_t bound = 0;
+        std::vector<Candidate> kept;
+        for (Candidate candidate : candidates) {
+            close = next(std::max(close, candidate.start), isClose);
+            if (close == html.size()) {
+                break;  // no ">" follows: no pattern can match from here on
+            }
+            quoteAfterClose = next(std::max(quoteAfterClose, close), isQuote);
+            closeAfterQuote = next(std::max(closeAfterQuote, quoteAfterClose), isClose);
+            bound = next(std::max(bound, closeAfterQuote), isQuote);
+            candidate.bound = bound;
+            kept.push_back(candidate);
+        }
+        candidates = std::move(kept);
     }
 };
 
-std::optional<std::string> firstGroup(const Page& page, const std::vector<int32_t>& starts, const PatternPair& pair)
+// Where a lookup's word occurs, found left to right once.
+class WordOccurrences {
+public:
+    WordOccurrences(const Page& page, const std::string& word)
+        : text_(page.lowered)
+        , word_(page.lowered.empty() ? std::string_view() : std::string_view(word))
+    {
+    }
+
+    // The first occurrence at or after `from`; npos when there is none. Without a word every
+    // place qualifies.
+    std::size_t atOrAfter(std::size_t from)
+    {
+        if (word_.empty()) {
+            return from;
+        }
+        if (!searched_ || (last_ != std::string_view::npos && last_ < from)) {
+            last_ = text_.find(word_, from);
+            searched_ = true;
+        }
+        return last_;
+    }
+
+private:
+    std::string_view text_;
+    std::string_view word_;
+    std::size_t last_ = std::string_view::npos;
+    bool searched_ = false;
+};
+
+// Group 1 of the first match of `pattern` from one of the candidates, in order, as UTF-8. A
+// candidate whose bound comes before the word's next occurrence cannot match and is not tried;
+// an attempt that runs out of time counts as no match.
+std::optional<std::string> firstGroupAt(const icu::RegexPattern* pattern, const std::string& word, const Page& page,
+                                        const std::vector<Candidate>& candidates)
 {
-    for (const AnchoredPattern* pattern : {&pair.first, &pair.second}) {
-        for (const int32_t start : starts) {
-            if (const auto group = pattern->groupAt(page.text, start)) {
-                return LinkMetadataParser::clean(UnicodeText::toUtf8(*group));
-            }
+    if (pattern == nullptr || candidates.empty()) {
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::LocalUTextPointer text(
+        utext_openUTF8(nullptr, page.html.data(), static_cast<int64_t>(page.html.size()), &status));
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(status));
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    matcher->reset(text.getAlias());
+    matcher->setTimeLimit(attemptTimeLimit, status);
+    WordOccurrences occurrences(page, word);
+    for (const Candidate& candidate : candidates) {
+        const std::size_t occurrence = occurrences.atOrAfter(candidate.start + 1);
+        if (occurrence == std::string_view::npos) {
+            break;
+        }
+        if (occurrence >= candidate.bound) {
+            continue;
+        }
+        status = U_ZERO_ERROR;
+        matcher->region(static_cast<int64_t>(candidate.start), static_cast<int64_t>(page.html.size()), status);
+        if (U_FAILURE(status) || !matcher->lookingAt(status) || U_FAILURE(status)) {
+            continue;
+        }
+        const int64_t groupStart = matcher->start64(1, status);
+        const int64_t groupEnd = matcher->end64(1, status);
+        if (U_SUCCESS(status) && groupStart >= 0) {
+            const std::string_view group = page.html.substr(static_cast<std::size_t>(groupStart),
+                                                            static_cast<std::size_t>(groupEnd - groupStart));
+            return UnicodeText::isValidUtf8(group) ? std::string(group)
+                                                   : UnicodeText::toUtf8(UnicodeText::toUnicode(group));
         }
     }
     return std::nullopt;
 }
 
-enum class Lookup : std::size_t {
+// Pattern A, then pattern B: the first that matches decides; its group is cleaned.
+std::optional<std::optional<std::string>> matchedGroup(const Page& page, const std::vector<Candidate>& candidates,
+                                                       const Lookup& lookup)
+{
+    auto group = firstGroupAt(lookup.first.get(), lookup.word, page, candidates);
+    if (!group) {
+        group = firstGroupAt(lookup.second.get(), lookup.word, page, candidates);
+    }
+    if (!group) {
+        return std::nullopt;
+    }
+    return LinkMetadataParser::clean(*group);
+}
+
+enum class Meta : std::size_t {
     ogTitle, twitterTitle, ogDescription, twitterDescription, description, ogSiteName, ogImage, twitterImage, count
 };
 
-const std::array<PatternPair, static_cast<std::size_t>(Lookup::count)>& metaTable()
+const std::array<Lookup, static_cast<std::size_t>(Meta::count)>& metaTable()
 {
-    static const std::array<PatternPair, static_cast<std::size_t>(Lookup::count)> table = {
-        metaPatterns("property", "og:title"),
-        metaPatterns("name", "twitter:title"),
-        metaPatterns("property", "og:description"),
-        metaPatterns("name", "twitter:description"),
-        metaPatterns("name", "description"),
-        metaPatterns("property", "og:site_name"),
-        metaPatterns("property", "og:image"),
-        metaPatterns("name", "twitter:image"),
+    static const std::array<Lookup, static_cast<std::size_t>(Meta::count)> table = {
+        metaLookup("property", "og:title"),
+        metaLookup("name", "twitter:title"),
+        metaLookup("property", "og:description"),
+        metaLookup("name", "twitter:description"),
+        metaLookup("name", "description"),
+        metaLookup("property", "og:site_name"),
+        metaLookup("property", "og:image"),
+        metaLookup("name", "twitter:image"),
     };
     return table;
 }
 
-const std::array<PatternPair, 3>& iconTable()
+const std::array<Lookup, 3>& iconTable()
 {
-    static const std::array<PatternPair, 3> table = {
-        linkPatterns("shortcut icon"),
-        linkPatterns("icon"),
-        linkPatterns("apple-touch-icon"),
+    static const std::array<Lookup, 3> table = {
+        linkLookup("shortcut icon"),
+        linkLookup("icon"),
+        linkLookup("apple-touch-icon"),
     };
     return table;
 }
 
-std::optional<std::string> meta(const Page& page, Lookup lookup)
+std::optional<std::string> meta(const Page& page, Meta which)
 {
-    return firstGroup(page, page.metaStarts, metaTable()[static_cast<std::size_t>(lookup)]);
+    return matchedGroup(page, page.metas, metaTable()[static_cast<std::size_t>(which)]).value_or(std::nullopt);
 }
 
 std::optional<std::string> favicon(const Page& page)
 {
-    for (const PatternPair& pair : iconTable()) {
-        for (const AnchoredPattern* pattern : {&pair.first, &pair.second}) {
-            for (const int32_t start : page.linkStarts) {
-                if (const auto group = pattern->groupAt(page.text, start)) {
-                    return LinkMetadataParser::clean(UnicodeText::toUtf8(*group));
-                }
-            }
+    for (const Lookup& lookup : iconTable()) {
+        if (auto cleaned = matchedGroup(page, page.links, lookup)) {
+            return *cleaned;
         }
     }
     return std::nullopt;
@@ -229,25 +360,24 @@ std::optional<std::string> favicon(const Page& page)
 // need a "</title>" that the first could use too.
 std::optional<std::string> titleElement(const Page& page)
 {
-    const icu::UnicodeString& text = page.text;
-    const int32_t length = text.length();
-    int32_t open = -1;
-    for (int32_t i = 0; i < length; ++i) {
-        if (text.charAt(i) == u'<' && startsWithFolded(text, i + 1, u"title")) {
-            open = i;
-            break;
-        }
+    const std::string_view html = page.html;
+    std::size_t open = 0;
+    while ((open = html.find('<', open)) != std::string_view::npos && foldedWordAt(html, open + 1, "title") == 0) {
+        ++open;
     }
-    if (open < 0) {
+    if (open == std::string_view::npos) {
         return std::nullopt;
     }
-    const int32_t close = text.indexOf(u'>', open + 6);
-    if (close < 0) {
+    const std::size_t close = html.find('>', open + 6);
+    if (close == std::string_view::npos) {
         return std::nullopt;
     }
-    for (int32_t i = close + 1; i < length; ++i) {
-        if (text.charAt(i) == u'<' && startsWithFolded(text, i + 1, u"/title>")) {
-            return LinkMetadataParser::clean(UnicodeText::toUtf8(icu::UnicodeString(text, close + 1, i - close - 1)));
+    for (std::size_t end = html.find('<', close + 1); end != std::string_view::npos; end = html.find('<', end + 1)) {
+        if (foldedWordAt(html, end + 1, "/title>") > 0) {
+            const std::string_view inner = html.substr(close + 1, end - close - 1);
+            return LinkMetadataParser::clean(UnicodeText::isValidUtf8(inner)
+                                                 ? std::string(inner)
+                                                 : UnicodeText::toUtf8(UnicodeText::toUnicode(inner)));
         }
     }
     return std::nullopt;
@@ -298,15 +428,15 @@ LinkMetadata LinkMetadataParser::parse(std::string_view html, std::string_view b
 {
     const Page page(html);
     LinkMetadata metadata;
-    metadata.title = firstOf([&] { return meta(page, Lookup::ogTitle); },
-                             [&] { return meta(page, Lookup::twitterTitle); },
+    metadata.title = firstOf([&] { return meta(page, Meta::ogTitle); },
+                             [&] { return meta(page, Meta::twitterTitle); },
                              [&] { return titleElement(page); });
-    metadata.description = firstOf([&] { return meta(page, Lookup::ogDescription); },
-                                   [&] { return meta(page, Lookup::twitterDescription); },
-                                   [&] { return meta(page, Lookup::description); });
-    metadata.siteName = firstOf([&] { return meta(page, Lookup::ogSiteName); });
-    metadata.imageURL = webAddress(firstOf([&] { return meta(page, Lookup::ogImage); },
-                                           [&] { return meta(page, Lookup::twitterImage); }),
+    metadata.description = firstOf([&] { return meta(page, Meta::ogDescription); },
+                                   [&] { return meta(page, Meta::twitterDescription); },
+                                   [&] { return meta(page, Meta::description); });
+    metadata.siteName = firstOf([&] { return meta(page, Meta::ogSiteName); });
+    metadata.imageURL = webAddress(firstOf([&] { return meta(page, Meta::ogImage); },
+                                           [&] { return meta(page, Meta::twitterImage); }),
                                    baseURL);
     metadata.iconURL = webAddress(favicon(page).value_or("/favicon.ico"), baseURL);
     return metadata;
@@ -316,7 +446,7 @@ std::optional<std::string> LinkMetadataParser::metaContent(std::string_view html
                                                            std::string_view value)
 {
     const Page page(html);
-    return firstGroup(page, page.metaStarts, metaPatterns(attr, value));
+    return matchedGroup(page, page.metas, metaLookup(attr, value)).value_or(std::nullopt);
 }
 
 std::optional<std::string> LinkMetadataParser::faviconHref(std::string_view html)
