@@ -69,10 +69,21 @@ struct BridgeProtocol {
         bool operator==(const BrowserHostFolder&) const = default;
     };
 
+    // The browser that started the host, as the application is told: its display name and its
+    // desktop-file id (without ".desktop").
+    struct BrowserIdentity {
+        std::string name;
+        std::string bundleID;
+        bool operator==(const BrowserIdentity&) const = default;
+    };
+
     static const std::vector<std::string>& allowedExtensionIDs();
     static const std::vector<BrowserHostFolder>& browserHostFolders();
     // Pretty-printed with sorted keys, " : " and "/" escaped; `helperPath` is absolute.
     static std::string hostManifest(std::string_view helperPath);
+    // The Chromium-family browser whose executable this is (as /proc/<pid>/exe reads, a
+    // trailing " (deleted)" allowed); nothing for any other program.
+    static std::optional<BrowserIdentity> browserForExecutable(std::string_view path);
     // As hostManifest, for the given extension ids (test manifests name a test extension).
     static std::string hostManifest(std::string_view helperPath, const std::vector<std::string>& extensionIDs);
 };

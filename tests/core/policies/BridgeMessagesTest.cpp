@@ -296,5 +296,17 @@ TEST(BridgeManifestTest, ManifestBytes)
         EXPECT_EQ(row.hostsFolder, row.supportFolder + "/NativeMessagingHosts");
 }
 
+TEST(BridgeBrowsersTest, KnownByExecutable)
+{
+    using Identity = BP::BrowserIdentity;
+    EXPECT_EQ(BP::browserForExecutable("/usr/lib/chromium/chromium"), (Identity{"Chromium", "chromium"}));
+    EXPECT_EQ(BP::browserForExecutable("/usr/lib/chromium/chromium (deleted)"), (Identity{"Chromium", "chromium"}));
+    EXPECT_EQ(BP::browserForExecutable("/opt/google/chrome-unstable/chrome"),
+              (Identity{"Chrome Dev", "google-chrome-unstable"}));
+    EXPECT_EQ(BP::browserForExecutable("/opt/vivaldi/vivaldi-bin"), (Identity{"Vivaldi", "vivaldi-stable"}));
+    for (const char* other : {"/usr/bin/bash", "/usr/bin/chromium", "/usr/lib/chromium/chromium2", ""})
+        EXPECT_EQ(BP::browserForExecutable(other), std::nullopt) << other;
+}
+
 }
 }

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstddef>
+#include <string_view>
+#include <sys/types.h>
+
+namespace morvel {
+
+// Reads and writes on raw descriptors, retrying interrupted calls.
+struct HostIO {
+    // Size of every read, in both directions.
+    static constexpr std::size_t readSize = 65536;
+
+    // Bytes read; 0 at end of stream; -1 on an error other than an interruption.
+    static ssize_t readSome(int fd, char* buffer, std::size_t size);
+    // Writes every byte, resuming partial writes; false on an error.
+    static bool writeAll(int fd, std::string_view bytes);
+};
+
+}

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "bridge/host/RequestAnnotation.h"
+
+namespace morvel {
+namespace {
+
+TEST(RequestAnnotationTest, AddsTheBrowser)
+{
+    const BridgeProtocol::BrowserIdentity chromium{"Chromium", "chromium"};
+    struct Case {
+        std::string payload;
+        std::string expected;
+    } cases[] = {
+        {R"({"id":"1","op":"hello"})", R"({"id":"1","op":"hello","browser":"Chromium","browserBundleID":"chromium"})"},
+        {R"({"id":"1","browser":"Spoof","browserBundleID":"x"})",
+         R"({"id":"1","browser":"Spoof","browserBundleID":"chromium"})"},
+        {R"({"browser":null})", R"({"browser":null,"browserBundleID":"chromium"})"},
+        {R"([1,2])", R"([1,2])"},
+        {R"("bare")", R"("bare")"},
+        {"not json", "not json"},
+        {"{\"id\":\"\xff\"}", "{\"id\":\"\xff\"}"},
+        {R"({"n":1e999})", R"({"n":1e999})"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RequestAnnotation::annotated(c.payload, chromium), c.expected) << c.payload;
+    EXPECT_EQ(RequestAnnotation::annotated(R"({ "id" : "1" })", std::nullopt), R"({ "id" : "1" })");
+    EXPECT_EQ(RequestAnnotation::annotated(R"({"id":"1"})", BridgeProtocol::BrowserIdentity{"Edge", ""}),
+              R"({"id":"1","browser":"Edge","browserBundleID":""})");
+}
+
+TEST(RequestAnnotationTest, DeepDocumentsPassUnchanged)
+{
+    const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_EQ(RequestAnnotation::annotated(deep, BridgeProtocol::BrowserIdentity{"Chromium", "chromium"}), deep);
+    EXPECT_EQ(RequestAnnotation::depth(R"({"a":"[[[{{","b":[{}],"c":"\"["})"), 3);
+    EXPECT_EQ(RequestAnnotation::depth(std::string(512, '[') + std::string(512, ']')), 512);
+}
+
+}
+}
