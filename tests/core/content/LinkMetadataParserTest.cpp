@@ -1,5 +1,9 @@
 #include "core/content/LinkMetadataParser.h"
 
+#include "core/base/Regex.h"
+
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace morvel {
@@ -136,6 +140,76 @@ TEST(LinkMetadataParserTest, EntityDecoding)
     }
     // A zero reference is a scalar too and stays in the length-counted string.
     EXPECT_EQ(LinkMetadataParser::decodeNumericEntities("a&#0;b"), std::string("a\0b", 3));
+}
+
+// The written patterns searched over the whole page, as the reference for the parser's shortcuts
+// (first tag of each run only, tags that cannot hold the word skipped).
+std::optional<std::string> writtenLookup(const std::string& page, const std::string& first, const std::string& second)
+{
+    for (const std::string& pattern : {first, second}) {
+        const auto regex = Regex::compile(pattern, {.caseInsensitive = true});
+        const icu::UnicodeString text = UnicodeText::toUnicode(page);
+        if (const auto match = regex->firstMatch(text)) {
+            return LinkMetadataParser::clean(*Regex::groupText(text, *match, 1));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> writtenMeta(const std::string& page, const std::string& attr, const std::string& value)
+{
+    const std::string q = "[\"']";
+    const std::string n = "[^\"']";
+    return writtenLookup(page,
+                         "<meta[^>]+" + attr + "\\s*=\\s*" + q + value + q + "[^>]*?content\\s*=\\s*" + q + "(" + n
+                             + "*)" + q + "[^>]*>",
+                         "<meta[^>]+content\\s*=\\s*" + q + "(" + n + "*)" + q + "[^>]*?" + attr + "\\s*=\\s*" + q
+                             + value + q + "[^>]*>");
+}
+
+std::optional<std::string> writtenFavicon(const std::string& page)
+{
+    const std::string q = "[\"']";
+    const std::string n = "[^\"']";
+    for (const std::string relation : {"shortcut\\ icon", "icon", "apple\\-touch\\-icon"}) {
+        const std::string rel = "rel\\s*=\\s*" + q + n + "*" + relation + n + "*" + q;
+        const std::string first = "<link[^>]+" + rel + "[^>]*?href\\s*=\\s*" + q + "(" + n + "*)" + q + "[^>]*>";
+        const std::string second = "<link[^>]+href\\s*=\\s*" + q + "(" + n + "*)" + q + "[^>]*?" + rel + "[^>]*>";
+        for (const std::string& pattern : {first, second}) {
+            if (Regex::compile(pattern, {.caseInsensitive = true})->found(page)) {
+                return writtenLookup(page, first, second);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(LinkMetadataParserTest, ShortcutsGiveTheAnswersOfTheWrittenPatterns)
+{
+    // Pages of a few tags, each with some attributes, some broken, some unclosed.
+    const char* tags[] = {"<meta", "<META", "<link", "<LINK", "<lin\u212A", "<p"};
+    const char* attributes[] = {" property=\"og:title\"", " PROPERTY='OG:TITLE'", " name=\"og:title\"",
+                                " content=\"v1\"", " content='v2 &amp; 3'", " rel=\"icon\"",
+                                " rel='x shortcut icon y'", " href=\"h1\"", " href='h2'", " content=\"open",
+                                " rel=\"ic", "on\"", " x", "'", "\n", "<meta", ">"};
+    std::mt19937 random(11);
+    const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    for (int i = 0; i < 3000; ++i) {
+        std::string page;
+        for (std::size_t element = below(4) + 1; element > 0; --element) {
+            page += tags[below(std::size(tags))];
+            for (std::size_t attribute = below(5); attribute > 0; --attribute) {
+                page += attributes[below(std::size(attributes))];
+            }
+            if (below(5) > 0) {
+                page += ">";
+            }
+        }
+        SCOPED_TRACE(page);
+        ASSERT_EQ(LinkMetadataParser::metaContent(page, "property", "og:title"),
+                  writtenMeta(page, "property", "og\\:title"));
+        ASSERT_EQ(LinkMetadataParser::faviconHref(page), writtenFavicon(page));
+    }
 }
 
 }
