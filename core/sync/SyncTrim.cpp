@@ -1,8 +1,10 @@
 #include "core/sync/SyncTrim.h"
 
+#include "core/content/HistoryTrimPolicy.h"
 #include "core/sync/SyncKey.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace morvel {
 
@@ -28,17 +30,15 @@ std::vector<std::string> SyncTrim::idsToTrim(const std::vector<SyncRecord>& reco
             return a.lastUsed > b.lastUsed;
         return a.record->id < b.record->id;
     });
-    // Protected clips neither count toward the limit nor go; a limit of 0 or less keeps no other clip.
+    std::vector<bool> isProtected;
+    isProtected.reserve(clips.size());
+    for (const auto& clip : clips)
+        isProtected.push_back(clip.isProtected);
+    // Every limit of 0 or less means the same; clamping keeps the value within int.
+    const auto maxItems = static_cast<int>(std::clamp<std::int64_t>(*limit, 0, std::numeric_limits<int>::max()));
     std::vector<std::string> ids;
-    std::int64_t kept = 0;
-    for (const auto& clip : clips) {
-        if (clip.isProtected)
-            continue;
-        if (kept < *limit)
-            ++kept;
-        else
-            ids.push_back(clip.record->id);
-    }
+    for (const int index : HistoryTrimPolicy::indicesToDrop(isProtected, maxItems))
+        ids.push_back(clips[static_cast<size_t>(index)].record->id);
     return ids;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -57,6 +59,8 @@ TEST(SyncTrimTest, IdsToTrim)
     EXPECT_EQ(SyncTrim::idsToTrim(records, 2), (std::vector<std::string>{"B", "A", "F"}));
     EXPECT_EQ(SyncTrim::idsToTrim(records, 0), (std::vector<std::string>{"C", "0", "B", "A", "F"}));
     EXPECT_EQ(SyncTrim::idsToTrim(records, -3), SyncTrim::idsToTrim(records, 0));
+    EXPECT_EQ(SyncTrim::idsToTrim(records, std::numeric_limits<std::int64_t>::min()), SyncTrim::idsToTrim(records, 0));
+    EXPECT_EQ(SyncTrim::idsToTrim(records, std::numeric_limits<std::int64_t>::max()), std::vector<std::string>{});
     EXPECT_EQ(SyncTrim::idsToTrim(records, 100), std::vector<std::string>{});
 }
 
