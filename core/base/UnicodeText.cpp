@@ -276,32 +276,37 @@ std::vector<int32_t> UnicodeText::graphemeBoundaries(const icu::UnicodeString& t
     return boundaries;
 }
 
-int32_t UnicodeText::graphemeBoundaryAtOrBefore(const icu::UnicodeString& text, int32_t utf16Offset)
+namespace {
+
+// The boundary at `offset`, or else the nearest one before or after it.
+int32_t nearestBoundary(const icu::UnicodeString& text, int32_t offset, bool after)
 {
-    if (utf16Offset <= 0)
+    if (offset <= 0)
         return 0;
-    if (utf16Offset >= text.length())
+    if (offset >= text.length())
         return text.length();
     auto iterator = breaksOver(text);
-    if (!iterator || iterator->isBoundary(utf16Offset))
-        return utf16Offset;
-    // preceding() would first move an offset inside a surrogate pair back to the pair's start.
-    iterator->following(utf16Offset);
+    if (!iterator || iterator->isBoundary(offset))
+        return offset;
+    // Going through following() also for the boundary before: preceding() would first move an
+    // offset inside a surrogate pair back to the pair's start.
+    const int32_t next = iterator->following(offset);
+    if (after)
+        return next == icu::BreakIterator::DONE ? text.length() : next;
     const int32_t before = iterator->previous();
     return before == icu::BreakIterator::DONE ? 0 : before;
 }
 
+}
+
+int32_t UnicodeText::graphemeBoundaryAtOrBefore(const icu::UnicodeString& text, int32_t utf16Offset)
+{
+    return nearestBoundary(text, utf16Offset, false);
+}
+
 int32_t UnicodeText::graphemeBoundaryAtOrAfter(const icu::UnicodeString& text, int32_t utf16Offset)
 {
-    if (utf16Offset <= 0)
-        return 0;
-    if (utf16Offset >= text.length())
-        return text.length();
-    auto iterator = breaksOver(text);
-    if (!iterator || iterator->isBoundary(utf16Offset))
-        return utf16Offset;
-    const int32_t after = iterator->following(utf16Offset);
-    return after == icu::BreakIterator::DONE ? text.length() : after;
+    return nearestBoundary(text, utf16Offset, true);
 }
 
 int32_t UnicodeText::graphemeBoundaryBack(const icu::UnicodeString& text, int32_t utf16Offset, std::size_t count)

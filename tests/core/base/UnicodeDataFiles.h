@@ -2,6 +2,8 @@
 
 // Readers for Unicode's own conformance files (Debian package unicode-data).
 
+#include "core/base/UnicodeText.h"
+
 #include <cstdio>
 #include <cstdint>
 #include <functional>
@@ -17,28 +19,12 @@ inline const char* normalizationTestFile = "/usr/share/unicode/NormalizationTest
 // "0044 0307" -> UTF-8.
 inline std::string utf8FromHex(const std::string& hex)
 {
-    std::string out;
+    icu::UnicodeString text;
     std::istringstream in(hex);
     std::string word;
-    while (in >> word) {
-        const auto c = static_cast<uint32_t>(std::stoul(word, nullptr, 16));
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    while (in >> word)
+        text.append(static_cast<UChar32>(std::stoul(word, nullptr, 16)));
+    return UnicodeText::toUtf8(text);
 }
 
 // Calls `line` for every data line (comments stripped) of a file, decompressing .bz2 with bzcat.
