@@ -23,8 +23,6 @@ void SyncJsonReader::mismatch(std::string_view expected, std::string_view key)
          "Expected to decode " + std::string(expected) + " for key \"" + std::string(key) + "\".");
 }
 
-bool SyncJsonReader::has(std::string_view key) const { return optional(key) != nullptr; }
-
 const SyncJsonReader::Json* SyncJsonReader::optional(std::string_view key) const
 {
     const auto it = object_.find(key);

@@ -19,7 +19,6 @@ public:
 
     SyncJsonReader(const Json& object, std::string_view what);
 
-    bool has(std::string_view key) const;
     const Json& required(std::string_view key) const;
     const Json* optional(std::string_view key) const;
 
