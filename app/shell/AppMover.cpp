@@ -1,13 +1,14 @@
 #include "app/shell/AppMover.h"
 #include "app/shell/CaptureLog.h"
 #include "app/shell/AppDefaults.h"
-#include "app/shell/InterimPolicies.h"
+#include "core/policies/AppLocationPolicy.h"
 #include "app/shell/SettingsStore.h"
 #include "platform/LoginItem.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/statvfs.h>
@@ -15,20 +16,39 @@
 namespace morvel {
 
 namespace {
-interim::AppPlace placeOfExecutable()
+
+// The install folder's place; translocation does not happen on Linux.
+AppPlace placeOf(const QString& executable, const QString& home, bool readOnly)
 {
-    const QString executable = QCoreApplication::applicationFilePath();
-    return interim::AppLocationPolicy::place(executable.toStdString(), QDir::homePath().toStdString(), false,
-                                             AppMover::isOnReadOnlyVolume(executable));
+    return AppLocationPolicy::place(QFileInfo(executable).absolutePath().toStdString(), home.toStdString(), false,
+                                    readOnly);
 }
+
+// A place as log lines print it: the case name, and the folder words of `elsewhere`.
+QString placeText(const AppPlace& place)
+{
+    switch (place.kind) {
+    case AppPlace::Case::elsewhere:
+        return QStringLiteral("elsewhere(folder: \"%1\")").arg(QString::fromStdString(place.folder));
+    case AppPlace::Case::applications:
+        return QStringLiteral("applications");
+    case AppPlace::Case::diskImage:
+        return QStringLiteral("diskImage");
+    case AppPlace::Case::downloadedCopy:
+        return QStringLiteral("downloadedCopy");
+    }
+    return {};
+}
+
+QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
 }
 
 QString AppMover::whereLine(const QString& executable, const QString& home, bool readOnly)
 {
-    const auto place = interim::AppLocationPolicy::place(executable.toStdString(), home.toStdString(), false, readOnly);
-    const auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
-    return QStringLiteral("where: ") + QString::fromStdString(place.text()) + QStringLiteral(", can update ")
-        + flag(interim::AppLocationPolicy::canSelfUpdate(place)) + QStringLiteral(", translocated false")
+    const AppPlace place = placeOf(executable, home, readOnly);
+    return QStringLiteral("where: ") + placeText(place) + QStringLiteral(", can update ")
+        + flag(AppLocationPolicy::canSelfUpdate(place)) + QStringLiteral(", translocated false")
         + QStringLiteral(", read-only ") + flag(readOnly) + QStringLiteral(", original ") + executable;
 }
 
@@ -57,7 +77,8 @@ void AppMover::finishMoveIfJustMoved(const QStringList& arguments, CaptureLog& l
 {
     if (!arguments.contains(QStringLiteral("--morvel-moved")))
         return;
-    const QString place = QString::fromStdString(placeOfExecutable().text());
+    const QString executable = QCoreApplication::applicationFilePath();
+    const QString place = placeText(placeOf(executable, QDir::homePath(), isOnReadOnlyVolume(executable)));
     log.log([&place] { return QStringLiteral("move: now running from ") + place; });
     defaults.remove("morvel.move.declinedPath");
     if (settings.launchAtLogin().get()) {

@@ -8,18 +8,22 @@
 
 namespace morvel {
 
-using namespace interim;
+using interim::ClipCategory;
+using interim::kClipCategory;
+using interim::kSkin;
+using interim::Skin;
 using nlohmann::json;
 
 namespace {
 
 std::string key(const char* name) { return std::string("morvel.settings.") + name; }
 
-template <class E, std::size_t N>
-E readEnum(const AppDefaults& defaults, const char* name, const RawNames<E, N>& names, E fallback)
+// The stored raw value read by `parse`; a missing, non-string or unknown one gives the fallback.
+template <class E, class Parse>
+E readEnum(const AppDefaults& defaults, const char* name, Parse parse, E fallback)
 {
     const auto raw = defaults.string(key(name));
-    const auto value = raw ? names.fromString(*raw) : std::nullopt;
+    const std::optional<E> value = raw ? parse(*raw) : std::nullopt;
     return value.value_or(fallback);
 }
 
@@ -51,22 +55,11 @@ SettingsStore::ScreenNames readScreenNames(const AppDefaults& defaults)
     return names;
 }
 
-std::optional<json> readDataJson(const AppDefaults& defaults, const char* name)
-{
-    const auto bytes = defaults.data(key(name));
-    if (!bytes)
-        return std::nullopt;
-    auto parsed = json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (parsed.is_discarded())
-        return std::nullopt;
-    return parsed;
-}
-
 CuttingBoardMat readMat(const AppDefaults& defaults)
 {
-    const auto stored = readDataJson(defaults, "cuttingBoardMat");
-    const auto mat = stored ? CuttingBoardMat::fromJson(*stored) : std::nullopt;
-    return mat.value_or(CuttingBoardMat::standard());
+    const auto bytes = defaults.data(key("cuttingBoardMat"));
+    const auto mat = bytes ? CuttingBoardMat::fromJson(bytes->toStdString()) : std::nullopt;
+    return mat.value_or(CuttingBoardMat::standard);
 }
 
 HotkeyCombo::Map readHotkeys(const AppDefaults& defaults)
@@ -141,24 +134,6 @@ json stringArray(const SettingsStore::StringSet& set)
     return array;
 }
 
-bool allFinite(const json& value)
-{
-    if (value.is_number_float())
-        return std::isfinite(value.get<double>());
-    for (const json& item : value.is_structured() ? value : json::array())
-        if (!allFinite(item))
-            return false;
-    return true;
-}
-
-// Compact JSON text as data; nothing when the value holds a number JSON cannot carry.
-std::optional<QByteArray> encoded(const json& value)
-{
-    if (!allFinite(value))
-        return std::nullopt;
-    return QByteArray::fromStdString(value.dump());
-}
-
 }
 
 SettingsStore::SettingsStore(AppDefaults& defaults, LoginItem& loginItem, SettingsHooks hooks)
@@ -178,15 +153,15 @@ SettingsStore::SettingsStore(AppDefaults& defaults, LoginItem& loginItem, Settin
     , spotlightIndexingEnabled_(defaults.boolValue(key("spotlightIndexing")))
     , blockSensitiveClips_(defaults.boolPresentElseTrue(key("blockSensitiveClips")))
     , captureEnabled_(defaults.boolPresentElseTrue(key("captureEnabled")))
-    , skin_(readEnum(defaults, "skin", kSkin, Skin::glass))
+    , skin_(readEnum(defaults, "skin", [](std::string_view raw) { return kSkin.fromString(raw); }, Skin::glass))
     , cuttingBoardMat_(readMat(defaults))
     , hotkeys_(readHotkeys(defaults))
     , notchHoverEnabled_(defaults.boolPresentElseTrue(key("notchHoverEnabled")))
     , notchHoverWidth_(readNonZeroDouble(defaults, "notchHoverWidth", 220))
     , notchHoverHeight_(readNonZeroDouble(defaults, "notchHoverHeight", 24))
     , notchHoverDelay_(readPresentDouble(defaults, "notchHoverDelay", 0.35))
-    , notchPlacement_(readEnum(defaults, "notchPlacement", kZonePlacement, ZonePlacement::middle))
-    , hoverScreenChoice_(readEnum(defaults, "hoverScreens", kHoverScreenChoice, HoverScreenChoice::every))
+    , notchPlacement_(readEnum(defaults, "notchPlacement", zonePlacementFromString, ZonePlacement::middle))
+    , hoverScreenChoice_(readEnum(defaults, "hoverScreens", hoverScreenChoiceFromString, HoverScreenChoice::every))
     , hoverScreenIDs_(readStringSet(defaults, "hoverScreenIDs"))
     , knownScreenNames_(readScreenNames(defaults))
     , knownNotchScreenIDs_(readStringSet(defaults, "knownNotchScreens"))
@@ -197,7 +172,7 @@ SettingsStore::SettingsStore(AppDefaults& defaults, LoginItem& loginItem, Settin
     , autoCloseDelay_(clamped(readPresentDouble(defaults, "autoCloseDelay", 1.5), 0.25, 4.0))
     , jotEnabled_(defaults.boolValue(key("jotEnabled")))
     , jotCategories_(readJotCategories(defaults))
-    , jotCorner_(jotCornerFromString(defaults.string(key("jotCorner")).value_or("")).value_or(JotCorner::topCenter))
+    , jotCorner_(readEnum(defaults, "jotCorner", jotCornerFromString, JotCorner::topCenter))
     , jotCustomFraction_(QPointF(readPresentDouble(defaults, "jotCustomX", 0.5),
                                  readPresentDouble(defaults, "jotCustomY", 1.0)))
     , jotHoldSeconds_(readPresentDouble(defaults, "jotHoldSeconds", 5.0))
@@ -257,7 +232,7 @@ void SettingsStore::setSyncEnabled(bool value) { setBool(syncEnabled_, "syncEnab
 void SettingsStore::setSyncScope(SyncScope value)
 {
     syncScope_.publish(value);
-    defaults_.set(key("syncScope"), kSyncScope.toString(value));
+    defaults_.set(key("syncScope"), SyncScopes::toString(value));
 }
 
 void SettingsStore::setSyncSensitive(bool value) { setBool(syncSensitive_, "syncSensitive", value); }
@@ -313,8 +288,8 @@ void SettingsStore::setSkin(Skin value)
 void SettingsStore::setCuttingBoardMat(const CuttingBoardMat& value)
 {
     cuttingBoardMat_.publish(value);
-    if (auto bytes = encoded(value.toJson()))
-        defaults_.setData(key("cuttingBoardMat"), *bytes);
+    if (const auto text = value.toJson())
+        defaults_.setData(key("cuttingBoardMat"), QByteArray::fromStdString(*text));
 }
 
 void SettingsStore::setHotkeys(const HotkeyCombo::Map& value)
@@ -343,13 +318,13 @@ void SettingsStore::setNotchHoverDelay(double value)
 void SettingsStore::setNotchPlacement(ZonePlacement value)
 {
     notchPlacement_.publish(value);
-    defaults_.set(key("notchPlacement"), kZonePlacement.toString(value));
+    defaults_.set(key("notchPlacement"), toString(value));
 }
 
 void SettingsStore::setHoverScreenChoice(HoverScreenChoice value)
 {
     hoverScreenChoice_.publish(value);
-    defaults_.set(key("hoverScreens"), kHoverScreenChoice.toString(value));
+    defaults_.set(key("hoverScreens"), toString(value));
 }
 
 void SettingsStore::setHoverScreenIDs(const StringSet& value) { setStringSet(hoverScreenIDs_, "hoverScreenIDs", value); }

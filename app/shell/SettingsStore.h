@@ -1,8 +1,12 @@
 #pragma once
 #include "app/shell/InterimPolicies.h"
 #include "app/shell/Published.h"
+#include "core/policies/CuttingBoardMat.h"
 #include "core/policies/HotkeyCombo.h"
+#include "core/policies/HoverScreenChoice.h"
 #include "core/policies/JotCorner.h"
+#include "core/policies/ZonePlacement.h"
+#include "core/sync/SyncScope.h"
 
 #include <QPointF>
 #include <QString>
@@ -38,7 +42,7 @@ public:
     const Published<long long>& historyLimit() const { return historyLimit_; }
     const Published<bool>& historyUnlimited() const { return historyUnlimited_; }
     const Published<bool>& syncEnabled() const { return syncEnabled_; }
-    const Published<interim::SyncScope>& syncScope() const { return syncScope_; }
+    const Published<SyncScope>& syncScope() const { return syncScope_; }
     const Published<bool>& syncSensitive() const { return syncSensitive_; }
     const Published<bool>& browserExtensionEnabled() const { return browserExtensionEnabled_; }
     const Published<QStringList>& excludedApps() const { return excludedApps_; }
@@ -49,14 +53,14 @@ public:
     const Published<bool>& blockSensitiveClips() const { return blockSensitiveClips_; }
     const Published<bool>& captureEnabled() const { return captureEnabled_; }
     const Published<interim::Skin>& skin() const { return skin_; }
-    const Published<interim::CuttingBoardMat>& cuttingBoardMat() const { return cuttingBoardMat_; }
+    const Published<CuttingBoardMat>& cuttingBoardMat() const { return cuttingBoardMat_; }
     const Published<HotkeyCombo::Map>& hotkeys() const { return hotkeys_; }
     const Published<bool>& notchHoverEnabled() const { return notchHoverEnabled_; }
     const Published<double>& notchHoverWidth() const { return notchHoverWidth_; }
     const Published<double>& notchHoverHeight() const { return notchHoverHeight_; }
     const Published<double>& notchHoverDelay() const { return notchHoverDelay_; }
-    const Published<interim::ZonePlacement>& notchPlacement() const { return notchPlacement_; }
-    const Published<interim::HoverScreenChoice>& hoverScreenChoice() const { return hoverScreenChoice_; }
+    const Published<ZonePlacement>& notchPlacement() const { return notchPlacement_; }
+    const Published<HoverScreenChoice>& hoverScreenChoice() const { return hoverScreenChoice_; }
     const Published<StringSet>& hoverScreenIDs() const { return hoverScreenIDs_; }
     const Published<ScreenNames>& knownScreenNames() const { return knownScreenNames_; }
     const Published<StringSet>& knownNotchScreenIDs() const { return knownNotchScreenIDs_; }
@@ -76,7 +80,7 @@ public:
     void setHistoryLimit(long long value);
     void setHistoryUnlimited(bool value);
     void setSyncEnabled(bool value);
-    void setSyncScope(interim::SyncScope value);
+    void setSyncScope(SyncScope value);
     void setSyncSensitive(bool value);
     void setBrowserExtensionEnabled(bool value);
     void setExcludedApps(const QStringList& value);
@@ -87,15 +91,15 @@ public:
     void setBlockSensitiveClips(bool value);
     void setCaptureEnabled(bool value);
     void setSkin(interim::Skin value);
-    void setCuttingBoardMat(const interim::CuttingBoardMat& value);
+    void setCuttingBoardMat(const CuttingBoardMat& value);
     void setHotkeys(const HotkeyCombo::Map& value);
     void setNotchHoverEnabled(bool value);
     // The clamped doubles refuse NaN (nothing is published or written); infinities clamp.
     void setNotchHoverWidth(double value);
     void setNotchHoverHeight(double value);
     void setNotchHoverDelay(double value);
-    void setNotchPlacement(interim::ZonePlacement value);
-    void setHoverScreenChoice(interim::HoverScreenChoice value);
+    void setNotchPlacement(ZonePlacement value);
+    void setHoverScreenChoice(HoverScreenChoice value);
     void setHoverScreenIDs(const StringSet& value);
     void setKnownScreenNames(const ScreenNames& value);
     void setKnownNotchScreenIDs(const StringSet& value);
@@ -125,7 +129,7 @@ private:
     Published<long long> historyLimit_;
     Published<bool> historyUnlimited_;
     Published<bool> syncEnabled_;
-    Published<interim::SyncScope> syncScope_;
+    Published<SyncScope> syncScope_;
     Published<bool> syncSensitive_;
     Published<bool> browserExtensionEnabled_;
     Published<QStringList> excludedApps_;
@@ -136,14 +140,14 @@ private:
     Published<bool> blockSensitiveClips_;
     Published<bool> captureEnabled_;
     Published<interim::Skin> skin_;
-    Published<interim::CuttingBoardMat> cuttingBoardMat_;
+    Published<CuttingBoardMat> cuttingBoardMat_;
     Published<HotkeyCombo::Map> hotkeys_;
     Published<bool> notchHoverEnabled_;
     Published<double> notchHoverWidth_;
     Published<double> notchHoverHeight_;
     Published<double> notchHoverDelay_;
-    Published<interim::ZonePlacement> notchPlacement_;
-    Published<interim::HoverScreenChoice> hoverScreenChoice_;
+    Published<ZonePlacement> notchPlacement_;
+    Published<HoverScreenChoice> hoverScreenChoice_;
     Published<StringSet> hoverScreenIDs_;
     Published<ScreenNames> knownScreenNames_;
     Published<StringSet> knownNotchScreenIDs_;

@@ -13,7 +13,8 @@ namespace morvel {
 namespace {
 
 using nlohmann::json;
-using namespace interim;
+using interim::ClipCategory;
+using interim::Skin;
 
 // A store over the given stored defaults, with a record of its side effects.
 struct Fixture {
@@ -57,7 +58,7 @@ TEST(SettingsStoreTest, FreshDefaults)
     EXPECT_TRUE(s.blockSensitiveClips().get());
     EXPECT_TRUE(s.captureEnabled().get());
     EXPECT_EQ(s.skin().get(), Skin::glass);
-    EXPECT_EQ(s.cuttingBoardMat().get(), CuttingBoardMat::standard());
+    EXPECT_EQ(s.cuttingBoardMat().get(), CuttingBoardMat::standard);
     EXPECT_EQ(s.hotkeys().get(), HotkeyPolicy::defaults());
     EXPECT_TRUE(s.notchHoverEnabled().get());
     EXPECT_EQ(s.notchHoverWidth().get(), 220);
@@ -135,7 +136,7 @@ TEST(SettingsStoreTest, StoredValuesAreReadByEachSettingsRule)
         {"cuttingBoardMat", {{"$data", dataText({{"red", 1}, {"green", 0}, {"blue", 0}, {"gridIntensity", 0.5}})}},
          [](auto& s) { return s.cuttingBoardMat().get() == CuttingBoardMat{1, 0, 0, 0.5}; }},
         {"cuttingBoardMat", {{"$data", dataText({{"red", 1}})}},
-         [](auto& s) { return s.cuttingBoardMat().get() == CuttingBoardMat::standard(); }},
+         [](auto& s) { return s.cuttingBoardMat().get() == CuttingBoardMat::standard; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.stored.dump());
@@ -252,7 +253,10 @@ TEST(SettingsStoreTest, WrittenFormsOfListsSetsAndLoginItem)
     f.settings.setSyncScope(SyncScope::everything);
     EXPECT_EQ(f.written("syncScope"), "everything");
     f.settings.setCuttingBoardMat({0.5, 0.5, 0.5, 1});
-    EXPECT_EQ(CuttingBoardMat::fromJson(json::parse(f.defaults.data("morvel.settings.cuttingBoardMat")->toStdString())),
+    EXPECT_EQ(CuttingBoardMat::fromJson(f.defaults.data("morvel.settings.cuttingBoardMat")->toStdString()),
+              (CuttingBoardMat{0.5, 0.5, 0.5, 1}));
+    f.settings.setCuttingBoardMat({NAN, 0, 0, 0}); // cannot be encoded: the key keeps its value
+    EXPECT_EQ(CuttingBoardMat::fromJson(f.defaults.data("morvel.settings.cuttingBoardMat")->toStdString()),
               (CuttingBoardMat{0.5, 0.5, 0.5, 1}));
 
     // Every assignment writes the key and asks the login item, equal or not; a failure keeps the value.
