@@ -40,7 +40,8 @@ public:
     // The first occurrence at or after character `from`, as a range of characters.
     std::optional<std::pair<int, int>> find(std::string_view needle, int from) const
     {
-        const auto range = SearchFold::find(folded_, boundaries_, needle, boundaries_[static_cast<std::size_t>(from)]);
+        const auto range =
+            SearchFold::find(folded_, boundaries_, needle, boundaries_[static_cast<std::size_t>(from)]);
         if (!range)
             return std::nullopt;
         return std::pair{characterAt(range->start), characterAt(range->end)};
@@ -236,27 +237,28 @@ std::optional<std::vector<TextCardExcerpt::Segment>> TextCardExcerpt::matchSnipp
     // window does not reach the start of the text, its own count of characters before the anchor
     // already exceeds every limit below, so the rules give the same answer as over the whole text.
     const int reach = std::max(160, leadIn + 31);
-    const int32_t windowStart = UnicodeText::graphemeBoundaryBack(unicode, *anchorOffset, static_cast<std::size_t>(reach));
-    const int32_t windowEnd = UnicodeText::graphemeBoundaryForward(unicode, *anchorOffset,
-                                                                   2 * static_cast<std::size_t>(maxCharacters));
-    const ClusterText whole(unicode.tempSubStringBetween(windowStart, windowEnd));
-    const int d = whole.characterAt(*anchorOffset - windowStart);
+    const int32_t windowStart =
+        UnicodeText::graphemeBoundaryBack(unicode, *anchorOffset, static_cast<std::size_t>(reach));
+    const int32_t windowEnd =
+        UnicodeText::graphemeBoundaryForward(unicode, *anchorOffset, 2 * static_cast<std::size_t>(maxCharacters));
+    const ClusterText window(unicode.tempSubStringBetween(windowStart, windowEnd));
+    const int d = window.characterAt(*anchorOffset - windowStart);
     int start = 0;
     if (leadIn + 30 < d) {
-        if (const auto sentence = sentenceStart(whole, d - std::min(d, 160), d)) {
+        if (const auto sentence = sentenceStart(window, d - std::min(d, 160), d)) {
             start = *sentence;
         } else {
             const int p = d - leadIn;
             start = p;
             for (int i = p; i < d; ++i)
-                if (whole.isWhiteSpace(i)) {
+                if (window.isWhiteSpace(i)) {
                     start = i + 1;
                     break;
                 }
         }
     }
-    const int end = static_cast<int>(std::min<long long>(whole.count(), start + 2LL * maxCharacters));
-    std::string excerpt = tidy(whole.slice(start, end), maxCharacters);
+    const int end = static_cast<int>(std::min<long long>(window.count(), start + 2LL * maxCharacters));
+    std::string excerpt = tidy(window.slice(start, end), maxCharacters);
     if (start > 0)
         excerpt.insert(0, "\u2026");
 

@@ -51,7 +51,8 @@ void matchPreparedFields(benchmark::State& state)
     for (auto _ : state) {
         int hits = 0;
         for (const std::string& field : prepared)
-            hits += SearchFold::contains(field, query.foldedWords[0]) && SearchFold::contains(field, query.foldedWords[1]);
+            hits += SearchFold::contains(field, query.foldedWords[0])
+                    && SearchFold::contains(field, query.foldedWords[1]);
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(prepared.size()));

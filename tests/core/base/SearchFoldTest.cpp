@@ -73,8 +73,8 @@ TEST(SearchFoldTest, FindMapsBackToClustersOfTheOriginal)
         SCOPED_TRACE(std::string(c.original) + " / " + c.needle);
         const icu::UnicodeString original = UnicodeText::toUnicode(c.original);
         const FoldedText folded = SearchFold::foldMapped(original);
-        ASSERT_EQ(UnicodeText::toUtf8(icu::UnicodeString(folded.units.data(), static_cast<int32_t>(folded.units.size()))),
-                  SearchFold::fold(original));
+        const icu::UnicodeString units(folded.units.data(), static_cast<int32_t>(folded.units.size()));
+        ASSERT_EQ(UnicodeText::toUtf8(units), SearchFold::fold(original));
         ASSERT_EQ(folded.sources.size(), folded.units.size());
         const auto range = SearchFold::find(folded, original, SearchFold::fold(c.needle), c.from);
         ASSERT_EQ(SearchFold::find(folded, UnicodeText::graphemeBoundaries(original), SearchFold::fold(c.needle),
