@@ -23,6 +23,21 @@ struct CNumber {
     // Fixed-point text with `decimals` digits after a full stop ("2.3"); rounding as to_chars does
     // (round to nearest of the exact binary value).
     static std::string fixed(double value, int decimals);
+
+    // The value of an ASCII hexadecimal digit (either case), or -1.
+    static constexpr int hexDigit(char c)
+    {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
+        }
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
+        if (c >= 'A' && c <= 'F') {
+            return c - 'A' + 10;
+        }
+        return -1;
+    }
 };
 
 }

@@ -222,7 +222,8 @@ std::optional<bool> JsonFields::optionalBool(std::string_view key)
 
 namespace {
 
-const Json::Value* nested(const Json::Value* value, bool required, bool& ok, bool (Json::Value::*isKind)() const noexcept)
+const Json::Value* nested(const Json::Value* value, bool required, bool& ok,
+                          bool (Json::Value::*isKind)() const noexcept)
 {
     if (value == nullptr) {
         if (required) {

@@ -51,7 +51,8 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 bool isLinkCharacter(UChar32 c)
 {
     if (c < 0x80) {
-        return c > 0x20 && c < 0x7F && std::string_view("<>\"'`{}|\\^").find(static_cast<char>(c)) == std::string_view::npos;
+        constexpr std::string_view excluded = "<>\"'`{}|\\^";
+        return c > 0x20 && c < 0x7F && excluded.find(static_cast<char>(c)) == std::string_view::npos;
     }
     return UnicodeText::isLetter(c) || UnicodeText::isMark(c) || UnicodeText::isNumber(c);
 }
@@ -185,7 +186,8 @@ bool isBareDomainLink(std::string_view text)
         ++i;
     }
     const std::size_t digits = i - digitsStart;
-    return digits >= 1 && digits <= 5 && (i == text.size() || std::string_view("/?#").find(text[i]) != std::string_view::npos);
+    const bool endsHere = i == text.size() || std::string_view("/?#").find(text[i]) != std::string_view::npos;
+    return digits >= 1 && digits <= 5 && endsHere;
 }
 
 // The URL a token stands for, or nothing.

@@ -1,5 +1,7 @@
 #include "core/base/Url.h"
 
+#include "core/base/CNumber.h"
+
 #include <uriparser/Uri.h>
 
 namespace morvel {
@@ -28,19 +30,6 @@ std::optional<std::string> rangeText(const UriTextRangeA& range)
     return std::string(range.first, range.afterLast);
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // Digits only (the parser guarantees it); nothing above 65535.
 std::optional<std::uint16_t> portNumber(const std::string& digits)
@@ -83,8 +72,8 @@ std::string Url::percentDecode(std::string_view text)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = hexValue(text[i + 1]);
-            const int lo = hexValue(text[i + 2]);
+            const int hi = CNumber::hexDigit(text[i + 1]);
+            const int lo = CNumber::hexDigit(text[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 out += static_cast<char>(hi * 16 + lo);
                 i += 2;

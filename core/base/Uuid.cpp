@@ -1,5 +1,7 @@
 #include "core/base/Uuid.h"
 
+#include "core/base/CNumber.h"
+
 namespace morvel {
 
 namespace {
@@ -11,19 +13,6 @@ bool isHyphenPosition(std::size_t i)
     return i == 8 || i == 13 || i == 18 || i == 23;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 }
 
@@ -56,8 +45,8 @@ std::optional<Uuid> Uuid::parse(std::string_view text)
             ++i;
             continue;
         }
-        const int hi = hexValue(text[i]);
-        const int lo = hexValue(text[i + 1]);
+        const int hi = CNumber::hexDigit(text[i]);
+        const int lo = CNumber::hexDigit(text[i + 1]);
         if (hi < 0 || lo < 0) {
             return std::nullopt;
         }

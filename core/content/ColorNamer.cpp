@@ -18,19 +18,6 @@ int channel(double value)
     return static_cast<int>(std::clamp(std::round(value), 0.0, 255.0));
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 }
 
@@ -89,7 +76,7 @@ std::optional<ColorNamer::RGB> ColorNamer::parseHex(std::string_view text)
     }
     std::string digits;
     for (const char c : text) {
-        if (hexDigit(c) < 0) {
+        if (CNumber::hexDigit(c) < 0) {
             return std::nullopt;
         }
         digits += c;
@@ -100,7 +87,9 @@ std::optional<ColorNamer::RGB> ColorNamer::parseHex(std::string_view text)
     if (digits.size() != 6 && digits.size() != 8) {
         return std::nullopt;
     }
-    const auto pair = [&](std::size_t i) { return hexDigit(digits[i]) * 16 + hexDigit(digits[i + 1]); };
+    const auto pair = [&](std::size_t i) {
+        return CNumber::hexDigit(digits[i]) * 16 + CNumber::hexDigit(digits[i + 1]);
+    };
     return RGB{pair(0), pair(2), pair(4)};
 }
 

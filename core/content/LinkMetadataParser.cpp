@@ -1,10 +1,12 @@
 #include "core/content/LinkMetadataParser.h"
 
+#include "core/base/CNumber.h"
 #include "core/base/UnicodeText.h"
 #include "core/base/Url.h"
 
 #include <unicode/regex.h>
 #include <unicode/utext.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -497,46 +499,13 @@ std::optional<std::string> LinkMetadataParser::clean(std::string_view text)
 
 namespace {
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-void appendUtf8(std::string& out, std::uint32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The scalar a reference names; nothing when it is not a scalar or the digits do not fit the radix
 // or 32 bits.
 std::optional<std::uint32_t> referencedScalar(std::string_view digits, bool hex)
 {
     std::uint64_t value = 0;
     for (const char c : digits) {
-        const int d = hexDigit(c);
+        const int d = CNumber::hexDigit(c);
         if (!hex && d > 9) {
             return std::nullopt;
         }
@@ -570,12 +539,15 @@ std::string LinkMetadataParser::decodeNumericEntities(std::string_view text)
                 ++digitsStart;
             }
             std::size_t end = digitsStart;
-            while (end < text.size() && hexDigit(text[end]) >= 0) {
+            while (end < text.size() && CNumber::hexDigit(text[end]) >= 0) {
                 ++end;
             }
             if (end > digitsStart && end < text.size() && text[end] == ';') {
                 if (const auto scalar = referencedScalar(text.substr(digitsStart, end - digitsStart), hex)) {
-                    appendUtf8(out, *scalar);
+                    char bytes[U8_MAX_LENGTH];
+                    int32_t length = 0;
+                    U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(*scalar));
+                    out.append(bytes, static_cast<std::size_t>(length));
                 } else {
                     out.append(text, i, end + 1 - i);
                 }
