@@ -1,4 +1,5 @@
 #include "platform/AutostartLoginItem.h"
+#include "platform/XdgPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,10 +37,7 @@ AutostartLoginItem::AutostartLoginItem(QString desktopFilePath, QString executab
 
 QString AutostartLoginItem::standardPath()
 {
-    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (configHome.isEmpty() || !QDir::isAbsolutePath(configHome))
-        configHome = QDir::homePath() + QStringLiteral("/.config");
-    return configHome + QStringLiteral("/autostart/com.velquor.morvel.desktop");
+    return XdgPaths::configHome() + QStringLiteral("/autostart/com.velquor.morvel.desktop");
 }
 
 bool AutostartLoginItem::isEnabled() const

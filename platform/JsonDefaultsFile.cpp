@@ -1,5 +1,6 @@
 #include "platform/JsonDefaultsFile.h"
 #include "platform/SystemLog.h"
+#include "platform/XdgPaths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,10 +19,7 @@ JsonDefaultsFile::JsonDefaultsFile(QString path)
 
 QString JsonDefaultsFile::standardPath()
 {
-    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (configHome.isEmpty() || !QDir::isAbsolutePath(configHome))
-        configHome = QDir::homePath() + QStringLiteral("/.config");
-    return configHome + QStringLiteral("/Morvel/defaults.json");
+    return XdgPaths::configHome() + QStringLiteral("/Morvel/defaults.json");
 }
 
 nlohmann::json JsonDefaultsFile::load()

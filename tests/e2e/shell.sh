@@ -113,4 +113,20 @@ wait "$quick"
 [[ $? == 0 ]] || fail "SIGINT did not stop morvel cleanly"
 grep -q '"morvel.migratedFromPellory": true' "$fresh/.config/Morvel/defaults.json" || fail "defaults not written at quit"
 
+# Quit from the status menu (its last item).
+quitter=$work/quitter
+setup_home "$quitter"
+start_morvel "$quitter"
+app=$!
+pids+=($app)
+wait_for 10 tray_icon "$app" >/dev/null || fail "no tray icon for the menu quit"
+icon=$(tray_icon "$app")
+eval "$(xdotool getwindowgeometry --shell "$icon")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+wait_for 5 test -n "$(menus)" || fail "the status menu did not open for the quit"
+xdotool key Up Return
+wait_for 10 bash -c "! kill -0 $app 2>/dev/null" || fail "Quit Morvel did not end morvel"
+wait "$app"
+[[ $? == 0 ]] || fail "Quit Morvel ended morvel with an error"
+
 echo "e2e shell: ok"
