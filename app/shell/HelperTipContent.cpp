@@ -1,4 +1,5 @@
 #include "app/shell/HelperTipContent.h"
+#include "core/policies/HotkeyPolicy.h"
 
 #include <array>
 
@@ -12,23 +13,29 @@ struct Wording {
     const char* symbol;
 };
 
-// By HelperTip, in declaration order. Key names are the Linux ones.
+// By HelperTip, in declaration order. %1 and %2 stand for shortcuts, shown by their Linux names.
 constexpr std::array<Wording, 10> kWording{{
     {u"Looking for something?", u"Start typing. Morvel even reads words in screenshots.", "magnifyingglass"},
     {u"You use this one a lot", u"Pin it so it's never cleared.", "pin.fill"},
-    {u"Your last 10 clips are a shortcut away", u"Ctrl+Super+1 pastes the newest, Ctrl+Super+2 the one before.",
-     "command"},
-    {u"Going back and forth?", u"Ctrl+Super+B keeps your clips in a floating board.", "rectangle.stack.fill"},
+    {u"Your last 10 clips are a shortcut away", u"%1 pastes the newest, %2 the one before.", "command"},
+    {u"Going back and forth?", u"%1 keeps your clips in a floating board.", "rectangle.stack.fill"},
     {u"Make these one board", u"Paste as moodboard turns these pictures into one image.", "square.grid.2x2.fill"},
     {u"Drag them out", u"You can drag these clips straight into any app.", "arrow.up.forward.app"},
     {u"Want to note why you kept a clip?", u"Jot asks right after you copy. Your notes are searchable.", "note.text"},
     {u"Need this later?", u"Right-click a card and choose Remind me.", "alarm.fill"},
-    {u"See everything in one window", u"Ctrl+Super+L opens All Clips, with every clip and screenshot.", "folder.fill"},
+    {u"See everything in one window", u"%1 opens All Clips, with every clip and screenshot.", "folder.fill"},
     {u"Make it bigger", u"Large preview shows the picture big, with its words beside it.",
      "arrow.up.left.and.arrow.down.right"},
 }};
 
 const Wording& wording(HelperTip kind) { return kWording.at(static_cast<std::size_t>(kind)); }
+
+// Control and command with the key of that macOS key code (1 18, 2 19, B 11, L 37).
+QString shortcut(std::uint16_t keyCode)
+{
+    const HotkeyCombo combo(keyCode, HotkeyCombo::Modifier::control | HotkeyCombo::Modifier::command);
+    return QString::fromStdString(HotkeyPolicy::display(combo));
+}
 
 }
 
@@ -39,7 +46,20 @@ std::string HelperTipContent::id() const
 
 QString HelperTipContent::title() const { return QString::fromUtf16(wording(kind).title); }
 
-QString HelperTipContent::message() const { return QString::fromUtf16(wording(kind).message); }
+QString HelperTipContent::message() const
+{
+    const QString text = QString::fromUtf16(wording(kind).message);
+    switch (kind) {
+    case HelperTip::quickPaste:
+        return text.arg(shortcut(18), shortcut(19));
+    case HelperTip::pasteBoard:
+        return text.arg(shortcut(11));
+    case HelperTip::allClips:
+        return text.arg(shortcut(37));
+    default:
+        return text;
+    }
+}
 
 QString HelperTipContent::symbol() const { return QString::fromLatin1(wording(kind).symbol); }
 

@@ -1,5 +1,6 @@
 #include "app/shell/AppDefaults.h"
 #include "app/shell/MorvelLinks.h"
+#include "app/shell/PlatformWords.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/StatusBarController.h"
 #include "app/shell/ToastCenter.h"
@@ -109,6 +110,24 @@ TEST(ShellChromeTest, TrayIconFollowsCaptureAndCountsOpenMenus)
     menu->hide();
     menu->hide();
     EXPECT_EQ(controller.menuTrackingDepth(), 0);
+}
+
+TEST(ShellChromeTest, PlatformWordsReplacePhrasesOnce)
+{
+    struct Case {
+        const char* mac;
+        const char* linux;
+    } cases[] = {
+        {"Show in the Finder", "Show in the file manager"},
+        {"Open Finder", "Open the file manager"},
+        {"Clips from your Mac and this Mac", "Clips from this computer and this computer"},
+        {"macOS 15 and iCloud", "Linux 15 and Sync"},
+        {"Copied from Spotlight", "Copied from desktop search"},
+        {"Open System Settings", "Open the system settings"},
+        {"Machine", "Machine"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlatformWords::adapted(QString::fromUtf8(c.mac)), QString::fromUtf8(c.linux));
 }
 
 TEST(ShellChromeTest, LinksOpenOnlyWebAddresses)
