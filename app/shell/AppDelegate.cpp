@@ -152,9 +152,9 @@ void AppDelegate::startApp(bool askForAccessibility)
     if (askForAccessibility)
         requestAccessibilityIfNeeded();
 
-    // Ready for the views; made once the tray icon is up, so it does not delay it.
-    QMetaObject::invokeMethod(this, [this] { engine_ = std::make_unique<QQmlApplicationEngine>(); },
-                              Qt::QueuedConnection);
+    // Ready for the views; made a moment after start so that it does not hold up the tray's
+    // embedding handshake, which needs the event loop.
+    scheduler_->schedule(1.0, [this] { engine_ = std::make_unique<QQmlApplicationEngine>(); });
 }
 
 void AppDelegate::requestAccessibilityIfNeeded()
