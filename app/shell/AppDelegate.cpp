@@ -103,7 +103,7 @@ CaptureLog& AppDelegate::captureLog()
 void AppDelegate::applicationDidFinishLaunching()
 {
     LegacyRename::run(*defaults_, dataHome_);
-    MainMenu::build(this, [] { QCoreApplication::quit(); });
+    mainMenu_ = MainMenu::build(this, [] { QCoreApplication::quit(); });
     AppMover::reportPlaceIfAsked(QCoreApplication::arguments(), captureLog(), *defaults_);
     AppMover::finishMoveIfJustMoved(QCoreApplication::arguments(), captureLog(), *defaults_, settings(), *loginItem_);
 
@@ -130,18 +130,7 @@ void AppDelegate::startApp(bool askForAccessibility)
     statusBar_->setup();
     toasts_ = std::make_unique<ToastCenter>(*scheduler_);
 
-    LaunchFacts facts;
-    facts.version = QStringLiteral(MORVEL_VERSION);
-    facts.build = QStringLiteral(MORVEL_BUILD_NUMBER);
-    facts.diagnosticBuild = CaptureLog::isDiagnosticBuild();
-    osVersion(facts);
-    facts.captureEnabled = settings().captureEnabled().get();
-    facts.excludedApps = settings().excludedApps().get();
-    facts.blockSensitiveClips = settings().blockSensitiveClips().get();
-    facts.historyUnlimited = settings().historyUnlimited().get();
-    facts.historyLimit = settings().historyLimit().get();
-    facts.accessibilityTrusted = X11Session::hasXTest();
-    captureLog().logLaunchSnapshot(facts);
+    captureLog().logLaunchSnapshot(launchFacts());
 
     tips_ = std::make_unique<TipEngine>(scheduler_->clock());
     CardTips::configure(*tips_, captureLog(), environmentValue("MORVEL_TEST_DATA"), dataFolder_);
@@ -155,6 +144,22 @@ void AppDelegate::startApp(bool askForAccessibility)
     // Ready for the views; made a moment after start so that it does not hold up the tray's
     // embedding handshake, which needs the event loop.
     scheduler_->schedule(1.0, [this] { engine_ = std::make_unique<QQmlApplicationEngine>(); });
+}
+
+LaunchFacts AppDelegate::launchFacts()
+{
+    LaunchFacts facts;
+    facts.version = QStringLiteral(MORVEL_VERSION);
+    facts.build = QStringLiteral(MORVEL_BUILD_NUMBER);
+    facts.diagnosticBuild = CaptureLog::isDiagnosticBuild();
+    osVersion(facts);
+    facts.captureEnabled = settings().captureEnabled().get();
+    facts.excludedApps = settings().excludedApps().get();
+    facts.blockSensitiveClips = settings().blockSensitiveClips().get();
+    facts.historyUnlimited = settings().historyUnlimited().get();
+    facts.historyLimit = settings().historyLimit().get();
+    facts.accessibilityTrusted = X11Session::hasXTest();
+    return facts;
 }
 
 void AppDelegate::requestAccessibilityIfNeeded()

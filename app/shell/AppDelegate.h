@@ -1,6 +1,10 @@
 #pragma once
 #include "app/shell/AppState.h"
 
+#include "app/shell/CaptureLog.h"
+
+#include <QAction>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -12,7 +16,6 @@ namespace morvel {
 
 class AppDefaults;
 class AutostartLoginItem;
-class CaptureLog;
 class HelperTipStore;
 class JsonDefaultsFile;
 class QtScheduler;
@@ -41,6 +44,7 @@ public:
 private:
     void startApp(bool askForAccessibility);
     void requestAccessibilityIfNeeded();
+    LaunchFacts launchFacts();
     // First use creates them, after the rename of the earlier product's data.
     SettingsStore& settings();
     CaptureLog& captureLog();
@@ -62,6 +66,8 @@ private:
     std::unique_ptr<TipEngine> tips_;
     std::unique_ptr<HelperTipStore> helperTips_;
     AppState appState_;
+    // The window commands, for the windows of the views to take.
+    QList<QAction*> mainMenu_;
     bool didStartApp_ = false;
     bool handedOver_ = false;
 };
