@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The real morvel on the test desktop: the tray icon appears, the status menu opens, diagnostics
-# lines are written, a second start hands over and exits, and SIGTERM stops it cleanly with its
-# defaults saved. Needs DISPLAY (scripts/test provides it, with a tray host).
+# The real morvel on the test desktop: the tray icon appears, the status menu opens (and quits it),
+# diagnostics lines are written, a second start hands over and exits, and SIGTERM and SIGINT stop
+# it cleanly with its defaults saved. Needs DISPLAY (scripts/test provides it, with a tray host).
 set -uo pipefail
 morvel=$1
 [[ -n ${DISPLAY:-} ]] || { echo "e2e: no DISPLAY"; exit 77; }
@@ -81,7 +81,9 @@ wait_for 5 test -n "$(menus)" || fail "the status menu did not open"
 xdotool key Escape
 wait_for 5 test -z "$(menus)" || fail "the status menu did not close"
 
-# A second start tells the first and exits; the first keeps running.
+# The running one answers on the session bus; a second start tells it and exits.
+dbus-send --session --print-reply --dest=com.velquor.morvel /com/velquor/morvel com.velquor.morvel.Activate \
+    >/dev/null || fail "morvel does not answer on the session bus"
 run_env "$home" timeout 10 "$morvel" >>"$work/out.log" 2>&1
 [[ $? == 0 ]] || fail "the second instance did not exit cleanly"
 kill -0 "$app" 2>/dev/null || fail "the first instance ended"
