@@ -1,0 +1,56 @@
+#include "app/store/ClipCategory.h"
+
+#include "app/store/ClipContent.h"
+#include "core/base/LinkDetector.h"
+#include "core/base/UnicodeText.h"
+#include "core/content/ColorDetector.h"
+
+namespace morvel {
+
+namespace {
+constexpr std::array<std::string_view, 9> kRaw = {"all", "link", "color", "image", "svg",
+                                                  "icon", "video", "file", "text"};
+}
+
+std::string_view ClipCategories::toString(ClipCategory category)
+{
+    return kRaw.at(static_cast<std::size_t>(category));
+}
+
+std::optional<ClipCategory> ClipCategories::fromString(std::string_view raw)
+{
+    for (std::size_t i = 0; i < kRaw.size(); ++i)
+        if (kRaw[i] == raw)
+            return static_cast<ClipCategory>(i);
+    return std::nullopt;
+}
+
+ClipCategory ClipCategories::detectText(std::string_view text)
+{
+    const std::string_view trimmed = UnicodeText::trimmed(text);
+    if (ColorDetector::isColor(trimmed))
+        return ClipCategory::color;
+    if (const auto link = LinkDetector::firstMatch(trimmed))
+        if (link->range.start == 0 && link->range.length() == UnicodeText::utf16Length(trimmed))
+            return ClipCategory::link;
+    return ClipCategory::text;
+}
+
+ClipCategory ClipCategories::detect(const ClipContent& content)
+{
+    switch (content.kind) {
+    case ClipContent::Kind::image:
+        return ClipCategory::image;
+    case ClipContent::Kind::svg:
+        return ClipCategory::svg;
+    case ClipContent::Kind::video:
+        return ClipCategory::video;
+    case ClipContent::Kind::file:
+        return ClipCategory::file;
+    case ClipContent::Kind::text:
+        break;
+    }
+    return detectText(content.text);
+}
+
+}

@@ -1,0 +1,107 @@
+#include "app/store/ClipContent.h"
+
+#include "app/store/CanonicalEquality.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+
+namespace morvel {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, ClipContent::Kind>, 5> kCases = {{
+    {"text", ClipContent::Kind::text},
+    {"image", ClipContent::Kind::image},
+    {"svg", ClipContent::Kind::svg},
+    {"video", ClipContent::Kind::video},
+    {"file", ClipContent::Kind::file},
+}};
+
+std::string_view caseName(ClipContent::Kind kind)
+{
+    for (const auto& [name, k] : kCases)
+        if (k == kind)
+            return name;
+    return "text";
+}
+
+std::optional<std::string> stringMember(const nlohmann::json& object, const char* name)
+{
+    const auto it = object.find(name);
+    if (it == object.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+}
+
+std::optional<std::string> ClipContent::payloadName() const
+{
+    if (kind == Kind::text)
+        return std::nullopt;
+    return filename;
+}
+
+std::string ClipContent::encode() const
+{
+    nlohmann::json payload = nlohmann::json::object();
+    if (kind == Kind::text) {
+        payload["_0"] = text;
+    } else {
+        payload["filename"] = filename;
+        if (kind == Kind::file)
+            payload["originalName"] = originalName;
+    }
+    nlohmann::json top = nlohmann::json::object();
+    top[std::string(caseName(kind))] = std::move(payload);
+    // Invalid UTF-8 is replaced rather than thrown on; stored texts are valid UTF-8.
+    return top.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<ClipContent> ClipContent::decode(std::string_view json)
+{
+    const nlohmann::json top = nlohmann::json::parse(json, nullptr, false);
+    if (top.is_discarded() || !top.is_object())
+        return std::nullopt;
+    const nlohmann::json* payload = nullptr;
+    Kind kind = Kind::text;
+    for (const auto& [name, k] : kCases) {
+        const auto it = top.find(std::string(name));
+        if (it == top.end())
+            continue;
+        if (payload)
+            return std::nullopt;
+        payload = &*it;
+        kind = k;
+    }
+    if (!payload || !payload->is_object())
+        return std::nullopt;
+    ClipContent content;
+    content.kind = kind;
+    if (kind == Kind::text) {
+        auto text = stringMember(*payload, "_0");
+        if (!text)
+            return std::nullopt;
+        content.text = std::move(*text);
+        return content;
+    }
+    auto filename = stringMember(*payload, "filename");
+    if (!filename)
+        return std::nullopt;
+    content.filename = std::move(*filename);
+    if (kind == Kind::file) {
+        auto original = stringMember(*payload, "originalName");
+        if (!original)
+            return std::nullopt;
+        content.originalName = std::move(*original);
+    }
+    return content;
+}
+
+bool operator==(const ClipContent& a, const ClipContent& b)
+{
+    return a.kind == b.kind && canonicallyEqual(a.text, b.text) && canonicallyEqual(a.filename, b.filename)
+        && canonicallyEqual(a.originalName, b.originalName);
+}
+
+}

@@ -1,0 +1,84 @@
+#pragma once
+#include "app/store/ClipRecord.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace morvel {
+
+// The clip records in one SQLite file (WAL), one column per record attribute, every value bound.
+// Works like an object context: changes are queued in order and written by save() in one
+// transaction; a failed save keeps them queued so the next save tries again. The set of stored
+// ids (undecodable rows included) answers whether a record exists without a query.
+class ClipDatabase {
+public:
+    enum class Column {
+        contentData, categoryRaw, timestamp, sourceApp, sourceBundleID, isPinned, pinboardName, rtfData,
+        smartTag, summary, linkTitle, linkDescription, linkSiteName, linkImageFilename, linkIconFilename,
+        imageTags, imageOCRText, imageFormat, colorName, colorFamily, sourceURL, sourceSiteName, isSensitive,
+        note, figmaArchive, reminderData, ownTags
+    };
+    // Absent, text or bytes (by column), a time, or a flag.
+    using Value = std::variant<std::monostate, std::string, double, bool>;
+    using Changes = std::vector<std::pair<Column, Value>>;
+    static Value optional(const std::optional<std::string>& value) { return value ? Value(*value) : Value(); }
+
+    ~ClipDatabase();
+    ClipDatabase(const ClipDatabase&) = delete;
+    ClipDatabase& operator=(const ClipDatabase&) = delete;
+
+    // Opens or creates the file; nothing and an error text when it cannot.
+    static std::unique_ptr<ClipDatabase> open(const std::string& path, std::string* error = nullptr);
+
+    void setBusyTimeout(int milliseconds);
+
+    // Every record, newest first (ties: later insert first). Nothing when the read fails.
+    std::optional<std::vector<ClipRecord>> fetchAll(std::string* error = nullptr);
+
+    // Queued changes. Inserting an existing id overwrites that record.
+    void insert(ClipRecord record);
+    // Skipped (false) when no record has the id.
+    bool update(const std::string& id, Changes changes);
+    void remove(const std::string& id);
+    void removeAll();
+
+    bool contains(const std::string& id) const { return ids_.count(id) > 0; }
+    bool hasChanges() const { return !pending_.empty(); }
+    // Writes the queued changes; on failure returns the error and keeps them queued.
+    std::optional<std::string> save();
+
+private:
+    struct Upsert {
+        ClipRecord record;
+    };
+    struct Update {
+        std::string id;
+        Changes changes;
+    };
+    struct Delete {
+        std::string id;
+    };
+    struct DeleteAll {};
+    using Operation = std::variant<Upsert, Update, Delete, DeleteAll>;
+
+    explicit ClipDatabase(sqlite3* db);
+    bool exec(const char* sql, std::string* error);
+    sqlite3_stmt* prepare(const std::string& sql);
+    bool run(const Operation& operation);
+    bool bind(sqlite3_stmt* statement, int index, Column column, const Value& value);
+    std::string lastError() const;
+
+    sqlite3* db_;
+    std::vector<Operation> pending_;
+    std::set<std::string> ids_;
+    std::vector<std::pair<std::string, sqlite3_stmt*>> statements_;
+};
+
+}

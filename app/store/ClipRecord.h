@@ -1,0 +1,53 @@
+#pragma once
+#include "app/store/ClipItem.h"
+#include "core/base/Instant.h"
+
+#include <optional>
+#include <string>
+
+namespace morvel {
+
+// The stored form of a clip: one row of the clip database, one member per column, in column order.
+struct ClipRecord {
+    std::string id; // upper-case UUID text
+    std::string contentData;
+    std::string categoryRaw;
+    Instant timestamp = 0;
+    std::optional<std::string> sourceApp;
+    std::optional<std::string> sourceBundleID;
+    bool isPinned = false;
+    std::optional<std::string> pinboardName;
+    std::optional<std::string> rtfData;
+    std::optional<std::string> smartTag;
+    std::optional<std::string> summary;
+    std::optional<std::string> linkTitle;
+    std::optional<std::string> linkDescription;
+    std::optional<std::string> linkSiteName;
+    std::optional<std::string> linkImageFilename;
+    std::optional<std::string> linkIconFilename;
+    std::optional<std::string> imageTags;
+    std::optional<std::string> imageOCRText;
+    std::optional<std::string> imageFormat;
+    std::optional<std::string> colorName;
+    std::optional<std::string> colorFamily;
+    std::optional<std::string> sourceURL;
+    std::optional<std::string> sourceSiteName;
+    bool isSensitive = false;
+    std::optional<std::string> note;
+    std::optional<std::string> figmaArchive;
+    std::optional<std::string> reminderData;
+    std::optional<std::string> ownTags;
+
+    bool operator==(const ClipRecord&) const = default;
+
+    static ClipRecord fromItem(const ClipItem& item);
+    // Overwrites every column but `id` from the item.
+    void apply(const ClipItem& item);
+    // Nothing when the content does not decode; an unknown category is detected from the content,
+    // an unreadable reminder is dropped.
+    std::optional<ClipItem> toItem() const;
+
+    static std::optional<std::string> encodeReminder(const std::optional<ClipReminder>& reminder);
+};
+
+}

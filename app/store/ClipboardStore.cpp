@@ -1,0 +1,243 @@
+#include "app/store/ClipboardStore.h"
+
+#include "app/shell/AppDefaults.h"
+#include "app/store/PayloadFiles.h"
+#include "core/base/CNumber.h"
+#include "platform/Scheduler.h"
+#include "platform/SystemLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace morvel {
+
+namespace {
+constexpr qsizetype kPictureCacheBytes = 256LL * 1024 * 1024;
+constexpr qsizetype kThumbnailCacheBytes = 64LL * 1024 * 1024;
+
+qsizetype cost(const QImage& image)
+{
+    return std::max<qsizetype>(1, image.sizeInBytes());
+}
+}
+
+ClipboardStore::ClipboardStore(StoreServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services))
+{
+    imageCache_.setMaxCost(kPictureCacheBytes);
+    svgImageCache_.setMaxCost(kThumbnailCacheBytes);
+    videoThumbCache_.setMaxCost(kThumbnailCacheBytes);
+    docThumbCache_.setMaxCost(kThumbnailCacheBytes);
+    // Full-desktop screenshots of several screens are larger than Qt's default limit.
+    if (QImageReader::allocationLimit() < 1024)
+        QImageReader::setAllocationLimit(1024);
+
+    const QString folder = dataFolder();
+    std::string error;
+    database_ = ClipDatabase::open((folder + QStringLiteral("/morvel.store")).toStdString(), &error);
+    if (!database_)
+        qFatal("Morvel: failed to create SQLite container: %s", error.c_str());
+    QFile::setPermissions(folder + QStringLiteral("/morvel.store"), QFile::ReadOwner | QFile::WriteOwner);
+
+    auto& defaults = services_.defaults;
+    pinboards_ = defaults.stringList(pinboardsKey).value_or(std::vector<std::string>{});
+    stripOrder_ = defaults.stringList(stripOrderKey).value_or(std::vector<std::string>{});
+    if (const auto data = defaults.data(pinboardMetaKey))
+        if (auto meta = PinboardMeta::decode(data->toStdString()))
+            pinboardMeta_ = std::move(*meta);
+    reconcilePinboardMeta();
+    if (const auto route = defaults.string(captureRouteKey))
+        if (std::find(pinboards_.begin(), pinboards_.end(), *route) != pinboards_.end())
+            captureRoutePinboard_ = *route;
+    loadFromStore();
+    importLegacyPelloryStoreIfNeeded();
+    removeTemporaryPasteFolders();
+}
+
+ClipboardStore::~ClipboardStore() = default;
+
+Instant ClipboardStore::now() const
+{
+    return services_.scheduler.clock().now();
+}
+
+QString ClipboardStore::dataFolder() const
+{
+    const QString folder = services_.supportRoot + QStringLiteral("/Morvel");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
+}
+
+QString ClipboardStore::payloadFolder(const char* name) const
+{
+    const QString folder = services_.supportRoot + QStringLiteral("/Morvel/") + QLatin1String(name);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString ClipboardStore::imageDirectory() const { return payloadFolder("images"); }
+QString ClipboardStore::videoDirectory() const { return payloadFolder("videos"); }
+QString ClipboardStore::fileDirectory() const { return payloadFolder("files"); }
+
+QString ClipboardStore::payloadPath(const char* folder, const std::string& filename) const
+{
+    return PayloadFiles::path(payloadFolder(folder), filename);
+}
+
+void ClipboardStore::reconcilePinboardMeta()
+{
+    PinboardMeta::Map result;
+    for (const auto& name : pinboards_) {
+        if (result.count(name))
+            continue;
+        const auto existing = pinboardMeta_.find(name);
+        result[name] = existing != pinboardMeta_.end() ? existing->second
+                                                       : PinboardMeta{Uuid::random().toString(), now()};
+    }
+    if (result == pinboardMeta_)
+        return;
+    pinboardMeta_ = std::move(result);
+    emit pinboardMetaChanged();
+    const std::string json = PinboardMeta::encode(pinboardMeta_);
+    services_.defaults.setData(pinboardMetaKey, QByteArray::fromStdString(json));
+}
+
+void ClipboardStore::loadFromStore()
+{
+    repairInvertedImageGammaIfNeeded();
+    std::string error;
+    auto records = database_->fetchAll(&error);
+    if (!records) {
+        systemLog(QStringLiteral("Morvel: fetching clips failed — %1").arg(QString::fromStdString(error)));
+        return;
+    }
+    int undecodable = 0;
+    items_.reserve(records->size());
+    for (const auto& record : *records) {
+        if (auto item = record.toItem())
+            items_.push_back(std::move(*item));
+        else
+            ++undecodable;
+    }
+    if (undecodable > 0)
+        systemLog(QStringLiteral("Morvel: %1 record(s) could not be decoded (kept in store, omitted from view)")
+                      .arg(undecodable));
+    emit itemsChanged();
+    runOneTimeNormalizationsIfNeeded();
+    enforceLimit();
+}
+
+void ClipboardStore::save()
+{
+    if (!database_->hasChanges())
+        return;
+    if (const auto error = database_->save())
+        systemLog(QStringLiteral("Morvel: context.save() failed — %1").arg(QString::fromStdString(*error)));
+}
+
+void ClipboardStore::saveDirectly()
+{
+    database_->save();
+}
+
+void ClipboardStore::flush()
+{
+    save();
+}
+
+void ClipboardStore::publishItems()
+{
+    emit itemsChanged();
+}
+
+void ClipboardStore::log(const std::function<QString()>& message) const
+{
+    if (services_.captureLog)
+        services_.captureLog(message);
+}
+
+void ClipboardStore::systemLog(const QString& line) const
+{
+    if (services_.systemLog)
+        services_.systemLog(line);
+    else
+        SystemLog::write(line.toStdString());
+}
+
+void ClipboardStore::toast(const QString& message, const QString& icon) const
+{
+    if (services_.toast)
+        services_.toast(message, icon);
+}
+
+std::optional<QImage> ClipboardStore::cachedImage(const std::string& filename)
+{
+    const QString key = QString::fromStdString(filename);
+    if (const QImage* cached = imageCache_.object(key))
+        return *cached;
+    QImageReader reader(payloadPath("images", filename));
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        imageCache_.remove(key);
+        return std::nullopt;
+    }
+    imageCache_.insert(key, new QImage(image), cost(image));
+    return image;
+}
+
+std::optional<std::string> ClipboardStore::pixelDimensions(const std::string& filename)
+{
+    const auto image = cachedImage(filename);
+    if (!image || image->width() < 1)
+        return std::nullopt;
+    return std::to_string(image->width()) + "\u00D7" + std::to_string(image->height());
+}
+
+std::string ClipboardStore::formatByteCount(std::int64_t bytes)
+{
+    if (bytes == 1)
+        return "1 byte";
+    if (bytes < 1000)
+        return std::to_string(bytes) + " bytes";
+    static constexpr const char* units[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
+    double value = static_cast<double>(bytes) / 1000.0;
+    std::size_t unit = 0;
+    while (value >= 1000.0 && unit + 1 < std::size(units)) {
+        value /= 1000.0;
+        ++unit;
+    }
+    return CNumber::fixed(value, 1) + " " + units[unit];
+}
+
+namespace {
+std::optional<std::string> sizeText(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    return ClipboardStore::formatByteCount(info.size());
+}
+}
+
+std::optional<std::string> ClipboardStore::fileSize(const std::string& filename) const
+{
+    return sizeText(payloadPath("images", filename));
+}
+
+std::optional<std::string> ClipboardStore::videoFileSize(const std::string& filename) const
+{
+    return sizeText(payloadPath("videos", filename));
+}
+
+std::optional<std::string> ClipboardStore::documentFileSize(const std::string& filename) const
+{
+    return sizeText(payloadPath("files", filename));
+}
+
+}

@@ -1,0 +1,224 @@
+#pragma once
+#include "app/store/ClipDatabase.h"
+#include "app/store/ClipItem.h"
+#include "app/store/PinboardMeta.h"
+#include "app/store/StoreServices.h"
+#include "core/content/DeletedClipGuard.h"
+#include "core/sync/SyncClipSnapshot.h"
+#include "core/sync/SyncDeletionReason.h"
+
+#include <QByteArray>
+#include <QCache>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace morvel {
+
+// The one clip store: clips in memory (newest first) and in the clip database, payload files in
+// images/, videos/ and files/ under the data folder, pinboards with their metadata, the strip
+// order and the capture route. Main thread only; built once at launch and handed down.
+class ClipboardStore final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* pinboardsKey = "morvel.pinboards";
+    static constexpr const char* pinboardMetaKey = "morvel.pinboardMeta";
+    static constexpr const char* stripOrderKey = "morvel.stripOrder";
+    static constexpr const char* captureRouteKey = "morvel.captureRoutePinboard";
+
+    struct HistoryUsage {
+        std::int64_t store = 0;
+        std::int64_t images = 0;
+        std::int64_t videos = 0;
+        bool operator==(const HistoryUsage&) const = default;
+    };
+
+    // Opens (or creates) Morvel/morvel.store; a store that cannot be opened stops the program.
+    explicit ClipboardStore(StoreServices services, QObject* parent = nullptr);
+    ~ClipboardStore() override;
+
+    // Published state.
+    const std::vector<ClipItem>& items() const { return items_; }
+    const std::vector<std::string>& pinboards() const { return pinboards_; }
+    const PinboardMeta::Map& pinboardMeta() const { return pinboardMeta_; }
+    const std::vector<std::string>& stripOrder() const { return stripOrder_; }
+    const std::optional<std::string>& captureRoutePinboard() const { return captureRoutePinboard_; }
+    const std::optional<Uuid>& lastTaggedID() const { return lastTaggedID_; }
+
+    // Shared with the pasteboard watcher and sync.
+    int pendingStoreWriteSkips = 0;
+    bool isPastingSequentially = false;
+    DeletedClipGuard deletedGuard;
+    std::map<Uuid, SyncDeletionReason> removalReasons;
+
+    // Folders (made on every access; a failure is left to the reads and writes that follow).
+    QString dataFolder() const;
+    QString imageDirectory() const;
+    QString videoDirectory() const;
+    QString fileDirectory() const;
+
+    // Saves when there are unsaved changes.
+    void flush();
+
+    // Pictures and size texts for the views.
+    std::optional<QImage> cachedImage(const std::string& filename);
+    std::optional<QImage> cachedVideoThumbnail(const std::string& filename);
+    std::optional<QImage> cachedDocumentThumbnail(const std::string& filename);
+    std::optional<std::string> pixelDimensions(const std::string& filename);
+    std::optional<std::string> fileSize(const std::string& filename) const;
+    std::optional<std::string> videoFileSize(const std::string& filename) const;
+    std::optional<std::string> documentFileSize(const std::string& filename) const;
+    // "2.0 kB": decimal units as the file manager writes them.
+    static std::string formatByteCount(std::int64_t bytes);
+
+    // Capture inserts.
+    void addText(const std::string& text, const std::optional<std::string>& rtf,
+                 const std::optional<std::string>& sourceApp, const std::optional<std::string>& sourceBundleID);
+    void addSvg(const std::string& svg, const std::optional<std::string>& sourceApp,
+                const std::optional<std::string>& sourceBundleID);
+    bool addImageData(const QByteArray& data, const std::optional<std::string>& sourceApp,
+                      const std::optional<std::string>& sourceBundleID);
+    bool addVideo(const QString& path, const std::optional<std::string>& sourceApp,
+                  const std::optional<std::string>& sourceBundleID);
+    bool addFile(const QString& path, const std::optional<std::string>& sourceApp,
+                 const std::optional<std::string>& sourceBundleID);
+    void moveToFront(const Uuid& id);
+    std::set<ClipCategory> activeCategories() const;
+
+    std::optional<Uuid> ingestFromBrowser(const std::optional<std::string>& text,
+                                          const std::optional<std::string>& svg,
+                                          const std::optional<QByteArray>& imageData,
+                                          const std::optional<std::string>& pageURL,
+                                          const std::optional<std::string>& pageTitle,
+                                          const std::optional<std::string>& browser,
+                                          const std::optional<std::string>& bundleID);
+
+    // Edits.
+    void updateText(const Uuid& id, const std::string& text);
+    void setNote(const std::optional<std::string>& note, const Uuid& id);
+    void setOwnTags(const std::optional<std::string>& tags, const Uuid& id);
+    void renameTag(const std::string& name, const Uuid& id);
+    void applySourceSite(const Uuid& id, const std::string& url, const std::optional<std::string>& siteName);
+    void setSensitive(bool sensitive, const Uuid& id);
+    void backfillColorNameIfNeeded(const Uuid& id);
+    void setReminder(const std::optional<ClipReminder>& reminder, const Uuid& id);
+
+    // Pinboards, strip order and capture route.
+    void createPinboard(const std::string& name);
+    void setPinboard(const std::optional<std::string>& name, const Uuid& id);
+    void setPinboard(const std::optional<std::string>& name, const std::vector<Uuid>& ids);
+    void renamePinboard(const std::string& from, const std::string& to);
+    void deletePinboard(const std::string& name, bool deletingClips);
+    void reorderPinboards(const std::vector<std::string>& names);
+    void setStripOrder(const std::vector<std::string>& keys);
+    void setCaptureRoute(const std::optional<std::string>& name);
+    int pinnedCount() const;
+    int reminderOnlyCount() const;
+    // Sync replaces the pinboard list and metadata, then saves them.
+    void setPinboards(std::vector<std::string> names);
+    void setPinboardMeta(PinboardMeta::Map meta);
+    void savePinboards();
+
+    // Puts the clip on the clipboard in one write. False, with the clipboard unchanged, when its
+    // payload cannot be read.
+    bool writeToPasteboard(const ClipItem& item, bool plainOnly, bool movesToFront);
+    // Removes the private folders earlier writes of file clips left (at launch and at quit).
+    void removeTemporaryPasteFolders() const;
+
+    void remove(const Uuid& id);
+
+    // History limit, clearing and disk usage.
+    void enforceLimit();
+    void clear(bool includingPinned);
+    // The completion runs on the main thread.
+    void historyDiskUsage(std::function<void(HistoryUsage)> completion) const;
+    static std::int64_t directorySize(const QString& folder);
+
+    // Sync.
+    void applySyncedClip(const SyncClipSnapshot& snapshot);
+    std::optional<std::string> pinboardName(const std::string& pinboardID) const;
+    // Nothing for text.
+    std::optional<QString> fileURL(const ClipItem& item) const;
+    // Where sync leaves arrived payload files, each named by its clip id.
+    void setIncomingFolder(const QString& folder) { incomingFolder_ = folder; }
+
+signals:
+    void itemsChanged();
+    void pinboardsChanged();
+    void pinboardMetaChanged();
+    void stripOrderChanged();
+    void captureRouteChanged();
+    void lastTaggedIDChanged();
+
+private:
+    friend class ClipboardStoreTestAccess;
+
+    // Setup and persistence.
+    QString payloadFolder(const char* name) const;
+    QString payloadPath(const char* folder, const std::string& filename) const;
+    void reconcilePinboardMeta();
+    void loadFromStore();
+    void save();
+    void publishItems();
+
+    // Capture.
+    void push(ClipItem item);
+    bool handleDuplicate(std::optional<std::size_t> index, const std::string& fingerprint);
+    ClipItem newItem(ClipContent content, ClipCategory category, const std::optional<std::string>& sourceApp,
+                     const std::optional<std::string>& sourceBundleID) const;
+    bool addCopiedFile(const QString& path, ClipContent::Kind kind, const std::optional<std::string>& sourceApp,
+                       const std::optional<std::string>& sourceBundleID);
+    void log(const std::function<QString()>& message) const;
+    void systemLog(const QString& line) const;
+    void toast(const QString& message, const QString& icon) const;
+    void maybePresentJot(const ClipItem& item, std::optional<Instant> alreadyCopiedAt) const;
+
+    // Edits.
+    ClipItem* find(const Uuid& id);
+    bool updateRecord(const Uuid& id, ClipDatabase::Changes changes);
+    void updatePinboardRecord(const ClipItem& item);
+    void saveDirectly();
+
+    // Removal.
+    void cleanupFiles(const ClipItem& item);
+    void deleteRecord(const Uuid& id);
+    void removeItems(const std::set<Uuid>& ids);
+    void clearEverything();
+
+    // One-time jobs.
+    void importLegacyPelloryStoreIfNeeded();
+    void repairInvertedImageGammaIfNeeded();
+    void runOneTimeNormalizationsIfNeeded();
+    void normalizeTags();
+    void normalizeIconCategories();
+
+    Instant now() const;
+
+    StoreServices services_;
+    std::unique_ptr<ClipDatabase> database_;
+    std::vector<ClipItem> items_;
+    std::vector<std::string> pinboards_;
+    PinboardMeta::Map pinboardMeta_;
+    std::vector<std::string> stripOrder_;
+    std::optional<std::string> captureRoutePinboard_;
+    std::optional<Uuid> lastTaggedID_;
+    QString incomingFolder_;
+
+    // Decoded pictures, bounded in bytes.
+    QCache<QString, QImage> imageCache_;
+    QCache<QString, QImage> svgImageCache_;
+    QCache<QString, QImage> videoThumbCache_;
+    QCache<QString, QImage> docThumbCache_;
+    std::map<std::string, std::optional<std::string>> ocrCache_;
+    bool saveScheduled_ = false;
+};
+
+}

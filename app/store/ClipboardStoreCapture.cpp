@@ -1,0 +1,322 @@
+#include "app/store/ClipboardStore.h"
+
+#include "app/store/PayloadFiles.h"
+#include "app/store/PngEncoding.h"
+#include "core/base/UnicodeText.h"
+#include "core/content/ColorNamer.h"
+#include "core/content/DuplicateClipPolicy.h"
+#include "core/content/ImageFormatDetector.h"
+#include "core/content/SensitiveDataDetector.h"
+#include "core/content/SVGIconDetector.h"
+#include "core/content/TextTagClassifier.h"
+#include "platform/Scheduler.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace morvel {
+
+namespace {
+
+const QString kLock = QStringLiteral("\U0001F512");
+
+bool hasRoute(const std::vector<std::string>& pinboards, const std::optional<std::string>& route)
+{
+    return route && std::find(pinboards.begin(), pinboards.end(), *route) != pinboards.end();
+}
+
+std::optional<QByteArray> readAll(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// Equal bytes, read in blocks.
+bool sameContents(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    if (!x || !y)
+        return false;
+    char bx[65536], by[65536];
+    while (x && y) {
+        x.read(bx, sizeof bx);
+        y.read(by, sizeof by);
+        if (x.gcount() != y.gcount() || std::memcmp(bx, by, static_cast<std::size_t>(x.gcount())) != 0)
+            return false;
+    }
+    return x.eof() && y.eof();
+}
+
+}
+
+ClipItem ClipboardStore::newItem(ClipContent content, ClipCategory category, const std::optional<std::string>& sourceApp,
+                                 const std::optional<std::string>& sourceBundleID) const
+{
+    ClipItem item;
+    item.id = Uuid::random();
+    item.content = std::move(content);
+    item.category = category;
+    item.timestamp = now();
+    item.sourceApp = sourceApp;
+    item.sourceBundleID = sourceBundleID;
+    return item;
+}
+
+void ClipboardStore::push(ClipItem item)
+{
+    if (hasRoute(pinboards_, captureRoutePinboard_) && !item.pinboardName)
+        item.pinboardName = captureRoutePinboard_;
+    items_.insert(items_.begin(), item);
+    database_->insert(ClipRecord::fromItem(item));
+    publishItems();
+    save();
+    enforceLimit();
+    maybePresentJot(item, std::nullopt);
+}
+
+bool ClipboardStore::handleDuplicate(std::optional<std::size_t> index, const std::string& fingerprint)
+{
+    if (!index)
+        return false;
+    if (*index == 0) {
+        deletedGuard.captured(items_.front().id, fingerprint);
+        log([] { return QStringLiteral("same as the newest clip — not added again"); });
+        return true;
+    }
+    ClipItem clip = std::move(items_[*index]);
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*index));
+    const Instant oldTimestamp = clip.timestamp;
+    clip.timestamp = now();
+    if (!clip.pinboardName && hasRoute(pinboards_, captureRoutePinboard_))
+        clip.pinboardName = captureRoutePinboard_;
+    items_.insert(items_.begin(), clip);
+    publishItems();
+    updateRecord(clip.id, {{ClipDatabase::Column::timestamp, clip.timestamp},
+                           {ClipDatabase::Column::pinboardName, ClipDatabase::optional(clip.pinboardName)}});
+    save();
+    deletedGuard.captured(clip.id, fingerprint);
+    log([] { return QStringLiteral("copied again — moved an existing clip to the top"); });
+    maybePresentJot(clip, oldTimestamp);
+    return true;
+}
+
+void ClipboardStore::maybePresentJot(const ClipItem& item, std::optional<Instant> alreadyCopiedAt) const
+{
+    if (services_.jotEnabled && services_.jotEnabled() && services_.jotCategoryChosen
+        && services_.jotCategoryChosen(item.category) && services_.presentJot)
+        services_.presentJot(item, alreadyCopiedAt);
+}
+
+void ClipboardStore::addText(const std::string& text, const std::optional<std::string>& rtf,
+                             const std::optional<std::string>& sourceApp,
+                             const std::optional<std::string>& sourceBundleID)
+{
+    if (UnicodeText::trimmed(text).empty())
+        return;
+    const std::string fingerprint = "text:" + text;
+    if (deletedGuard.blocks(fingerprint)) {
+        log([] { return QStringLiteral("text you deleted came back onto the clipboard — not recorded"); });
+        return;
+    }
+    std::optional<std::size_t> match;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].content.isText() && DuplicateClipPolicy::sameText(items_[i].content.text, text)) {
+            match = i;
+            break;
+        }
+    if (handleDuplicate(match, fingerprint))
+        return;
+
+    const auto finding = SensitiveDataDetector::detect(text);
+    if (finding && (!services_.blockSensitiveClips || services_.blockSensitiveClips())) {
+        const QString kind = QString::fromStdString(finding->kind);
+        log([kind] { return QStringLiteral("text looked sensitive (%1) and blocking is on — not recorded").arg(kind); });
+        toast(QStringLiteral("Sensitive %1 blocked").arg(kind), kLock);
+        return;
+    }
+
+    ClipItem item = newItem(ClipContent::makeText(text), ClipCategories::detectText(text), sourceApp, sourceBundleID);
+    item.rtfData = rtf;
+    item.isSensitive = finding.has_value();
+    if (item.category == ClipCategory::color) {
+        item.colorName = ColorNamer::name(text);
+        item.colorFamily = ColorNamer::family(text);
+    }
+    item.smartTag = TextTagClassifier::classify(text);
+    const Uuid id = item.id;
+    const bool sensitive = item.isSensitive;
+    push(std::move(item));
+    deletedGuard.captured(id, fingerprint);
+    lastTaggedID_ = id;
+    emit lastTaggedIDChanged();
+    if (sensitive)
+        toast(QStringLiteral("Sensitive clip hidden"), kLock);
+}
+
+void ClipboardStore::addSvg(const std::string& svg, const std::optional<std::string>& sourceApp,
+                            const std::optional<std::string>& sourceBundleID)
+{
+    std::optional<std::size_t> match;
+    for (std::size_t i = 0; i < items_.size() && !match; ++i) {
+        if (items_[i].content.kind != ClipContent::Kind::svg)
+            continue;
+        const auto bytes = readAll(payloadPath("images", items_[i].content.filename));
+        if (bytes && bytes->size() == static_cast<qsizetype>(svg.size()) && bytes->toStdString() == svg)
+            match = i;
+    }
+    if (handleDuplicate(match, "svg:" + svg))
+        return;
+    if (!UnicodeText::isValidUtf8(svg))
+        return;
+    const std::string name = PayloadFiles::freshName("svg");
+    QFile file(payloadPath("images", name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(svg.data(), static_cast<qint64>(svg.size()));
+    file.close();
+    const ClipCategory category = SVGIconDetector::isIcon(svg) ? ClipCategory::icon : ClipCategory::svg;
+    push(newItem(ClipContent::makeSvg(name), category, sourceApp, sourceBundleID));
+}
+
+bool ClipboardStore::addImageData(const QByteArray& data, const std::optional<std::string>& sourceApp,
+                                  const std::optional<std::string>& sourceBundleID)
+{
+    const QImage image = decodePicture(data);
+    if (image.isNull()) {
+        const auto count = data.size();
+        log([count] { return QStringLiteral("image: %1 bytes that don't open as an image (yet)").arg(count); });
+        return false;
+    }
+    const std::string_view raw(data.constData(), static_cast<std::size_t>(data.size()));
+    const auto format = ImageFormatDetector::detect(raw);
+    QByteArray png = data;
+    if (format != "PNG") {
+        const auto encoded = morvelPNGData(image);
+        if (!encoded) {
+            const int w = image.width(), h = image.height();
+            log([w, h] { return QStringLiteral("image: %1×%2 couldn't be converted to PNG").arg(w).arg(h); });
+            return false;
+        }
+        png = *encoded;
+    }
+    const std::string fingerprint
+        = "image:" + QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex().toStdString();
+    if (deletedGuard.blocks(fingerprint)) {
+        log([] { return QStringLiteral("image you deleted came back onto the clipboard — not recorded"); });
+        return true;
+    }
+    std::optional<std::size_t> match;
+    for (std::size_t i = 0; i < items_.size() && !match; ++i) {
+        if (items_[i].content.kind != ClipContent::Kind::image)
+            continue;
+        const QString path = payloadPath("images", items_[i].content.filename);
+        if (path.isEmpty() || QFileInfo(path).size() != png.size())
+            continue;
+        if (const auto bytes = readAll(path); bytes && *bytes == png)
+            match = i;
+    }
+    if (handleDuplicate(match, fingerprint))
+        return true;
+
+    const std::string name = PayloadFiles::freshName("png");
+    QFile file(payloadPath("images", name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush()) {
+        const int code = static_cast<int>(file.error());
+        file.close();
+        file.remove();
+        log([code] { return QStringLiteral("image: saving the file failed — %1").arg(code); });
+        return false;
+    }
+    file.close();
+    const int w = image.width(), h = image.height();
+    const auto bytes = png.size();
+    log([w, h, bytes] { return QStringLiteral("image: saved %1×%2, %3 bytes").arg(w).arg(h).arg(bytes); });
+    ClipItem item = newItem(ClipContent::makeImage(name), ClipCategory::image, sourceApp, sourceBundleID);
+    item.imageFormat = format;
+    const Uuid id = item.id;
+    push(std::move(item));
+    deletedGuard.captured(id, fingerprint);
+    return true;
+}
+
+bool ClipboardStore::addVideo(const QString& path, const std::optional<std::string>& sourceApp,
+                              const std::optional<std::string>& sourceBundleID)
+{
+    return addCopiedFile(path, ClipContent::Kind::video, sourceApp, sourceBundleID);
+}
+
+bool ClipboardStore::addFile(const QString& path, const std::optional<std::string>& sourceApp,
+                             const std::optional<std::string>& sourceBundleID)
+{
+    return addCopiedFile(path, ClipContent::Kind::file, sourceApp, sourceBundleID);
+}
+
+bool ClipboardStore::addCopiedFile(const QString& path, ClipContent::Kind kind,
+                                   const std::optional<std::string>& sourceApp,
+                                   const std::optional<std::string>& sourceBundleID)
+{
+    namespace fs = std::filesystem;
+    const bool video = kind == ClipContent::Kind::video;
+    const char* folder = video ? "videos" : "files";
+    fs::path source(path.toStdString());
+    if (source.filename().empty()) // "folder/"
+        source = source.parent_path();
+    std::error_code error;
+    if (!fs::exists(source, error))
+        return false;
+    // A recent clip of this kind with the same bytes is the same copy.
+    if (const auto size = fs::file_size(source, error); !error) {
+        for (std::size_t i = 0; i < std::min<std::size_t>(3, items_.size()); ++i) {
+            if (items_[i].content.kind != kind)
+                continue;
+            const QString stored = payloadPath(folder, items_[i].content.filename);
+            std::error_code e;
+            if (!stored.isEmpty() && fs::file_size(fs::path(stored.toStdString()), e) == size && !e
+                && sameContents(source, fs::path(stored.toStdString())))
+                return true;
+        }
+    }
+    const std::string extension = PayloadFiles::extension(source.filename().string());
+    const std::string name = PayloadFiles::freshName(extension.empty() && video ? "mov" : extension);
+    const fs::path target(payloadPath(folder, name).toStdString());
+    fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    if (error) {
+        fs::remove_all(target);
+        systemLog((video ? QStringLiteral("Morvel: failed to copy video — %1") : QStringLiteral("Morvel: failed to copy document — %1"))
+                      .arg(QString::fromStdString(error.message())));
+        return false;
+    }
+    ClipContent content = video ? ClipContent::makeVideo(name)
+                                : ClipContent::makeFile(name, source.filename().string());
+    push(newItem(std::move(content), video ? ClipCategory::video : ClipCategory::file, sourceApp, sourceBundleID));
+    return true;
+}
+
+void ClipboardStore::moveToFront(const Uuid& id)
+{
+    const auto it = std::find_if(items_.begin(), items_.end(), [&](const ClipItem& c) { return c.id == id; });
+    if (it == items_.end() || it == items_.begin())
+        return;
+    ClipItem clip = std::move(*it);
+    items_.erase(it);
+    clip.timestamp = now();
+    items_.insert(items_.begin(), clip);
+    publishItems();
+    updateRecord(id, {{ClipDatabase::Column::timestamp, clip.timestamp}});
+    save();
+}
+
+std::set<ClipCategory> ClipboardStore::activeCategories() const
+{
+    std::set<ClipCategory> categories;
+    for (const auto& item : items_)
+        categories.insert(item.category);
+    return categories;
+}
+
+}

@@ -1,0 +1,157 @@
+#include "app/store/ClipboardStore.h"
+
+#include "core/base/UnicodeText.h"
+#include "core/content/ClipTags.h"
+#include "core/content/ColorNamer.h"
+#include "core/content/SensitiveDataDetector.h"
+#include "core/content/TextSummaryPolicy.h"
+#include "core/content/TextTagClassifier.h"
+
+namespace morvel {
+
+using Column = ClipDatabase::Column;
+
+ClipItem* ClipboardStore::find(const Uuid& id)
+{
+    for (auto& item : items_)
+        if (item.id == id)
+            return &item;
+    return nullptr;
+}
+
+bool ClipboardStore::updateRecord(const Uuid& id, ClipDatabase::Changes changes)
+{
+    return database_->update(id.toString(), std::move(changes));
+}
+
+void ClipboardStore::updateText(const Uuid& id, const std::string& text)
+{
+    ClipItem* item = find(id);
+    if (!item || !item->content.isText() || item->content.text == text)
+        return;
+    item->content = ClipContent::makeText(text);
+    item->category = ClipCategories::detectText(text);
+    item->rtfData.reset();
+    item->summary.reset();
+    item->smartTag = TextTagClassifier::classify(text);
+    item->isSensitive = SensitiveDataDetector::detect(text).has_value();
+    if (item->category == ClipCategory::color) {
+        item->colorName = ColorNamer::name(text);
+        item->colorFamily = ColorNamer::family(text);
+    } else {
+        item->colorName.reset();
+        item->colorFamily.reset();
+    }
+    const ClipItem changed = *item;
+    publishItems();
+    if (database_->contains(id.toString()))
+        database_->insert(ClipRecord::fromItem(changed));
+    save();
+}
+
+void ClipboardStore::setNote(const std::optional<std::string>& note, const Uuid& id)
+{
+    ClipItem* item = find(id);
+    if (!item)
+        return;
+    std::optional<std::string> normalized;
+    if (note) {
+        const auto trimmed = UnicodeText::trimmed(*note);
+        if (!trimmed.empty())
+            normalized = std::string(trimmed);
+    }
+    if (normalized == item->note)
+        return;
+    item->note = normalized;
+    publishItems();
+    updateRecord(id, {{Column::note, ClipDatabase::optional(normalized)}});
+    save();
+}
+
+void ClipboardStore::setOwnTags(const std::optional<std::string>& tags, const Uuid& id)
+{
+    ClipItem* item = find(id);
+    if (!item)
+        return;
+    const auto normalized = ClipTags::normalized(tags);
+    if (normalized == item->ownTags)
+        return;
+    item->ownTags = normalized;
+    publishItems();
+    updateRecord(id, {{Column::ownTags, ClipDatabase::optional(normalized)}});
+    save();
+}
+
+void ClipboardStore::renameTag(const std::string& name, const Uuid& id)
+{
+    const std::string trimmed(UnicodeText::trimmed(name));
+    if (trimmed.empty())
+        return;
+    ClipItem* item = find(id);
+    if (!item)
+        return;
+    item->smartTag = trimmed;
+    if (item->content.isText() && !TextSummaryPolicy::shouldGenerateSummary(item->content.text, trimmed))
+        item->summary.reset();
+    const auto summary = item->summary;
+    publishItems();
+    updateRecord(id, {{Column::smartTag, trimmed}, {Column::summary, ClipDatabase::optional(summary)}});
+    save();
+}
+
+void ClipboardStore::applySourceSite(const Uuid& id, const std::string& url, const std::optional<std::string>& siteName)
+{
+    ClipItem* item = find(id);
+    if (!item)
+        return;
+    item->sourceURL = url;
+    item->sourceSiteName = siteName;
+    publishItems();
+    if (updateRecord(id, {{Column::sourceURL, url}, {Column::sourceSiteName, ClipDatabase::optional(siteName)}}))
+        save();
+}
+
+void ClipboardStore::setSensitive(bool sensitive, const Uuid& id)
+{
+    ClipItem* item = find(id);
+    if (!item || item->isSensitive == sensitive)
+        return;
+    item->isSensitive = sensitive;
+    publishItems();
+    updateRecord(id, {{Column::isSensitive, sensitive}});
+    save();
+    // Link previews arrive with a later issue; a link clip that is no longer sensitive asks then.
+}
+
+void ClipboardStore::backfillColorNameIfNeeded(const Uuid& id)
+{
+    ClipItem* item = find(id);
+    if (!item || item->category != ClipCategory::color || (item->colorName && item->colorFamily)
+        || !item->content.isText())
+        return;
+    const auto name = ColorNamer::name(item->content.text);
+    const auto family = ColorNamer::family(item->content.text);
+    if (!name && !family)
+        return;
+    item->colorName = name;
+    item->colorFamily = family;
+    publishItems();
+    if (updateRecord(id, {{Column::colorName, ClipDatabase::optional(name)},
+                          {Column::colorFamily, ClipDatabase::optional(family)}}))
+        save();
+}
+
+void ClipboardStore::setReminder(const std::optional<ClipReminder>& reminder, const Uuid& id)
+{
+    if (reminder && services_.tipUsed)
+        services_.tipUsed(HelperTip::reminders);
+    ClipItem* item = find(id);
+    if (!item || item->reminder == reminder)
+        return;
+    item->reminder = reminder;
+    publishItems();
+    updateRecord(id, {{Column::reminderData, ClipDatabase::optional(ClipRecord::encodeReminder(reminder))}});
+    save();
+}
+
+}

@@ -1,0 +1,207 @@
+#include "app/store/ClipboardStore.h"
+
+#include "app/store/PayloadFiles.h"
+#include "core/content/HistoryClearPolicy.h"
+#include "core/content/HistoryTrimPolicy.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
+#include <climits>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace morvel {
+
+namespace {
+bool isProtected(const ClipItem& item)
+{
+    return item.pinboardName.has_value() || item.reminder.has_value();
+}
+
+std::vector<bool> protectedFlags(const std::vector<ClipItem>& items)
+{
+    std::vector<bool> flags;
+    flags.reserve(items.size());
+    for (const auto& item : items)
+        flags.push_back(isProtected(item));
+    return flags;
+}
+}
+
+void ClipboardStore::remove(const Uuid& id)
+{
+    const ClipItem* item = find(id);
+    if (item && item->reminder)
+        toast(QStringLiteral("Removed, and its reminder"), QStringLiteral("\u23F0"));
+    removalReasons[id] = SyncDeletionReason::user;
+    deletedGuard.removed({id});
+    if (item)
+        cleanupFiles(*item);
+    const auto before = items_.size();
+    std::erase_if(items_, [&](const ClipItem& c) { return c.id == id; });
+    if (items_.size() != before)
+        publishItems();
+    deleteRecord(id);
+    saveDirectly();
+}
+
+void ClipboardStore::cleanupFiles(const ClipItem& item)
+{
+    const auto removeFrom = [this](const char* folder, const std::string& name) {
+        const QString path = payloadPath(folder, name);
+        if (!path.isEmpty())
+            std::filesystem::remove_all(path.toStdString());
+    };
+    const QString key = QString::fromStdString(item.content.filename);
+    switch (item.content.kind) {
+    case ClipContent::Kind::text:
+        break;
+    case ClipContent::Kind::image:
+        removeFrom("images", item.content.filename);
+        imageCache_.remove(key);
+        ocrCache_.erase(item.content.filename);
+        break;
+    case ClipContent::Kind::svg:
+        removeFrom("images", item.content.filename);
+        svgImageCache_.remove(key);
+        break;
+    case ClipContent::Kind::video:
+        removeFrom("videos", item.content.filename);
+        videoThumbCache_.remove(key);
+        break;
+    case ClipContent::Kind::file:
+        removeFrom("files", item.content.filename);
+        docThumbCache_.remove(key);
+        break;
+    }
+    // The design-tool archive is outside text: only a regular file named directly in files/.
+    if (item.figmaArchive) {
+        const QString path = payloadPath("files", *item.figmaArchive);
+        if (!path.isEmpty() && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink())
+            QFile::remove(path);
+    }
+}
+
+void ClipboardStore::deleteRecord(const Uuid& id)
+{
+    database_->remove(id.toString());
+}
+
+void ClipboardStore::removeItems(const std::set<Uuid>& ids)
+{
+    std::erase_if(items_, [&](const ClipItem& c) { return ids.count(c.id) > 0; });
+    publishItems();
+    for (const auto& id : ids)
+        deleteRecord(id);
+}
+
+void ClipboardStore::enforceLimit()
+{
+    if (services_.historyUnlimited && services_.historyUnlimited())
+        return;
+    const long long limit = services_.historyLimit ? services_.historyLimit() : 50;
+    const auto indices = HistoryTrimPolicy::indicesToDrop(
+        protectedFlags(items_), static_cast<int>(std::clamp<long long>(limit, INT_MIN, INT_MAX)));
+    if (indices.empty())
+        return;
+    std::set<Uuid> ids;
+    for (const int index : indices) {
+        const ClipItem& item = items_.at(static_cast<std::size_t>(index));
+        removalReasons[item.id] = SyncDeletionReason::trim;
+        ids.insert(item.id);
+    }
+    for (const int index : indices)
+        cleanupFiles(items_.at(static_cast<std::size_t>(index)));
+    removeItems(ids);
+    save();
+}
+
+void ClipboardStore::clear(bool includingPinned)
+{
+    const auto indices = HistoryClearPolicy::indicesToClear(protectedFlags(items_), includingPinned);
+    if (indices.size() >= items_.size()) {
+        clearEverything();
+        return;
+    }
+    if (indices.empty())
+        return;
+    std::set<Uuid> ids;
+    for (const int index : indices) {
+        const ClipItem& item = items_.at(static_cast<std::size_t>(index));
+        removalReasons[item.id] = SyncDeletionReason::user;
+        ids.insert(item.id);
+    }
+    deletedGuard.removed(ids);
+    for (const int index : indices)
+        cleanupFiles(items_.at(static_cast<std::size_t>(index)));
+    removeItems(ids);
+    save();
+}
+
+void ClipboardStore::clearEverything()
+{
+    std::set<Uuid> ids;
+    for (const auto& item : items_) {
+        removalReasons[item.id] = SyncDeletionReason::user;
+        ids.insert(item.id);
+    }
+    deletedGuard.removed(ids);
+    for (const auto& item : items_)
+        cleanupFiles(item);
+    items_.clear();
+    publishItems();
+    imageCache_.clear();
+    svgImageCache_.clear();
+    videoThumbCache_.clear();
+    ocrCache_.clear();
+    database_->removeAll();
+    saveDirectly();
+}
+
+std::int64_t ClipboardStore::directorySize(const QString& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder.toStdString(), fs::directory_options::skip_permission_denied, error);
+    if (error)
+        return 0;
+    std::int64_t total = 0;
+    for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (error)
+            break;
+        struct stat info {};
+        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        total += info.st_blocks > 0 ? static_cast<std::int64_t>(info.st_blocks) * 512 : info.st_size;
+    }
+    return total;
+}
+
+void ClipboardStore::historyDiskUsage(std::function<void(HistoryUsage)> completion) const
+{
+    const QString support = dataFolder();
+    const QString images = imageDirectory();
+    const QString videos = videoDirectory();
+    QPointer<const QObject> self(this);
+    QThreadPool::globalInstance()->start([support, images, videos, completion = std::move(completion), self] {
+        HistoryUsage usage;
+        usage.images = directorySize(images);
+        usage.videos = directorySize(videos);
+        const auto entries = QDir(support).entryInfoList({QStringLiteral("morvel.store*")}, QDir::Files | QDir::Hidden);
+        for (const auto& entry : entries)
+            usage.store += entry.size();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, completion, usage] {
+                if (self)
+                    completion(usage);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+}

@@ -1,0 +1,40 @@
+#include "app/store/PayloadFiles.h"
+
+#include "core/base/Uuid.h"
+
+namespace morvel {
+
+bool PayloadFiles::isPlainName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos
+        && name.find('\0') == std::string_view::npos;
+}
+
+QString PayloadFiles::path(const QString& folder, std::string_view name)
+{
+    if (!isPlainName(name))
+        return {};
+    return folder + QLatin1Char('/') + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+std::string PayloadFiles::extension(std::string_view name)
+{
+    if (const auto slash = name.rfind('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    if (name.find('\0') != std::string_view::npos)
+        return {};
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return {};
+    return std::string(name.substr(dot + 1));
+}
+
+std::string PayloadFiles::freshName(const std::string& extension)
+{
+    std::string name = Uuid::random().toString();
+    if (!extension.empty())
+        name += "." + extension;
+    return name;
+}
+
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace morvel {
+
+// Names of payload files and the paths built from them.
+struct PayloadFiles {
+    // One plain path component: not empty, not "." or "..", no "/" and no NUL.
+    static bool isPlainName(std::string_view name);
+    // folder + "/" + name, or nothing (empty) when the name is not a plain component.
+    static QString path(const QString& folder, std::string_view name);
+    // The extension of a name's last component ("" for none, for ".bashrc" and for "a.").
+    static std::string extension(std::string_view name);
+    // A fresh upper-case UUID, then "." + extension when there is one.
+    static std::string freshName(const std::string& extension);
+};
+
+}

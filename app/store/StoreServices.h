@@ -1,0 +1,42 @@
+#pragma once
+#include "app/store/ClipCategory.h"
+#include "core/base/Instant.h"
+#include "core/policies/HelperTip.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace morvel {
+
+class AppDefaults;
+class Pasteboard;
+class Scheduler;
+struct ClipItem;
+
+// What the clip store uses from the rest of the application. Settings are read through the
+// functions at the moment a rule needs them; a missing function reads as the setting's default
+// or does nothing.
+struct StoreServices {
+    AppDefaults& defaults;
+    Scheduler& scheduler;
+    Pasteboard& pasteboard;
+    // Holds the data folder "Morvel" and the earlier product's folder "Pellory".
+    QString supportRoot;
+    // A private (per-user) folder for the copies handed to the clipboard, e.g. $XDG_RUNTIME_DIR.
+    QString temporaryRoot;
+
+    std::function<bool()> historyUnlimited;
+    std::function<long long()> historyLimit;
+    std::function<bool()> blockSensitiveClips;
+    std::function<bool()> jotEnabled;
+    std::function<bool(ClipCategory)> jotCategoryChosen;
+    std::function<void(const ClipItem&, std::optional<Instant> alreadyCopiedAt)> presentJot;
+    // The message is built only when the diagnostics log is on.
+    std::function<void(const std::function<QString()>& message)> captureLog;
+    std::function<void(const QString& line)> systemLog;
+    std::function<void(const QString& message, const QString& icon)> toast;
+    std::function<void(HelperTip tip)> tipUsed;
+};
+
+}

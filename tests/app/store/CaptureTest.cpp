@@ -1,0 +1,236 @@
+#include "StoreFixture.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImage>
+
+namespace morvel::testing {
+namespace {
+
+class CaptureTest : public StoreFixture {
+protected:
+    void SetUp() override { open(); }
+
+    static QByteArray picture(const char* format, int width = 40, int height = 30, QColor colour = Qt::red)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    }
+
+    QString source(const QString& name, const QByteArray& bytes)
+    {
+        QDir().mkpath(root.path() + "/src");
+        return writeFile(root.path() + "/src/" + name, bytes);
+    }
+};
+
+TEST_F(CaptureTest, BlankTextLeavesNoTrace)
+{
+    addText(" \n\t\n ");
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_TRUE(captureLines.empty());
+}
+
+TEST_F(CaptureTest, TextCopiedAgainIsKeptOrMovedNotAdded)
+{
+    for (const char* t : {"e", "d", "c", "b", "a"})
+        addText(t);
+    const Instant newest = store->items()[0].timestamp;
+
+    scheduler.manualClock().advance(10);
+    addText("  a\n");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(store->items()[0].timestamp, newest);
+    EXPECT_TRUE(hasLine(captureLines, "same as the newest clip — not added again"));
+
+    // The fifth clip moves up, takes the capture route and offers the jot with its old time.
+    store->createPinboard("Inbox");
+    store->setCaptureRoute("Inbox");
+    jotEnabled = true;
+    jotCategories.insert(ClipCategory::text);
+    const Instant old = store->items()[4].timestamp;
+    addText("e");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"e", "a", "b", "c", "d"}));
+    EXPECT_EQ(store->items()[0].timestamp, scheduler.clock().now());
+    EXPECT_EQ(store->items()[0].pinboardName, "Inbox");
+    ASSERT_EQ(jots.size(), 1u);
+    EXPECT_EQ(jots[0].alreadyCopiedAt, old);
+    EXPECT_TRUE(hasLine(captureLines, "copied again — moved an existing clip to the top"));
+
+    const auto& reloaded = restart().items();
+    EXPECT_EQ(reloaded[0].content.text, "e");
+    EXPECT_EQ(reloaded[0].pinboardName, "Inbox");
+}
+
+TEST_F(CaptureTest, ADeletedClipIsNotCapturedAgainUntilAnotherCapture)
+{
+    addText("A");
+    store->remove(store->items()[0].id);
+    addText("A");
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_TRUE(hasLine(captureLines, "text you deleted came back onto the clipboard — not recorded"));
+    addText("B");
+    addText("A");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"A", "B"}));
+
+    // Removing a clip that was not the last captured one blocks nothing.
+    store->remove(store->items()[1].id);
+    addText("B");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"B", "A"}));
+}
+
+TEST_F(CaptureTest, SensitiveTextIsBlockedOrHidden)
+{
+    const std::string secret = "key AKIAIOSFODNN7EXAMPLQ";
+    addText(secret);
+    EXPECT_TRUE(store->items().empty());
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0], "Sensitive API key blocked");
+    EXPECT_TRUE(hasLine(captureLines, "text looked sensitive (API key) and blocking is on — not recorded"));
+
+    blockSensitive = false;
+    addText(secret);
+    ASSERT_EQ(store->items().size(), 1u);
+    EXPECT_TRUE(store->items()[0].isSensitive);
+    EXPECT_EQ(toasts.back(), "Sensitive clip hidden");
+
+    // A stored secret copied again moves up although blocking is back on.
+    addText("other");
+    blockSensitive = true;
+    addText(secret);
+    EXPECT_EQ(texts(), (std::vector<std::string>{secret, "other"}));
+}
+
+TEST_F(CaptureTest, TextIsClassifiedAndTagged)
+{
+    addText("#ff0000");
+    EXPECT_EQ(store->items()[0].category, ClipCategory::color);
+    EXPECT_TRUE(store->items()[0].colorName);
+    EXPECT_TRUE(store->items()[0].colorFamily);
+    addText("https://example.com/x");
+    EXPECT_EQ(store->items()[0].category, ClipCategory::link);
+    EXPECT_EQ(store->lastTaggedID(), store->items()[0].id);
+    addText("see https://example.com/x now");
+    EXPECT_EQ(store->items()[0].category, ClipCategory::text);
+    EXPECT_TRUE(store->items()[0].smartTag);
+    EXPECT_EQ(store->activeCategories(), (std::set<ClipCategory>{ClipCategory::color, ClipCategory::link, ClipCategory::text}));
+}
+
+TEST_F(CaptureTest, PicturesAreStoredAsPngAndFoundByTheirBytes)
+{
+    const QByteArray jpeg = picture("JPEG");
+    ASSERT_TRUE(store->addImageData(jpeg, "Viewer", std::nullopt));
+    const ClipItem item = store->items()[0];
+    EXPECT_EQ(item.imageFormat, "JPEG");
+    EXPECT_EQ(item.category, ClipCategory::image);
+    QFile payload(dataPath("images/" + QString::fromStdString(item.content.filename)));
+    ASSERT_TRUE(payload.open(QIODevice::ReadOnly));
+    const QByteArray png = payload.readAll();
+    EXPECT_TRUE(png.startsWith("\x89PNG"));
+    EXPECT_EQ(*store->pixelDimensions(item.content.filename), "40\u00D730");
+
+    // The same picture again (its PNG form) is the same clip.
+    ASSERT_TRUE(store->addImageData(png, std::nullopt, std::nullopt));
+    EXPECT_EQ(store->items().size(), 1u);
+    ASSERT_TRUE(store->addImageData(picture("PNG", 10, 10, Qt::blue), std::nullopt, std::nullopt));
+    ASSERT_TRUE(store->addImageData(jpeg, std::nullopt, std::nullopt));
+    EXPECT_EQ(store->items().size(), 2u);
+    EXPECT_EQ(store->items()[0].id, item.id);
+
+    // Deleted, it is refused while it stays the last capture; the watcher is told it is handled.
+    store->remove(item.id);
+    EXPECT_TRUE(store->addImageData(png, std::nullopt, std::nullopt));
+    EXPECT_EQ(store->items().size(), 1u);
+
+    EXPECT_FALSE(store->addImageData("not a picture", std::nullopt, std::nullopt));
+    EXPECT_TRUE(hasLine(captureLines, "image: 13 bytes that don't open as an image (yet)"));
+}
+
+TEST_F(CaptureTest, VideosAndFilesAreCopiedAndEqualRecentCopiesKept)
+{
+    const QString a = source("a.mp4", QByteArray(1000, 'a'));
+    const QString b = source("b.mp4", QByteArray(1000, 'b'));
+    ASSERT_TRUE(store->addVideo(a, std::nullopt, std::nullopt));
+    ASSERT_TRUE(store->addVideo(a, std::nullopt, std::nullopt));
+    EXPECT_EQ(store->items().size(), 1u);
+    // Same size, other bytes: another video.
+    ASSERT_TRUE(store->addVideo(b, std::nullopt, std::nullopt));
+    EXPECT_EQ(store->items().size(), 2u);
+    EXPECT_TRUE(store->items()[0].content.filename.ends_with(".mp4"));
+
+    const QString bare = source("README", "read me");
+    ASSERT_TRUE(store->addFile(bare, std::nullopt, std::nullopt));
+    const ClipContent copied = store->items()[0].content;
+    EXPECT_EQ(copied.originalName, "README");
+    EXPECT_TRUE(Uuid::parse(copied.filename));
+    EXPECT_TRUE(QFile::exists(dataPath("files/" + QString::fromStdString(copied.filename))));
+
+    const QString noExtension = source("clip", "v");
+    ASSERT_TRUE(store->addVideo(noExtension, std::nullopt, std::nullopt));
+    EXPECT_TRUE(store->items()[0].content.filename.ends_with(".mov"));
+
+    EXPECT_FALSE(store->addFile(root.path() + "/src/missing", std::nullopt, std::nullopt));
+}
+
+TEST_F(CaptureTest, SvgIconsAndDuplicates)
+{
+    const std::string icon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M0 0h24v24z"/></svg>)";
+    const std::string drawing = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="400"><rect width="10" height="10"/></svg>)";
+    store->addSvg(icon, std::nullopt, std::nullopt);
+    store->addSvg(drawing, std::nullopt, std::nullopt);
+    EXPECT_EQ(store->items()[0].category, ClipCategory::svg);
+    EXPECT_EQ(store->items()[1].category, ClipCategory::icon);
+    store->addSvg(icon, std::nullopt, std::nullopt);
+    EXPECT_EQ(store->items().size(), 2u);
+    EXPECT_EQ(store->items()[0].category, ClipCategory::icon);
+}
+
+TEST_F(CaptureTest, MoveToFrontRenewsTheTimeOfAnOlderClipOnly)
+{
+    addText("old");
+    addText("new");
+    store->moveToFront(store->items()[0].id);
+    store->moveToFront(Uuid::random());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"new", "old"}));
+    scheduler.manualClock().advance(5);
+    store->moveToFront(store->items()[1].id);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"old", "new"}));
+    EXPECT_EQ(store->items()[0].timestamp, scheduler.clock().now());
+}
+
+TEST_F(CaptureTest, BrowserIngestRecordsThePage)
+{
+    const auto id = store->ingestFromBrowser(std::string("some page text"), std::nullopt, QByteArray("x"),
+                                             std::string("https://www.example.com/a"), std::string("  Title"),
+                                             std::string("Browser"), std::string(""));
+    ASSERT_TRUE(id);
+    ASSERT_EQ(store->items().size(), 1u);
+    const ClipItem& item = store->items()[0];
+    EXPECT_EQ(item.id, *id);
+    EXPECT_EQ(item.sourceApp, "Browser");
+    EXPECT_FALSE(item.sourceBundleID);
+    EXPECT_EQ(item.sourceURL, "https://www.example.com/a");
+    EXPECT_TRUE(item.sourceSiteName);
+    EXPECT_EQ(item.linkTitle, "  Title");
+
+    EXPECT_EQ(store->ingestFromBrowser(std::string("some page text"), std::nullopt, std::nullopt,
+                                       std::string("file:///etc/passwd"), std::string("Other"), std::nullopt,
+                                       std::nullopt),
+              id);
+    EXPECT_EQ(store->items()[0].linkTitle, "  Title");
+
+    const auto link = store->ingestFromBrowser(std::string("https://example.org"), std::nullopt, std::nullopt,
+                                               std::nullopt, std::string("Page"), std::nullopt, std::nullopt);
+    ASSERT_TRUE(link);
+    EXPECT_FALSE(store->items()[0].linkTitle);
+    EXPECT_FALSE(store->ingestFromBrowser(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                          std::nullopt, std::nullopt));
+}
+
+}
+}

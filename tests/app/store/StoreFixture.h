@@ -1,0 +1,116 @@
+#pragma once
+#include "app/shell/AppDefaults.h"
+#include "app/store/ClipboardStore.h"
+#include "platform/testing/ManualScheduler.h"
+#include "platform/testing/MemoryDefaultsFile.h"
+#include "platform/testing/MemoryPasteboard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace morvel {
+
+class ClipboardStoreTestAccess {
+public:
+    static void setBusyTimeout(ClipboardStore& store, int milliseconds)
+    {
+        store.database_->setBusyTimeout(milliseconds);
+    }
+};
+
+}
+
+namespace morvel::testing {
+
+// A store on a real SQLite file in a temporary folder, with in-memory defaults, clipboard and
+// clock, recording what it logs, toasts and offers. restart() closes the store and opens it again
+// on the same files and defaults.
+class StoreFixture : public ::testing::Test {
+protected:
+    StoreFixture() : scheduler(1000000), defaults(std::make_unique<AppDefaults>(file, scheduler)) {}
+
+    StoreServices services()
+    {
+        StoreServices s{*defaults, scheduler, pasteboard, root.path(), root.path() + "/run", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        s.historyUnlimited = [this] { return unlimited; };
+        s.historyLimit = [this] { return limit; };
+        s.blockSensitiveClips = [this] { return blockSensitive; };
+        s.jotEnabled = [this] { return jotEnabled; };
+        s.jotCategoryChosen = [this](ClipCategory c) { return jotCategories.count(c) > 0; };
+        s.presentJot = [this](const ClipItem& item, std::optional<Instant> at) { jots.push_back({item.id, at}); };
+        s.captureLog = [this](const std::function<QString()>& message) { captureLines.push_back(message().toStdString()); };
+        s.systemLog = [this](const QString& line) { systemLines.push_back(line.toStdString()); };
+        s.toast = [this](const QString& message, const QString&) { toasts.push_back(message.toStdString()); };
+        s.tipUsed = [this](HelperTip tip) { tips.push_back(tip); };
+        return s;
+    }
+
+    ClipboardStore& open()
+    {
+        QDir().mkpath(root.path() + "/run");
+        store = std::make_unique<ClipboardStore>(services());
+        return *store;
+    }
+
+    ClipboardStore& restart()
+    {
+        store.reset();
+        return open();
+    }
+
+    QString dataPath(const QString& relative) const { return root.path() + "/Morvel/" + relative; }
+
+    bool hasLine(const std::vector<std::string>& lines, const std::string& line) const
+    {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> result;
+        for (const auto& item : store->items())
+            result.push_back(item.content.isText() ? item.content.text : item.content.filename);
+        return result;
+    }
+
+    void addText(const std::string& text) { store->addText(text, std::nullopt, std::nullopt, std::nullopt); }
+
+    static QString writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir root;
+    ManualScheduler scheduler;
+    MemoryDefaultsFile file;
+    std::unique_ptr<AppDefaults> defaults;
+    MemoryPasteboard pasteboard;
+    std::unique_ptr<ClipboardStore> store;
+
+    bool unlimited = false;
+    long long limit = 50;
+    bool blockSensitive = true;
+    bool jotEnabled = false;
+    std::set<ClipCategory> jotCategories{ClipCategory::image, ClipCategory::link};
+
+    struct Jot {
+        Uuid id;
+        std::optional<Instant> alreadyCopiedAt;
+    };
+    std::vector<Jot> jots;
+    std::vector<std::string> captureLines;
+    std::vector<std::string> systemLines;
+    std::vector<std::string> toasts;
+    std::vector<HelperTip> tips;
+};
+
+}
