@@ -5,7 +5,9 @@
 #include "platform/testing/MemoryDefaultsFile.h"
 #include "platform/testing/MemoryPasteboard.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@ public:
     {
         store.database_->setBusyTimeout(milliseconds);
     }
+    static void cleanupFiles(ClipboardStore& store, const ClipItem& item) { store.cleanupFiles(item); }
 };
 
 }

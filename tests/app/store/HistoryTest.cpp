@@ -1,0 +1,109 @@
+#include "StoreFixture.h"
+
+#include <QThreadPool>
+
+namespace morvel::testing {
+namespace {
+
+class HistoryTest : public StoreFixture {
+protected:
+    void SetUp() override { open(); }
+};
+
+TEST_F(HistoryTest, TrimmingDropsTheOldestUnprotectedClipsOnly)
+{
+    limit = 1000;
+    for (int i = 0; i < 40; ++i)
+        addText("clip " + std::to_string(i));
+    // The ten oldest lie on a pinboard, one more has a reminder.
+    for (std::size_t i = 30; i < 40; ++i)
+        store->setPinboard(std::string("Keep"), store->items()[i].id);
+    store->setReminder(ClipReminder(9000, std::nullopt, 1), store->items()[29].id);
+
+    limit = 25;
+    store->enforceLimit();
+    EXPECT_EQ(store->items().size(), 36u);
+    EXPECT_EQ(store->items().back().content.text, "clip 0");
+    EXPECT_EQ(store->removalReasons.size(), 4u);
+    for (const auto& [id, reason] : store->removalReasons)
+        EXPECT_EQ(reason, SyncDeletionReason::trim);
+    EXPECT_EQ(restart().items().size(), 36u);
+
+    unlimited = true;
+    limit = 1;
+    store->enforceLimit();
+    EXPECT_EQ(store->items().size(), 36u);
+}
+
+TEST_F(HistoryTest, ClearingKeepsProtectedClipsUnlessAsked)
+{
+    for (const char* t : {"c", "b", "a"})
+        addText(t);
+    store->setReminder(ClipReminder(9000, std::nullopt, 1), store->items()[1].id);
+    store->clear(false);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"b"}));
+    // The last capture went: the guard refuses it while the clipboard is unchanged.
+    addText("a");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"b"}));
+    store->clear(true);
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_TRUE(restart().items().empty());
+}
+
+TEST_F(HistoryTest, RemovingDeletesPayloadsAndOnlyAPlainArchiveName)
+{
+    const QString victim = writeFile(root.path() + "/keep.txt", "outside");
+    QDir().mkpath(root.path() + "/src");
+    const QString source = writeFile(root.path() + "/src/report.pdf", "%PDF");
+    ASSERT_TRUE(store->addFile(source, std::nullopt, std::nullopt));
+    ClipItem clip = store->items()[0];
+    const QString payload = dataPath("files/" + QString::fromStdString(clip.content.filename));
+    const QString archive = writeFile(dataPath("files/F.fig"), "fig");
+    ASSERT_TRUE(QFile::exists(payload));
+
+    struct Case {
+        std::string archive;
+        QString file;
+        bool removed;
+    } cases[] = {
+        {"../keep.txt", victim, false},
+        {"/etc/hostname", "/etc/hostname", false},
+        {"F.fig", archive, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        clip.figmaArchive = c.archive;
+        ClipboardStoreTestAccess::cleanupFiles(*store, clip);
+        EXPECT_EQ(QFile::exists(c.file), !c.removed);
+    }
+    EXPECT_FALSE(QFile::exists(payload));
+    store->remove(clip.id);
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_EQ(store->removalReasons.at(clip.id), SyncDeletionReason::user);
+}
+
+TEST_F(HistoryTest, UnknownIdsAreStillRecordedForSync)
+{
+    const Uuid ghost = Uuid::random();
+    store->remove(ghost);
+    EXPECT_EQ(store->removalReasons.at(ghost), SyncDeletionReason::user);
+    EXPECT_TRUE(toasts.empty());
+}
+
+TEST_F(HistoryTest, DiskUsageMeasuresStoreAndPictureFolders)
+{
+    QDir(dataPath("")).rmdir("videos");
+    writeFile(dataPath("images/a.png"), QByteArray(10000, 'x'));
+    std::optional<ClipboardStore::HistoryUsage> usage;
+    store->historyDiskUsage([&](ClipboardStore::HistoryUsage u) { usage = u; });
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(usage);
+    EXPECT_GE(usage->images, 10000);
+    EXPECT_EQ(usage->videos, 0);
+    EXPECT_GT(usage->store, 0);
+    EXPECT_TRUE(QFileInfo(dataPath("videos")).isDir());
+}
+
+}
+}
