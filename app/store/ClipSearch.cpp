@@ -1,0 +1,77 @@
+#include "app/store/ClipSearch.h"
+
+#include "core/base/DateFormat.h"
+#include "core/base/UnicodeText.h"
+#include "core/content/OCRTextLayout.h"
+#include "core/content/TextClipSearch.h"
+
+#include <algorithm>
+
+namespace morvel {
+
+std::vector<std::optional<std::string>> ClipSearch::searchFields(const ClipItem& item, Instant now,
+                                                                 const Calendar& calendar)
+{
+    std::vector<std::optional<std::string>> fields{item.note,         item.ownTags,      item.smartTag,
+                                                   item.sourceApp,    item.pinboardName, item.sourceSiteName};
+    switch (item.content.kind) {
+    case ClipContent::Kind::text:
+        fields.insert(fields.end(), {item.content.text, item.summary, item.linkTitle, item.linkDescription,
+                                     item.colorName, item.colorFamily});
+        break;
+    case ClipContent::Kind::file:
+        fields.push_back(item.content.originalName);
+        break;
+    case ClipContent::Kind::image:
+    case ClipContent::Kind::svg:
+    case ClipContent::Kind::video:
+        fields.push_back(item.imageTags);
+        if (item.imageOCRText)
+            fields.push_back(OCRTextLayout::plainText(*item.imageOCRText));
+        fields.push_back(relativeDescription(item.timestamp, now, calendar));
+        break;
+    }
+    return fields;
+}
+
+std::vector<ClipItem> ClipSearch::matchingSearch(const std::vector<ClipItem>& items, std::string_view query,
+                                                 Instant now, const Calendar& calendar)
+{
+    if (UnicodeText::trimmed(query).empty())
+        return items;
+    const SearchQuery prepared(query);
+    std::vector<ClipItem> phrases;
+    std::vector<std::pair<int, const ClipItem*>> words;
+    for (const auto& item : items) {
+        const auto fields = TextClipSearch::prepare(searchFields(item, now, calendar));
+        switch (TextClipSearch::quality(prepared, fields)) {
+        case TextClipSearch::MatchQuality::none:
+            break;
+        case TextClipSearch::MatchQuality::exactPhrase:
+            phrases.push_back(item);
+            break;
+        case TextClipSearch::MatchQuality::allWords:
+            words.emplace_back(TextClipSearch::spreadBucket(fields.totalFieldLength), &item);
+            break;
+        }
+    }
+    std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [bucket, item] : words)
+        phrases.push_back(*item);
+    return phrases;
+}
+
+std::string ClipSearch::relativeDescription(Instant date, Instant now, const Calendar& calendar)
+{
+    const double age = now - date;
+    if (age < 60)
+        return "just now";
+    if (age < 3600)
+        return std::to_string(static_cast<long long>(age / 60)) + "m ago";
+    if (age < 86400)
+        return std::to_string(static_cast<long long>(age / 3600)) + "h ago";
+    return DateFormat::styled(date, DateFormat::Style::shortStyle, DateFormat::Style::shortStyle, calendar,
+                              calendar.locale());
+}
+
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include "app/store/ClipItem.h"
+#include "core/base/Calendar.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvel {
+
+// Which texts of a clip a search looks at, the ranked search over a list of clips, and the short
+// age text of a time. `now` and the calendar (zone and locale) come from the caller.
+struct ClipSearch {
+    static std::vector<std::optional<std::string>> searchFields(const ClipItem& item, Instant now,
+                                                                const Calendar& calendar);
+    // Phrase matches in list order, then all-word matches by spread bucket (stable).
+    static std::vector<ClipItem> matchingSearch(const std::vector<ClipItem>& items, std::string_view query,
+                                                Instant now, const Calendar& calendar);
+    // "just now", "7m ago", "3h ago", else the short date and time in the calendar's locale and zone.
+    static std::string relativeDescription(Instant date, Instant now, const Calendar& calendar);
+};
+
+}
