@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -36,11 +37,11 @@ namespace morvel::testing {
 // on the same files and defaults.
 class StoreFixture : public ::testing::Test {
 protected:
-    StoreFixture() : scheduler(1000000), defaults(std::make_unique<AppDefaults>(file, scheduler)) {}
+    StoreFixture() : scheduler(1000000), defaults(std::make_unique<AppDefaults>(defaultsFile, scheduler)) {}
 
     StoreServices services()
     {
-        StoreServices s{*defaults, scheduler, pasteboard, root.path(), root.path() + "/run", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        StoreServices s{*defaults, scheduler, clipboard ? *clipboard : pasteboard, root.path(), root.path() + "/run", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
         s.historyUnlimited = [this] { return unlimited; };
         s.historyLimit = [this] { return limit; };
         s.blockSensitiveClips = [this] { return blockSensitive; };
@@ -94,9 +95,10 @@ protected:
 
     QTemporaryDir root;
     ManualScheduler scheduler;
-    MemoryDefaultsFile file;
+    MemoryDefaultsFile defaultsFile;
     std::unique_ptr<AppDefaults> defaults;
     MemoryPasteboard pasteboard;
+    Pasteboard* clipboard = nullptr; // a real clipboard instead of the in-memory one
     std::unique_ptr<ClipboardStore> store;
 
     bool unlimited = false;

@@ -1,0 +1,67 @@
+#include "StoreFixture.h"
+
+namespace morvel::testing {
+namespace {
+
+class PasteboardWriteTest : public StoreFixture {
+protected:
+    void SetUp() override { open(); }
+};
+
+TEST_F(PasteboardWriteTest, CountsTheWriteAndMovesTheClipLater)
+{
+    addText("older");
+    addText("newer");
+    const ClipItem older = store->items()[1];
+    ASSERT_TRUE(store->writeToPasteboard(older, false, true));
+    EXPECT_EQ(pasteboard.text(), "older");
+    EXPECT_EQ(store->pendingStoreWriteSkips, 1);
+    EXPECT_EQ(store->items()[0].content.text, "newer");
+    scheduler.advance(0.34);
+    EXPECT_EQ(store->items()[0].content.text, "newer");
+    scheduler.advance(0.02);
+    EXPECT_EQ(store->items()[0].content.text, "older");
+
+    // A sequential paste step never reorders.
+    ASSERT_TRUE(store->writeToPasteboard(store->items()[1], false, false));
+    scheduler.advance(1);
+    EXPECT_EQ(store->items()[0].content.text, "older");
+    EXPECT_EQ(store->pendingStoreWriteSkips, 2);
+}
+
+TEST_F(PasteboardWriteTest, AMissingPayloadChangesNothingAndReportsFailure)
+{
+    pasteboard.copyFromElsewhere("kept");
+    const long count = pasteboard.changeCount();
+    ClipItem picture;
+    picture.id = Uuid::random();
+    picture.content = ClipContent::makeImage("MISSING.png");
+    ClipItem escape = picture;
+    escape.content = ClipContent::makeVideo("../../../etc/hostname");
+    ClipItem file = picture;
+    file.content = ClipContent::makeFile("GONE", "a.txt");
+    for (const auto& item : {picture, escape, file}) {
+        SCOPED_TRACE(item.content.encode());
+        EXPECT_FALSE(store->writeToPasteboard(item, false, true));
+    }
+    EXPECT_EQ(pasteboard.text(), "kept");
+    EXPECT_EQ(pasteboard.changeCount(), count);
+    EXPECT_EQ(store->pendingStoreWriteSkips, 0);
+}
+
+TEST_F(PasteboardWriteTest, PrivatePasteFoldersGoAtLaunch)
+{
+    QDir().mkpath(root.path() + "/src");
+    ASSERT_TRUE(store->addFile(writeFile(root.path() + "/src/report.pdf", "%PDF-1.4"), std::nullopt, std::nullopt));
+    ASSERT_TRUE(store->writeToPasteboard(store->items()[0], false, false));
+    const auto folders = QDir(root.path() + "/run").entryList({"morvel-paste-*"}, QDir::Dirs);
+    ASSERT_EQ(folders.size(), 1);
+    const auto mode = std::filesystem::status((root.path() + "/run/" + folders[0]).toStdString()).permissions();
+    EXPECT_EQ(mode, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(QFile::exists(root.path() + "/run/" + folders[0] + "/report.pdf"));
+    restart();
+    EXPECT_TRUE(QDir(root.path() + "/run").entryList({"morvel-paste-*"}, QDir::Dirs).isEmpty());
+}
+
+}
+}
