@@ -20,7 +20,18 @@ TEST(RequestAnnotationTest, AddsTheBrowser)
         {R"("bare")", R"("bare")"},
         {"not json", "not json"},
         {"{\"id\":\"\xff\"}", "{\"id\":\"\xff\"}"},
-        {R"({"n":1e999})", R"({"n":1e999})"},
+        {R"({"n":1e999})", R"({"n":1e999,"browser":"Chromium","browserBundleID":"chromium"})"},
+        {R"({})", R"({"browser":"Chromium","browserBundleID":"chromium"})"},
+        {" {\n \"id\" : \"1\" ,\"a\":[1, {\"b\": \"\\u00e9\"}]\n} ",
+         R"({"id" : "1","a":[1, {"b": "\u00e9"}],"browser":"Chromium","browserBundleID":"chromium"})"},
+        {R"({"browserBundleID":"a","x":1,"browser\u0042undleID":"b","browser":"me"})",
+         R"({"x":1,"browser":"me","browserBundleID":"chromium"})"},
+        {R"({"a":{"browser":"nested"}})", R"({"a":{"browser":"nested"},"browser":"Chromium","browserBundleID":"chromium"})"},
+        {R"({"id":"1"} x)", R"({"id":"1"} x)"},
+        {R"({"id":"1",})", R"({"id":"1",})"},
+        {R"({"id":"\q"})", R"({"id":"\q"})"},
+        {R"({"n":01})", R"({"n":01})"},
+        {"{\"id\":\"a\tb\"}", "{\"id\":\"a\tb\"}"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RequestAnnotation::annotated(c.payload, chromium), c.expected) << c.payload;
