@@ -6,11 +6,25 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace morvel {
 namespace {
+
+// Runs the event loop until the condition holds or the time is up; the last answer.
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
 
 TEST(ActiveWindowTrackerTest, OwnWindowsAreActiveButOnlyOthersArePasteTargets)
 {
@@ -24,17 +38,14 @@ TEST(ActiveWindowTrackerTest, OwnWindowsAreActiveButOnlyOthersArePasteTargets)
     window.resize(200, 100);
     window.show();
     window.activateWindow();
-    QElapsedTimer timer;
-    timer.start();
     std::optional<WindowInfo> active;
-    while (timer.elapsed() < 3000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const bool ours = waitUntil([&] {
         active = tracker.activeWindow();
-        if (active && active->title == QStringLiteral("tracker test"))
-            break;
-    }
+        return active && active->title == QStringLiteral("tracker test");
+    });
     if (!active)
         GTEST_SKIP() << "the window manager keeps no _NET_ACTIVE_WINDOW";
+    ASSERT_TRUE(ours);
     EXPECT_EQ(active->title, QStringLiteral("tracker test"));
     EXPECT_EQ(active->pid, static_cast<long long>(::getpid()));
     EXPECT_EQ(active->id, static_cast<unsigned long>(window.window()->winId()));
@@ -47,18 +58,16 @@ TEST(ActiveWindowTrackerTest, OwnWindowsAreActiveButOnlyOthersArePasteTargets)
     QProcess other;
     other.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("trackerpeer"), QStringLiteral("peer")});
     ASSERT_TRUE(other.waitForStarted());
-    timer.restart();
-    while (timer.elapsed() < 3000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(waitUntil([&] {
         const auto foreign = tracker.previousForeignWindow();
-        if (foreign && foreign->wmClassInstance == QStringLiteral("trackerpeer"))
-            break;
-    }
+        return foreign && foreign->wmClassInstance == QStringLiteral("trackerpeer");
+    }));
     window.activateWindow();
     window.raise();
-    timer.restart();
-    while (timer.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto now = tracker.activeWindow();
+        return now && now->pid == static_cast<long long>(::getpid());
+    }));
     const auto foreign = tracker.previousForeignWindow();
     other.kill();
     other.waitForFinished();
