@@ -68,7 +68,8 @@ void BridgeHost::relayReplies(int appSocket, int browserOut)
 {
     readFrames(appSocket, [&](std::string payload) {
         const std::string frame = BridgeProtocol::frame(payload);
-        payload = {};
+        // Framed, the payload is not needed while the frame is written.
+        std::string().swap(payload);
         return HostIO::writeAll(browserOut, frame);
     });
 }
