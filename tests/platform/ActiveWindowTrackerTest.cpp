@@ -53,17 +53,21 @@ TEST(ActiveWindowTrackerTest, OwnWindowsAreActiveButOnlyOthersArePasteTargets)
     EXPECT_EQ(tracker.previousForeignWindow(), before); // our window never counts as the paste target
 
     // Another program's window becomes active, then ours again: the foreign one is remembered.
-    if (QStandardPaths::findExecutable(QStringLiteral("xmessage")).isEmpty())
+    // xdotool activates as a pager does, which the window manager always honours.
+    if (QStandardPaths::findExecutable(QStringLiteral("xmessage")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         return;
     QProcess other;
     other.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("trackerpeer"), QStringLiteral("peer")});
     ASSERT_TRUE(other.waitForStarted());
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--classname"),
+                                                  QStringLiteral("trackerpeer"), QStringLiteral("windowactivate")});
     EXPECT_TRUE(waitUntil([&] {
         const auto foreign = tracker.previousForeignWindow();
         return foreign && foreign->wmClassInstance == QStringLiteral("trackerpeer");
     }));
-    window.activateWindow();
-    window.raise();
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowactivate"), QString::number(window.window()->winId())});
     EXPECT_TRUE(waitUntil([&] {
         const auto now = tracker.activeWindow();
         return now && now->pid == static_cast<long long>(::getpid());
