@@ -1,7 +1,9 @@
 #include "app/store/ClipboardStore.h"
 
 #include "app/shell/AppDefaults.h"
+#include "app/store/DocumentThumbnailer.h"
 #include "app/store/PayloadFiles.h"
+#include "app/store/VideoThumbnailer.h"
 #include "core/base/CNumber.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
@@ -187,6 +189,33 @@ std::optional<QImage> ClipboardStore::cachedImage(const std::string& filename)
     }
     imageCache_.insert(key, new QImage(image), cost(image));
     return image;
+}
+
+namespace {
+std::optional<QImage> cachedThumbnail(QCache<QString, QImage>& cache, const QString& key, const QString& path,
+                                      const std::function<std::optional<QImage>(const QString&, int)>& make)
+{
+    if (const QImage* cached = cache.object(key))
+        return *cached;
+    if (path.isEmpty())
+        return std::nullopt;
+    auto image = make(path, 512);
+    if (image)
+        cache.insert(key, new QImage(*image), cost(*image));
+    return image;
+}
+}
+
+std::optional<QImage> ClipboardStore::cachedVideoThumbnail(const std::string& filename)
+{
+    return cachedThumbnail(videoThumbCache_, QString::fromStdString(filename), payloadPath("videos", filename),
+                           VideoThumbnailer::thumbnail);
+}
+
+std::optional<QImage> ClipboardStore::cachedDocumentThumbnail(const std::string& filename)
+{
+    return cachedThumbnail(docThumbCache_, QString::fromStdString(filename), payloadPath("files", filename),
+                           DocumentThumbnailer::thumbnail);
 }
 
 std::optional<std::string> ClipboardStore::pixelDimensions(const std::string& filename)

@@ -1,0 +1,100 @@
+#include "app/store/DocumentThumbnailer.h"
+
+#include "app/store/PngEncoding.h"
+#include "core/content/ClipboardPDF.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPdfDocument>
+#include <cmath>
+
+namespace morvel {
+
+namespace {
+bool isPdf(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower() == QLatin1String("pdf");
+}
+
+// The desktop theme's icon for the type, else a plain sheet.
+QImage fileIcon(const QString& path, int side)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    const QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    if (!icon.isNull()) {
+        const QImage image = icon.pixmap(side, side).toImage().scaled(side, side);
+        if (!image.isNull())
+            return image;
+    }
+    QImage sheet(side, side, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::transparent);
+    QPainter painter(&sheet);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(120, 120, 120), std::max(1, side / 64)));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(side * 0.2, side * 0.08, side * 0.6, side * 0.84), side * 0.04, side * 0.04);
+    return sheet;
+}
+}
+
+const std::set<std::string>& DocumentThumbnailer::extensions()
+{
+    static const std::set<std::string> set{"pdf",   "doc",     "docx", "xls", "xlsx", "ppt",  "pptx", "pages",
+                                           "numbers", "key", "txt",  "md",  "csv",  "json", "xml"};
+    return set;
+}
+
+std::optional<int> DocumentThumbnailer::pageCount(const QString& path)
+{
+    if (!isPdf(path))
+        return std::nullopt;
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None)
+        return std::nullopt;
+    return document.pageCount();
+}
+
+std::optional<QImage> DocumentThumbnailer::thumbnail(const QString& path, int maxSide)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    if (isPdf(path)) {
+        QPdfDocument document;
+        if (document.load(path) == QPdfDocument::Error::None && document.pageCount() > 0) {
+            const QSizeF page = document.pagePointSize(0);
+            if (page.width() <= 0 || page.height() <= 0)
+                return std::nullopt;
+            const double s = std::min({maxSide / page.width(), maxSide / page.height(), 1.0});
+            const QSize size(std::max(1, static_cast<int>(page.width() * s)), std::max(1, static_cast<int>(page.height() * s)));
+            const QImage image = document.render(0, size);
+            if (image.isNull())
+                return std::nullopt;
+            return image;
+        }
+    }
+    return fileIcon(path, maxSide);
+}
+
+std::optional<QByteArray> PDFClipRenderer::pngData(const QByteArray& pdf)
+{
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+        return std::nullopt;
+    const QSizeF page = document.pagePointSize(0);
+    const double scale = ClipboardPDF::renderScale(page.width(), page.height());
+    const long width = std::lround(page.width() * scale);
+    const long height = std::lround(page.height() * scale);
+    if (scale <= 0 || width < 1 || height < 1)
+        return std::nullopt;
+    const QImage image = document.render(0, QSize(static_cast<int>(width), static_cast<int>(height)));
+    return morvelPNGData(image);
+}
+
+}

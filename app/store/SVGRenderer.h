@@ -1,0 +1,16 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <optional>
+#include <string_view>
+
+namespace morvel {
+
+struct SVGRenderer {
+    // After trimming: starts with "<svg", or starts with "<?xml" and holds "<svg" (case-sensitive).
+    static bool looksLikeSVG(std::string_view text);
+    // The drawing scaled so its longer side is maxSide, aspect kept.
+    static std::optional<QImage> render(const QByteArray& data, double maxSide);
+};
+
+}

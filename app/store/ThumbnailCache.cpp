@@ -1,0 +1,88 @@
+#include "app/store/ThumbnailCache.h"
+
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QPointer>
+#include <QThread>
+
+namespace morvel {
+
+ThumbnailCache::ThumbnailCache(QObject* parent) : QObject(parent)
+{
+    cache_.setMaxCost(costLimit);
+}
+
+ThumbnailCache::~ThumbnailCache()
+{
+    pool_.waitForDone();
+}
+
+std::optional<QImage> ThumbnailCache::decode(const QString& path, int largest)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (!size.isValid())
+        return std::nullopt;
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    if (std::max(size.width(), size.height()) > largest)
+        reader.setScaledSize(size.scaled(largest, largest, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    // The scaled size is given before orientation; the reader applies it to the stored image.
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        reader.setScaledSize(reader.scaledSize().transposed());
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+void ThumbnailCache::load(const QString& path, std::function<void(std::optional<QImage>)> completion)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (const QImage* cached = cache_.object(path)) {
+        completion(*cached);
+        return;
+    }
+    if (const auto waiting = inFlight_.find(path); waiting != inFlight_.end()) {
+        waiting->second.push_back(std::move(completion));
+        return;
+    }
+    inFlight_[path].push_back(std::move(completion));
+    ++decodes_;
+    QPointer<ThumbnailCache> self(this);
+    pool_.start([self, path] {
+        const auto image = decode(path, maxPixel);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, path, image] {
+                if (!self)
+                    return;
+                if (image)
+                    self->cache_.insert(path, new QImage(*image),
+                                        std::max<qsizetype>(1, qsizetype(image->width()) * image->height() * 4));
+                const auto waiters = std::move(self->inFlight_[path]);
+                self->inFlight_.erase(path);
+                for (const auto& waiter : waiters)
+                    waiter(image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::optional<QSizeF> ThumbnailCache::pixelSize(const QString& path)
+{
+    std::lock_guard lock(sizesLock_);
+    if (const auto known = sizes_.find(path); known != sizes_.end())
+        return known->second;
+    QImageReader reader(path);
+    QSize size = reader.size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return std::nullopt;
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    sizes_[path] = QSizeF(size);
+    return QSizeF(size);
+}
+
+}

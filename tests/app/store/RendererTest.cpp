@@ -1,0 +1,210 @@
+#include "app/store/DocumentThumbnailer.h"
+#include "app/store/SVGRenderer.h"
+#include "app/store/ThumbnailCache.h"
+#include "app/store/VideoThumbnailer.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace morvel {
+namespace {
+
+// Fixtures are made by the real tools, and their facts read back with the tools' own probes.
+class RendererTest : public ::testing::Test {
+protected:
+    QString make(const QString& name, const QString& program, QStringList arguments)
+    {
+        const QString path = dir.path() + "/" + name;
+        arguments.replaceInStrings("OUT", path);
+        QProcess process;
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << process.readAllStandardError().toStdString();
+        return path;
+    }
+
+    static QString probe(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
+    QString video(const QString& name, const QString& duration, const QString& size)
+    {
+        return make(name, "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=1",
+                                     "-t", duration, "-pix_fmt", "yuv420p", "OUT"});
+    }
+
+    // One empty page of the given size in points.
+    QString pdf(const QString& name, int width, int height)
+    {
+        const QString path = dir.path() + "/" + name;
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(QStringLiteral("%PDF-1.4\n1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n"
+                                  "2 0 obj <</Type/Pages/Kids[3 0 R]/Count 1>> endobj\n"
+                                  "3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 %1 %2]>> endobj\n"
+                                  "trailer <</Root 1 0 R>>\n%%EOF\n")
+                       .arg(width)
+                       .arg(height)
+                       .toLatin1());
+        return path;
+    }
+
+    // A JPEG made by ImageMagick, given an EXIF orientation.
+    QString orientedJpeg(const QString& name, const QString& size, int orientation)
+    {
+        const QString path = make(name, "convert", {"-size", size, "xc:red", "OUT"});
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        QByteArray bytes = file.readAll();
+        file.close();
+        const QByteArray exif = QByteArray("\xFF\xE1\x00\x22" "Exif\0\0" "MM\0\x2A\0\0\0\x08" "\0\x01"
+                                           "\x01\x12\0\x03\0\0\0\x01\0", 29)
+            + char(orientation) + QByteArray("\0\0" "\0\0\0\0", 6);
+        bytes.insert(2, exif);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(RendererTest, VideoLengthText)
+{
+    struct Case {
+        double seconds;
+        std::optional<std::string> text;
+    } cases[] = {
+        {59.5, "1:00"}, {3599.6, "1:00:00"}, {3725, "1:02:05"}, {0, std::nullopt}, {-1, std::nullopt},
+        {std::nan(""), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(VideoThumbnailer::durationText(c.seconds), c.text);
+    }
+}
+
+TEST_F(RendererTest, VideoDurationAndPosterFrame)
+{
+    const QString path = video("clip.mp4", "3", "64x48");
+    const double probed = probe("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of",
+                                            "default=noprint_wrappers=1:nokey=1", path})
+                              .toDouble();
+    EXPECT_EQ(VideoThumbnailer::duration(path), VideoThumbnailer::durationText(probed));
+    EXPECT_EQ(VideoThumbnailer::duration(path), "0:03");
+
+    const auto poster = VideoThumbnailer::thumbnail(path, 512);
+    ASSERT_TRUE(poster);
+    EXPECT_EQ(poster->size(), QSize(64, 48));
+    EXPECT_EQ(VideoThumbnailer::thumbnail(path, 32)->size(), QSize(32, 24));
+
+    const QString text = dir.path() + "/not-a-video.mp4";
+    QFile f(text);
+    f.open(QIODevice::WriteOnly);
+    f.write("nothing here");
+    f.close();
+    EXPECT_FALSE(VideoThumbnailer::duration(text));
+    EXPECT_FALSE(VideoThumbnailer::thumbnail(text, 64));
+}
+
+TEST_F(RendererTest, PdfPagesThumbnailsAndPng)
+{
+    const QString letter = pdf("letter.pdf", 612, 792);
+    EXPECT_EQ(probe("pdfinfo", {letter}).contains("612 x 792 pts"), true);
+    EXPECT_EQ(DocumentThumbnailer::pageCount(letter), 1);
+    EXPECT_EQ(DocumentThumbnailer::thumbnail(letter, 512)->size(), QSize(395, 512));
+    EXPECT_EQ(DocumentThumbnailer::thumbnail(letter, 1000)->size(), QSize(612, 792));
+
+    QFile file(letter);
+    file.open(QIODevice::ReadOnly);
+    const auto png = PDFClipRenderer::pngData(file.readAll());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(QImage::fromData(*png).size(), QSize(1224, 1584));
+
+    const QString wide = pdf("wide.pdf", 10000, 100);
+    QFile wideFile(wide);
+    wideFile.open(QIODevice::ReadOnly);
+    EXPECT_EQ(QImage::fromData(*PDFClipRenderer::pngData(wideFile.readAll())).size(), QSize(8192, 82));
+    EXPECT_FALSE(PDFClipRenderer::pngData("not a pdf"));
+}
+
+TEST_F(RendererTest, OtherDocumentsGetAnIconAndMissingOnesNothing)
+{
+    const QString docx = dir.path() + "/letter.docx";
+    QFile f(docx);
+    f.open(QIODevice::WriteOnly);
+    f.write("PK");
+    f.close();
+    EXPECT_EQ(DocumentThumbnailer::thumbnail(docx, 64)->size(), QSize(64, 64));
+    EXPECT_FALSE(DocumentThumbnailer::thumbnail(dir.path() + "/missing.pdf", 64));
+    EXPECT_FALSE(DocumentThumbnailer::pageCount(docx));
+}
+
+TEST_F(RendererTest, SvgTestAndRendering)
+{
+    struct Case {
+        const char* text;
+        bool svg;
+    } cases[] = {
+        {" \n<svg width='1'/>", true},
+        {"<?xml version='1.0'?>\n<svg/>", true},
+        {"<?xml version='1.0'?><html/>", false},
+        {"<SVG/>", false},
+        {"text <svg/>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SVGRenderer::looksLikeSVG(c.text), c.svg);
+    }
+    const QByteArray wide = R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"><rect width="200" height="100"/></svg>)";
+    const QByteArray tall = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 200"><rect width="100" height="200"/></svg>)";
+    EXPECT_EQ(SVGRenderer::render(wide, 64)->size(), QSize(64, 32));
+    EXPECT_EQ(SVGRenderer::render(tall, 64)->size(), QSize(32, 64));
+    EXPECT_FALSE(SVGRenderer::render("junk", 64));
+}
+
+TEST_F(RendererTest, ThumbnailCacheSharesDecodesAndAppliesOrientation)
+{
+    const QString turned = orientedJpeg("turned.jpg", "2000x1000", 6);
+    const QString upsideDown = orientedJpeg("down.jpg", "40x20", 3);
+    EXPECT_EQ(probe("identify", {"-format", "%[EXIF:Orientation]", turned}), "6");
+
+    ThumbnailCache cache;
+    EXPECT_EQ(cache.pixelSize(turned), QSizeF(1000, 2000));
+    EXPECT_EQ(cache.pixelSize(upsideDown), QSizeF(40, 20));
+
+    std::vector<std::optional<QImage>> results;
+    cache.load(turned, [&](std::optional<QImage> image) { results.push_back(image); });
+    cache.load(turned, [&](std::optional<QImage> image) { results.push_back(image); });
+    while (results.size() < 2)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(cache.decodeCount(), 1);
+    ASSERT_TRUE(results[0]);
+    EXPECT_EQ(results[0]->size(), QSize(512, 1024));
+    EXPECT_EQ(*results[0], *results[1]);
+    cache.load(turned, [&](std::optional<QImage> image) { results.push_back(image); });
+    EXPECT_EQ(results.size(), 3u);
+
+    const QString junk = dir.path() + "/junk.png";
+    QFile f(junk);
+    f.open(QIODevice::WriteOnly);
+    f.write("junk");
+    f.close();
+    int nones = 0;
+    for (int i = 0; i < 2; ++i)
+        cache.load(junk, [&](std::optional<QImage> image) { nones += !image; });
+    while (nones < 2)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    cache.load(junk, [&](std::optional<QImage> image) { nones += !image; });
+    EXPECT_EQ(cache.decodeCount(), 3);
+}
+
+}
+}
