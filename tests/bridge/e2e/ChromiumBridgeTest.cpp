@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -244,6 +245,9 @@ TEST(ChromiumBridgeTest, ExtensionTalksThroughTheHost)
     char pattern[] = "/tmp/morvel-chromium-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const fs::path dir = pattern;
+    const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removeLater(&dir, [](const fs::path* d) {
+        fs::remove_all(*d);
+    });
     const fs::path config = dir / "config", data = dir / "data", extension = dir / "extension";
     fs::create_directories(config / "chromium/NativeMessagingHosts");
     fs::create_directories(data / "Morvel");
@@ -367,8 +371,6 @@ TEST(ChromiumBridgeTest, ExtensionTalksThroughTheHost)
     const json& alone = (*result)[1];
     EXPECT_TRUE(alone["error"].is_null()) << alone["error"];
     EXPECT_EQ(alone["replies"], json::parse(R"([{"error":"app-not-running","id":"7"},{"error":"app-not-running","id":""}])"));
-
-    fs::remove_all(dir);
 }
 
 }
