@@ -131,6 +131,24 @@ bool Regex::matchesWhole(const icu::UnicodeString& text) const
 
 bool Regex::matchesWhole(std::string_view text) const { return matchesWhole(UnicodeText::toUnicode(text)); }
 
+Regex::AnchoredSearch::AnchoredSearch(const Regex& regex, const icu::UnicodeString& text)
+    : matcher_(matcherFor(*regex.pattern_, regex.options_, text)), length_(text.length())
+{
+}
+
+std::optional<RegexMatch> Regex::AnchoredSearch::matchAt(int32_t start)
+{
+    if (!matcher_ || start < 0 || start > length_)
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    matcher_->region(start, length_, status);
+    matcher_->useTransparentBounds(true);
+    matcher_->useAnchoringBounds(false);
+    if (U_FAILURE(status) || !matcher_->lookingAt(status) || U_FAILURE(status))
+        return std::nullopt;
+    return matchOf(*matcher_);
+}
+
 int32_t Regex::groupCount() const
 {
     UErrorCode status = U_ZERO_ERROR;

@@ -62,6 +62,19 @@ public:
     int32_t groupCount() const;
     const RegexOptions& options() const { return options_; }
 
+    // Tries at start positions the caller picks: a match must begin exactly there, while
+    // look-behind, \b and ^ still see the text before it. One text; the matcher is reused from try
+    // to try, and a time limit covers each try.
+    class AnchoredSearch {
+    public:
+        AnchoredSearch(const Regex& regex, const icu::UnicodeString& text);
+        std::optional<RegexMatch> matchAt(int32_t start);
+
+    private:
+        std::unique_ptr<icu::RegexMatcher> matcher_;
+        int32_t length_;
+    };
+
     // The UTF-8 text of a group of a match in `text`; nothing when the group took no part.
     static std::optional<std::string> groupText(const icu::UnicodeString& text, const RegexMatch& match,
                                                 std::size_t group);

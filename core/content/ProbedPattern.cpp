@@ -57,14 +57,14 @@ std::optional<ProbedPattern> ProbedPattern::forPattern(std::string_view pattern)
     if (end == std::string_view::npos)
         return std::nullopt;
     auto probe = Regex::compile("(?i)" + std::string(pattern.substr(open, end - open)));
-    auto whole = AnchoredRegex::compile(pattern);
+    auto whole = Regex::compile(pattern);
     if (!probe || !whole)
         return std::nullopt;
     return ProbedPattern(std::move(*probe), std::move(*whole), reach);
 }
 
 ProbedPattern::Search::Search(const ProbedPattern& pattern, const icu::UnicodeString& text)
-    : pattern_(pattern), text_(text), session_(pattern.whole_, text)
+    : pattern_(pattern), text_(text), anchored_(pattern.whole_, text)
 {
 }
 
@@ -82,7 +82,7 @@ std::optional<RegexMatch> ProbedPattern::Search::firstMatch(int32_t from)
             // A search starts only on character boundaries, never inside a surrogate pair.
             if (start > 0 && U16_IS_TRAIL(text_[start]) && U16_IS_LEAD(text_[start - 1]))
                 continue;
-            if (auto match = session_.matchAt(start))
+            if (auto match = anchored_.matchAt(start))
                 return match;
         }
         tested_ = place + 1;

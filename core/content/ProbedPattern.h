@@ -6,7 +6,6 @@
 #include <unicode/unistr.h>
 
 #include "core/base/Regex.h"
-#include "core/content/AnchoredRegex.h"
 
 namespace morvel {
 
@@ -30,15 +29,15 @@ public:
     private:
         const ProbedPattern& pattern_;
         const icu::UnicodeString& text_;
-        AnchoredRegex::Session session_;
+        Regex::AnchoredSearch anchored_;
         int32_t tested_ = 0;  // starts below this have been tried and failed
     };
 
 private:
-    ProbedPattern(Regex probe, AnchoredRegex whole, int32_t reach)
+    ProbedPattern(Regex probe, Regex whole, int32_t reach)
         : probe_(std::move(probe)), whole_(std::move(whole)), reach_(reach) {}
     Regex probe_;
-    AnchoredRegex whole_;
+    Regex whole_;
     int32_t reach_;
 };
 

@@ -79,6 +79,47 @@ TEST(RegexTest, Options)
     EXPECT_FALSE(whole->matchesWhole("abc1"));
 }
 
+// A try matches only from its start, yet the pattern still sees the text before it.
+TEST(RegexTest, AnchoredSearchMatchesOnlyAtTheStartGiven)
+{
+    struct Case {
+        const char* pattern;
+        int32_t start;
+        std::optional<Utf16Range> match;
+    } cases[] = {
+        {"b+", 1, Utf16Range{1, 3}},
+        {"b+", 0, std::nullopt},
+        {"b+", 2, Utf16Range{2, 3}},
+        {"(?<=a)b", 1, Utf16Range{1, 2}},
+        {"(?<=a)b", 2, std::nullopt},
+        {"\bb", 1, std::nullopt},
+        {"\bc", 3, std::nullopt},
+        {"^b", 1, std::nullopt},
+        {"^a", 0, Utf16Range{0, 1}},
+        {"c$", 3, Utf16Range{3, 4}},
+        {"x?", 4, Utf16Range{4, 4}},
+        {"x?", 5, std::nullopt},
+        {"x?", -1, std::nullopt},
+    };
+    const icu::UnicodeString text = UnicodeText::toUnicode("abbc");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " at " + std::to_string(c.start));
+        const auto re = Regex::compile(c.pattern);
+        ASSERT_TRUE(re);
+        Regex::AnchoredSearch search(*re, text);
+        const auto match = search.matchAt(c.start);
+        EXPECT_EQ(match ? std::optional(match->range()) : std::nullopt, c.match);
+    }
+
+    // One search, many tries, groups as in firstMatch.
+    const auto re = Regex::compile("(b)(x)?|(c)");
+    ASSERT_TRUE(re);
+    Regex::AnchoredSearch search(*re, text);
+    EXPECT_FALSE(search.matchAt(0));
+    EXPECT_EQ(search.matchAt(3), re->firstMatch(text, 3));
+    EXPECT_EQ(search.matchAt(2), re->firstMatch(text, 2));
+}
+
 // Copies share one compiled pattern; each search has its own matcher.
 TEST(RegexTest, SharedBetweenThreads)
 {
