@@ -28,12 +28,10 @@ started+=($!)
 sleep 1
 export QT_QPA_PLATFORM=xcb
 
-embedded() { # pid: true once one of its windows has been reparented into the tray
-    local w
-    for w in $(xdotool search --all --pid "$1" --classname morvel 2>/dev/null); do
-        xwininfo -id "$w" 2>/dev/null | grep -q 'Parent window id: .*(the root window)' || return 0
-    done
-    return 1
+# True once a morvel window sits below a top-level window: the tray has embedded the icon. Only
+# one morvel runs on this server, and one xwininfo per poll keeps the polling cheap and even.
+embedded() {
+    xwininfo -root -tree 2>/dev/null | grep -qE '^ {6,}0x[0-9a-f]+ .*\("morvel" '
 }
 
 now_ns() { date +%s%N; }
@@ -45,7 +43,7 @@ for run in $(seq "$runs"); do
     start=$(now_ns)
     env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
     pid=$!
-    until embedded "$pid"; do
+    until embedded; do
         (( $(now_ns) - start < 10000000000 )) || { echo "run $run: no tray icon after 10 s" >&2; exit 1; }
     done
     ms=$(( ($(now_ns) - start) / 1000000 ))
