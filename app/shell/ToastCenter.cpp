@@ -94,17 +94,17 @@ void ToastCenter::show(const QString& message, const QString& icon)
     scheduler_.cancel(dismissal_);
     fade_->stop();
     disconnect(hideAfterFade_);
-    if (hasCompositor()) {
+    const bool fades = hasCompositor();
+    if (fades) {
+        // A toast still up continues from where its fade stands.
         panel_->setWindowOpacity(panel_->isVisible() ? panel_->windowOpacity() : 0.0);
         fade_->setStartValue(panel_->windowOpacity());
         fade_->setEndValue(1.0);
-        panel_->show();
-        panel_->raise();
-        fade_->start();
-    } else {
-        panel_->show();
-        panel_->raise();
     }
+    panel_->show();
+    panel_->raise();
+    if (fades)
+        fade_->start();
     dismissal_ = scheduler_.schedule(kShownFor, [this] { dismiss(); });
 }
 
