@@ -39,13 +39,15 @@ std::optional<std::string_view> environment(const char* name, QByteArray& holder
     return std::string_view(holder.constData(), static_cast<std::size_t>(holder.size()));
 }
 
-std::optional<QString> standardDataHome()
+// One of DataPaths' places, from this process's HOME and XDG_DATA_HOME.
+using DataPlace = std::optional<std::string> (*)(std::optional<std::string_view>, std::optional<std::string_view>);
+std::optional<QString> dataPlace(DataPlace place)
 {
     QByteArray home, xdg;
-    const auto dataHome = DataPaths::dataHome(environment("HOME", home), environment("XDG_DATA_HOME", xdg));
-    if (!dataHome)
+    const auto path = place(environment("HOME", home), environment("XDG_DATA_HOME", xdg));
+    if (!path)
         return std::nullopt;
-    return QString::fromStdString(*dataHome);
+    return QString::fromStdString(*path);
 }
 
 std::optional<QString> environmentValue(const char* name)
@@ -71,15 +73,14 @@ void osVersion(LaunchFacts& facts)
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
-    , dataHome_(standardDataHome())
+    , dataHome_(dataPlace(&DataPaths::dataHome))
+    , dataFolder_(dataPlace(&DataPaths::dataFolder))
     , scheduler_(std::make_unique<QtScheduler>())
     , defaultsFile_(std::make_unique<JsonDefaultsFile>(JsonDefaultsFile::standardPath()))
     , defaults_(std::make_unique<AppDefaults>(*defaultsFile_, *scheduler_))
     , loginItem_(std::make_unique<AutostartLoginItem>(AutostartLoginItem::standardPath(),
                                                       QCoreApplication::applicationFilePath()))
 {
-    if (dataHome_)
-        dataFolder_ = *dataHome_ + QStringLiteral("/Morvel");
     signals_ = std::make_unique<UnixSignalRelay>();
     connect(signals_.get(), &UnixSignalRelay::received, qApp, &QCoreApplication::quit);
 }
