@@ -60,6 +60,18 @@ std::optional<std::string> Json::write(const Ordered& value)
     return writeChecked(value);
 }
 
+const Json::Value* Json::member(const Value& object, std::string_view key)
+{
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return nullptr;
+    }
+    return &*it;
+}
+
 std::optional<std::int64_t> Json::asInt(const Value& value, std::int64_t min, std::int64_t max)
 {
     std::int64_t n = 0;
@@ -136,14 +148,7 @@ JsonFields::JsonFields(const Json::Value& object)
 
 const Json::Value* JsonFields::member(std::string_view key) const
 {
-    if (!object_.is_object()) {
-        return nullptr;
-    }
-    const auto it = object_.find(key);
-    if (it == object_.end() || it->is_null()) {
-        return nullptr;
-    }
-    return &*it;
+    return Json::member(object_, key);
 }
 
 namespace {

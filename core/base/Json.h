@@ -30,6 +30,8 @@ struct Json {
     static std::optional<std::string> write(const Value& value);
     static std::optional<std::string> write(const Ordered& value);
 
+    // A member of an object; nullptr when it is missing or null, or when `object` is not an object.
+    static const Value* member(const Value& object, std::string_view key);
     // Scalar readers for a single value (an array element, say); nothing on the wrong type or range.
     static std::optional<std::int64_t> asInt(const Value& value,
                                              std::int64_t min = std::numeric_limits<std::int64_t>::min(),

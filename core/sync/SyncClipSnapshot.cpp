@@ -7,7 +7,7 @@
 namespace morvel {
 namespace {
 
-using Json = nlohmann::json;
+using JsonValue = nlohmann::json;
 
 bool sameText(const std::optional<std::string>& a, const std::optional<std::string>& b)
 {
@@ -89,9 +89,9 @@ std::optional<SyncClipSnapshot> SyncClipSnapshot::fromRecord(const SyncRecord& r
     return snapshot;
 }
 
-Json SyncClipSnapshot::toJson() const
+JsonValue SyncClipSnapshot::toJson() const
 {
-    Json json{{"id", id},
+    JsonValue json{{"id", id},
               {"kind", kind},
               {"category", category},
               {"capturedAt", capturedAt},
@@ -114,7 +114,7 @@ Json SyncClipSnapshot::toJson() const
     return json;
 }
 
-SyncResult<SyncClipSnapshot, SyncDecodingError> SyncClipSnapshot::fromJson(const Json& json)
+SyncResult<SyncClipSnapshot, SyncDecodingError> SyncClipSnapshot::fromJson(const JsonValue& json)
 {
     try {
         const SyncJsonReader reader(json, "a clip snapshot");

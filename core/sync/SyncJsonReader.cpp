@@ -2,11 +2,9 @@
 
 #include "core/base/Base64.h"
 
-#include <limits>
-
 namespace morvel {
 
-SyncJsonReader::SyncJsonReader(const Json& object, std::string_view what) : object_(object)
+SyncJsonReader::SyncJsonReader(const Json::Value& object, std::string_view what) : object_(object)
 {
     if (!object.is_object())
         fail(SyncDecodingError::Kind::typeMismatch, "Expected " + std::string(what) + " to be an object.");
@@ -23,15 +21,12 @@ void SyncJsonReader::mismatch(std::string_view expected, std::string_view key)
          "Expected to decode " + std::string(expected) + " for key \"" + std::string(key) + "\".");
 }
 
-const SyncJsonReader::Json* SyncJsonReader::optional(std::string_view key) const
+const Json::Value* SyncJsonReader::optional(std::string_view key) const
 {
-    const auto it = object_.find(key);
-    if (it == object_.end() || it->is_null())
-        return nullptr;
-    return &*it;
+    return Json::member(object_, key);
 }
 
-const SyncJsonReader::Json& SyncJsonReader::required(std::string_view key) const
+const Json::Value& SyncJsonReader::required(std::string_view key) const
 {
     const auto it = object_.find(key);
     if (it == object_.end())
@@ -41,9 +36,9 @@ const SyncJsonReader::Json& SyncJsonReader::required(std::string_view key) const
     return *it;
 }
 
-const SyncJsonReader::Json& SyncJsonReader::object(std::string_view key) const
+const Json::Value& SyncJsonReader::object(std::string_view key) const
 {
-    const Json& value = required(key);
+    const Json::Value& value = required(key);
     if (!value.is_object())
         mismatch("an object", key);
     return value;
@@ -51,57 +46,56 @@ const SyncJsonReader::Json& SyncJsonReader::object(std::string_view key) const
 
 std::optional<std::string> SyncJsonReader::optionalString(std::string_view key) const
 {
-    const Json* value = optional(key);
+    const Json::Value* value = optional(key);
     return value ? std::optional(stringOf(*value, key)) : std::nullopt;
 }
 
 std::optional<std::int64_t> SyncJsonReader::optionalInteger(std::string_view key) const
 {
-    const Json* value = optional(key);
+    const Json::Value* value = optional(key);
     return value ? std::optional(integerOf(*value, key)) : std::nullopt;
 }
 
 std::optional<SyncBytes> SyncJsonReader::optionalData(std::string_view key) const
 {
-    const Json* value = optional(key);
+    const Json::Value* value = optional(key);
     return value ? std::optional(dataOf(*value, key)) : std::nullopt;
 }
 
-std::string SyncJsonReader::stringOf(const Json& value, std::string_view key)
+std::string SyncJsonReader::stringOf(const Json::Value& value, std::string_view key)
 {
-    if (!value.is_string())
+    auto string = Json::asString(value);
+    if (!string)
         mismatch("a string", key);
-    return value.get<std::string>();
+    return std::move(*string);
 }
 
-double SyncJsonReader::dateOf(const Json& value, std::string_view key)
+double SyncJsonReader::dateOf(const Json::Value& value, std::string_view key)
 {
-    if (!value.is_number())
+    const auto number = Json::asDouble(value);
+    if (!number)
         mismatch("a number", key);
-    return value.get<double>();
+    return *number;
 }
 
-std::int64_t SyncJsonReader::integerOf(const Json& value, std::string_view key)
+std::int64_t SyncJsonReader::integerOf(const Json::Value& value, std::string_view key)
 {
-    // nlohmann would truncate 1.5 and wrap values above the int64 range; both are mismatches here.
-    if (value.is_number_unsigned()) {
-        if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            mismatch("a 64-bit integer", key);
-        return static_cast<std::int64_t>(value.get<std::uint64_t>());
-    }
-    if (!value.is_number_integer())
-        mismatch("an integer", key);
-    return value.get<std::int64_t>();
+    // 1.5 and values above the int64 range are mismatches, told apart in the message.
+    const auto integer = Json::asInt(value);
+    if (!integer)
+        mismatch(value.is_number_unsigned() ? "a 64-bit integer" : "an integer", key);
+    return *integer;
 }
 
-bool SyncJsonReader::booleanOf(const Json& value, std::string_view key)
+bool SyncJsonReader::booleanOf(const Json::Value& value, std::string_view key)
 {
-    if (!value.is_boolean())
+    const auto boolean = Json::asBool(value);
+    if (!boolean)
         mismatch("a boolean", key);
-    return value.get<bool>();
+    return *boolean;
 }
 
-SyncBytes SyncJsonReader::dataOf(const Json& value, std::string_view key)
+SyncBytes SyncJsonReader::dataOf(const Json::Value& value, std::string_view key)
 {
     const auto bytes = Base64::decode(stringOf(value, key));
     if (!bytes)
@@ -110,9 +104,9 @@ SyncBytes SyncJsonReader::dataOf(const Json& value, std::string_view key)
     return SyncBytes(bytes->begin(), bytes->end());
 }
 
-std::string SyncJsonText::dump(const nlohmann::json& json)
+std::string SyncJsonText::dump(const Json::Value& json)
 {
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return json.dump(-1, ' ', false, Json::Value::error_handler_t::replace);
 }
 
 std::string SyncJsonText::base64(const SyncBytes& bytes)
