@@ -1,44 +1,27 @@
 #include "core/policies/HotkeyAction.h"
 
+#include "core/policies/NamedEnum.h"
+
 namespace morvel {
 
-std::string_view toString(HotkeyAction action)
-{
-    switch (action) {
-    case HotkeyAction::openPopup:
-        return "openPopup";
-    case HotkeyAction::quickEdit:
-        return "quickEdit";
-    case HotkeyAction::pasteBoard:
-        return "pasteBoard";
-    case HotkeyAction::library:
-        return "library";
-    }
-    return {};
+namespace {
+
+using A = HotkeyAction;
+
+constexpr EnumNames<A, 4> names{{
+    {A::openPopup, "openPopup"}, {A::quickEdit, "quickEdit"}, {A::pasteBoard, "pasteBoard"}, {A::library, "library"},
+}};
+
+constexpr EnumNames<A, 4> titles{{
+    {A::openPopup, "Open Morvel"}, {A::quickEdit, "Quick Edit"}, {A::pasteBoard, "Paste Board"}, {A::library, "All Clips"},
+}};
+
+static_assert(casesOf(names) == allHotkeyActions);
+
 }
 
-std::optional<HotkeyAction> hotkeyActionFromString(std::string_view text)
-{
-    for (HotkeyAction action : allHotkeyActions) {
-        if (toString(action) == text)
-            return action;
-    }
-    return std::nullopt;
-}
-
-std::string_view title(HotkeyAction action)
-{
-    switch (action) {
-    case HotkeyAction::openPopup:
-        return "Open Morvel";
-    case HotkeyAction::quickEdit:
-        return "Quick Edit";
-    case HotkeyAction::pasteBoard:
-        return "Paste Board";
-    case HotkeyAction::library:
-        return "All Clips";
-    }
-    return {};
-}
+std::string_view toString(HotkeyAction action) { return nameOf(names, action); }
+std::optional<HotkeyAction> hotkeyActionFromString(std::string_view text) { return caseNamed(names, text); }
+std::string_view title(HotkeyAction action) { return nameOf(titles, action); }
 
 }

@@ -1,52 +1,29 @@
 #include "core/policies/JotCorner.h"
 
+#include "core/policies/NamedEnum.h"
+
 namespace morvel {
 
-std::string_view toString(JotCorner corner)
-{
-    switch (corner) {
-    case JotCorner::topLeft:
-        return "topLeft";
-    case JotCorner::topCenter:
-        return "topCenter";
-    case JotCorner::topRight:
-        return "topRight";
-    case JotCorner::bottomLeft:
-        return "bottomLeft";
-    case JotCorner::bottomRight:
-        return "bottomRight";
-    case JotCorner::custom:
-        return "custom";
-    }
-    return {};
+namespace {
+
+using J = JotCorner;
+
+constexpr EnumNames<J, 6> names{{
+    {J::topLeft, "topLeft"},       {J::topCenter, "topCenter"},     {J::topRight, "topRight"},
+    {J::bottomLeft, "bottomLeft"}, {J::bottomRight, "bottomRight"}, {J::custom, "custom"},
+}};
+
+constexpr EnumNames<J, 6> labels{{
+    {J::topLeft, "Top Left"},       {J::topCenter, "Center, from the notch"}, {J::topRight, "Top Right"},
+    {J::bottomLeft, "Bottom Left"}, {J::bottomRight, "Bottom Right"},         {J::custom, "Custom"},
+}};
+
+static_assert(casesOf(names) == allJotCorners);
+
 }
 
-std::optional<JotCorner> jotCornerFromString(std::string_view text)
-{
-    for (JotCorner corner : allJotCorners) {
-        if (toString(corner) == text)
-            return corner;
-    }
-    return std::nullopt;
-}
-
-std::string_view label(JotCorner corner)
-{
-    switch (corner) {
-    case JotCorner::topLeft:
-        return "Top Left";
-    case JotCorner::topCenter:
-        return "Center, from the notch";
-    case JotCorner::topRight:
-        return "Top Right";
-    case JotCorner::bottomLeft:
-        return "Bottom Left";
-    case JotCorner::bottomRight:
-        return "Bottom Right";
-    case JotCorner::custom:
-        return "Custom";
-    }
-    return {};
-}
+std::string_view toString(JotCorner corner) { return nameOf(names, corner); }
+std::optional<JotCorner> jotCornerFromString(std::string_view text) { return caseNamed(names, text); }
+std::string_view label(JotCorner corner) { return nameOf(labels, corner); }
 
 }

@@ -1,27 +1,20 @@
 #include "core/policies/PasteKind.h"
 
+#include "core/policies/NamedEnum.h"
+
 namespace morvel {
 
-std::string_view toString(PasteKind kind)
-{
-    switch (kind) {
-    case PasteKind::text:
-        return "text";
-    case PasteKind::visual:
-        return "visual";
-    case PasteKind::media:
-        return "media";
-    }
-    return {};
+namespace {
+
+using K = PasteKind;
+
+constexpr EnumNames<K, 3> names{{{K::text, "text"}, {K::visual, "visual"}, {K::media, "media"}}};
+
+static_assert(casesOf(names) == allPasteKinds);
+
 }
 
-std::optional<PasteKind> pasteKindFromString(std::string_view text)
-{
-    for (PasteKind kind : allPasteKinds) {
-        if (toString(kind) == text)
-            return kind;
-    }
-    return std::nullopt;
-}
+std::string_view toString(PasteKind kind) { return nameOf(names, kind); }
+std::optional<PasteKind> pasteKindFromString(std::string_view text) { return caseNamed(names, text); }
 
 }
