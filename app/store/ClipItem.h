@@ -5,6 +5,7 @@
 #include "core/base/Uuid.h"
 #include "core/content/ClipReminder.h"
 
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -47,5 +48,8 @@ struct ClipItem {
     // All 28 fields; strings by canonical equivalence.
     friend bool operator==(const ClipItem& a, const ClipItem& b);
 };
+
+// The history, newest first; new clips go in at the front without moving the others.
+using ClipList = std::deque<ClipItem>;
 
 }

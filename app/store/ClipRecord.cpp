@@ -58,7 +58,8 @@ std::optional<ClipItem> ClipRecord::toItem() const
         return std::nullopt;
     ClipItem item;
     item.id = *id_;
-    item.category = ClipCategories::fromString(categoryRaw).value_or(ClipCategories::detect(*content));
+    const auto category = ClipCategories::fromString(categoryRaw);
+    item.category = category ? *category : ClipCategories::detect(*content);
     item.content = std::move(*content);
     if (reminderData)
         item.reminder = ClipReminder::decode(*reminderData);

@@ -34,11 +34,11 @@ std::vector<std::optional<std::string>> ClipSearch::searchFields(const ClipItem&
     return fields;
 }
 
-std::vector<ClipItem> ClipSearch::matchingSearch(const std::vector<ClipItem>& items, std::string_view query,
+std::vector<ClipItem> ClipSearch::matchingSearch(const ClipList& items, std::string_view query,
                                                  Instant now, const Calendar& calendar)
 {
     if (UnicodeText::trimmed(query).empty())
-        return items;
+        return {items.begin(), items.end()};
     const SearchQuery prepared(query);
     std::vector<ClipItem> phrases;
     std::vector<std::pair<int, const ClipItem*>> words;

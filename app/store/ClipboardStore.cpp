@@ -117,7 +117,6 @@ void ClipboardStore::loadFromStore()
         return;
     }
     int undecodable = 0;
-    items_.reserve(records->size());
     for (const auto& record : *records) {
         if (auto item = record.toItem())
             items_.push_back(std::move(*item));

@@ -46,7 +46,7 @@ public:
     ~ClipboardStore() override;
 
     // Published state.
-    const std::vector<ClipItem>& items() const { return items_; }
+    const ClipList& items() const { return items_; }
     const std::vector<std::string>& pinboards() const { return pinboards_; }
     const PinboardMeta::Map& pinboardMeta() const { return pinboardMeta_; }
     const std::vector<std::string>& stripOrder() const { return stripOrder_; }
@@ -204,7 +204,7 @@ private:
 
     StoreServices services_;
     std::unique_ptr<ClipDatabase> database_;
-    std::vector<ClipItem> items_;
+    ClipList items_;
     std::vector<std::string> pinboards_;
     PinboardMeta::Map pinboardMeta_;
     std::vector<std::string> stripOrder_;

@@ -24,6 +24,47 @@ namespace {
 
 const QString kLock = QStringLiteral("\U0001F512");
 
+bool isAscii(std::string_view text)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+bool isPlainEdge(char c)
+{
+    return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F;
+}
+
+// DuplicateClipPolicy::sameText against one new text, with the common answers found without
+// normalising: most stored texts start and end with a visible ASCII character.
+struct SameText {
+    explicit SameText(std::string_view newText)
+        : text(newText), trimmed(UnicodeText::trimmed(newText)), ascii(isAscii(newText)) {}
+
+    bool operator()(std::string_view stored) const
+    {
+        const bool plain = !stored.empty() && isPlainEdge(stored.front()) && isPlainEdge(stored.back());
+        if ((plain ? stored : UnicodeText::trimmed(stored)) == trimmed)
+            return true;
+        if (ascii && isAscii(stored))
+            return false;
+        return DuplicateClipPolicy::sameText(stored, text);
+    }
+
+    std::string_view text;
+    std::string_view trimmed;
+    bool ascii;
+};
+
 bool hasRoute(const std::vector<std::string>& pinboards, const std::optional<std::string>& route)
 {
     return route && std::find(pinboards.begin(), pinboards.end(), *route) != pinboards.end();
@@ -125,8 +166,9 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
         return;
     }
     std::optional<std::size_t> match;
+    const SameText same(text);
     for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].content.isText() && DuplicateClipPolicy::sameText(items_[i].content.text, text)) {
+        if (items_[i].content.isText() && same(items_[i].content.text)) {
             match = i;
             break;
         }

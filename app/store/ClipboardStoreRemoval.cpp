@@ -22,7 +22,7 @@ bool isProtected(const ClipItem& item)
     return item.pinboardName.has_value() || item.reminder.has_value();
 }
 
-std::vector<bool> protectedFlags(const std::vector<ClipItem>& items)
+std::vector<bool> protectedFlags(const ClipList& items)
 {
     std::vector<bool> flags;
     flags.reserve(items.size());

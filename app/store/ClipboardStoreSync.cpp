@@ -13,7 +13,7 @@ namespace morvel {
 
 namespace {
 // Insert position that keeps the list newest first; a clip goes after others of equal time.
-std::vector<ClipItem>::iterator placeFor(std::vector<ClipItem>& items, Instant timestamp)
+ClipList::iterator placeFor(ClipList& items, Instant timestamp)
 {
     return std::find_if(items.begin(), items.end(), [&](const ClipItem& c) { return c.timestamp < timestamp; });
 }
@@ -137,7 +137,8 @@ void ClipboardStore::applySyncedClip(const SyncClipSnapshot& snapshot)
 
     ClipItem item;
     item.id = *parsed;
-    item.category = ClipCategories::fromString(snapshot.category).value_or(ClipCategories::detect(*content));
+    const auto category = ClipCategories::fromString(snapshot.category);
+    item.category = category ? *category : ClipCategories::detect(*content);
     item.content = std::move(*content);
     item.timestamp = snapshot.lastUsedAt;
     item.sourceApp = snapshot.sourceApp;

@@ -20,7 +20,7 @@ ClipItem textClip(std::string text, std::optional<std::string> note = std::nullo
     return item;
 }
 
-std::vector<std::string> found(const std::vector<ClipItem>& items, const char* query)
+std::vector<std::string> found(const ClipList& items, const char* query)
 {
     std::vector<std::string> texts;
     for (const auto& item : ClipSearch::matchingSearch(items, query, kNow, kCalendar))
@@ -30,7 +30,7 @@ std::vector<std::string> found(const std::vector<ClipItem>& items, const char* q
 
 TEST(ClipSearchTest, PhraseMatchesComeFirstThenWordMatchesBySpread)
 {
-    const std::vector<ClipItem> items{
+    const ClipList items{
         textClip("alpha " + std::string(4990, 'x') + " beta"), // words, 5000 characters
         textClip("beta then alpha"),                           // words, short
         textClip("unrelated", "alpha beta"),                   // phrase in the note

@@ -1,0 +1,152 @@
+#include "app/shell/AppDefaults.h"
+#include "app/store/ClipSearch.h"
+#include "app/store/ClipboardStore.h"
+#include "platform/testing/ManualScheduler.h"
+#include "platform/testing/MemoryDefaultsFile.h"
+#include "platform/testing/MemoryPasteboard.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+namespace morvel {
+namespace {
+
+const char* const kWords[] = {"invoice", "meeting", "total", "report", "draft", "quarter", "shipping", "address",
+                              "password", "review", "budget", "launch", "notes", "follow", "up", "customer"};
+
+std::string sentence(std::mt19937_64& random, int words)
+{
+    std::string text;
+    for (int i = 0; i < words; ++i)
+        text += std::string(i ? " " : "") + kWords[random() % std::size(kWords)] + std::to_string(random() % 1000);
+    return text;
+}
+
+// A store folder holding n clips: mostly texts, some pictures, files and videos.
+struct Fixture {
+    explicit Fixture(int n, bool textOnly = false)
+        : scheduler(800000000), defaults(file, scheduler)
+    {
+        for (const char* flag : {"didRepairInvertedPNGGamma2", "morvel.normalizedTagsAndIcons",
+                                 "morvel.iconSizeRule.1.3.6", "morvel.mergedPelloryStore"})
+            defaults.set(flag, true);
+        QDir().mkpath(root.path() + "/Morvel");
+        auto db = ClipDatabase::open((root.path() + "/Morvel/morvel.store").toStdString());
+        std::mt19937_64 random(7);
+        for (int i = 0; i < n; ++i) {
+            ClipItem item;
+            item.id = Uuid::random(random);
+            item.timestamp = 800000000 - i * 10.0;
+            const int kind = textOnly ? 0 : static_cast<int>(random() % 20);
+            if (kind < 16) {
+                item.content = ClipContent::makeText(sentence(random, 5 + static_cast<int>(random() % 30)));
+                item.smartTag = "Note";
+            } else if (kind < 18) {
+                item.content = ClipContent::makeImage(Uuid::random(random).toString() + ".png");
+                item.category = ClipCategory::image;
+                item.imageFormat = "PNG";
+            } else if (kind < 19) {
+                item.content = ClipContent::makeFile(Uuid::random(random).toString() + ".pdf", sentence(random, 2) + ".pdf");
+                item.category = ClipCategory::file;
+            } else {
+                item.content = ClipContent::makeVideo(Uuid::random(random).toString() + ".mov");
+                item.category = ClipCategory::video;
+            }
+            item.sourceApp = "Editor";
+            db->insert(ClipRecord::fromItem(item));
+        }
+        db->save();
+    }
+
+    std::unique_ptr<ClipboardStore> open()
+    {
+        StoreServices services{defaults, scheduler, pasteboard, root.path(), root.path(), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        services.historyUnlimited = [] { return true; };
+        services.systemLog = [](const QString&) {};
+        return std::make_unique<ClipboardStore>(std::move(services));
+    }
+
+    QTemporaryDir root;
+    ManualScheduler scheduler;
+    MemoryDefaultsFile file;
+    AppDefaults defaults;
+    MemoryPasteboard pasteboard;
+};
+
+double residentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+void BM_OpenStore(benchmark::State& state)
+{
+    Fixture fixture(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto store = fixture.open();
+        benchmark::DoNotOptimize(store->items().size());
+    }
+}
+BENCHMARK(BM_OpenStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ResidentWith100kTexts(benchmark::State& state)
+{
+    Fixture fixture(100000, true);
+    for (auto _ : state) {
+        const double before = residentMegabytes();
+        auto store = fixture.open();
+        state.counters["rss_MB"] = residentMegabytes();
+        state.counters["store_MB"] = residentMegabytes() - before;
+    }
+}
+BENCHMARK(BM_ResidentWith100kTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Rules, detector, duplicate scan, insert and save, with 100,000 clips stored.
+void BM_TextCapture(benchmark::State& state)
+{
+    Fixture fixture(100000);
+    auto store = fixture.open();
+    std::mt19937_64 random(11);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const std::string text = sentence(random, 20);
+        const auto start = std::chrono::steady_clock::now();
+        store->addText(text, std::nullopt, "Editor", std::nullopt);
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["max_ms"] = times.back();
+}
+BENCHMARK(BM_TextCapture)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// One keystroke of the ranked search over 100,000 clips.
+void BM_SearchKeystroke(benchmark::State& state)
+{
+    Fixture fixture(100000);
+    auto store = fixture.open();
+    const Calendar calendar("UTC", "en_US");
+    const char* queries[] = {"i", "in", "inv", "invo", "invoice", "invoice t", "invoice to", "invoice total"};
+    std::vector<double> times;
+    std::size_t q = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto found = ClipSearch::matchingSearch(store->items(), queries[q++ % std::size(queries)], 800000000, calendar);
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(found.size());
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["p95_ms"] = times[times.size() * 95 / 100];
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(16);
+
+}
+}
