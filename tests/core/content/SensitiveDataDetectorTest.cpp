@@ -8,6 +8,7 @@
 #include "core/base/UnicodeText.h"
 #include "core/content/GitleaksMatcher.h"
 #include "core/content/SensitiveDataDetector.h"
+#include "tests/core/content/RepeatedText.h"
 
 using namespace morvel;
 
@@ -20,13 +21,7 @@ std::optional<std::string> kind(const std::string& text)
     return match ? std::optional(match->kind) : std::nullopt;
 }
 
-std::string repeated(const std::string& piece, std::size_t times)
-{
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
+using morvel::testing::repeated;
 
 const std::string awsKey = "AKIAIOSFODNN7EXAMPLE";
 // The example token of RFC 7519 section 3.1.

@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/core/content/RepeatedText.h"
+
 namespace morvel {
 namespace {
 
 using Source = SpotlightPolicy::Source;
 using Payload = SpotlightPolicy::Payload;
 
-std::string repeated(const std::string& piece, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += piece;
-    return out;
-}
+using testing::repeated;
 
 TEST(SpotlightPolicyTest, Payload)
 {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/core/content/RepeatedText.h"
+
 namespace morvel {
 namespace {
 
 using Segments = std::vector<TextCardExcerpt::Segment>;
+using testing::repeated;
 
 // Segments written out with matches in brackets: "[Ab] and [ab]".
 std::string marked(const std::optional<Segments>& segments)
@@ -23,14 +26,6 @@ std::string joined(const Segments& segments)
     std::string out;
     for (const auto& s : segments)
         out += s.text;
-    return out;
-}
-
-std::string repeated(const std::string& piece, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += piece;
     return out;
 }
 
