@@ -19,10 +19,6 @@ SyncClipSnapshot changed(SyncClipSnapshot s, Change change)
 }
 
 SyncOperation setAll(const SyncClipSnapshot& s) { return SyncOperation::set(s.id, SyncRecordType::clip, s.all()); }
-SyncOperation setClip(const std::string& id, SyncFieldMap fields)
-{
-    return SyncOperation::set(id, SyncRecordType::clip, std::move(fields));
-}
 
 }
 

@@ -14,11 +14,6 @@ namespace {
 
 using R = SyncDeletionReason;
 
-SyncOperation setClip(std::string id, SyncFieldMap fields)
-{
-    return SyncOperation::set(std::move(id), SyncRecordType::clip, std::move(fields));
-}
-
 std::vector<std::string> idsOf(const std::vector<SyncRecord>& records)
 {
     std::vector<std::string> ids;

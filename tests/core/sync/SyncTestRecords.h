@@ -1,6 +1,7 @@
 #pragma once
 #include "core/sync/SyncClipSnapshot.h"
 #include "core/sync/SyncKey.h"
+#include "core/sync/SyncOperation.h"
 #include "core/sync/SyncRecord.h"
 #include "core/sync/SyncRecordJson.h"
 
@@ -67,6 +68,12 @@ inline SyncClipSnapshot clipSnapshot(std::string id, double lastUsedAt = 10)
     s.lastUsedAt = lastUsedAt;
     s.contentHash = "t:1";
     return s;
+}
+
+// Sets the given fields of a clip record.
+inline SyncOperation setClip(std::string id, SyncFieldMap fields)
+{
+    return SyncOperation::set(std::move(id), SyncRecordType::clip, std::move(fields));
 }
 
 inline SyncRecord pinboard(std::string id, std::string name, std::optional<double> createdAt)
