@@ -1,7 +1,5 @@
 #include "core/base/PathString.h"
 
-#include <vector>
-
 namespace morvel {
 
 namespace {
@@ -43,6 +41,19 @@ std::string PathString::removingLastComponent(std::string_view path)
     return parent.empty() ? "/" : std::string(parent);
 }
 
+std::vector<std::string_view> PathString::segments(std::string_view path)
+{
+    std::vector<std::string_view> segments;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        if (slash != 0) {
+            segments.push_back(path.substr(0, slash));
+        }
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return segments;
+}
+
 std::string PathString::appendingComponent(std::string_view path, std::string_view component)
 {
     while (!component.empty() && component.front() == '/') {
@@ -66,33 +77,29 @@ std::string PathString::standardized(std::string_view path, std::string_view hom
     }
     const bool absolute = !expanded.empty() && expanded.front() == '/';
 
-    std::vector<std::string_view> segments;
-    std::string_view rest(expanded);
-    while (!rest.empty()) {
-        const auto slash = rest.find('/');
-        const std::string_view segment = rest.substr(0, slash);
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        if (segment.empty() || segment == ".") {
+    std::vector<std::string_view> kept;
+    for (const std::string_view segment : segments(expanded)) {
+        if (segment == ".") {
             continue;
         }
         if (segment == "..") {
-            if (!segments.empty() && segments.back() != "..") {
-                segments.pop_back();
+            if (!kept.empty() && kept.back() != "..") {
+                kept.pop_back();
                 continue;
             }
             if (absolute) {
                 continue;  // nothing above the root
             }
         }
-        segments.push_back(segment);
+        kept.push_back(segment);
     }
 
     std::string result = absolute ? "/" : "";
-    for (std::size_t i = 0; i < segments.size(); ++i) {
+    for (std::size_t i = 0; i < kept.size(); ++i) {
         if (i > 0) {
             result += '/';
         }
-        result += segments[i];
+        result += kept[i];
     }
     return result;
 }

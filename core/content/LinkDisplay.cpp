@@ -1,9 +1,9 @@
 #include "core/content/LinkDisplay.h"
 
+#include "core/base/PathString.h"
 #include "core/base/UnicodeText.h"
 #include "core/base/Url.h"
 
-#include <vector>
 
 namespace morvel {
 
@@ -80,14 +80,7 @@ std::string LinkDisplay::shortened(std::string_view path, int budget)
     if (budget < 4 || UnicodeText::graphemeCount(path) <= static_cast<std::size_t>(budget)) {
         return std::string(path);
     }
-    std::vector<std::string_view> pieces;
-    for (std::string_view rest = path; !rest.empty();) {
-        const auto slash = rest.find('/');
-        if (slash != 0) {
-            pieces.push_back(rest.substr(0, slash));
-        }
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    }
+    const auto pieces = PathString::segments(path);
     if (pieces.size() >= 2) {
         std::string candidate(1, '/');
         candidate.append(ellipsis).append(1, '/').append(pieces.back());

@@ -28,6 +28,16 @@ TEST(PathStringTest, Components)
     }
 }
 
+TEST(PathStringTest, Segments)
+{
+    using Segments = std::vector<std::string_view>;
+    EXPECT_EQ(PathString::segments("/a//b/"), (Segments{"a", "b"}));
+    EXPECT_EQ(PathString::segments("a/./.."), (Segments{"a", ".", ".."}));
+    EXPECT_EQ(PathString::segments("x"), (Segments{"x"}));
+    EXPECT_EQ(PathString::segments("///"), Segments{});
+    EXPECT_EQ(PathString::segments(""), Segments{});
+}
+
 TEST(PathStringTest, Appending)
 {
     EXPECT_EQ(PathString::appendingComponent("/Users/ann", "Applications"), "/Users/ann/Applications");
