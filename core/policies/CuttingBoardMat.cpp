@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/base/CNumber.h"
 #include "core/base/Json.h"
 #include "core/base/UnicodeText.h"
 
@@ -87,11 +88,8 @@ std::optional<CuttingBoardMat> CuttingBoardMat::withHex(std::string_view text) c
     if (digits.size() != 6) return std::nullopt;
     unsigned n = 0;
     for (char c : digits) {
-        int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else return std::nullopt;
+        const int v = CNumber::hexDigit(c);
+        if (v < 0) return std::nullopt;
         n = n * 16 + static_cast<unsigned>(v);
     }
     return CuttingBoardMat{((n >> 16) & 0xFF) / 255.0, ((n >> 8) & 0xFF) / 255.0, (n & 0xFF) / 255.0, gridIntensity};
