@@ -4,7 +4,6 @@
 #include "core/base/UnicodeText.h"
 #include "core/base/Url.h"
 
-
 namespace morvel {
 
 namespace {
