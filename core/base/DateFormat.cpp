@@ -1,5 +1,7 @@
 #include "core/base/DateFormat.h"
 
+#include "core/base/Ascii.h"
+
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
@@ -112,11 +114,6 @@ PatternCache& patternCache()
     return cache;
 }
 
-bool isAsciiDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 int daysInMonth(int year, int month)
 {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -194,7 +191,7 @@ std::optional<Instant> DateFormat::parseFixedDay(const std::string& text, const 
         return std::nullopt;
     }
     for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (!isAsciiDigit(text[i])) {
+        if (!Ascii::isDigit(text[i])) {
             return std::nullopt;
         }
     }

@@ -1,5 +1,7 @@
 #include "core/base/LinkDetector.h"
 
+#include "core/base/Ascii.h"
+
 #include <unicode/utf8.h>
 
 #include <array>
@@ -19,28 +21,13 @@ constexpr std::array<std::string_view, 60> genericDomains = {
     "software", "solutions", "services", "company", "group", "world", "today", "social", "google",
 };
 
-bool isAsciiAlpha(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isAsciiDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i])) {
+        if (Ascii::lower(a[i]) != Ascii::lower(b[i])) {
             return false;
         }
     }
@@ -60,7 +47,7 @@ bool isLinkCharacter(UChar32 c)
 bool isTopLevelDomain(std::string_view label)
 {
     for (const char c : label) {
-        if (!isAsciiAlpha(c)) {
+        if (!Ascii::isAlpha(c)) {
             return false;
         }
     }
@@ -82,7 +69,7 @@ bool isHostLabel(std::string_view label)
     }
     for (const char c : label) {
         // Bytes of non-ASCII letters passed the token filter already.
-        if (!(isAsciiAlpha(c) || isAsciiDigit(c) || c == '-' || static_cast<unsigned char>(c) >= 0x80)) {
+        if (!(Ascii::isAlphanumeric(c) || c == '-' || static_cast<unsigned char>(c) >= 0x80)) {
             return false;
         }
     }
@@ -113,7 +100,7 @@ bool isIPv4(const std::vector<std::string_view>& labels)
         }
         int value = 0;
         for (const char c : label) {
-            if (!isAsciiDigit(c)) {
+            if (!Ascii::isDigit(c)) {
                 return false;
             }
             value = value * 10 + (c - '0');
@@ -149,7 +136,7 @@ bool isEmailAddress(std::string_view text)
         return false;
     }
     for (const char c : text.substr(0, at)) {
-        if (!(isAsciiAlpha(c) || isAsciiDigit(c) || std::string_view("._%+-").find(c) != std::string_view::npos)) {
+        if (!(Ascii::isAlphanumeric(c) || std::string_view("._%+-").find(c) != std::string_view::npos)) {
             return false;
         }
     }
@@ -159,11 +146,11 @@ bool isEmailAddress(std::string_view text)
 // Length of a scheme followed by "://" at the start, or 0.
 std::size_t schemeLength(std::string_view text)
 {
-    if (text.empty() || !isAsciiAlpha(text.front())) {
+    if (text.empty() || !Ascii::isAlpha(text.front())) {
         return 0;
     }
     std::size_t i = 1;
-    while (i < text.size() && (isAsciiAlpha(text[i]) || isAsciiDigit(text[i]) || text[i] == '+' || text[i] == '.'
+    while (i < text.size() && (Ascii::isAlphanumeric(text[i]) || text[i] == '+' || text[i] == '.'
                                || text[i] == '-')) {
         ++i;
     }
@@ -182,7 +169,7 @@ bool isBareDomainLink(std::string_view text)
     }
     std::size_t i = hostEnd + 1;
     const std::size_t digitsStart = i;
-    while (i < text.size() && isAsciiDigit(text[i])) {
+    while (i < text.size() && Ascii::isDigit(text[i])) {
         ++i;
     }
     const std::size_t digits = i - digitsStart;

@@ -1,5 +1,7 @@
 #include "core/base/SearchFold.h"
 
+#include "core/base/Ascii.h"
+
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
@@ -117,8 +119,7 @@ std::string SearchFold::fold(std::string_view utf8)
     if (isAscii(utf8)) {
         std::string out(utf8);
         for (char& c : out)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c + 0x20);
+            c = Ascii::lower(c);
         return out;
     }
     return fold(UnicodeText::toUnicode(utf8));

@@ -1,5 +1,6 @@
 #include "core/content/LinkMetadataParser.h"
 
+#include "core/base/Ascii.h"
 #include "core/base/CNumber.h"
 #include "core/base/UnicodeText.h"
 #include "core/base/Url.h"
@@ -29,8 +30,7 @@ std::string escaped(std::string_view word)
 {
     std::string out;
     for (const char c : word) {
-        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!alnum) {
+        if (!Ascii::isAlphanumeric(c)) {
             out += '\\';
         }
         out += c;
@@ -47,11 +47,6 @@ std::unique_ptr<icu::RegexPattern> compileCaseInsensitive(const std::string& pat
     return U_SUCCESS(status) ? std::move(compiled) : nullptr;
 }
 
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The only characters outside ASCII whose simple case fold is an ASCII letter.
 constexpr std::string_view kelvinSign = "\xE2\x84\xAA";  // folds to "k"
 constexpr std::string_view longS = "\xC5\xBF";           // folds to "s"
@@ -62,7 +57,7 @@ std::size_t foldedWordAt(std::string_view text, std::size_t at, std::string_view
 {
     std::size_t i = at;
     for (const char w : word) {
-        if (i < text.size() && asciiLower(text[i]) == w) {
+        if (i < text.size() && Ascii::lower(text[i]) == w) {
             ++i;
         } else if (w == 'k' && text.substr(i).starts_with(kelvinSign)) {
             i += kelvinSign.size();
@@ -92,7 +87,7 @@ std::string prefilterWord(std::string_view word)
         if (static_cast<unsigned char>(c) >= 0x80) {
             return {};
         }
-        lowered += asciiLower(c);
+        lowered += Ascii::lower(c);
     }
     for (const std::string_view pair : {"ss", "st", "ff", "fi", "fl"}) {
         if (lowered.find(pair) != std::string::npos) {
@@ -189,7 +184,7 @@ struct Page {
         const std::string_view scanned = html.substr(0, end);
         if (scanned.find(kelvinSign) == std::string_view::npos && scanned.find(longS) == std::string_view::npos) {
             lowered.resize(scanned.size());
-            std::transform(scanned.begin(), scanned.end(), lowered.begin(), asciiLower);
+            std::transform(scanned.begin(), scanned.end(), lowered.begin(), Ascii::lower);
         }
     }
 

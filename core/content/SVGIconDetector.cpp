@@ -1,5 +1,6 @@
 #include "core/content/SVGIconDetector.h"
 
+#include "core/base/Ascii.h"
 #include "core/base/CNumber.h"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ std::optional<double> SVGIconDetector::number(std::optional<std::string_view> va
     }
     std::string kept;
     for (const char c : *value) {
-        if ((c >= '0' && c <= '9') || c == '.') {
+        if (Ascii::isDigit(c) || c == '.') {
             kept += c;
         }
     }
