@@ -220,6 +220,15 @@ std::string_view UnicodeText::graphemePrefix(std::string_view utf8, std::size_t 
     return utf8.substr(0, static_cast<std::size_t>(end));
 }
 
+std::string UnicodeText::truncated(std::string_view utf8, std::size_t maxCount)
+{
+    if (graphemeCount(utf8) <= maxCount)
+        return std::string(utf8);
+    if (maxCount == 0)
+        return {};
+    return std::string(graphemePrefix(utf8, maxCount - 1)) + "\u2026";
+}
+
 std::string_view UnicodeText::graphemeSuffix(std::string_view utf8, std::size_t count)
 {
     if (count == 0)

@@ -51,6 +51,9 @@ struct UnicodeText {
     // The first / last `count` clusters (the whole text when it has fewer); views into `utf8`.
     static std::string_view graphemePrefix(std::string_view utf8, std::size_t count);
     static std::string_view graphemeSuffix(std::string_view utf8, std::size_t count);
+    // The text when it has at most `maxCount` clusters; else its first `maxCount` - 1 and an
+    // ellipsis (U+2026), `maxCount` in all.
+    static std::string truncated(std::string_view utf8, std::size_t maxCount);
     // Each cluster as a view into `utf8`, in order.
     static std::vector<std::string_view> graphemes(std::string_view utf8);
     // Cluster boundaries including 0 and the end: byte offsets / UTF-16 offsets.

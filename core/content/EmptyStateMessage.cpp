@@ -28,10 +28,7 @@ std::string EmptyStateMessage::text(bool hasAnyClips, const std::optional<std::s
     if (!hasAnyClips)
         return "Nothing copied yet";
     if (const std::string_view q = search(query); !q.empty()) {
-        std::string quoted(q);
-        if (UnicodeText::graphemeCount(q) > maxQuoted)
-            quoted = std::string(UnicodeText::graphemePrefix(q, maxQuoted - 1)) + "\u2026";
-        return "No matches for \u201C" + quoted + "\u201D";
+        return "No matches for \u201C" + UnicodeText::truncated(q, maxQuoted) + "\u201D";
     }
     if (given(pinboard))
         return "No clips in " + *pinboard + " yet";

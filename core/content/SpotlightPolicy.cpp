@@ -66,9 +66,7 @@ std::string SpotlightPolicy::firstLine(std::string_view text)
     if (!line && lineStart < text.size())
         line = text.substr(lineStart);
     const std::string_view trimmed = UnicodeText::trimmed(line.value_or(text));
-    if (UnicodeText::graphemeCount(trimmed) <= static_cast<std::size_t>(maxTitleLength))
-        return std::string(trimmed);
-    return std::string(UnicodeText::graphemePrefix(trimmed, maxTitleLength - 1)) + "\u2026";
+    return UnicodeText::truncated(trimmed, static_cast<std::size_t>(maxTitleLength));
 }
 
 }

@@ -139,6 +139,10 @@ TEST(UnicodeTextTest, PrefixSuffixAndClusterBoundaries)
     EXPECT_EQ(UnicodeText::graphemePrefix(text, 0), "");
     EXPECT_EQ(UnicodeText::graphemePrefix(text, 50), text);
     EXPECT_EQ(UnicodeText::graphemeSuffix(text, 50), text);
+    EXPECT_EQ(UnicodeText::truncated(text, 5), text);
+    EXPECT_EQ(UnicodeText::truncated(text, 4), "e\u0301\U0001F44D\U0001F3FD\U0001F1EB\U0001F1F7\u2026");
+    EXPECT_EQ(UnicodeText::truncated(text, 1), "\u2026");
+    EXPECT_EQ(UnicodeText::truncated(text, 0), "");
     EXPECT_EQ(UnicodeText::graphemes("a\r\nb"), (std::vector<std::string_view>{"a", "\r\n", "b"}));
     EXPECT_EQ(UnicodeText::graphemeCount("a\r\n\r\rb"), 5u);
 
