@@ -48,46 +48,61 @@ void ClipRecord::apply(const ClipItem& item)
     ownTags = item.ownTags;
 }
 
-std::optional<ClipItem> ClipRecord::toItem() const
+namespace {
+
+template <class Record>
+std::optional<ClipItem> convert(Record&& r)
 {
-    auto content = ClipContent::decode(contentData);
+    auto content = ClipContent::decode(r.contentData);
     if (!content)
         return std::nullopt;
-    const auto id_ = Uuid::parse(id);
-    if (!id_)
+    const auto id = Uuid::parse(r.id);
+    if (!id)
         return std::nullopt;
     ClipItem item;
-    item.id = *id_;
-    const auto category = ClipCategories::fromString(categoryRaw);
+    item.id = *id;
+    const auto category = ClipCategories::fromString(r.categoryRaw);
     item.category = category ? *category : ClipCategories::detect(*content);
     item.content = std::move(*content);
-    if (reminderData)
-        item.reminder = ClipReminder::decode(*reminderData);
-    item.timestamp = timestamp;
-    item.sourceApp = sourceApp;
-    item.sourceBundleID = sourceBundleID;
-    item.isPinned = isPinned;
-    item.pinboardName = pinboardName;
-    item.rtfData = rtfData;
-    item.smartTag = smartTag;
-    item.summary = summary;
-    item.linkTitle = linkTitle;
-    item.linkDescription = linkDescription;
-    item.linkSiteName = linkSiteName;
-    item.linkImageFilename = linkImageFilename;
-    item.linkIconFilename = linkIconFilename;
-    item.imageTags = imageTags;
-    item.imageOCRText = imageOCRText;
-    item.imageFormat = imageFormat;
-    item.ownTags = ownTags;
-    item.colorName = colorName;
-    item.colorFamily = colorFamily;
-    item.sourceURL = sourceURL;
-    item.sourceSiteName = sourceSiteName;
-    item.isSensitive = isSensitive;
-    item.note = note;
-    item.figmaArchive = figmaArchive;
+    if (r.reminderData)
+        item.reminder = ClipReminder::decode(*r.reminderData);
+    item.timestamp = r.timestamp;
+    item.isPinned = r.isPinned;
+    item.isSensitive = r.isSensitive;
+    item.sourceApp = std::forward<Record>(r).sourceApp;
+    item.sourceBundleID = std::forward<Record>(r).sourceBundleID;
+    item.pinboardName = std::forward<Record>(r).pinboardName;
+    item.rtfData = std::forward<Record>(r).rtfData;
+    item.smartTag = std::forward<Record>(r).smartTag;
+    item.summary = std::forward<Record>(r).summary;
+    item.linkTitle = std::forward<Record>(r).linkTitle;
+    item.linkDescription = std::forward<Record>(r).linkDescription;
+    item.linkSiteName = std::forward<Record>(r).linkSiteName;
+    item.linkImageFilename = std::forward<Record>(r).linkImageFilename;
+    item.linkIconFilename = std::forward<Record>(r).linkIconFilename;
+    item.imageTags = std::forward<Record>(r).imageTags;
+    item.imageOCRText = std::forward<Record>(r).imageOCRText;
+    item.imageFormat = std::forward<Record>(r).imageFormat;
+    item.ownTags = std::forward<Record>(r).ownTags;
+    item.colorName = std::forward<Record>(r).colorName;
+    item.colorFamily = std::forward<Record>(r).colorFamily;
+    item.sourceURL = std::forward<Record>(r).sourceURL;
+    item.sourceSiteName = std::forward<Record>(r).sourceSiteName;
+    item.note = std::forward<Record>(r).note;
+    item.figmaArchive = std::forward<Record>(r).figmaArchive;
     return item;
+}
+
+}
+
+std::optional<ClipItem> ClipRecord::toItem() const&
+{
+    return convert(*this);
+}
+
+std::optional<ClipItem> ClipRecord::toItem() &&
+{
+    return convert(std::move(*this));
 }
 
 }

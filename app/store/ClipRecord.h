@@ -45,7 +45,9 @@ struct ClipRecord {
     void apply(const ClipItem& item);
     // Nothing when the content does not decode; an unknown category is detected from the content,
     // an unreadable reminder is dropped.
-    std::optional<ClipItem> toItem() const;
+    std::optional<ClipItem> toItem() const&;
+    // The same, moving the texts out of the record.
+    std::optional<ClipItem> toItem() &&;
 
     static std::optional<std::string> encodeReminder(const std::optional<ClipReminder>& reminder);
 };

@@ -117,8 +117,8 @@ void ClipboardStore::loadFromStore()
         return;
     }
     int undecodable = 0;
-    for (const auto& record : *records) {
-        if (auto item = record.toItem())
+    for (auto& record : *records) {
+        if (auto item = std::move(record).toItem())
             items_.push_back(std::move(*item));
         else
             ++undecodable;

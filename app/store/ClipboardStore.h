@@ -218,7 +218,6 @@ private:
     QCache<QString, QImage> videoThumbCache_;
     QCache<QString, QImage> docThumbCache_;
     std::map<std::string, std::optional<std::string>> ocrCache_;
-    bool saveScheduled_ = false;
 };
 
 }

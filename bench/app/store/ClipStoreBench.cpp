@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <unistd.h>
 
@@ -101,6 +102,7 @@ void BM_ResidentWith100kTexts(benchmark::State& state)
 {
     Fixture fixture(100000, true);
     for (auto _ : state) {
+        malloc_trim(0); // what building the fixture freed
         const double before = residentMegabytes();
         auto store = fixture.open();
         state.counters["rss_MB"] = residentMegabytes();
