@@ -107,16 +107,11 @@ void foldSegments(const icu::UnicodeString& text, EmitAscii emitAscii, EmitSegme
     }
 }
 
-bool isAscii(std::string_view utf8)
-{
-    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 }
 
 std::string SearchFold::fold(std::string_view utf8)
 {
-    if (isAscii(utf8)) {
+    if (Ascii::isAscii(utf8)) {
         std::string out(utf8);
         for (char& c : out)
             c = Ascii::lower(c);

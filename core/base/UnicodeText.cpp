@@ -1,5 +1,7 @@
 #include "core/base/UnicodeText.h"
 
+#include "core/base/Ascii.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
@@ -52,11 +54,6 @@ std::unique_ptr<icu::BreakIterator> breaksOver(const icu::UnicodeString& text)
     if (iterator)
         iterator->setText(text);
     return iterator;
-}
-
-bool isAscii(std::string_view utf8)
-{
-    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Clusters of ASCII text: one per byte, except that CR LF is one.
@@ -178,7 +175,7 @@ std::string UnicodeText::utf16Substring(std::string_view utf8, Utf16Range range)
 
 std::size_t UnicodeText::graphemeCount(std::string_view utf8)
 {
-    if (isAscii(utf8))
+    if (Ascii::isAscii(utf8))
         return asciiGraphemeCount(utf8);
     Utf8Breaks breaks(utf8);
     if (!breaks.iterator)
