@@ -30,7 +30,6 @@ std::optional<std::string> rangeText(const UriTextRangeA& range)
     return std::string(range.first, range.afterLast);
 }
 
-
 // Digits only (the parser guarantees it); nothing above 65535.
 std::optional<std::uint16_t> portNumber(const std::string& digits)
 {

@@ -13,7 +13,6 @@ bool isHyphenPosition(std::size_t i)
     return i == 8 || i == 13 || i == 18 || i == 23;
 }
 
-
 }
 
 std::string Uuid::toString() const

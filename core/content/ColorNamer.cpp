@@ -18,7 +18,6 @@ int channel(double value)
     return static_cast<int>(std::clamp(std::round(value), 0.0, 255.0));
 }
 
-
 }
 
 std::vector<double> ColorNamer::numbers(std::string_view text)
