@@ -190,7 +190,8 @@ private:
     // Removal.
     void cleanupFiles(const ClipItem& item);
     void deleteRecord(const Uuid& id);
-    void removeItems(const std::set<Uuid>& ids);
+    // Trimming and clearing: reasons for sync, files, clips and records, then one save.
+    void dropClips(const std::vector<int>& indices, SyncDeletionReason reason, bool tellGuard);
     void clearEverything();
 
     // One-time jobs.

@@ -91,12 +91,23 @@ void ClipboardStore::deleteRecord(const Uuid& id)
     database_->remove(id.toString());
 }
 
-void ClipboardStore::removeItems(const std::set<Uuid>& ids)
+void ClipboardStore::dropClips(const std::vector<int>& indices, SyncDeletionReason reason, bool tellGuard)
 {
+    std::set<Uuid> ids;
+    for (const int index : indices) {
+        const ClipItem& item = items_.at(static_cast<std::size_t>(index));
+        removalReasons[item.id] = reason;
+        ids.insert(item.id);
+    }
+    if (tellGuard)
+        deletedGuard.removed(ids);
+    for (const int index : indices)
+        cleanupFiles(items_.at(static_cast<std::size_t>(index)));
     std::erase_if(items_, [&](const ClipItem& c) { return ids.count(c.id) > 0; });
     publishItems();
     for (const auto& id : ids)
         deleteRecord(id);
+    save();
 }
 
 void ClipboardStore::enforceLimit()
@@ -106,40 +117,17 @@ void ClipboardStore::enforceLimit()
     const long long limit = services_.historyLimit ? services_.historyLimit() : 50;
     const auto indices = HistoryTrimPolicy::indicesToDrop(
         protectedFlags(items_), static_cast<int>(std::clamp<long long>(limit, INT_MIN, INT_MAX)));
-    if (indices.empty())
-        return;
-    std::set<Uuid> ids;
-    for (const int index : indices) {
-        const ClipItem& item = items_.at(static_cast<std::size_t>(index));
-        removalReasons[item.id] = SyncDeletionReason::trim;
-        ids.insert(item.id);
-    }
-    for (const int index : indices)
-        cleanupFiles(items_.at(static_cast<std::size_t>(index)));
-    removeItems(ids);
-    save();
+    if (!indices.empty())
+        dropClips(indices, SyncDeletionReason::trim, false);
 }
 
 void ClipboardStore::clear(bool includingPinned)
 {
     const auto indices = HistoryClearPolicy::indicesToClear(protectedFlags(items_), includingPinned);
-    if (indices.size() >= items_.size()) {
+    if (indices.size() >= items_.size())
         clearEverything();
-        return;
-    }
-    if (indices.empty())
-        return;
-    std::set<Uuid> ids;
-    for (const int index : indices) {
-        const ClipItem& item = items_.at(static_cast<std::size_t>(index));
-        removalReasons[item.id] = SyncDeletionReason::user;
-        ids.insert(item.id);
-    }
-    deletedGuard.removed(ids);
-    for (const int index : indices)
-        cleanupFiles(items_.at(static_cast<std::size_t>(index)));
-    removeItems(ids);
-    save();
+    else if (!indices.empty())
+        dropClips(indices, SyncDeletionReason::user, true);
 }
 
 void ClipboardStore::clearEverything()

@@ -11,17 +11,6 @@ class CaptureTest : public StoreFixture {
 protected:
     void SetUp() override { open(); }
 
-    static QByteArray picture(const char* format, int width = 40, int height = 30, QColor colour = Qt::red)
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, format);
-        return bytes;
-    }
-
     QString source(const QString& name, const QByteArray& bytes)
     {
         QDir().mkpath(root.path() + "/src");

@@ -137,12 +137,7 @@ quint32 crc32(const QByteArray& bytes)
 
 TEST_F(OneTimeJobsTest, InvertedGammaIsRemovedFromStoredPictures)
 {
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = picture("PNG", 4, 4);
     const QByteArray clean = png;
     // A gAMA chunk of 100001 right after IHDR (8 + 25 bytes in).
     QByteArray chunk = QByteArray("gAMA", 4) + QByteArray("\x00\x01\x86\xA1", 4);

@@ -5,7 +5,9 @@
 #include "platform/testing/MemoryDefaultsFile.h"
 #include "platform/testing/MemoryPasteboard.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -84,6 +86,18 @@ protected:
     }
 
     void addText(const std::string& text) { store->addText(text, std::nullopt, std::nullopt, std::nullopt); }
+
+    // A plain picture encoded by Qt.
+    static QByteArray picture(const char* format, int width = 40, int height = 30, QColor colour = Qt::red)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    }
 
     static QString writeFile(const QString& path, const QByteArray& bytes)
     {

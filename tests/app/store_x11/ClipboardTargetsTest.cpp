@@ -58,13 +58,7 @@ TEST_F(ClipboardTargetsTest, SvgPictureAndFileClips)
     EXPECT_TRUE(targets().contains("image/svg+xml"));
     EXPECT_EQ(read("UTF8_STRING").toStdString(), svg);
 
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    ASSERT_TRUE(store->addImageData(png, std::nullopt, std::nullopt));
+    ASSERT_TRUE(store->addImageData(picture("PNG", 8, 6), std::nullopt, std::nullopt));
     ASSERT_TRUE(store->writeToPasteboard(store->items()[0], false, false));
     EXPECT_TRUE(targets().contains("image/png"));
 
