@@ -126,11 +126,7 @@ SyncResult<SyncClipSnapshot, SyncDecodingError> SyncClipSnapshot::fromJson(const
         snapshot.lastUsedAt = reader.date("lastUsedAt");
         snapshot.contentHash = reader.string("contentHash");
         snapshot.isSensitive = reader.boolean("isSensitive");
-        const auto origin = reader.string("origin");
-        const auto parsed = SyncOrigins::fromString(origin);
-        if (!parsed)
-            SyncJsonReader::fail(SyncDecodingError::Kind::dataCorrupted, "\"" + origin + "\" is not a valid origin.");
-        snapshot.origin = *parsed;
+        snapshot.origin = reader.named("origin", SyncOrigins::fromString, "origin");
         snapshot.text = reader.optionalString("text");
         snapshot.fileName = reader.optionalString("fileName");
         snapshot.byteCount = reader.optionalInteger("byteCount");

@@ -21,6 +21,12 @@ void SyncJsonReader::mismatch(std::string_view expected, std::string_view key)
          "Expected to decode " + std::string(expected) + " for key \"" + std::string(key) + "\".");
 }
 
+void SyncJsonReader::unnamed(std::string_view raw, std::string_view what)
+{
+    fail(SyncDecodingError::Kind::dataCorrupted,
+         "\"" + std::string(raw) + "\" is not a valid " + std::string(what) + ".");
+}
+
 const Json::Value* SyncJsonReader::optional(std::string_view key) const
 {
     return Json::member(object_, key);

@@ -25,6 +25,17 @@ public:
     std::int64_t integer(std::string_view key) const { return integerOf(required(key), key); }
     bool boolean(std::string_view key) const { return booleanOf(required(key), key); }
     const Json::Value& object(std::string_view key) const;
+    // A string naming a case of an enumeration, read by its fromString; a string that names none
+    // is dataCorrupted: "\"<text>\" is not a valid <what>."
+    template <class E>
+    E named(std::string_view key, std::optional<E> (*fromString)(std::string_view), std::string_view what) const
+    {
+        const std::string raw = string(key);
+        const std::optional<E> value = fromString(raw);
+        if (!value)
+            unnamed(raw, what);
+        return *value;
+    }
 
     std::optional<std::string> optionalString(std::string_view key) const;
     std::optional<std::int64_t> optionalInteger(std::string_view key) const;
@@ -38,6 +49,7 @@ public:
 
     [[noreturn]] static void fail(SyncDecodingError::Kind kind, std::string description);
     [[noreturn]] static void mismatch(std::string_view expected, std::string_view key);
+    [[noreturn]] static void unnamed(std::string_view raw, std::string_view what);
 
 private:
     const Json::Value& object_;

@@ -71,11 +71,7 @@ SyncDeletion decodeDeletion(const JsonValue& json)
     SyncDeletion deletion;
     deletion.at = reader.date("at");
     deletion.device = reader.string("device");
-    const auto raw = reader.string("reason");
-    const auto reason = SyncDeletionReasons::fromString(raw);
-    if (!reason)
-        SyncJsonReader::fail(Kind::dataCorrupted, "\"" + raw + "\" is not a valid deletion reason.");
-    deletion.reason = *reason;
+    deletion.reason = reader.named("reason", SyncDeletionReasons::fromString, "deletion reason");
     return deletion;
 }
 
@@ -104,11 +100,7 @@ SyncRecord SyncRecordJson::decodeOrThrow(const JsonValue& json)
     const SyncJsonReader reader(json, "a record");
     SyncRecord record;
     record.id = reader.string("id");
-    const auto rawType = reader.string("type");
-    const auto type = SyncRecordTypes::fromString(rawType);
-    if (!type)
-        SyncJsonReader::fail(Kind::dataCorrupted, "\"" + rawType + "\" is not a valid record type.");
-    record.type = *type;
+    record.type = reader.named("type", SyncRecordTypes::fromString, "record type");
     // Clip and pinboard ids later name files.
     if ((record.type == SyncRecordType::clip || record.type == SyncRecordType::pinboard) &&
         !SyncRecordId::isCanonical(record.id))
