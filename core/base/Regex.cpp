@@ -132,7 +132,7 @@ bool Regex::matchesWhole(const icu::UnicodeString& text) const
 bool Regex::matchesWhole(std::string_view text) const { return matchesWhole(UnicodeText::toUnicode(text)); }
 
 Regex::AnchoredSearch::AnchoredSearch(const Regex& regex, const icu::UnicodeString& text)
-    : matcher_(matcherFor(*regex.pattern_, regex.options_, text)), length_(text.length())
+    : pattern_(regex.pattern_), matcher_(matcherFor(*pattern_, regex.options_, text)), length_(text.length())
 {
 }
 

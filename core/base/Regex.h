@@ -63,14 +63,15 @@ public:
     const RegexOptions& options() const { return options_; }
 
     // Tries at start positions the caller picks: a match must begin exactly there, while
-    // look-behind, \b and ^ still see the text before it. One text; the matcher is reused from try
-    // to try, and a time limit covers each try.
+    // look-behind, \b and ^ still see the text before it. One text, which must outlive the search;
+    // the matcher is reused from try to try, and a time limit covers each try.
     class AnchoredSearch {
     public:
         AnchoredSearch(const Regex& regex, const icu::UnicodeString& text);
         std::optional<RegexMatch> matchAt(int32_t start);
 
     private:
+        std::shared_ptr<const icu::RegexPattern> pattern_;  // the matcher's; kept alive with it
         std::unique_ptr<icu::RegexMatcher> matcher_;
         int32_t length_;
     };
