@@ -1,5 +1,6 @@
 #include "app/shell/AppDefaults.h"
 #include "app/store/ClipSearch.h"
+#include "app/store/ClipSearchIndex.h"
 #include "app/store/ClipboardStore.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
@@ -149,6 +150,29 @@ void BM_SearchKeystroke(benchmark::State& state)
     state.counters["p95_ms"] = times[times.size() * 95 / 100];
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(16);
+
+// The same keystrokes through the index that keeps folded fields between keystrokes (built once
+// before the timing starts, as the first keystroke after a change does).
+void BM_IndexedSearchKeystroke(benchmark::State& state)
+{
+    Fixture fixture(100000);
+    auto store = fixture.open();
+    const Calendar calendar("UTC", "en_US");
+    ClipSearchIndex index;
+    index.matchingSearch(store->items(), "warm", 800000000, calendar);
+    const char* queries[] = {"i", "in", "inv", "invo", "invoice", "invoice t", "invoice to", "invoice total"};
+    std::vector<double> times;
+    std::size_t q = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto found = index.matchingSearch(store->items(), queries[q++ % std::size(queries)], 800000000, calendar);
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(found.size());
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["p95_ms"] = times[times.size() * 95 / 100];
+}
+BENCHMARK(BM_IndexedSearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }
 }

@@ -1,4 +1,5 @@
 #include "app/store/ClipSearch.h"
+#include "app/store/ClipSearchIndex.h"
 
 #include "core/base/DateFormat.h"
 
@@ -92,6 +93,38 @@ TEST(ClipSearchTest, RelativeDescriptionBoundaries)
     EXPECT_EQ(ClipSearch::relativeDescription(kNow - 86400, kNow, kCalendar),
               DateFormat::styled(kNow - 86400, DateFormat::Style::shortStyle, DateFormat::Style::shortStyle,
                                  kCalendar, "en_US"));
+}
+
+}
+}
+
+namespace morvel {
+namespace {
+
+TEST(ClipSearchIndexTest, AgreesWithTheSearchAndFollowsChanges)
+{
+    ClipList items{textClip("alpha " + std::string(300, 'x') + " beta"), textClip("beta then alpha"),
+                   textClip("unrelated", "alpha beta"), textClip("alpha only")};
+    ClipSearchIndex index;
+    const auto ids = [](const auto& list) {
+        std::vector<Uuid> result;
+        for (const auto& item : list) {
+            if constexpr (std::is_pointer_v<std::decay_t<decltype(item)>>)
+                result.push_back(item->id);
+            else
+                result.push_back(item.id);
+        }
+        return result;
+    };
+    for (const char* query : {"alpha beta", "alpha", "nothing", " "}) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(ids(index.matchingSearch(items, query, kNow, kCalendar)),
+                  ids(ClipSearch::matchingSearch(items, query, kNow, kCalendar)));
+    }
+    items[3].note = "gamma";
+    EXPECT_TRUE(index.matchingSearch(items, "gamma", kNow, kCalendar).empty());
+    index.itemsChanged();
+    EXPECT_EQ(index.matchingSearch(items, "gamma", kNow, kCalendar).size(), 1u);
 }
 
 }
