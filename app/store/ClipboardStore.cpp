@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QImageReader>
 
 namespace morvel {
@@ -215,6 +218,26 @@ std::optional<QImage> ClipboardStore::cachedDocumentThumbnail(const std::string&
 {
     return cachedThumbnail(docThumbCache_, QString::fromStdString(filename), payloadPath("files", filename),
                            DocumentThumbnailer::thumbnail);
+}
+
+std::optional<QImage> ClipboardStore::appIcon(const std::optional<std::string>& bundleID)
+{
+    if (!bundleID || !PayloadFiles::isPlainName(*bundleID))
+        return std::nullopt;
+    if (const auto cached = appIconCache_.find(*bundleID); cached != appIconCache_.end())
+        return cached->second;
+    const QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
+                                                 QString::fromStdString(*bundleID) + QStringLiteral(".desktop"));
+    if (entry.isEmpty())
+        return std::nullopt;
+    QSettings desktop(entry, QSettings::IniFormat);
+    const QString name = desktop.value(QStringLiteral("Desktop Entry/Icon")).toString();
+    const QIcon icon = QFileInfo(name).isAbsolute() ? QIcon(name) : QIcon::fromTheme(name);
+    QImage image = icon.pixmap(64, 64).toImage();
+    if (image.isNull()) // no such icon in the theme: a plain tile rather than nothing
+        image = DocumentThumbnailer::thumbnail(entry, 64).value_or(QImage());
+    appIconCache_[*bundleID] = image;
+    return image;
 }
 
 std::optional<std::string> ClipboardStore::pixelDimensions(const std::string& filename)

@@ -72,6 +72,8 @@ public:
     std::optional<QImage> cachedImage(const std::string& filename);
     std::optional<QImage> cachedVideoThumbnail(const std::string& filename);
     std::optional<QImage> cachedDocumentThumbnail(const std::string& filename);
+    // The icon of the program with this desktop-file id (Icon= of its desktop entry), or nothing.
+    std::optional<QImage> appIcon(const std::optional<std::string>& bundleID);
     std::optional<std::string> pixelDimensions(const std::string& filename);
     std::optional<std::string> fileSize(const std::string& filename) const;
     std::optional<std::string> videoFileSize(const std::string& filename) const;
@@ -219,6 +221,7 @@ private:
     QCache<QString, QImage> videoThumbCache_;
     QCache<QString, QImage> docThumbCache_;
     std::map<std::string, std::optional<std::string>> ocrCache_;
+    std::map<std::string, QImage> appIconCache_;
 };
 
 }

@@ -158,3 +158,29 @@ TEST_F(StorePersistenceTest, AFailedSaveIsRetriedWithoutLosingClips)
 
 }
 }
+
+namespace morvel::testing {
+namespace {
+
+TEST_F(StorePersistenceTest, AppIconsComeFromDesktopEntries)
+{
+    auto& s = open();
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (root.path() + "/share").toUtf8());
+    QDir().mkpath(root.path() + "/share/applications");
+    const QString icon = writeFile(root.path() + "/icon.png", picture("PNG", 16, 16));
+    writeFile(root.path() + "/share/applications/org.example.Editor.desktop",
+              ("[Desktop Entry]\nType=Application\nName=Editor\nIcon=" + icon + "\n").toUtf8());
+    const auto image = s.appIcon(std::string("org.example.Editor"));
+    EXPECT_TRUE(image && !image->isNull());
+    EXPECT_FALSE(s.appIcon(std::nullopt));
+    EXPECT_FALSE(s.appIcon(std::string("org.example.Missing")));
+    EXPECT_FALSE(s.appIcon(std::string("../../etc/passwd")));
+    if (saved.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", saved);
+}
+
+}
+}
