@@ -61,7 +61,11 @@ ClipboardStore::ClipboardStore(StoreServices services, QObject* parent)
     removeTemporaryPasteFolders();
 }
 
-ClipboardStore::~ClipboardStore() = default;
+ClipboardStore::~ClipboardStore()
+{
+    flush();
+    removeTemporaryPasteFolders();
+}
 
 Instant ClipboardStore::now() const
 {

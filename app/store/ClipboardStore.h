@@ -43,6 +43,7 @@ public:
 
     // Opens (or creates) Morvel/morvel.store; a store that cannot be opened stops the program.
     explicit ClipboardStore(StoreServices services, QObject* parent = nullptr);
+    // Saves what is unsaved and removes the private paste folders (the application's quit).
     ~ClipboardStore() override;
 
     // Published state.

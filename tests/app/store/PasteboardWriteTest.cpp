@@ -49,7 +49,7 @@ TEST_F(PasteboardWriteTest, AMissingPayloadChangesNothingAndReportsFailure)
     EXPECT_EQ(store->pendingStoreWriteSkips, 0);
 }
 
-TEST_F(PasteboardWriteTest, PrivatePasteFoldersGoAtLaunch)
+TEST_F(PasteboardWriteTest, PrivatePasteFoldersGoAtQuitAndLaunch)
 {
     QDir().mkpath(root.path() + "/src");
     ASSERT_TRUE(store->addFile(writeFile(root.path() + "/src/report.pdf", "%PDF-1.4"), std::nullopt, std::nullopt));
@@ -59,7 +59,10 @@ TEST_F(PasteboardWriteTest, PrivatePasteFoldersGoAtLaunch)
     const auto mode = std::filesystem::status((root.path() + "/run/" + folders[0]).toStdString()).permissions();
     EXPECT_EQ(mode, std::filesystem::perms::owner_all);
     EXPECT_TRUE(QFile::exists(root.path() + "/run/" + folders[0] + "/report.pdf"));
-    restart();
+    store.reset();
+    EXPECT_TRUE(QDir(root.path() + "/run").entryList({"morvel-paste-*"}, QDir::Dirs).isEmpty());
+    QDir().mkpath(root.path() + "/run/morvel-paste-LEFT");
+    open();
     EXPECT_TRUE(QDir(root.path() + "/run").entryList({"morvel-paste-*"}, QDir::Dirs).isEmpty());
 }
 
