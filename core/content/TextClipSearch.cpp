@@ -93,6 +93,41 @@ TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, c
     return MatchQuality::allWords;
 }
 
+namespace {
+
+// Whether a clip whose folded fields hold every one of `known` surely matches `query`: a folded
+// text that holds a string holds each of its substrings.
+bool followsFrom(const SearchQuery& query, const std::vector<std::string_view>& known)
+{
+    const auto implied = [&known](std::string_view needle) {
+        return !needle.empty() && std::any_of(known.begin(), known.end(), [needle](std::string_view text) {
+                   return text.find(needle) != std::string_view::npos;
+               });
+    };
+    if (implied(query.foldedPhrase))
+        return true;
+    return query.foldedWords.size() >= 2
+           && std::all_of(query.foldedWords.begin(), query.foldedWords.end(), implied);
+}
+
+}
+
+// A clip matches a query with a non-empty trimmed phrase exactly when its folded fields hold the
+// folded phrase (found nowhere when it folds to nothing), or the query has two or more words and
+// the fields hold every folded word.
+bool TextClipSearch::narrows(const SearchQuery& earlier, const SearchQuery& later)
+{
+    if (earlier.phrase.empty())
+        return true;
+    if (later.phrase.empty())
+        return false;
+    if (!followsFrom(earlier, {later.foldedPhrase}))
+        return false;
+    if (later.foldedWords.size() < 2)
+        return true;
+    return followsFrom(earlier, {later.foldedWords.begin(), later.foldedWords.end()});
+}
+
 TextClipSearch::MatchQuality TextClipSearch::quality(
     std::string_view query, const std::string& rawText, const std::optional<std::string>& tag,
     const std::optional<std::string>& summary, const std::optional<std::string>& sourceApp,

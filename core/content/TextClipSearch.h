@@ -34,6 +34,12 @@ struct TextClipSearch {
     static MatchQuality quality(std::string_view query, const std::vector<std::optional<std::string>>& fields);
     static MatchQuality quality(const SearchQuery& query, const PreparedFields& fields);
 
+    // Whether every clip that matches `later` (at any grade) also matches `earlier`, whatever the
+    // clip's fields, so a search for `later` need only grade the matches of `earlier`. True when
+    // each way `later` can match leaves a needle in the fields that holds `earlier`'s phrase, or
+    // each of `earlier`'s words (when it has two or more). False when it cannot be told.
+    static bool narrows(const SearchQuery& earlier, const SearchQuery& later);
+
     // The same for the named fields, listed in this order.
     static MatchQuality quality(std::string_view query, const std::string& rawText,
                                 const std::optional<std::string>& tag, const std::optional<std::string>& summary,
