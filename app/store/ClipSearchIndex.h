@@ -3,6 +3,8 @@
 #include "core/base/Calendar.h"
 #include "core/content/TextClipSearch.h"
 
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,24 +16,46 @@ namespace morvel {
 // The ranked search of ClipSearch, with each clip's search fields folded once and kept between
 // keystrokes. The result points into `items` and holds while the list is unchanged. The owner calls itemsChanged() whenever the list or a clip changes; the entries are
 // then checked against the clips at the next search (and at least once a minute, for age texts).
+//
+// The matches of the last few queries are kept too: a query that only some kept query's matches
+// can answer (TextClipSearch::narrows, as when a keystroke extends the query or takes back what
+// was typed) grades only those; any other query grades every clip, split over threads. The
+// answers, set and order, are those of grading every clip in list order.
 class ClipSearchIndex {
 public:
     void itemsChanged() { stale_ = true; }
     std::vector<const ClipItem*> matchingSearch(const ClipList& items, std::string_view query, Instant now,
                                          const Calendar& calendar);
+    // With false, every query grades every clip on the calling thread (the plain reading the fast
+    // path is checked against).
+    void setShortcuts(bool enabled) { shortcuts_ = enabled; }
 
 private:
     struct Entry {
         std::vector<std::optional<std::string>> fields;
         TextClipSearch::PreparedFields prepared;
+        int bucket = 0;
+    };
+    // A match: its place in the list, and whether it holds the phrase.
+    struct Match {
+        std::uint32_t index;
+        bool phrase;
+    };
+    struct Remembered {
+        SearchQuery query;
+        std::vector<Match> matches; // in list order
     };
     void refresh(const ClipList& items, Instant now, const Calendar& calendar);
+    std::vector<Match> grade(const SearchQuery& query, const std::vector<Match>* candidates) const;
+    std::vector<const ClipItem*> ranked(const ClipList& items, const std::vector<Match>& matches) const;
 
     std::map<Uuid, Entry> entries_;
     std::vector<const Entry*> order_; // entries in list order
     std::size_t listSize_ = 0;
     bool stale_ = true;
+    bool shortcuts_ = true;
     std::optional<Instant> refreshedAt_;
+    std::deque<Remembered> recent_; // newest last
 };
 
 }

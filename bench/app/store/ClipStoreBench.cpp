@@ -152,18 +152,25 @@ void BM_SearchKeystroke(benchmark::State& state)
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(16);
 
 // The same keystrokes through the index that keeps folded fields between keystrokes (built once
-// before the timing starts, as the first keystroke after a change does).
+// before the timing starts, as the first keystroke after a change does). Each run of typing starts
+// after a change to the list, outside the timing, so its first letter grades every clip and the
+// kept matches of earlier runs do not answer it. Argument: 1 with the index's shortcuts (kept
+// matches, threads), 0 without (every clip graded on one thread).
 void BM_IndexedSearchKeystroke(benchmark::State& state)
 {
     Fixture fixture(100000);
     auto store = fixture.open();
     const Calendar calendar("UTC", "en_US");
     ClipSearchIndex index;
-    index.matchingSearch(store->items(), "warm", 800000000, calendar);
+    index.setShortcuts(state.range(0) != 0);
     const char* queries[] = {"i", "in", "inv", "invo", "invoice", "invoice t", "invoice to", "invoice total"};
     std::vector<double> times;
     std::size_t q = 0;
     for (auto _ : state) {
+        if (q % std::size(queries) == 0) {
+            index.itemsChanged();
+            index.matchingSearch(store->items(), "warm", 800000000, calendar);
+        }
         const auto start = std::chrono::steady_clock::now();
         auto found = index.matchingSearch(store->items(), queries[q++ % std::size(queries)], 800000000, calendar);
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -171,8 +178,9 @@ void BM_IndexedSearchKeystroke(benchmark::State& state)
     }
     std::sort(times.begin(), times.end());
     state.counters["p95_ms"] = times[times.size() * 95 / 100];
+    state.counters["median_ms"] = times[times.size() / 2];
 }
-BENCHMARK(BM_IndexedSearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_IndexedSearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace morvel {
 namespace {
 
@@ -125,6 +127,90 @@ TEST(ClipSearchIndexTest, AgreesWithTheSearchAndFollowsChanges)
     EXPECT_TRUE(index.matchingSearch(items, "gamma", kNow, kCalendar).empty());
     index.itemsChanged();
     EXPECT_EQ(index.matchingSearch(items, "gamma", kNow, kCalendar).size(), 1u);
+}
+
+// The index's shortcuts (kept matches of earlier queries, graded again; threads for whole-list
+// runs) give the answers of the plain index and of ClipSearch, set and order, along typed
+// sequences. The store is large enough to be split over threads.
+TEST(ClipSearchIndexTest, ShortcutsAnswerAsThePlainSearchAlongTypedSequences)
+{
+    const char* const vocabulary[] = {"caf\u00E9",  "cafe",       "Cr\u00E8me",  "br\u00FBl\u00E9e", "Stra\u00DFe",
+                                      "strasse",    "na\u00EFve", "invoice",     "total",              "to",
+                                      "t",          "\u0130stanbul", "\uAC00",   "\uAC01",             "e\u0301t\u00E9",
+                                      "report",     "draft",      "alpha",       "beta",               "\u00C5ngstr\u00F6m"};
+    std::mt19937_64 random(5);
+    const auto pick = [&] { return std::string(vocabulary[random() % std::size(vocabulary)]); };
+    const auto phrase = [&](int words) {
+        std::string text;
+        for (int i = 0; i < words; ++i)
+            text += (i ? (random() % 5 == 0 ? "\n" : " ") : "") + pick();
+        return text;
+    };
+    ClipList items;
+    for (int i = 0; i < 20000; ++i) {
+        const auto kind = random() % 10;
+        if (kind < 7) {
+            // Short and long texts, so every spread bucket is ranked.
+            auto item = textClip(kind == 0 ? phrase(2) + std::string(300 + random() % 2000, 'x') + phrase(2)
+                                           : phrase(1 + static_cast<int>(random() % 6)),
+                                 random() % 4 == 0 ? std::optional(phrase(2)) : std::nullopt);
+            item.timestamp = kNow - static_cast<double>(random() % 200000);
+            items.push_back(std::move(item));
+        } else if (kind < 9) {
+            ClipItem item;
+            item.id = Uuid::random();
+            item.content = ClipContent::makeFile("f.pdf", phrase(2) + ".pdf");
+            item.timestamp = kNow - static_cast<double>(random() % 200000);
+            items.push_back(std::move(item));
+        } else {
+            ClipItem item;
+            item.id = Uuid::random();
+            item.content = ClipContent::makeImage("p.png");
+            item.imageTags = phrase(1);
+            item.timestamp = kNow - static_cast<double>(random() % 200000); // age texts: "3h ago", dates
+            items.push_back(std::move(item));
+        }
+    }
+    const auto ids = [](const std::vector<const ClipItem*>& list) {
+        std::vector<Uuid> result;
+        for (const ClipItem* item : list)
+            result.push_back(item->id);
+        return result;
+    };
+    const std::vector<std::vector<const char*>> sequences{
+        {"c", "ca", "caf", "cafe", "cafe ", "cafe c", "cafe cr", "cafe cre", "cafe creme"},       // typing forward
+        {"invoice", "invoic", "invoi", "invo", "inv", "in", "i", "in", "inv"},                    // deleting, retyping
+        {"invoice to", "invoice t", "invoice ", "invoice", "invoice total", "invoice to"},          // words come and go
+        {"total", "report", "repo", "draft", "dra", "alpha", "alphabeta", "alpha beta"},          // replacing
+        {"e", "\u00E9", "e\u0301", "\u00E9t", "e\u0301t\u00E9", "ete", "ETE", "\u00C9T\u00C9"},   // diacritics and case
+        {"stra", "stras", "strass", "strasse", "stra\u00DF", "stra\u00DFe", "STRASSE"},            // folding that grows
+        {"\u0130", "\u0130s", "istanbul", "\u0130STANBUL", "i\u0307stanbul"},                      // dotted capital I
+        {"\uAC00", "\uAC00\u11A8", "\uAC01", "\uAC00"},                                             // Hangul composing
+        {"a b", "a be", "a bet", "alp bet", "beta alpha", "alpha beta x", "alpha beta"},          // multi-word
+        {"to t", "t to", "to", "t", "o t", "t o"},                                                  // overlapping words
+        {"na", "nai", "na\u00EF", "naive", "na\u00EFve cr\u00E8me", "naive  creme", "naive\tcreme"}, // spacing
+        {"\u0301", "\u0301 cafe", "cafe \u0301", "cafe", " ", "cafe", "ago", "h ago", "3h ago"},   // marks, blanks, ages
+    };
+    // One pair of indexes for all sequences (folding 20,000 clips takes a while), so the fast one
+    // also meets queries kept from the sequences before.
+    ClipSearchIndex fast;
+    ClipSearchIndex plain;
+    plain.setShortcuts(false);
+    for (const auto& sequence : sequences) {
+        for (const char* query : sequence) {
+            SCOPED_TRACE(std::string("query \"") + query + "\" in the sequence from \"" + sequence.front() + "\"");
+            const auto expected = ids(plain.matchingSearch(items, query, kNow, kCalendar));
+            ASSERT_EQ(ids(fast.matchingSearch(items, query, kNow, kCalendar)), expected);
+        }
+    }
+    // The plain index itself agrees with ClipSearch on a few of them.
+    for (const char* query : {"cafe creme", "e\u0301t\u00E9", "alpha beta", "3h ago"}) {
+        SCOPED_TRACE(query);
+        std::vector<Uuid> expected;
+        for (const auto& item : ClipSearch::matchingSearch(items, query, kNow, kCalendar))
+            expected.push_back(item.id);
+        EXPECT_EQ(ids(plain.matchingSearch(items, query, kNow, kCalendar)), expected);
+    }
 }
 
 }
