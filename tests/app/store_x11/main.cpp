@@ -21,14 +21,18 @@ int main(int argc, char** argv)
         _exit(127);
     }
     close(fds[1]);
-    char display[16] = {};
-    const ssize_t n = read(fds[0], display, sizeof display - 1);
+    // Xvfb writes the number and the line break in two writes and stops if the pipe is closed
+    // between them: read the whole line.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
     close(fds[0]);
-    if (n <= 0) {
+    if (number.empty()) {
         std::fprintf(stderr, "Xvfb did not start\n");
         return 1;
     }
-    const std::string name = ":" + std::string(display, static_cast<std::size_t>(n - (display[n - 1] == '\n')));
+    const std::string name = ":" + number;
     setenv("DISPLAY", name.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     int result;
