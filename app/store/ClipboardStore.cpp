@@ -130,6 +130,7 @@ void ClipboardStore::loadFromStore()
         else
             ++undecodable;
     }
+    reindexTexts();
     if (undecodable > 0)
         systemLog(QStringLiteral("Morvel: %1 record(s) could not be decoded (kept in store, omitted from view)")
                       .arg(undecodable));

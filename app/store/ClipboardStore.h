@@ -3,6 +3,7 @@
 #include "app/store/ClipItem.h"
 #include "app/store/PinboardMeta.h"
 #include "app/store/StoreServices.h"
+#include "app/store/TextDuplicateIndex.h"
 #include "core/content/DeletedClipGuard.h"
 #include "core/sync/SyncClipSnapshot.h"
 #include "core/sync/SyncDeletionReason.h"
@@ -175,6 +176,12 @@ private:
     // Capture.
     void push(ClipItem item);
     bool handleDuplicate(std::optional<std::size_t> index, const std::string& fingerprint);
+    // The newest text clip the duplicate rule calls the same text.
+    std::optional<std::size_t> sameTextIndex(const std::string& text) const;
+    // Every change to which text clips are held goes through these, so the index stays whole.
+    void indexText(const ClipItem& item);
+    void unindexText(const ClipItem& item);
+    void reindexTexts();
     ClipItem newItem(ClipContent content, ClipCategory category, const std::optional<std::string>& sourceApp,
                      const std::optional<std::string>& sourceBundleID) const;
     bool addCopiedFile(const QString& path, ClipContent::Kind kind, const std::optional<std::string>& sourceApp,
@@ -209,6 +216,7 @@ private:
     StoreServices services_;
     std::unique_ptr<ClipDatabase> database_;
     ClipList items_;
+    TextDuplicateIndex textIndex_;
     std::vector<std::string> pinboards_;
     PinboardMeta::Map pinboardMeta_;
     std::vector<std::string> stripOrder_;

@@ -114,11 +114,43 @@ void ClipboardStore::push(ClipItem item)
     if (hasRoute(pinboards_, captureRoutePinboard_) && !item.pinboardName)
         item.pinboardName = captureRoutePinboard_;
     items_.insert(items_.begin(), item);
+    indexText(item);
     database_->insert(ClipRecord::fromItem(item));
     publishItems();
     save();
     enforceLimit();
     maybePresentJot(item, std::nullopt);
+}
+
+std::optional<std::size_t> ClipboardStore::sameTextIndex(const std::string& text) const
+{
+    const std::set<Uuid> candidates = textIndex_.candidates(text);
+    if (candidates.empty())
+        return std::nullopt;
+    const SameText same(text);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].content.isText() && candidates.count(items_[i].id) && same(items_[i].content.text))
+            return i;
+    return std::nullopt;
+}
+
+void ClipboardStore::indexText(const ClipItem& item)
+{
+    if (item.content.isText())
+        textIndex_.add(item.id, item.content.text);
+}
+
+void ClipboardStore::unindexText(const ClipItem& item)
+{
+    if (item.content.isText())
+        textIndex_.remove(item.id, item.content.text);
+}
+
+void ClipboardStore::reindexTexts()
+{
+    textIndex_.clear();
+    for (const auto& item : items_)
+        indexText(item);
 }
 
 bool ClipboardStore::handleDuplicate(std::optional<std::size_t> index, const std::string& fingerprint)
@@ -165,14 +197,7 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
         log([] { return QStringLiteral("text you deleted came back onto the clipboard — not recorded"); });
         return;
     }
-    std::optional<std::size_t> match;
-    const SameText same(text);
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].content.isText() && same(items_[i].content.text)) {
-            match = i;
-            break;
-        }
-    if (handleDuplicate(match, fingerprint))
+    if (handleDuplicate(sameTextIndex(text), fingerprint))
         return;
 
     const auto finding = SensitiveDataDetector::detect(text);

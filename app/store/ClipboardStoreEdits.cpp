@@ -29,7 +29,9 @@ void ClipboardStore::updateText(const Uuid& id, const std::string& text)
     ClipItem* item = find(id);
     if (!item || !item->content.isText() || item->content.text == text)
         return;
+    unindexText(*item);
     item->content = ClipContent::makeText(text);
+    indexText(*item);
     item->category = ClipCategories::detectText(text);
     item->rtfData.reset();
     item->summary.reset();

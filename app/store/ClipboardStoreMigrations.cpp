@@ -83,6 +83,8 @@ void ClipboardStore::importLegacyPelloryStoreIfNeeded()
     }
     if (!imported.empty()) {
         items_.insert(items_.end(), imported.begin(), imported.end());
+        for (const auto& item : imported)
+            indexText(item);
         std::stable_sort(items_.begin(), items_.end(),
                          [](const ClipItem& a, const ClipItem& b) { return a.timestamp > b.timestamp; });
         publishItems();

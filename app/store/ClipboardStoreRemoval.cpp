@@ -39,8 +39,10 @@ void ClipboardStore::remove(const Uuid& id)
         toast(QStringLiteral("Removed, and its reminder"), QStringLiteral("\u23F0"));
     removalReasons[id] = SyncDeletionReason::user;
     deletedGuard.removed({id});
-    if (item)
+    if (item) {
         cleanupFiles(*item);
+        unindexText(*item);
+    }
     const auto before = items_.size();
     std::erase_if(items_, [&](const ClipItem& c) { return c.id == id; });
     if (items_.size() != before)
@@ -101,8 +103,10 @@ void ClipboardStore::dropClips(const std::vector<int>& indices, SyncDeletionReas
     }
     if (tellGuard)
         deletedGuard.removed(ids);
-    for (const int index : indices)
+    for (const int index : indices) {
         cleanupFiles(items_.at(static_cast<std::size_t>(index)));
+        unindexText(items_.at(static_cast<std::size_t>(index)));
+    }
     std::erase_if(items_, [&](const ClipItem& c) { return ids.count(c.id) > 0; });
     publishItems();
     for (const auto& id : ids)
@@ -141,6 +145,7 @@ void ClipboardStore::clearEverything()
     for (const auto& item : items_)
         cleanupFiles(item);
     items_.clear();
+    textIndex_.clear();
     publishItems();
     imageCache_.clear();
     svgImageCache_.clear();

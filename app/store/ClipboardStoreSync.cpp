@@ -154,6 +154,7 @@ void ClipboardStore::applySyncedClip(const SyncClipSnapshot& snapshot)
         item.smartTag = TextTagClassifier::classify(item.content.text);
     }
     database_->insert(ClipRecord::fromItem(item));
+    indexText(item);
     items_.insert(placeFor(items_, item.timestamp), std::move(item));
     publishItems();
     save();

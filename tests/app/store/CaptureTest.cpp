@@ -56,6 +56,43 @@ TEST_F(CaptureTest, TextCopiedAgainIsKeptOrMovedNotAdded)
     EXPECT_EQ(reloaded[0].pinboardName, "Inbox");
 }
 
+// The same-text rule over canonical forms and trimmed ends, after the held texts change by edits,
+// removals, trimming, clearing and a reload.
+TEST_F(CaptureTest, CopiedAgainFollowsEditsRemovalsAndReloads)
+{
+    const auto idOf = [this](const std::string& text) {
+        for (const auto& item : store->items())
+            if (item.content.text == text)
+                return item.id;
+        ADD_FAILURE() << text;
+        return Uuid{};
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> step;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"decomposed first", [&] { addText("Cafe\u0301"); }, {"Cafe\u0301"}},
+        {"composed finds it", [&] { addText("older"); addText("Caf\u00E9"); }, {"Cafe\u0301", "older"}},
+        {"trimmed ends", [&] { addText(" \n older\t"); }, {"older", "Cafe\u0301"}},
+        {"inner space counts", [&] { addText("ol der"); }, {"ol der", "older", "Cafe\u0301"}},
+        {"edited text", [&] { store->updateText(idOf("older"), "newer"); }, {"ol der", "newer", "Cafe\u0301"}},
+        {"old text is new", [&] { addText("older"); }, {"older", "ol der", "newer", "Cafe\u0301"}},
+        {"new text moves", [&] { addText("newer "); }, {"newer", "older", "ol der", "Cafe\u0301"}},
+        {"removed", [&] { store->remove(idOf("ol der")); addText("x"); }, {"x", "newer", "older", "Cafe\u0301"}},
+        {"removed text is new", [&] { addText("ol der"); }, {"ol der", "x", "newer", "older", "Cafe\u0301"}},
+        {"trimmed away", [&] { limit = 3; store->enforceLimit(); }, {"ol der", "x", "newer"}},
+        {"trimmed text is new", [&] { limit = 50; addText("older"); }, {"older", "ol der", "x", "newer"}},
+        {"after a reload", [&] { restart(); addText("x"); }, {"x", "older", "ol der", "newer"}},
+        {"cleared", [&] { store->clear(true); addText("y"); addText("x"); }, {"x", "y"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.step();
+        EXPECT_EQ(texts(), c.texts);
+    }
+}
+
 TEST_F(CaptureTest, ADeletedClipIsNotCapturedAgainUntilAnotherCapture)
 {
     addText("A");
