@@ -23,6 +23,8 @@ constexpr unsigned maxThreads = 8;
 void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar& calendar)
 {
     std::map<Uuid, Entry> kept;
+    std::string folded;
+    folded.reserve(folded_.size());
     order_.clear();
     order_.reserve(items.size());
     recent_.clear();
@@ -32,15 +34,21 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
         Entry entry;
         if (found != entries_.end() && found->second.fields == fields) {
             entry = std::move(found->second);
+            const Span old = entry.span;
+            entry.span.start = folded.size();
+            folded.append(folded_, old.start, old.length);
         } else {
-            entry.prepared = TextClipSearch::prepare(fields);
-            entry.bucket = TextClipSearch::spreadBucket(entry.prepared.totalFieldLength);
+            const auto prepared = TextClipSearch::prepare(fields);
+            entry.span = {folded.size(), prepared.folded.size(),
+                          TextClipSearch::spreadBucket(prepared.totalFieldLength)};
+            folded += prepared.folded;
             entry.fields = std::move(fields);
         }
         auto [it, inserted] = kept.emplace(item.id, std::move(entry));
-        order_.push_back(&it->second);
+        order_.push_back(it->second.span);
     }
     entries_ = std::move(kept);
+    folded_ = std::move(folded);
     listSize_ = items.size();
     stale_ = false;
     refreshedAt_ = now;
@@ -56,7 +64,8 @@ std::vector<ClipSearchIndex::Match> ClipSearchIndex::grade(const SearchQuery& qu
     const auto gradeSlice = [&](std::size_t begin, std::size_t end, std::vector<Match>& out) {
         for (std::size_t k = begin; k < end; ++k) {
             const std::uint32_t i = candidates ? (*candidates)[k].index : static_cast<std::uint32_t>(k);
-            switch (TextClipSearch::quality(query, order_[i]->prepared)) {
+            const Span& span = order_[i];
+            switch (TextClipSearch::quality(query, std::string_view(folded_).substr(span.start, span.length))) {
             case TextClipSearch::MatchQuality::none:
                 break;
             case TextClipSearch::MatchQuality::exactPhrase:
@@ -105,7 +114,7 @@ std::vector<const ClipItem*> ClipSearchIndex::ranked(const ClipList& items, cons
             result.push_back(&items[match.index]);
     for (int bucket = 0; bucket <= 2; ++bucket)
         for (const Match& match : matches)
-            if (!match.phrase && order_[match.index]->bucket == bucket)
+            if (!match.phrase && order_[match.index].bucket == bucket)
                 result.push_back(&items[match.index]);
     return result;
 }

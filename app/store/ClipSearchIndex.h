@@ -31,10 +31,15 @@ public:
     void setShortcuts(bool enabled) { shortcuts_ = enabled; }
 
 private:
+    // Where a clip's folded fields (PreparedFields::folded) lie in folded_, and its spread bucket.
+    struct Span {
+        std::size_t start = 0;
+        std::size_t length = 0;
+        int bucket = 0;
+    };
     struct Entry {
         std::vector<std::optional<std::string>> fields;
-        TextClipSearch::PreparedFields prepared;
-        int bucket = 0;
+        Span span;
     };
     // A match: its place in the list, and whether it holds the phrase.
     struct Match {
@@ -50,7 +55,10 @@ private:
     std::vector<const ClipItem*> ranked(const ClipList& items, const std::vector<Match>& matches) const;
 
     std::map<Uuid, Entry> entries_;
-    std::vector<const Entry*> order_; // entries in list order
+    // The folded fields of all clips in list order, in one block read front to back, and each
+    // list position's span in it.
+    std::string folded_;
+    std::vector<Span> order_;
     std::size_t listSize_ = 0;
     bool stale_ = true;
     bool shortcuts_ = true;

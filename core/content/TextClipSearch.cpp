@@ -59,11 +59,15 @@ bool phraseAtAnchor(std::string_view fields, std::string_view phrase, std::strin
 // phrase is only looked for where its longest word occurs.
 TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, const PreparedFields& fields)
 {
+    return quality(query, std::string_view(fields.folded));
+}
+
+TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, std::string_view folded)
+{
     if (query.phrase.empty())
         return MatchQuality::exactPhrase;
-    if (fields.folded.empty())
+    if (folded.empty())
         return MatchQuality::none;
-    const std::string_view folded = fields.folded;
 
     const std::size_t count = query.foldedWords.size();
     const auto inPhrase = [&query](std::size_t i) {

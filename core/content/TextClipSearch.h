@@ -33,6 +33,8 @@ struct TextClipSearch {
     // The grade of one clip. The order of the fields does not change it.
     static MatchQuality quality(std::string_view query, const std::vector<std::optional<std::string>>& fields);
     static MatchQuality quality(const SearchQuery& query, const PreparedFields& fields);
+    // The same for the `folded` member of PreparedFields, wherever it is kept.
+    static MatchQuality quality(const SearchQuery& query, std::string_view folded);
 
     // Whether every clip that matches `later` (at any grade) also matches `earlier`, whatever the
     // clip's fields, so a search for `later` need only grade the matches of `earlier`. True when
