@@ -13,10 +13,13 @@
 #include "app/shell/TipEngine.h"
 #include "app/shell/ToastCenter.h"
 #include "app/shell/UnixSignalRelay.h"
+#include "app/store/ClipboardStore.h"
 #include "core/base/DataPaths.h"
 #include "platform/AutostartLoginItem.h"
 #include "platform/JsonDefaultsFile.h"
+#include "platform/QtPasteboard.h"
 #include "platform/QtScheduler.h"
+#include "platform/SystemLog.h"
 #include "platform/SystemTray.h"
 #include "platform/X11Session.h"
 
@@ -89,8 +92,14 @@ AppDelegate::~AppDelegate() = default;
 
 SettingsStore& AppDelegate::settings()
 {
-    if (!settings_)
-        settings_ = std::make_unique<SettingsStore>(*defaults_, *loginItem_);
+    if (!settings_) {
+        SettingsHooks hooks;
+        hooks.enforceHistoryLimit = [this] {
+            if (store_)
+                store_->enforceLimit();
+        };
+        settings_ = std::make_unique<SettingsStore>(*defaults_, *loginItem_, std::move(hooks));
+    }
     return *settings_;
 }
 
@@ -130,6 +139,7 @@ void AppDelegate::startApp(bool askForAccessibility)
     statusBar_ = std::make_unique<StatusBarController>(*tray_, settings(), actions);
     statusBar_->setup();
     toasts_ = std::make_unique<ToastCenter>(*scheduler_);
+    openStore();
 
     captureLog().logLaunchSnapshot(launchFacts());
 
@@ -145,6 +155,26 @@ void AppDelegate::startApp(bool askForAccessibility)
     // Ready for the views; made a moment after start so that it does not hold up the tray's
     // embedding handshake, which needs the event loop.
     scheduler_->schedule(1.0, [this] { engine_ = std::make_unique<QQmlApplicationEngine>(); });
+}
+
+// The one clip store, in the data folder made at launch; settings are read when a rule needs them.
+void AppDelegate::openStore()
+{
+    if (!dataHome_) {
+        SystemLog::write("Morvel: no data folder (HOME is not set) — clips are not kept");
+        return;
+    }
+    pasteboard_ = std::make_unique<QtPasteboard>();
+    StoreServices services{*defaults_, *scheduler_, *pasteboard_, *dataHome_,
+                           qEnvironmentVariable("XDG_RUNTIME_DIR"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    services.historyUnlimited = [this] { return settings().historyUnlimited().get(); };
+    services.historyLimit = [this] { return settings().historyLimit().get(); };
+    services.blockSensitiveClips = [this] { return settings().blockSensitiveClips().get(); };
+    services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
+    services.systemLog = [](const QString& line) { SystemLog::write(line.toStdString()); };
+    services.toast = [this](const QString& message, const QString& icon) { toasts_->show(message, icon); };
+    store_ = std::make_unique<ClipboardStore>(std::move(services));
+    store_->removeTemporaryPasteFolders();
 }
 
 LaunchFacts AppDelegate::launchFacts()
@@ -177,6 +207,8 @@ void AppDelegate::applicationWillTerminate()
 {
     if (handedOver_)
         return; // the running Morvel owns the defaults
+    // Closing the store saves what is unsaved and removes the private paste folders.
+    store_.reset();
     defaults_->flush();
 }
 

@@ -16,8 +16,10 @@ namespace morvel {
 
 class AppDefaults;
 class AutostartLoginItem;
+class ClipboardStore;
 class HelperTipStore;
 class JsonDefaultsFile;
+class QtPasteboard;
 class QtScheduler;
 class SettingsStore;
 class SingleInstance;
@@ -48,6 +50,7 @@ private:
     // First use creates them, after the rename of the earlier product's data.
     SettingsStore& settings();
     CaptureLog& captureLog();
+    void openStore();
 
     std::optional<QString> dataHome_;
     std::optional<QString> dataFolder_;
@@ -65,6 +68,8 @@ private:
     std::unique_ptr<ToastCenter> toasts_;
     std::unique_ptr<TipEngine> tips_;
     std::unique_ptr<HelperTipStore> helperTips_;
+    std::unique_ptr<QtPasteboard> pasteboard_;
+    std::unique_ptr<ClipboardStore> store_;
     AppState appState_;
     // The window commands, for the windows of the views to take.
     QList<QAction*> mainMenu_;
