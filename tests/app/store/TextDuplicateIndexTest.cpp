@@ -1,0 +1,49 @@
+#include "app/store/TextDuplicateIndex.h"
+#include "core/content/DuplicateClipPolicy.h"
+
+#include <gtest/gtest.h>
+
+namespace morvel::testing {
+namespace {
+
+// Every pair the duplicate rule calls the same text is found by the index; the index may name
+// more (the store compares them), but for these texts it names exactly the same ones.
+TEST(TextDuplicateIndexTest, FindsWhatTheDuplicateRuleFinds)
+{
+    const char* stored[] = {"Cafe\u0301", "  padded\n", "plain", "A\u030A ring ", "\u2000space quad", "ol der"};
+    const char* copied[] = {"Caf\u00E9",   "padded",   "plain ", "\u00C5 ring", "\u2002space quad", "older",
+                            "Cafe",        "PLAIN",    "\tpadded\t", "\u212B ring", "space quad", " "};
+    TextDuplicateIndex index;
+    std::vector<Uuid> ids;
+    for (const char* text : stored) {
+        ids.push_back(Uuid::random());
+        index.add(ids.back(), text);
+    }
+    for (const char* text : copied) {
+        SCOPED_TRACE(text);
+        std::set<Uuid> expected;
+        for (std::size_t i = 0; i < std::size(stored); ++i)
+            if (DuplicateClipPolicy::sameText(stored[i], text))
+                expected.insert(ids[i]);
+        EXPECT_EQ(index.candidates(text), expected);
+    }
+}
+
+TEST(TextDuplicateIndexTest, RemovingForgetsOnlyThatClip)
+{
+    TextDuplicateIndex index;
+    const Uuid a = Uuid::random(), b = Uuid::random();
+    index.add(a, " same ");
+    index.add(b, "same");
+    index.remove(a, " same ");
+    EXPECT_EQ(index.candidates("same"), std::set<Uuid>{b});
+    index.remove(b, "same");
+    EXPECT_TRUE(index.candidates("same").empty());
+    EXPECT_EQ(index.size(), 0u);
+    index.add(a, "x");
+    index.clear();
+    EXPECT_TRUE(index.candidates("x").empty());
+}
+
+}
+}
