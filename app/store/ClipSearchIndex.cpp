@@ -61,7 +61,10 @@ std::vector<ClipSearchIndex::Match> ClipSearchIndex::grade(const SearchQuery& qu
                                                            const std::vector<Match>* candidates) const
 {
     const std::size_t count = candidates ? candidates->size() : order_.size();
+    // Room for every candidate up front: growing a list of 100,000 matches step by step cost more
+    // than grading them.
     const auto gradeSlice = [&](std::size_t begin, std::size_t end, std::vector<Match>& out) {
+        out.reserve(end - begin);
         for (std::size_t k = begin; k < end; ++k) {
             const std::uint32_t i = candidates ? (*candidates)[k].index : static_cast<std::uint32_t>(k);
             const Span& span = order_[i];
@@ -84,6 +87,8 @@ std::vector<ClipSearchIndex::Match> ClipSearchIndex::grade(const SearchQuery& qu
     if (slices <= 1) {
         std::vector<Match> matches;
         gradeSlice(0, count, matches);
+        if (matches.capacity() > 2 * matches.size())
+            matches.shrink_to_fit(); // kept with the query
         return matches;
     }
     std::array<std::vector<Match>, maxThreads> parts;
