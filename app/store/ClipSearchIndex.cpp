@@ -4,9 +4,6 @@
 #include "core/base/UnicodeText.h"
 
 #include <algorithm>
-#include <array>
-#include <functional>
-#include <thread>
 
 namespace morvel {
 
@@ -14,9 +11,6 @@ namespace {
 
 // Queries whose matches are kept: enough to take back a word typed letter by letter.
 constexpr std::size_t rememberedQueries = 12;
-// Below this many clips to grade, threads cost more than they save.
-constexpr std::size_t clipsPerThread = 8192;
-constexpr unsigned maxThreads = 8;
 
 }
 
@@ -54,58 +48,34 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
     refreshedAt_ = now;
 }
 
-// Grades the candidates (every clip when null) in list order. Large runs are split into
-// contiguous slices graded on their own threads and joined in slice order, so the answer does not
-// depend on the split.
+// Grades the candidates (every clip when null) in list order. (Split over threads, the grading
+// was no faster at the 95th percentile on a busy machine: starting the threads and waiting for
+// the slowest cost what the split saved.)
 std::vector<ClipSearchIndex::Match> ClipSearchIndex::grade(const SearchQuery& query,
                                                            const std::vector<Match>* candidates) const
 {
     const std::size_t count = candidates ? candidates->size() : order_.size();
+    const std::string_view folded = folded_;
     // Room for every candidate up front: growing a list of 100,000 matches step by step cost more
     // than grading them.
-    const auto gradeSlice = [&](std::size_t begin, std::size_t end, std::vector<Match>& out) {
-        out.reserve(end - begin);
-        for (std::size_t k = begin; k < end; ++k) {
-            const std::uint32_t i = candidates ? (*candidates)[k].index : static_cast<std::uint32_t>(k);
-            const Span& span = order_[i];
-            switch (TextClipSearch::quality(query, std::string_view(folded_).substr(span.start, span.length))) {
-            case TextClipSearch::MatchQuality::none:
-                break;
-            case TextClipSearch::MatchQuality::exactPhrase:
-                out.push_back({i, true});
-                break;
-            case TextClipSearch::MatchQuality::allWords:
-                out.push_back({i, false});
-                break;
-            }
-        }
-    };
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const auto slices = shortcuts_ ? static_cast<unsigned>(std::min<std::size_t>(
-                                         {std::size_t{hardware}, std::size_t{maxThreads}, count / clipsPerThread + 1}))
-                                   : 1u;
-    if (slices <= 1) {
-        std::vector<Match> matches;
-        gradeSlice(0, count, matches);
-        if (matches.capacity() > 2 * matches.size())
-            matches.shrink_to_fit(); // kept with the query
-        return matches;
-    }
-    std::array<std::vector<Match>, maxThreads> parts;
-    std::array<std::thread, maxThreads> workers;
-    const auto bound = [&](unsigned s) { return count * s / slices; };
-    for (unsigned s = 1; s < slices; ++s)
-        workers[s] = std::thread(gradeSlice, bound(s), bound(s + 1), std::ref(parts[s]));
-    gradeSlice(0, bound(1), parts[0]);
-    std::size_t total = parts[0].size();
-    for (unsigned s = 1; s < slices; ++s) {
-        workers[s].join();
-        total += parts[s].size();
-    }
     std::vector<Match> matches;
-    matches.reserve(total);
-    for (unsigned s = 0; s < slices; ++s)
-        matches.insert(matches.end(), parts[s].begin(), parts[s].end());
+    matches.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t i = candidates ? (*candidates)[k].index : static_cast<std::uint32_t>(k);
+        const Span& span = order_[i];
+        switch (TextClipSearch::quality(query, folded.substr(span.start, span.length))) {
+        case TextClipSearch::MatchQuality::none:
+            break;
+        case TextClipSearch::MatchQuality::exactPhrase:
+            matches.push_back({i, true});
+            break;
+        case TextClipSearch::MatchQuality::allWords:
+            matches.push_back({i, false});
+            break;
+        }
+    }
+    if (matches.capacity() > 2 * matches.size())
+        matches.shrink_to_fit(); // kept with the query
     return matches;
 }
 

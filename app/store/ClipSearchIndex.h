@@ -19,15 +19,15 @@ namespace morvel {
 //
 // The matches of the last few queries are kept too: a query that only some kept query's matches
 // can answer (TextClipSearch::narrows, as when a keystroke extends the query or takes back what
-// was typed) grades only those; any other query grades every clip, split over threads. The
-// answers, set and order, are those of grading every clip in list order.
+// was typed) grades only those; any other query grades every clip. The answers, set and order,
+// are those of grading every clip in list order.
 class ClipSearchIndex {
 public:
     void itemsChanged() { stale_ = true; }
     std::vector<const ClipItem*> matchingSearch(const ClipList& items, std::string_view query, Instant now,
                                          const Calendar& calendar);
-    // With false, every query grades every clip on the calling thread (the plain reading the fast
-    // path is checked against).
+    // With false, every query grades every clip (the plain reading the fast path is checked
+    // against).
     void setShortcuts(bool enabled) { shortcuts_ = enabled; }
 
 private:

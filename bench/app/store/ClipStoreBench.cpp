@@ -154,8 +154,8 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(16);
 // The same keystrokes through the index that keeps folded fields between keystrokes (built once
 // before the timing starts, as the first keystroke after a change does). Each run of typing starts
 // after a change to the list, outside the timing, so its first letter grades every clip and the
-// kept matches of earlier runs do not answer it. Argument: 1 with the index's shortcuts (kept
-// matches, threads), 0 without (every clip graded on one thread).
+// kept matches of earlier runs do not answer it. Argument: 1 with the index's shortcut (kept
+// matches of earlier queries), 0 without (every clip graded).
 void BM_IndexedSearchKeystroke(benchmark::State& state)
 {
     Fixture fixture(100000);

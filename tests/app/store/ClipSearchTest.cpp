@@ -129,9 +129,8 @@ TEST(ClipSearchIndexTest, AgreesWithTheSearchAndFollowsChanges)
     EXPECT_EQ(index.matchingSearch(items, "gamma", kNow, kCalendar).size(), 1u);
 }
 
-// The index's shortcuts (kept matches of earlier queries, graded again; threads for whole-list
-// runs) give the answers of the plain index and of ClipSearch, set and order, along typed
-// sequences. The store is large enough to be split over threads.
+// The index's shortcuts (kept matches of earlier queries, graded again or given back) give the
+// answers of the plain index and of ClipSearch, set and order, along typed sequences.
 TEST(ClipSearchIndexTest, ShortcutsAnswerAsThePlainSearchAlongTypedSequences)
 {
     const char* const vocabulary[] = {"caf\u00E9",  "cafe",       "Cr\u00E8me",  "br\u00FBl\u00E9e", "Stra\u00DFe",
