@@ -15,6 +15,7 @@
 #include "app/shell/UnixSignalRelay.h"
 #include "app/store/ClipboardStore.h"
 #include "core/base/DataPaths.h"
+#include "core/content/SensitiveDataDetector.h"
 #include "platform/AutostartLoginItem.h"
 #include "platform/JsonDefaultsFile.h"
 #include "platform/QtPasteboard.h"
@@ -28,6 +29,7 @@
 #include <QQmlApplicationEngine>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QThreadPool>
 #include <sys/stat.h>
 
 namespace morvel {
@@ -175,6 +177,8 @@ void AppDelegate::openStore()
     services.toast = [this](const QString& message, const QString& icon) { toasts_->show(message, icon); };
     store_ = std::make_unique<ClipboardStore>(std::move(services));
     store_->removeTemporaryPasteFolders();
+    // The secret rules take a few hundred milliseconds to compile: do it before the first copy, off this thread.
+    QThreadPool::globalInstance()->start([] { SensitiveDataDetector::prepare(); });
 }
 
 LaunchFacts AppDelegate::launchFacts()

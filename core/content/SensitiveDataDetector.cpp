@@ -76,6 +76,16 @@ bool SensitiveDataDetector::isSensitive(std::string_view text)
     return detect(text).has_value();
 }
 
+void SensitiveDataDetector::prepare()
+{
+    GitleaksMatcher::loaded();
+    const icu::UnicodeString sample = icu::UnicodeString::fromUTF8("password = 4111 1111 1111 1111");
+    hasPrivateKey(sample);
+    hasVendorKeyOrToken(sample);
+    hasCreditCard(sample);
+    hasGenericSecret(sample);
+}
+
 bool SensitiveDataDetector::hasPrivateKey(const icu::UnicodeString& text)
 {
     static const auto pem = compiled("-----BEGIN [A-Z0-9 ]*PRIVATE KEY-----");

@@ -20,6 +20,8 @@ struct SensitiveDataDetector {
     // The reason word of the first check that fires, or nothing.
     static std::optional<Match> detect(std::string_view text);
     static bool isSensitive(std::string_view text);
+    // Builds the rule set now, so the first copy is not the one that pays for it.
+    static void prepare();
 
     // The checks, each over the prepared text.
     static bool hasPrivateKey(const icu::UnicodeString& text);
