@@ -141,7 +141,6 @@ void AppDelegate::startApp(bool askForAccessibility)
     statusBar_ = std::make_unique<StatusBarController>(*tray_, settings(), actions);
     statusBar_->setup();
     toasts_ = std::make_unique<ToastCenter>(*scheduler_);
-    openStore();
 
     captureLog().logLaunchSnapshot(launchFacts());
 
@@ -154,8 +153,9 @@ void AppDelegate::startApp(bool askForAccessibility)
     if (askForAccessibility)
         requestAccessibilityIfNeeded();
 
-    // Ready for the views; made a moment after start so that it does not hold up the tray's
-    // embedding handshake, which needs the event loop.
+    // The store and the views' engine come a moment after start, so that they do not hold up the
+    // tray's embedding handshake, which needs the event loop.
+    scheduler_->schedule(0.5, [this] { openStore(); });
     scheduler_->schedule(1.0, [this] { engine_ = std::make_unique<QQmlApplicationEngine>(); });
 }
 
