@@ -82,7 +82,7 @@ TEST(SyncHashTest, Fingerprints)
 
 TEST(SyncCryptoTest, GcmKnownAnswers)
 {
-    // AES-256 cases 13 to 15 of the GCM specification, without additional data.
+    // AES-256 known answers 13 to 15 of the published GCM test vectors, without additional data.
     struct Case {
         const char* name;
         SyncBytes key, nonce, plaintext, ciphertext, tag;
