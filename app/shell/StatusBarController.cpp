@@ -28,8 +28,10 @@ StatusBarController::~StatusBarController()
 void StatusBarController::setup()
 {
     tray_.setClickHandlers([this] { statusItemClicked(); }, [this] { showStatusMenu(); });
-    settings_.captureEnabled().subscribe(this, [this](bool enabled) { updateStatusIcon(enabled); });
+    // The icon is set here, before the tray shows it; the subscription only follows later changes.
     updateStatusIcon(settings_.captureEnabled().get());
+    settings_.captureEnabled().subscribe(this, [this](bool enabled) { updateStatusIcon(enabled); },
+                                         {.dropFirst = true});
     qApp->installEventFilter(this);
     tray_.show();
 }
