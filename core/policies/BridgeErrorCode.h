@@ -1,39 +1,25 @@
 #pragma once
-#include <optional>
-#include <string_view>
+#include "core/policies/NamedEnum.h"
 
 namespace morvel {
 
 // Error codes of bridge replies; the raw values are the wire texts.
 enum class BridgeErrorCode { appNotRunning, disabled, tooLarge, badRequest, failed, unsupported };
 
-constexpr std::string_view toString(BridgeErrorCode code)
-{
-    switch (code) {
-    case BridgeErrorCode::appNotRunning:
-        return "app-not-running";
-    case BridgeErrorCode::disabled:
-        return "disabled";
-    case BridgeErrorCode::tooLarge:
-        return "too-large";
-    case BridgeErrorCode::badRequest:
-        return "bad-request";
-    case BridgeErrorCode::failed:
-        return "failed";
-    case BridgeErrorCode::unsupported:
-        return "unsupported";
-    }
-    return {};
-}
+inline constexpr EnumNames<BridgeErrorCode, 6> bridgeErrorCodeNames{{
+    {BridgeErrorCode::appNotRunning, "app-not-running"},
+    {BridgeErrorCode::disabled, "disabled"},
+    {BridgeErrorCode::tooLarge, "too-large"},
+    {BridgeErrorCode::badRequest, "bad-request"},
+    {BridgeErrorCode::failed, "failed"},
+    {BridgeErrorCode::unsupported, "unsupported"},
+}};
+
+constexpr std::string_view toString(BridgeErrorCode code) { return nameOf(bridgeErrorCodeNames, code); }
 
 constexpr std::optional<BridgeErrorCode> bridgeErrorCodeFromString(std::string_view text)
 {
-    for (auto code : {BridgeErrorCode::appNotRunning, BridgeErrorCode::disabled, BridgeErrorCode::tooLarge,
-                      BridgeErrorCode::badRequest, BridgeErrorCode::failed, BridgeErrorCode::unsupported}) {
-        if (toString(code) == text)
-            return code;
-    }
-    return std::nullopt;
+    return caseNamed(bridgeErrorCodeNames, text);
 }
 
 }

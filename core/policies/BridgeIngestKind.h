@@ -1,32 +1,22 @@
 #pragma once
-#include <optional>
-#include <string_view>
+#include "core/policies/NamedEnum.h"
 
 namespace morvel {
 
 // What the "data" of an ingest request holds; the raw values are the wire texts.
 enum class BridgeIngestKind { text, svg, image };
 
-constexpr std::string_view toString(BridgeIngestKind kind)
-{
-    switch (kind) {
-    case BridgeIngestKind::text:
-        return "text";
-    case BridgeIngestKind::svg:
-        return "svg";
-    case BridgeIngestKind::image:
-        return "image";
-    }
-    return {};
-}
+inline constexpr EnumNames<BridgeIngestKind, 3> bridgeIngestKindNames{{
+    {BridgeIngestKind::text, "text"},
+    {BridgeIngestKind::svg, "svg"},
+    {BridgeIngestKind::image, "image"},
+}};
+
+constexpr std::string_view toString(BridgeIngestKind kind) { return nameOf(bridgeIngestKindNames, kind); }
 
 constexpr std::optional<BridgeIngestKind> bridgeIngestKindFromString(std::string_view text)
 {
-    for (auto kind : {BridgeIngestKind::text, BridgeIngestKind::svg, BridgeIngestKind::image}) {
-        if (toString(kind) == text)
-            return kind;
-    }
-    return std::nullopt;
+    return caseNamed(bridgeIngestKindNames, text);
 }
 
 }

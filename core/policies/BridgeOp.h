@@ -1,36 +1,21 @@
 #pragma once
-#include <optional>
-#include <string_view>
+#include "core/policies/NamedEnum.h"
 
 namespace morvel {
 
 // Operations a bridge request asks for; the raw values are the wire texts.
 enum class BridgeOp { hello, ingest, ocr, removeBackground, share };
 
-constexpr std::string_view toString(BridgeOp op)
-{
-    switch (op) {
-    case BridgeOp::hello:
-        return "hello";
-    case BridgeOp::ingest:
-        return "ingest";
-    case BridgeOp::ocr:
-        return "ocr";
-    case BridgeOp::removeBackground:
-        return "removeBackground";
-    case BridgeOp::share:
-        return "share";
-    }
-    return {};
-}
+inline constexpr EnumNames<BridgeOp, 5> bridgeOpNames{{
+    {BridgeOp::hello, "hello"},
+    {BridgeOp::ingest, "ingest"},
+    {BridgeOp::ocr, "ocr"},
+    {BridgeOp::removeBackground, "removeBackground"},
+    {BridgeOp::share, "share"},
+}};
 
-constexpr std::optional<BridgeOp> bridgeOpFromString(std::string_view text)
-{
-    for (auto op : {BridgeOp::hello, BridgeOp::ingest, BridgeOp::ocr, BridgeOp::removeBackground, BridgeOp::share}) {
-        if (toString(op) == text)
-            return op;
-    }
-    return std::nullopt;
-}
+constexpr std::string_view toString(BridgeOp op) { return nameOf(bridgeOpNames, op); }
+
+constexpr std::optional<BridgeOp> bridgeOpFromString(std::string_view text) { return caseNamed(bridgeOpNames, text); }
 
 }
