@@ -1,29 +1,14 @@
 #include "app/store/TextDuplicateIndex.h"
 
+#include "core/base/Ascii.h"
 #include "core/base/UnicodeText.h"
 
-#include <cstring>
 #include <functional>
 #include <string>
 
 namespace morvel {
 
 namespace {
-
-bool isAscii(std::string_view text)
-{
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; i < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80)
-            return false;
-    return true;
-}
 
 std::uint64_t hashOf(std::string_view form) { return std::hash<std::string_view>{}(form); }
 
@@ -34,7 +19,7 @@ std::vector<std::uint64_t> TextDuplicateIndex::keys(std::string_view text)
 {
     const std::string_view trimmed = UnicodeText::trimmed(text);
     std::vector<std::uint64_t> result;
-    if (isAscii(text)) {
+    if (Ascii::isAscii(text)) {
         result.push_back(hashOf(text));
         if (trimmed.size() != text.size())
             result.push_back(hashOf(trimmed));
