@@ -2,6 +2,7 @@
 
 #include "app/store/PayloadFiles.h"
 #include "app/store/PngEncoding.h"
+#include "core/base/Ascii.h"
 #include "core/base/UnicodeText.h"
 #include "core/content/ColorNamer.h"
 #include "core/content/DuplicateClipPolicy.h"
@@ -24,21 +25,6 @@ namespace {
 
 const QString kLock = QStringLiteral("\U0001F512");
 
-bool isAscii(std::string_view text)
-{
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; i < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80)
-            return false;
-    return true;
-}
-
 bool isPlainEdge(char c)
 {
     return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F;
@@ -48,14 +34,14 @@ bool isPlainEdge(char c)
 // normalising: most stored texts start and end with a visible ASCII character.
 struct SameText {
     explicit SameText(std::string_view newText)
-        : text(newText), trimmed(UnicodeText::trimmed(newText)), ascii(isAscii(newText)) {}
+        : text(newText), trimmed(UnicodeText::trimmed(newText)), ascii(Ascii::isAscii(newText)) {}
 
     bool operator()(std::string_view stored) const
     {
         const bool plain = !stored.empty() && isPlainEdge(stored.front()) && isPlainEdge(stored.back());
         if ((plain ? stored : UnicodeText::trimmed(stored)) == trimmed)
             return true;
-        if (ascii && isAscii(stored))
+        if (ascii && Ascii::isAscii(stored))
             return false;
         return DuplicateClipPolicy::sameText(stored, text);
     }
