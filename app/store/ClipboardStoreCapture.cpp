@@ -56,14 +56,6 @@ bool hasRoute(const std::vector<std::string>& pinboards, const std::optional<std
     return route && std::find(pinboards.begin(), pinboards.end(), *route) != pinboards.end();
 }
 
-std::optional<QByteArray> readAll(const QString& path)
-{
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
 // Equal bytes, read in blocks.
 bool sameContents(const std::filesystem::path& a, const std::filesystem::path& b)
 {
@@ -219,7 +211,7 @@ void ClipboardStore::addSvg(const std::string& svg, const std::optional<std::str
     for (std::size_t i = 0; i < items_.size() && !match; ++i) {
         if (items_[i].content.kind != ClipContent::Kind::svg)
             continue;
-        const auto bytes = readAll(payloadPath("images", items_[i].content.filename));
+        const auto bytes = PayloadFiles::read(payloadPath("images", items_[i].content.filename));
         if (bytes && bytes->size() == static_cast<qsizetype>(svg.size()) && bytes->toStdString() == svg)
             match = i;
     }
@@ -270,7 +262,7 @@ bool ClipboardStore::addImageData(const QByteArray& data, const std::optional<st
         const QString path = payloadPath("images", items_[i].content.filename);
         if (path.isEmpty() || QFileInfo(path).size() != png.size())
             continue;
-        if (const auto bytes = readAll(path); bytes && *bytes == png)
+        if (const auto bytes = PayloadFiles::read(path); bytes && *bytes == png)
             match = i;
     }
     if (handleDuplicate(match, fingerprint))

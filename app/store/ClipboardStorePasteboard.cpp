@@ -18,14 +18,6 @@ namespace morvel {
 namespace {
 constexpr const char* kPasteFolderPrefix = "morvel-paste-";
 
-std::optional<QByteArray> readFile(const QString& path)
-{
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
 void offerFile(QMimeData& data, const QString& path)
 {
     const QUrl url = QUrl::fromLocalFile(path);
@@ -50,12 +42,12 @@ bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, boo
         if (!image)
             return false;
         data->setImageData(*image);
-        if (const auto png = readFile(payloadPath("images", content.filename)))
+        if (const auto png = PayloadFiles::read(payloadPath("images", content.filename)))
             data->setData(QStringLiteral("image/png"), *png);
         break;
     }
     case ClipContent::Kind::svg: {
-        const auto bytes = readFile(payloadPath("images", content.filename));
+        const auto bytes = PayloadFiles::read(payloadPath("images", content.filename));
         if (!bytes)
             return false;
         const QString text = QString::fromUtf8(*bytes);

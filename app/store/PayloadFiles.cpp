@@ -2,6 +2,8 @@
 
 #include "core/base/Uuid.h"
 
+#include <QFile>
+
 namespace morvel {
 
 bool PayloadFiles::isPlainName(std::string_view name)
@@ -15,6 +17,14 @@ QString PayloadFiles::path(const QString& folder, std::string_view name)
     if (!isPlainName(name))
         return {};
     return folder + QLatin1Char('/') + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+std::optional<QByteArray> PayloadFiles::read(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
 }
 
 std::string PayloadFiles::extension(std::string_view name)

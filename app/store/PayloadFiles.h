@@ -1,5 +1,7 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,8 @@ struct PayloadFiles {
     static bool isPlainName(std::string_view name);
     // folder + "/" + name, or nothing (empty) when the name is not a plain component.
     static QString path(const QString& folder, std::string_view name);
+    // A payload file's bytes, or nothing when the path is empty or the file cannot be opened.
+    static std::optional<QByteArray> read(const QString& path);
     // The extension of a name's last component ("" for none, for ".bashrc" and for "a.").
     static std::string extension(std::string_view name);
     // A fresh upper-case UUID, then "." + extension when there is one.
