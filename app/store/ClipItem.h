@@ -1,46 +1,48 @@
 #pragma once
 #include "app/store/ClipCategory.h"
 #include "app/store/ClipContent.h"
+#include "core/base/HeapOptional.h"
 #include "core/base/Instant.h"
 #include "core/base/Uuid.h"
 #include "core/content/ClipReminder.h"
 
 #include <deque>
-#include <optional>
 #include <string>
 
 namespace morvel {
 
 // One clip with everything known about it. A plain value; only `id` is fixed after creation.
+// The optional members are mostly absent, so each is one pointer wide: a history of 100,000
+// clips keeps its size in memory close to that of its texts.
 struct ClipItem {
     Uuid id;
     ClipContent content;
     ClipCategory category = ClipCategory::text;
     Instant timestamp = 0;
-    std::optional<std::string> sourceApp;
-    std::optional<std::string> sourceBundleID;
+    HeapOptional<std::string> sourceApp;
+    HeapOptional<std::string> sourceBundleID;
     bool isPinned = false;
-    std::optional<std::string> pinboardName;
-    std::optional<std::string> rtfData; // bytes
-    std::optional<std::string> smartTag;
-    std::optional<std::string> summary;
-    std::optional<std::string> linkTitle;
-    std::optional<std::string> linkDescription;
-    std::optional<std::string> linkSiteName;
-    std::optional<std::string> linkImageFilename;
-    std::optional<std::string> linkIconFilename;
-    std::optional<std::string> imageTags;
-    std::optional<std::string> imageOCRText;
-    std::optional<std::string> imageFormat;
-    std::optional<std::string> ownTags;
-    std::optional<std::string> colorName;
-    std::optional<std::string> colorFamily;
-    std::optional<std::string> sourceURL;
-    std::optional<std::string> sourceSiteName;
+    HeapOptional<std::string> pinboardName;
+    HeapOptional<std::string> rtfData; // bytes
+    HeapOptional<std::string> smartTag;
+    HeapOptional<std::string> summary;
+    HeapOptional<std::string> linkTitle;
+    HeapOptional<std::string> linkDescription;
+    HeapOptional<std::string> linkSiteName;
+    HeapOptional<std::string> linkImageFilename;
+    HeapOptional<std::string> linkIconFilename;
+    HeapOptional<std::string> imageTags;
+    HeapOptional<std::string> imageOCRText;
+    HeapOptional<std::string> imageFormat;
+    HeapOptional<std::string> ownTags;
+    HeapOptional<std::string> colorName;
+    HeapOptional<std::string> colorFamily;
+    HeapOptional<std::string> sourceURL;
+    HeapOptional<std::string> sourceSiteName;
     bool isSensitive = false;
-    std::optional<std::string> note;
-    std::optional<std::string> figmaArchive;
-    std::optional<ClipReminder> reminder;
+    HeapOptional<std::string> note;
+    HeapOptional<std::string> figmaArchive;
+    HeapOptional<ClipReminder> reminder;
 
     // Present but empty rich text counts.
     bool hasRichText() const { return rtfData.has_value(); }
