@@ -41,6 +41,7 @@ CREATE TABLE IF NOT EXISTS ClipRecord (
   reminderData      BLOB,
   ownTags TEXT
 ) STRICT;
+CREATE INDEX IF NOT EXISTS ClipRecordByTime ON ClipRecord (timestamp);
 )sql";
 
 Value opt(const std::optional<std::string>& value)
@@ -189,24 +190,31 @@ sqlite3_stmt* ClipDatabase::prepare(const std::string& sql)
     return statement;
 }
 
-std::optional<std::vector<ClipRecord>> ClipDatabase::fetchAll(std::string* error)
+bool ClipDatabase::forEachRecord(const std::function<void(ClipRecord&&)>& visit, std::string* error)
 {
     sqlite3_stmt* s = prepare("SELECT " + allColumns() + " FROM ClipRecord ORDER BY timestamp DESC, rowid DESC");
     if (!s) {
         if (error)
             *error = lastError();
-        return std::nullopt;
+        return false;
     }
-    std::vector<ClipRecord> records;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-        records.push_back(readRow(s));
+        visit(readRow(s));
     sqlite3_reset(s);
     if (rc != SQLITE_DONE) {
         if (error)
             *error = lastError();
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<std::vector<ClipRecord>> ClipDatabase::fetchAll(std::string* error)
+{
+    std::vector<ClipRecord> records;
+    if (!forEachRecord([&records](ClipRecord&& record) { records.push_back(std::move(record)); }, error))
+        return std::nullopt;
     return records;
 }
 

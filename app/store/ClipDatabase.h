@@ -1,6 +1,7 @@
 #pragma once
 #include "app/store/ClipRecord.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -39,7 +40,10 @@ public:
 
     void setBusyTimeout(int milliseconds);
 
-    // Every record, newest first (ties: later insert first). Nothing when the read fails.
+    // Hands every record to `visit` as it is read, newest first (ties: later insert first). False
+    // when the read fails part way.
+    bool forEachRecord(const std::function<void(ClipRecord&&)>& visit, std::string* error = nullptr);
+    // Every record, newest first. Nothing when the read fails.
     std::optional<std::vector<ClipRecord>> fetchAll(std::string* error = nullptr);
 
     // Queued changes. Inserting an existing id overwrites that record.

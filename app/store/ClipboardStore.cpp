@@ -118,17 +118,19 @@ void ClipboardStore::loadFromStore()
 {
     repairInvertedImageGammaIfNeeded();
     std::string error;
-    auto records = database_->fetchAll(&error);
-    if (!records) {
+    int undecodable = 0;
+    const bool read = database_->forEachRecord(
+        [this, &undecodable](ClipRecord&& record) {
+            if (auto item = std::move(record).toItem())
+                items_.push_back(std::move(*item));
+            else
+                ++undecodable;
+        },
+        &error);
+    if (!read) {
+        items_.clear();
         systemLog(QStringLiteral("Morvel: fetching clips failed — %1").arg(QString::fromStdString(error)));
         return;
-    }
-    int undecodable = 0;
-    for (auto& record : *records) {
-        if (auto item = std::move(record).toItem())
-            items_.push_back(std::move(*item));
-        else
-            ++undecodable;
     }
     reindexTexts();
     if (undecodable > 0)
