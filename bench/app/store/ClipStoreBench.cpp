@@ -2,6 +2,7 @@
 #include "app/store/ClipSearch.h"
 #include "app/store/ClipSearchIndex.h"
 #include "app/store/ClipboardStore.h"
+#include "core/content/SensitiveDataDetector.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 #include "platform/testing/MemoryPasteboard.h"
@@ -117,6 +118,7 @@ void BM_TextCapture(benchmark::State& state)
 {
     Fixture fixture(100000);
     auto store = fixture.open();
+    SensitiveDataDetector::prepare(); // as the application does at start, on a worker thread
     std::mt19937_64 random(11);
     std::vector<double> times;
     for (auto _ : state) {
