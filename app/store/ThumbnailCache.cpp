@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QPointer>
+#include <QPromise>
 #include <QThread>
 
 namespace morvel {
@@ -68,6 +69,22 @@ void ThumbnailCache::load(const QString& path, std::function<void(std::optional<
             },
             Qt::QueuedConnection);
     });
+}
+
+QFuture<std::optional<QImage>> ThumbnailCache::load(const QString& path)
+{
+    auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
+    promise->start();
+    QMetaObject::invokeMethod(
+        this,
+        [this, path, promise] {
+            load(path, [promise](std::optional<QImage> image) {
+                promise->addResult(std::move(image));
+                promise->finish();
+            });
+        },
+        Qt::QueuedConnection);
+    return promise->future();
 }
 
 std::optional<QSizeF> ThumbnailCache::pixelSize(const QString& path)

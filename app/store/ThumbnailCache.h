@@ -1,5 +1,6 @@
 #pragma once
 #include <QCache>
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QSizeF>
@@ -27,6 +28,9 @@ public:
 
     // Main thread. The callback runs on the main thread: at once when cached, else after the decode.
     void load(const QString& path, std::function<void(std::optional<QImage>)> completion);
+    // Any thread: the same through the cache's thread. The future is cancelled when the cache
+    // goes before it answers.
+    QFuture<std::optional<QImage>> load(const QString& path);
     // Any thread.
     std::optional<QSizeF> pixelSize(const QString& path);
 

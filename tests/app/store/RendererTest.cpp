@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace morvel {
@@ -204,6 +206,32 @@ TEST_F(RendererTest, ThumbnailCacheSharesDecodesAndAppliesOrientation)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     cache.load(junk, [&](std::optional<QImage> image) { nones += !image; });
     EXPECT_EQ(cache.decodeCount(), 3);
+
+    // The asynchronous form from another thread: answered from the cache, or by one more decode.
+    const QString small = orientedJpeg("small.jpg", "30x20", 1);
+    std::vector<QFuture<std::optional<QImage>>> futures;
+    std::thread caller([&] { futures = {cache.load(turned), cache.load(small), cache.load(small)}; });
+    caller.join();
+    for (const auto& future : futures)
+        while (!future.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_TRUE(futures[0].result());
+    EXPECT_EQ(*futures[0].result(), *results[0]);
+    ASSERT_TRUE(futures[1].result());
+    EXPECT_EQ(futures[1].result()->size(), QSize(30, 20));
+    EXPECT_EQ(cache.decodeCount(), 4);
+}
+
+TEST_F(RendererTest, ThumbnailCacheGoneBeforeAnAsynchronousLoadCancelsIt)
+{
+    const QString picture = orientedJpeg("picture.jpg", "30x20", 1);
+    QFuture<std::optional<QImage>> future;
+    {
+        ThumbnailCache cache;
+        future = cache.load(picture);
+    }
+    EXPECT_TRUE(future.isFinished());
+    EXPECT_TRUE(future.isCanceled());
 }
 
 }
