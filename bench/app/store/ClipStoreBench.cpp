@@ -96,6 +96,9 @@ void BM_OpenStore(benchmark::State& state)
     for (auto _ : state) {
         auto store = fixture.open();
         benchmark::DoNotOptimize(store->items().size());
+        state.PauseTiming(); // closing is not part of opening
+        store.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_OpenStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
