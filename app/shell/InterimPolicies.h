@@ -1,7 +1,6 @@
 #pragma once
 // Small copies of types the settings need before their owners provide them (the skin belongs to
-// the cards, the clip category to the clip store). Each goes once its counterpart lands; the raw
-// strings are the stored ones.
+// the cards). Each goes once its counterpart lands; the raw strings are the stored ones.
 #include <array>
 #include <optional>
 #include <string>
@@ -25,9 +24,5 @@ struct RawNames {
 
 enum class Skin { glass, dark, light, cuttingBoard, corkBoard, picnic, blueprint };
 inline constexpr RawNames<Skin, 7> kSkin{{"glass", "dark", "light", "cuttingBoard", "corkBoard", "picnic", "blueprint"}};
-
-enum class ClipCategory { all, link, color, image, svg, icon, video, file, text };
-inline constexpr RawNames<ClipCategory, 9> kClipCategory{
-    {"all", "link", "color", "image", "svg", "icon", "video", "file", "text"}};
 
 }

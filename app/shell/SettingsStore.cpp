@@ -8,8 +8,6 @@
 
 namespace morvel {
 
-using interim::ClipCategory;
-using interim::kClipCategory;
 using interim::kSkin;
 using interim::Skin;
 using nlohmann::json;
@@ -108,7 +106,7 @@ std::set<ClipCategory> readJotCategories(const AppDefaults& defaults)
         return {ClipCategory::image, ClipCategory::link};
     std::set<ClipCategory> categories;
     for (const std::string& raw : *stored)
-        if (auto category = kClipCategory.fromString(raw))
+        if (auto category = ClipCategories::fromString(raw))
             categories.insert(*category);
     return categories;
 }
@@ -369,7 +367,7 @@ void SettingsStore::setJotCategories(const std::set<ClipCategory>& value)
     jotCategories_.publish(value);
     json array = json::array();
     for (ClipCategory category : value) // declaration order, so the file stays stable
-        array.push_back(kClipCategory.toString(category));
+        array.push_back(ClipCategories::toString(category));
     defaults_.set(key("jotCategories"), array);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/shell/InterimPolicies.h"
 #include "app/shell/Published.h"
+#include "app/store/ClipCategory.h"
 #include "core/policies/CuttingBoardMat.h"
 #include "core/policies/HotkeyCombo.h"
 #include "core/policies/HoverScreenChoice.h"
@@ -70,7 +71,7 @@ public:
     const Published<bool>& autoCloseWhenPointerLeaves() const { return autoCloseWhenPointerLeaves_; }
     const Published<double>& autoCloseDelay() const { return autoCloseDelay_; }
     const Published<bool>& jotEnabled() const { return jotEnabled_; }
-    const Published<std::set<interim::ClipCategory>>& jotCategories() const { return jotCategories_; }
+    const Published<std::set<ClipCategory>>& jotCategories() const { return jotCategories_; }
     const Published<JotCorner>& jotCorner() const { return jotCorner_; }
     const Published<QPointF>& jotCustomFraction() const { return jotCustomFraction_; }
     const Published<double>& jotHoldSeconds() const { return jotHoldSeconds_; }
@@ -109,7 +110,7 @@ public:
     void setAutoCloseWhenPointerLeaves(bool value);
     void setAutoCloseDelay(double value);
     void setJotEnabled(bool value);
-    void setJotCategories(const std::set<interim::ClipCategory>& value);
+    void setJotCategories(const std::set<ClipCategory>& value);
     void setJotCorner(JotCorner value);
     void setJotCustomFraction(QPointF value);
     void setJotHoldSeconds(double value);
@@ -157,7 +158,7 @@ private:
     Published<bool> autoCloseWhenPointerLeaves_;
     Published<double> autoCloseDelay_;
     Published<bool> jotEnabled_;
-    Published<std::set<interim::ClipCategory>> jotCategories_;
+    Published<std::set<ClipCategory>> jotCategories_;
     Published<JotCorner> jotCorner_;
     Published<QPointF> jotCustomFraction_;
     Published<double> jotHoldSeconds_;

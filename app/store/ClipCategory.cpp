@@ -7,24 +7,6 @@
 
 namespace morvel {
 
-namespace {
-constexpr std::array<std::string_view, 9> kRaw = {"all", "link", "color", "image", "svg",
-                                                  "icon", "video", "file", "text"};
-}
-
-std::string_view ClipCategories::toString(ClipCategory category)
-{
-    return kRaw.at(static_cast<std::size_t>(category));
-}
-
-std::optional<ClipCategory> ClipCategories::fromString(std::string_view raw)
-{
-    for (std::size_t i = 0; i < kRaw.size(); ++i)
-        if (kRaw[i] == raw)
-            return static_cast<ClipCategory>(i);
-    return std::nullopt;
-}
-
 ClipCategory ClipCategories::detectText(std::string_view text)
 {
     const std::string_view trimmed = UnicodeText::trimmed(text);

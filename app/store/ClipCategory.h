@@ -1,4 +1,6 @@
 #pragma once
+#include "core/policies/NamedEnum.h"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -10,14 +12,28 @@ struct ClipContent;
 // A clip's kind, also used as a filter; stored as its raw value (the case name).
 enum class ClipCategory { all, link, color, image, svg, icon, video, file, text };
 
-struct ClipCategories {
-    static constexpr std::array<ClipCategory, 9> allCases = {
-        ClipCategory::all,  ClipCategory::link,  ClipCategory::color, ClipCategory::image, ClipCategory::svg,
-        ClipCategory::icon, ClipCategory::video, ClipCategory::file,  ClipCategory::text};
+inline constexpr EnumNames<ClipCategory, 9> clipCategoryNames{{
+    {ClipCategory::all, "all"},
+    {ClipCategory::link, "link"},
+    {ClipCategory::color, "color"},
+    {ClipCategory::image, "image"},
+    {ClipCategory::svg, "svg"},
+    {ClipCategory::icon, "icon"},
+    {ClipCategory::video, "video"},
+    {ClipCategory::file, "file"},
+    {ClipCategory::text, "text"},
+}};
 
-    static std::string_view toString(ClipCategory category);
+// The names are inline, so that the settings read and write categories without the store's library.
+struct ClipCategories {
+    static constexpr std::array<ClipCategory, 9> allCases = casesOf(clipCategoryNames);
+
+    static constexpr std::string_view toString(ClipCategory category) { return nameOf(clipCategoryNames, category); }
     // Exactly the nine raw values, case-sensitively.
-    static std::optional<ClipCategory> fromString(std::string_view raw);
+    static constexpr std::optional<ClipCategory> fromString(std::string_view raw)
+    {
+        return caseNamed(clipCategoryNames, raw);
+    }
 
     // The kind of a content: never all or icon.
     static ClipCategory detect(const ClipContent& content);

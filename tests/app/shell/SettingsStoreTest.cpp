@@ -13,7 +13,6 @@ namespace morvel {
 namespace {
 
 using nlohmann::json;
-using interim::ClipCategory;
 using interim::Skin;
 
 // A store over the given stored defaults, with a record of its side effects.
