@@ -25,12 +25,13 @@ std::string_view caseName(ClipContent::Kind kind)
     return "text";
 }
 
-std::optional<std::string> stringMember(const nlohmann::json& object, const char* name)
+// Moves the text out of the parsed document, which is not used again.
+std::optional<std::string> takeString(nlohmann::json& object, const char* name)
 {
     const auto it = object.find(name);
     if (it == object.end() || !it->is_string())
         return std::nullopt;
-    return it->get<std::string>();
+    return std::move(it->get_ref<std::string&>());
 }
 
 }
@@ -60,13 +61,13 @@ std::string ClipContent::encode() const
 
 std::optional<ClipContent> ClipContent::decode(std::string_view json)
 {
-    const nlohmann::json top = nlohmann::json::parse(json, nullptr, false);
+    nlohmann::json top = nlohmann::json::parse(json, nullptr, false);
     if (top.is_discarded() || !top.is_object())
         return std::nullopt;
-    const nlohmann::json* payload = nullptr;
+    nlohmann::json* payload = nullptr;
     Kind kind = Kind::text;
     for (const auto& [name, k] : kCases) {
-        const auto it = top.find(std::string(name));
+        const auto it = top.find(name);
         if (it == top.end())
             continue;
         if (payload)
@@ -79,18 +80,18 @@ std::optional<ClipContent> ClipContent::decode(std::string_view json)
     ClipContent content;
     content.kind = kind;
     if (kind == Kind::text) {
-        auto text = stringMember(*payload, "_0");
+        auto text = takeString(*payload, "_0");
         if (!text)
             return std::nullopt;
         content.text = std::move(*text);
         return content;
     }
-    auto filename = stringMember(*payload, "filename");
+    auto filename = takeString(*payload, "filename");
     if (!filename)
         return std::nullopt;
     content.filename = std::move(*filename);
     if (kind == Kind::file) {
-        auto original = stringMember(*payload, "originalName");
+        auto original = takeString(*payload, "originalName");
         if (!original)
             return std::nullopt;
         content.originalName = std::move(*original);
