@@ -38,8 +38,9 @@ void StatusBarController::setup()
 
 void StatusBarController::updateStatusIcon(bool captureEnabled)
 {
+    // The theme's icon only when the mark cannot be drawn: a theme lookup costs more than the drawing.
     const auto icon = MorvelMenuIcon::icon(!captureEnabled);
-    tray_.setIcon(icon.value_or(QIcon::fromTheme(QStringLiteral("edit-paste"))));
+    tray_.setIcon(icon ? *icon : QIcon::fromTheme(QStringLiteral("edit-paste")));
     tray_.setToolTip(captureEnabled ? QString() : QStringLiteral("Clipboard capture is paused"));
 }
 
