@@ -28,25 +28,49 @@ started+=($!)
 sleep 1
 export QT_QPA_PLATFORM=xcb
 
-# True once a morvel window sits below a top-level window: the tray has embedded the icon. Only
-# one morvel runs on this server, and one xwininfo per poll keeps the polling cheap and even.
-embedded() {
-    xwininfo -root -tree 2>/dev/null | grep -qE '^ {6,}0x[0-9a-f]+ .*\("morvel" '
+# The tray embeds the icon by moving its window from the root window into one of its own; xev
+# reports each such move as it happens. Waiting for that report, rather than polling with a
+# process per look, keeps the measuring off the CPU while morvel starts: a loop of xwininfo and
+# date runs slowed the start it measured by half or more.
+rootwindow=$(xwininfo -root | awk '/Window id:/ {print $4}')
+coproc WATCH { exec stdbuf -oL xev -root -event substructure 2>/dev/null; }
+started+=("$WATCH_PID")
+sleep 0.2
+
+# The wall clock in microseconds, in $us, without starting a process.
+clock_us() { local t=$EPOCHREALTIME; us=${t//[.,]/}; }
+
+# Waits until a morvel window is moved into another window than the root and sets $embedded_at
+# to the moment the move was reported; fails after 10 s.
+wait_embedded() {
+    local deadline=$((SECONDS + 10)) line
+    while ((SECONDS < deadline)) && read -r -t 10 -u "${WATCH[0]}" line; do
+        [[ $line == ReparentNotify* ]] || continue
+        clock_us
+        read -r -u "${WATCH[0]}" line
+        [[ $line =~ window\ (0x[0-9a-f]+),\ parent\ (0x[0-9a-f]+) ]] || continue
+        [[ ${BASH_REMATCH[2]} != "$rootwindow" ]] || continue
+        if xprop -id "${BASH_REMATCH[1]}" WM_CLASS 2>/dev/null | grep -q '= "morvel"'; then
+            embedded_at=$us
+            return 0
+        fi
+    done
+    return 1
 }
 
-now_ns() { date +%s%N; }
 times=()
 for run in $(seq "$runs"); do
     home=$work/home$run
     mkdir -p "$home/run"
     chmod 700 "$home/run"
-    start=$(now_ns)
+    # Reports left over from the last run.
+    while read -r -t 0.2 -u "${WATCH[0]}" _; do :; done
+    clock_us
+    start=$us
     env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
     pid=$!
-    until embedded; do
-        (( $(now_ns) - start < 10000000000 )) || { echo "run $run: no tray icon after 10 s" >&2; exit 1; }
-    done
-    ms=$(( ($(now_ns) - start) / 1000000 ))
+    wait_embedded || { echo "run $run: no tray icon after 10 s" >&2; exit 1; }
+    ms=$(( (embedded_at - start) / 1000 ))
     times+=("$ms")
     echo "run $run: $ms ms"
     kill -TERM "$pid"
