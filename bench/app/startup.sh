@@ -69,7 +69,7 @@ for run in $(seq "$runs"); do
     start=$us
     env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
     pid=$!
-    wait_embedded || { echo "run $run: no tray icon after 10 s" >&2; exit 1; }
+    wait_embedded || { echo "run $run: no tray icon after 10 s" >&2; kill "$pid" 2>/dev/null || true; exit 1; }
     ms=$(( (embedded_at - start) / 1000 ))
     times+=("$ms")
     echo "run $run: $ms ms"
