@@ -1,60 +1,45 @@
 #include "app/store/VideoThumbnailer.h"
 
+#include "app/store/VideoModule.h"
+
+#include <QCoreApplication>
 #include <QFile>
-#include <QTransform>
+#include <QLibrary>
 #include <cmath>
 #include <cstdio>
-#include <memory>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/display.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
 
 namespace morvel {
 
 namespace {
 
-struct FormatCloser {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecCloser {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using Format = std::unique_ptr<AVFormatContext, FormatCloser>;
+// The video module beside the program, else where the build made it; loaded once, on first use.
+struct VideoModule {
+    MorvelVideoDuration duration = nullptr;
+    MorvelVideoPoster poster = nullptr;
 
-Format openInput(const QString& path)
-{
-    AVFormatContext* context = nullptr;
-    if (avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
-        return nullptr;
-    Format format(context);
-    if (avformat_find_stream_info(context, nullptr) < 0)
-        return nullptr;
-    return format;
-}
-
-// Rotation in degrees from the stream's display matrix (0, 90, 180, 270).
-int rotation(const AVStream* stream)
-{
-    size_t size = 0;
-    const auto* matrix = reinterpret_cast<const int32_t*>(
-        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size));
-    if (!matrix || size < 9 * sizeof(int32_t))
-        return 0;
-    const double degrees = -av_display_rotation_get(matrix);
-    const int quarter = static_cast<int>(std::lround(degrees / 90.0)) % 4;
-    return (quarter + 4) % 4 * 90;
-}
+    static const VideoModule& loaded()
+    {
+        static const VideoModule module = [] {
+            VideoModule result;
+            QStringList places{QStringLiteral(MORVEL_VIDEO_MODULE)};
+            if (QCoreApplication::instance())
+                places.prepend(QCoreApplication::applicationDirPath() + QStringLiteral("/morvel_video.so"));
+            for (const QString& place : places) {
+                QLibrary library(place);
+                if (!library.load())
+                    continue;
+                result.duration = reinterpret_cast<MorvelVideoDuration>(library.resolve(videoDurationSymbol));
+                result.poster = reinterpret_cast<MorvelVideoPoster>(library.resolve(videoPosterSymbol));
+                if (result.duration && result.poster)
+                    return result;
+                result = {};
+            }
+            qWarning("Morvel: the video module could not be loaded; videos get no length or poster frame");
+            return result;
+        }();
+        return module;
+    }
+};
 
 }
 
@@ -80,76 +65,20 @@ std::optional<std::string> VideoThumbnailer::durationText(double seconds)
 
 std::optional<std::string> VideoThumbnailer::duration(const QString& path)
 {
-    const Format format = openInput(path);
-    if (!format || format->duration == AV_NOPTS_VALUE)
+    double seconds = 0;
+    const auto durationOf = VideoModule::loaded().duration;
+    if (!durationOf || !durationOf(QFile::encodeName(path).constData(), &seconds))
         return std::nullopt;
-    return durationText(static_cast<double>(format->duration) / AV_TIME_BASE);
+    return durationText(seconds);
 }
 
 std::optional<QImage> VideoThumbnailer::thumbnail(const QString& path, int maxSide)
 {
-    const Format format = openInput(path);
-    if (!format || maxSide < 1)
+    QImage poster;
+    const auto posterOf = VideoModule::loaded().poster;
+    if (!posterOf || !posterOf(QFile::encodeName(path).constData(), maxSide, &poster))
         return std::nullopt;
-    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0)
-        return std::nullopt;
-    AVStream* stream = format->streams[index];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec)
-        return std::nullopt;
-    std::unique_ptr<AVCodecContext, CodecCloser> decoder(avcodec_alloc_context3(codec));
-    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0
-        || avcodec_open2(decoder.get(), codec, nullptr) < 0)
-        return std::nullopt;
-
-    const int64_t target = av_rescale_q(static_cast<int64_t>(0.1 * AV_TIME_BASE), AV_TIME_BASE_Q, stream->time_base);
-    av_seek_frame(format.get(), index, target, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(decoder.get());
-
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
-    // The first frame at or after 0.1 s; the last frame when the video is shorter.
-    std::unique_ptr<AVFrame, FrameFreer> chosen;
-    bool found = false, draining = false;
-    while (!found) {
-        if (!draining) {
-            if (av_read_frame(format.get(), packet.get()) < 0) {
-                draining = true;
-                avcodec_send_packet(decoder.get(), nullptr);
-            } else {
-                if (packet->stream_index == index)
-                    avcodec_send_packet(decoder.get(), packet.get());
-                av_packet_unref(packet.get());
-            }
-        }
-        int received;
-        while (!found && (received = avcodec_receive_frame(decoder.get(), frame.get())) == 0) {
-            chosen.reset(av_frame_clone(frame.get()));
-            const int64_t pts = frame->best_effort_timestamp;
-            found = pts == AV_NOPTS_VALUE || pts >= target;
-        }
-        if (draining && !found && received != 0)
-            break;
-    }
-    if (!chosen || chosen->width < 1 || chosen->height < 1)
-        return std::nullopt;
-
-    const double scale = std::min(1.0, static_cast<double>(maxSide) / std::max(chosen->width, chosen->height));
-    const int width = std::max(1, static_cast<int>(std::lround(chosen->width * scale)));
-    const int height = std::max(1, static_cast<int>(std::lround(chosen->height * scale)));
-    SwsContext* sws = sws_getContext(chosen->width, chosen->height, static_cast<AVPixelFormat>(chosen->format), width,
-                                     height, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!sws)
-        return std::nullopt;
-    QImage image(width, height, QImage::Format_RGB32);
-    uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(sws, chosen->data, chosen->linesize, 0, chosen->height, planes, strides);
-    sws_freeContext(sws);
-    if (const int degrees = rotation(stream))
-        image = image.transformed(QTransform().rotate(degrees));
-    return image;
+    return poster;
 }
 
 }
