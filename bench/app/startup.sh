@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Start-up time of the whole program: from exec of morvel to its tray icon embedded in the tray,
-# on a private X server with a tray host, each run with a fresh home (no clips yet). Prints every
-# run and the median in milliseconds.
-#   bench/app/startup.sh [path/to/morvel] [runs]
+# on a private X server with a tray host, each run with a fresh home: no clips, or a history of
+# the given number of clips (made by seed_store). Prints every run and the median in milliseconds.
+#   bench/app/startup.sh [path/to/morvel] [runs] [clips]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-morvel=${1:-${MORVEL_BUILD_DIR:-$root/build}/app/morvel}
+build=${MORVEL_BUILD_DIR:-$root/build}
+morvel=${1:-$build/app/morvel}
 runs=${2:-15}
+clips=${3:-0}
+seed=$build/bench/seed_store
 [[ -x $morvel ]] || { echo "startup: $morvel is not built" >&2; exit 1; }
+(( clips == 0 )) || [[ -x $seed ]] || { echo "startup: $seed is not built" >&2; exit 1; }
 
 work=$(mktemp -d)
 started=()
@@ -63,6 +67,10 @@ for run in $(seq "$runs"); do
     home=$work/home$run
     mkdir -p "$home/run"
     chmod 700 "$home/run"
+    if (( clips > 0 )); then
+        [[ -d $work/seeded ]] || "$seed" "$work/seeded/.local/share" "$work/seeded/.config" "$clips"
+        cp -a "$work/seeded/." "$home/"
+    fi
     # Reports left over from the last run.
     while read -r -t 0.2 -u "${WATCH[0]}" _; do :; done
     clock_us
@@ -77,4 +85,5 @@ for run in $(seq "$runs"); do
     wait "$pid" || true
 done
 median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}')
-echo "start to tray icon, no clips: median $median ms over $runs runs"
+what=$( (( clips > 0 )) && echo "$clips clips" || echo "no clips")
+echo "start to tray icon, $what: median $median ms over $runs runs"

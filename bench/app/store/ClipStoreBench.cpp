@@ -2,6 +2,7 @@
 #include "app/store/ClipSearch.h"
 #include "app/store/ClipSearchIndex.h"
 #include "app/store/ClipboardStore.h"
+#include "bench/app/MixedClips.h"
 #include "core/content/SensitiveDataDetector.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
@@ -20,50 +21,16 @@
 namespace morvel {
 namespace {
 
-const char* const kWords[] = {"invoice", "meeting", "total", "report", "draft", "quarter", "shipping", "address",
-                              "password", "review", "budget", "launch", "notes", "follow", "up", "customer"};
-
-std::string sentence(std::mt19937_64& random, int words)
-{
-    std::string text;
-    for (int i = 0; i < words; ++i)
-        text += std::string(i ? " " : "") + kWords[random() % std::size(kWords)] + std::to_string(random() % 1000);
-    return text;
-}
-
 // A store folder holding n clips: mostly texts, some pictures, files and videos.
 struct Fixture {
     explicit Fixture(int n, bool textOnly = false)
         : scheduler(800000000), defaults(file, scheduler)
     {
-        for (const char* flag : {"didRepairInvertedPNGGamma2", "morvel.normalizedTagsAndIcons",
-                                 "morvel.iconSizeRule.1.3.6", "morvel.mergedPelloryStore"})
+        for (const char* flag : MixedClips::oneTimeJobsDone)
             defaults.set(flag, true);
         QDir().mkpath(root.path() + "/Morvel");
         auto db = ClipDatabase::open((root.path() + "/Morvel/morvel.store").toStdString());
-        std::mt19937_64 random(7);
-        for (int i = 0; i < n; ++i) {
-            ClipItem item;
-            item.id = Uuid::random(random);
-            item.timestamp = 800000000 - i * 10.0;
-            const int kind = textOnly ? 0 : static_cast<int>(random() % 20);
-            if (kind < 16) {
-                item.content = ClipContent::makeText(sentence(random, 5 + static_cast<int>(random() % 30)));
-                item.smartTag = "Note";
-            } else if (kind < 18) {
-                item.content = ClipContent::makeImage(Uuid::random(random).toString() + ".png");
-                item.category = ClipCategory::image;
-                item.imageFormat = "PNG";
-            } else if (kind < 19) {
-                item.content = ClipContent::makeFile(Uuid::random(random).toString() + ".pdf", sentence(random, 2) + ".pdf");
-                item.category = ClipCategory::file;
-            } else {
-                item.content = ClipContent::makeVideo(Uuid::random(random).toString() + ".mov");
-                item.category = ClipCategory::video;
-            }
-            item.sourceApp = "Editor";
-            db->insert(ClipRecord::fromItem(item));
-        }
+        MixedClips::write(*db, n, 800000000, textOnly);
         db->save();
     }
 
@@ -125,7 +92,7 @@ void BM_TextCapture(benchmark::State& state)
     std::mt19937_64 random(11);
     std::vector<double> times;
     for (auto _ : state) {
-        const std::string text = sentence(random, 20);
+        const std::string text = MixedClips::sentence(random, 20);
         const auto start = std::chrono::steady_clock::now();
         store->addText(text, std::nullopt, "Editor", std::nullopt);
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

@@ -1,0 +1,46 @@
+// Makes the data of a user with n made-up clips, for measuring start-up with a full history:
+//   seed_store <data home> <config home> <n>
+// writes <data home>/Morvel/morvel.store and <config home>/Morvel/defaults.json (history unlimited,
+// the store's one-time jobs done).
+#include "bench/app/MixedClips.h"
+#include "platform/JsonDefaultsFile.h"
+
+#include <QDir>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    using namespace morvel;
+    int n = -1;
+    if (argc != 4 || std::from_chars(argv[3], argv[3] + std::strlen(argv[3]), n).ec != std::errc() || n < 0) {
+        std::fprintf(stderr, "usage: seed_store <data home> <config home> <number of clips>\n");
+        return 2;
+    }
+    const QString dataFolder = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Morvel");
+    const QString configFolder = QString::fromLocal8Bit(argv[2]) + QStringLiteral("/Morvel");
+    QDir().mkpath(dataFolder);
+    QDir().mkpath(configFolder);
+
+    std::string error;
+    auto db = ClipDatabase::open((dataFolder + QStringLiteral("/morvel.store")).toStdString(), &error);
+    if (!db) {
+        std::fprintf(stderr, "seed_store: %s\n", error.c_str());
+        return 1;
+    }
+    MixedClips::write(*db, n, 800000000);
+    if (const auto failed = db->save()) {
+        std::fprintf(stderr, "seed_store: %s\n", failed->c_str());
+        return 1;
+    }
+
+    nlohmann::json defaults = {{"morvel.settings.historyUnlimited", true}};
+    for (const char* flag : MixedClips::oneTimeJobsDone)
+        defaults[flag] = true;
+    if (!JsonDefaultsFile(configFolder + QStringLiteral("/defaults.json")).save(defaults)) {
+        std::fprintf(stderr, "seed_store: the defaults file could not be written\n");
+        return 1;
+    }
+    return 0;
+}
