@@ -8,7 +8,7 @@
 
 namespace morvel {
 
-using interim::kSkin;
+using interim::skinFromString;
 using interim::Skin;
 using nlohmann::json;
 
@@ -151,7 +151,7 @@ SettingsStore::SettingsStore(AppDefaults& defaults, LoginItem& loginItem, Settin
     , spotlightIndexingEnabled_(defaults.boolValue(key("spotlightIndexing")))
     , blockSensitiveClips_(defaults.boolPresentElseTrue(key("blockSensitiveClips")))
     , captureEnabled_(defaults.boolPresentElseTrue(key("captureEnabled")))
-    , skin_(readEnum(defaults, "skin", [](std::string_view raw) { return kSkin.fromString(raw); }, Skin::glass))
+    , skin_(readEnum(defaults, "skin", skinFromString, Skin::glass))
     , cuttingBoardMat_(readMat(defaults))
     , hotkeys_(readHotkeys(defaults))
     , notchHoverEnabled_(defaults.boolPresentElseTrue(key("notchHoverEnabled")))
@@ -280,7 +280,7 @@ void SettingsStore::setCaptureEnabled(bool value) { setBool(captureEnabled_, "ca
 void SettingsStore::setSkin(Skin value)
 {
     skin_.publish(value);
-    defaults_.set(key("skin"), kSkin.toString(value));
+    defaults_.set(key("skin"), interim::toString(value));
 }
 
 void SettingsStore::setCuttingBoardMat(const CuttingBoardMat& value)
