@@ -15,7 +15,7 @@
 #include "app/shell/UnixSignalRelay.h"
 #include "app/store/ClipboardStore.h"
 #include "core/base/DataPaths.h"
-#include "core/content/SensitiveDataDetector.h"
+#include "core/secrets/SensitiveDataDetector.h"
 #include "platform/AutostartLoginItem.h"
 #include "platform/JsonDefaultsFile.h"
 #include "platform/QtPasteboard.h"

@@ -1,7 +1,7 @@
 #include "app/shell/AppMover.h"
 #include "app/shell/CaptureLog.h"
 #include "app/shell/AppDefaults.h"
-#include "core/policies/AppLocationPolicy.h"
+#include "core/shell/AppLocationPolicy.h"
 #include "app/shell/SettingsStore.h"
 #include "platform/LoginItem.h"
 

@@ -1,5 +1,5 @@
 #include "app/shell/HelperTipContent.h"
-#include "core/policies/HotkeyPolicy.h"
+#include "core/hotkeys/HotkeyPolicy.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/shell/TipEngine.h"
-#include "core/policies/HelperTip.h"
+#include "core/tips/HelperTip.h"
 
 #include <QString>
 #include <optional>

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/policies/HelperTipProgress.h"
+#include "core/tips/HelperTipProgress.h"
 
 namespace morvel {
 

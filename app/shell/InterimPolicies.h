@@ -1,7 +1,7 @@
 #pragma once
 // Small copies of types the settings need before their owners provide them (the skin belongs to
 // the cards). Each goes once its counterpart lands; the raw strings are the stored ones.
-#include "core/policies/NamedEnum.h"
+#include "core/base/NamedEnum.h"
 
 namespace morvel::interim {
 

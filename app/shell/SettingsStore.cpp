@@ -1,6 +1,6 @@
 #include "app/shell/SettingsStore.h"
 #include "app/shell/AppDefaults.h"
-#include "core/policies/HotkeyPolicy.h"
+#include "core/hotkeys/HotkeyPolicy.h"
 #include "platform/LoginItem.h"
 #include "platform/SystemLog.h"
 

@@ -2,11 +2,11 @@
 #include "app/shell/InterimPolicies.h"
 #include "app/shell/Published.h"
 #include "app/store/ClipCategory.h"
-#include "core/policies/CuttingBoardMat.h"
-#include "core/policies/HotkeyCombo.h"
-#include "core/policies/HoverScreenChoice.h"
-#include "core/policies/JotCorner.h"
-#include "core/policies/ZonePlacement.h"
+#include "core/cards/CuttingBoardMat.h"
+#include "core/hotkeys/HotkeyCombo.h"
+#include "core/hover/HoverScreenChoice.h"
+#include "core/notes/JotCorner.h"
+#include "core/hover/ZonePlacement.h"
 #include "core/sync/SyncScope.h"
 
 #include <QPointF>

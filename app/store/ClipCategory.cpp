@@ -3,7 +3,7 @@
 #include "app/store/ClipContent.h"
 #include "core/base/LinkDetector.h"
 #include "core/base/UnicodeText.h"
-#include "core/content/ColorDetector.h"
+#include "core/colours/ColorDetector.h"
 
 namespace morvel {
 

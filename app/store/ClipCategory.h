@@ -1,5 +1,5 @@
 #pragma once
-#include "core/policies/NamedEnum.h"
+#include "core/base/NamedEnum.h"
 
 #include <array>
 #include <optional>

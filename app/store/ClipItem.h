@@ -4,7 +4,7 @@
 #include "core/base/HeapOptional.h"
 #include "core/base/Instant.h"
 #include "core/base/Uuid.h"
-#include "core/content/ClipReminder.h"
+#include "core/reminders/ClipReminder.h"
 
 #include <deque>
 #include <string>

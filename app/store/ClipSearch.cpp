@@ -2,8 +2,8 @@
 
 #include "core/base/DateFormat.h"
 #include "core/base/UnicodeText.h"
-#include "core/content/OCRTextLayout.h"
-#include "core/content/TextClipSearch.h"
+#include "core/images/OCRTextLayout.h"
+#include "core/search/TextClipSearch.h"
 
 #include <algorithm>
 

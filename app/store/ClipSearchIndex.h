@@ -1,7 +1,7 @@
 #pragma once
 #include "app/store/ClipItem.h"
 #include "core/base/Calendar.h"
-#include "core/content/TextClipSearch.h"
+#include "core/search/TextClipSearch.h"
 
 #include <cstdint>
 #include <deque>

@@ -4,9 +4,9 @@
 #include "app/store/PinboardMeta.h"
 #include "app/store/StoreServices.h"
 #include "app/store/TextDuplicateIndex.h"
-#include "core/content/DeletedClipGuard.h"
+#include "core/store/DeletedClipGuard.h"
 #include "core/sync/SyncClipSnapshot.h"
-#include "core/sync/SyncDeletionReason.h"
+#include "core/sync/records/SyncDeletionReason.h"
 
 #include <QByteArray>
 #include <QCache>

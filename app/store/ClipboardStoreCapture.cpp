@@ -4,12 +4,12 @@
 #include "app/store/PngEncoding.h"
 #include "core/base/Ascii.h"
 #include "core/base/UnicodeText.h"
-#include "core/content/ColorNamer.h"
-#include "core/content/DuplicateClipPolicy.h"
-#include "core/content/ImageFormatDetector.h"
-#include "core/content/SensitiveDataDetector.h"
-#include "core/content/SVGIconDetector.h"
-#include "core/content/TextTagClassifier.h"
+#include "core/colours/ColorNamer.h"
+#include "core/store/DuplicateClipPolicy.h"
+#include "core/images/ImageFormatDetector.h"
+#include "core/secrets/SensitiveDataDetector.h"
+#include "core/images/SVGIconDetector.h"
+#include "core/search/TextTagClassifier.h"
 #include "platform/Scheduler.h"
 
 #include <QCryptographicHash>

@@ -1,11 +1,11 @@
 #include "app/store/ClipboardStore.h"
 
 #include "core/base/UnicodeText.h"
-#include "core/content/ClipTags.h"
-#include "core/content/ColorNamer.h"
-#include "core/content/SensitiveDataDetector.h"
-#include "core/content/TextSummaryPolicy.h"
-#include "core/content/TextTagClassifier.h"
+#include "core/store/ClipTags.h"
+#include "core/colours/ColorNamer.h"
+#include "core/secrets/SensitiveDataDetector.h"
+#include "core/store/TextSummaryPolicy.h"
+#include "core/search/TextTagClassifier.h"
 
 namespace morvel {
 

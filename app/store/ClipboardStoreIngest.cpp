@@ -2,8 +2,8 @@
 
 #include "core/base/UnicodeText.h"
 #include "core/base/Url.h"
-#include "core/content/BrowserSiteNamer.h"
-#include "core/content/DuplicateClipPolicy.h"
+#include "core/links/BrowserSiteNamer.h"
+#include "core/store/DuplicateClipPolicy.h"
 
 namespace morvel {
 

@@ -2,10 +2,10 @@
 
 #include "app/shell/AppDefaults.h"
 #include "app/store/PayloadFiles.h"
-#include "core/content/PNGGammaRepair.h"
-#include "core/content/SVGIconDetector.h"
-#include "core/content/TextSummaryPolicy.h"
-#include "core/content/TextTagClassifier.h"
+#include "core/images/PNGGammaRepair.h"
+#include "core/images/SVGIconDetector.h"
+#include "core/store/TextSummaryPolicy.h"
+#include "core/search/TextTagClassifier.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

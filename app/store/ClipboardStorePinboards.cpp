@@ -2,8 +2,8 @@
 
 #include "app/shell/AppDefaults.h"
 #include "core/base/UnicodeText.h"
-#include "core/content/HistoryClearPolicy.h"
-#include "core/policies/StripOrder.h"
+#include "core/store/HistoryClearPolicy.h"
+#include "core/popup/StripOrder.h"
 
 namespace morvel {
 

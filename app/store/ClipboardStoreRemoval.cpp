@@ -1,8 +1,8 @@
 #include "app/store/ClipboardStore.h"
 
 #include "app/store/PayloadFiles.h"
-#include "core/content/HistoryClearPolicy.h"
-#include "core/content/HistoryTrimPolicy.h"
+#include "core/store/HistoryClearPolicy.h"
+#include "core/store/HistoryTrimPolicy.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app/store/ClipboardStore.h"
 
 #include "app/store/PayloadFiles.h"
-#include "core/content/ColorNamer.h"
-#include "core/content/TextTagClassifier.h"
+#include "core/colours/ColorNamer.h"
+#include "core/search/TextTagClassifier.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/store/DocumentThumbnailer.h"
 
 #include "app/store/PngEncoding.h"
-#include "core/content/ClipboardPDF.h"
+#include "core/store/ClipboardPDF.h"
 
 #include <QBuffer>
 #include <QFileInfo>

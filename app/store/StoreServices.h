@@ -1,7 +1,7 @@
 #pragma once
 #include "app/store/ClipCategory.h"
 #include "core/base/Instant.h"
-#include "core/policies/HelperTip.h"
+#include "core/tips/HelperTip.h"
 
 #include <QString>
 #include <functional>

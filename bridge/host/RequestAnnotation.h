@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "core/policies/BridgeProtocol.h"
+#include "core/bridge/BridgeProtocol.h"
 
 namespace morvel {
 

@@ -2,7 +2,7 @@
 #include "core/sync/SyncClipSnapshot.h"
 #include "core/sync/SyncLocalChange.h"
 #include "core/sync/SyncPinboardSnapshot.h"
-#include "core/sync/SyncRecord.h"
+#include "core/sync/records/SyncRecord.h"
 
 #include <vector>
 

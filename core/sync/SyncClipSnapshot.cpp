@@ -1,8 +1,8 @@
 #include "core/sync/SyncClipSnapshot.h"
 
-#include "core/sync/SyncJsonReader.h"
-#include "core/sync/SyncKey.h"
-#include "core/sync/SyncText.h"
+#include "core/sync/records/SyncJsonReader.h"
+#include "core/sync/sealing/SyncKey.h"
+#include "core/sync/records/SyncText.h"
 
 namespace morvel {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 #include "core/base/Instant.h"
-#include "core/sync/SyncDecodingError.h"
-#include "core/sync/SyncFieldMap.h"
-#include "core/sync/SyncOrigin.h"
-#include "core/sync/SyncRecord.h"
-#include "core/sync/SyncResult.h"
+#include "core/sync/records/SyncDecodingError.h"
+#include "core/sync/records/SyncFieldMap.h"
+#include "core/sync/records/SyncOrigin.h"
+#include "core/sync/records/SyncRecord.h"
+#include "core/sync/records/SyncResult.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "core/sync/SyncDiff.h"
 
-#include "core/sync/SyncMedia.h"
+#include "core/sync/sealing/SyncMedia.h"
 #include "core/sync/SyncSnapshotIndex.h"
 
 #include <unordered_set>

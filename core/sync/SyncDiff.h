@@ -1,6 +1,6 @@
 #pragma once
 #include "core/sync/SyncClipSnapshot.h"
-#include "core/sync/SyncDeletionReason.h"
+#include "core/sync/records/SyncDeletionReason.h"
 #include "core/sync/SyncOperation.h"
 #include "core/sync/SyncPinboardSnapshot.h"
 #include "core/sync/SyncScope.h"

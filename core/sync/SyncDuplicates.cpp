@@ -1,7 +1,7 @@
 #include "core/sync/SyncDuplicates.h"
 
-#include "core/sync/SyncKey.h"
-#include "core/sync/SyncText.h"
+#include "core/sync/sealing/SyncKey.h"
+#include "core/sync/records/SyncText.h"
 
 #include <algorithm>
 #include <map>

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/sync/SyncRecord.h"
+#include "core/sync/records/SyncRecord.h"
 
 namespace morvel {
 

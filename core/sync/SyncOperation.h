@@ -1,7 +1,7 @@
 #pragma once
-#include "core/sync/SyncDeletionReason.h"
-#include "core/sync/SyncFieldMap.h"
-#include "core/sync/SyncRecordType.h"
+#include "core/sync/records/SyncDeletionReason.h"
+#include "core/sync/records/SyncFieldMap.h"
+#include "core/sync/records/SyncRecordType.h"
 
 #include <string>
 #include <variant>

@@ -1,9 +1,9 @@
 #pragma once
 #include "core/base/Instant.h"
-#include "core/sync/SyncDecodingError.h"
-#include "core/sync/SyncFieldMap.h"
-#include "core/sync/SyncRecord.h"
-#include "core/sync/SyncResult.h"
+#include "core/sync/records/SyncDecodingError.h"
+#include "core/sync/records/SyncFieldMap.h"
+#include "core/sync/records/SyncRecord.h"
+#include "core/sync/records/SyncResult.h"
 
 #include <nlohmann/json.hpp>
 

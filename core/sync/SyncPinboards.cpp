@@ -1,7 +1,7 @@
 #include "core/sync/SyncPinboards.h"
 
 #include "core/base/UnicodeText.h"
-#include "core/sync/SyncKey.h"
+#include "core/sync/sealing/SyncKey.h"
 
 #include <algorithm>
 #include <map>

@@ -1,11 +1,11 @@
 #include "core/sync/SyncReplica.h"
 
 #include "core/sync/SyncDuplicates.h"
-#include "core/sync/SyncJsonReader.h"
-#include "core/sync/SyncKey.h"
+#include "core/sync/records/SyncJsonReader.h"
+#include "core/sync/sealing/SyncKey.h"
 #include "core/sync/SyncMerge.h"
 #include "core/sync/SyncPinboards.h"
-#include "core/sync/SyncRecordJson.h"
+#include "core/sync/records/SyncRecordJson.h"
 #include "core/sync/SyncSettle.h"
 
 #include <utility>

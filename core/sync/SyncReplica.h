@@ -1,10 +1,10 @@
 #pragma once
 #include "core/base/Instant.h"
-#include "core/sync/SyncDecodingError.h"
-#include "core/sync/SyncDeletionReason.h"
+#include "core/sync/records/SyncDecodingError.h"
+#include "core/sync/records/SyncDeletionReason.h"
 #include "core/sync/SyncOperation.h"
-#include "core/sync/SyncRecord.h"
-#include "core/sync/SyncResult.h"
+#include "core/sync/records/SyncRecord.h"
+#include "core/sync/records/SyncResult.h"
 
 #include <nlohmann/json.hpp>
 

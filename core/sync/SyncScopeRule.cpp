@@ -1,6 +1,6 @@
 #include "core/sync/SyncScopeRule.h"
 
-#include "core/sync/SyncKey.h"
+#include "core/sync/sealing/SyncKey.h"
 
 namespace morvel {
 

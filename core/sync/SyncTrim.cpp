@@ -1,7 +1,7 @@
 #include "core/sync/SyncTrim.h"
 
-#include "core/content/HistoryTrimPolicy.h"
-#include "core/sync/SyncKey.h"
+#include "core/store/HistoryTrimPolicy.h"
+#include "core/sync/sealing/SyncKey.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "core/sync/UniversalClipboardSync.h"
 
-#include "core/sync/SyncKey.h"
+#include "core/sync/sealing/SyncKey.h"
 
 namespace morvel {
 

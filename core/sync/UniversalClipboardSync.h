@@ -1,6 +1,6 @@
 #pragma once
 #include "core/base/Instant.h"
-#include "core/sync/SyncRecord.h"
+#include "core/sync/records/SyncRecord.h"
 
 #include <set>
 #include <string>

@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 #include "bridge/host/HostIO.h"
-#include "core/policies/BridgeProtocol.h"
+#include "core/bridge/BridgeProtocol.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include "app/store/ClipSearchIndex.h"
 #include "app/store/ClipboardStore.h"
 #include "bench/app/MixedClips.h"
-#include "core/content/SensitiveDataDetector.h"
+#include "core/secrets/SensitiveDataDetector.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 #include "platform/testing/MemoryPasteboard.h"

@@ -1,4 +1,4 @@
-#include "core/sync/SyncMedia.h"
+#include "core/sync/sealing/SyncMedia.h"
 
 #include <benchmark/benchmark.h>
 

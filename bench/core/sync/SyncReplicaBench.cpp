@@ -1,6 +1,6 @@
 #include "core/sync/SyncApply.h"
 #include "core/sync/SyncDiff.h"
-#include "core/sync/SyncHash.h"
+#include "core/sync/sealing/SyncHash.h"
 #include "core/sync/SyncReplica.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "app/shell/AppDefaults.h"
 #include "app/shell/SettingsStore.h"
-#include "core/policies/HotkeyPolicy.h"
+#include "core/hotkeys/HotkeyPolicy.h"
 #include "platform/testing/FakeLoginItem.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"

@@ -1,5 +1,5 @@
 #include "app/store/TextDuplicateIndex.h"
-#include "core/content/DuplicateClipPolicy.h"
+#include "core/store/DuplicateClipPolicy.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 
 #include "bridge/host/HostIO.h"
 #include "core/base/Json.h"
-#include "core/policies/BridgeProtocol.h"
+#include "core/bridge/BridgeProtocol.h"
 
 namespace morvel {
 namespace {

@@ -1,6 +1,6 @@
-#include "core/sync/SyncCrypto.h"
-#include "core/sync/SyncHash.h"
-#include "core/sync/SyncMedia.h"
+#include "core/sync/sealing/SyncCrypto.h"
+#include "core/sync/sealing/SyncHash.h"
+#include "core/sync/sealing/SyncMedia.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/sync/SyncRecordJson.h"
+#include "core/sync/records/SyncRecordJson.h"
 
 #include "SyncTestRecords.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 #include "core/sync/SyncClipSnapshot.h"
-#include "core/sync/SyncKey.h"
+#include "core/sync/sealing/SyncKey.h"
 #include "core/sync/SyncOperation.h"
-#include "core/sync/SyncRecord.h"
-#include "core/sync/SyncRecordJson.h"
+#include "core/sync/records/SyncRecord.h"
+#include "core/sync/records/SyncRecordJson.h"
 
 #include <initializer_list>
 #include <ostream>

@@ -1,0 +1,94 @@
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/base/UnicodeText.h"
+#include "core/secrets/GitleaksMatcher.h"
+#include "core/secrets/SensitiveDataDetector.h"
+
+using morvel::GitleaksMatcher;
+using morvel::SensitiveDataDetector;
+
+namespace {
+
+// Ordinary prose and code, repeated up to `size` bytes (all ASCII, so bytes are characters).
+// `function` names the function in the code.
+std::string proseAndCode(std::size_t size, const std::string& function = "squareSum")
+{
+    const std::string sample =
+        "The quarterly report is attached. Revenue grew in every region except the north, where two stores\n"
+        "closed for renovation; we expect them to reopen in the spring. Please send comments by Friday.\n"
+        "\n"
+        "#include <vector>\n"
+        "int " + function + "(const std::vector<int>& values) {\n"
+        "    int total = 0;  // plain loop, no allocation\n"
+        "    for (int v : values)\n"
+        "        total += v * v;\n"
+        "    return total;\n"
+        "}\n"
+        "const config = { retries: 3, timeoutMs: 2500, endpoint: \"https://example.com/api/v2/items\" };\n"
+        "SELECT id, name, created_at FROM customers WHERE region = 'west' ORDER BY created_at DESC;\n"
+        "git commit -m \"Fix the off-by-one in the pager\" && git push origin main\n";
+    std::string text;
+    while (text.size() < size)
+        text += sample;
+    text.resize(size);
+    return text;
+}
+
+std::string fileText(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void run(benchmark::State& state, const std::string& text)
+{
+    SensitiveDataDetector::detect("warm up the rule set");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SensitiveDataDetector::detect(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_Detect1KB(benchmark::State& state) { run(state, proseAndCode(1024)); }
+void BM_Detect100KProseAndCode(benchmark::State& state) { run(state, proseAndCode(100000)); }
+// "sumOfSquares" holds the keyword "sumo", which wakes two rules of the key-word-prefixed shape.
+void BM_Detect100KNamingARuleKeyword(benchmark::State& state) { run(state, proseAndCode(100000, "sumOfSquares")); }
+void BM_DetectRuleFile(benchmark::State& state)
+{
+    run(state, fileText(MORVEL_SOURCE_DIR "/resources/gitleaks/gitleaks.toml"));
+}
+void BM_Detect100KRepeatedKey(benchmark::State& state)
+{
+    std::string text;
+    while (text.size() < 100000)
+        text += "KEY";
+    text.resize(100000);
+    run(state, text);
+}
+
+
+// The worst case of the rule set: every rule runs over the keyword-dense rule file, as if none
+// found anything (the detector stops at the first finding).
+void BM_EveryRuleOverRuleFile(benchmark::State& state)
+{
+    const auto text = morvel::UnicodeText::toUnicode(fileText(MORVEL_SOURCE_DIR "/resources/gitleaks/gitleaks.toml"));
+    const auto& rules = GitleaksMatcher::loaded().rules;
+    for (auto _ : state) {
+        for (const auto& rule : rules) {
+            benchmark::DoNotOptimize(
+                GitleaksMatcher::firstFinding(text, [&](const std::string& id) { return id == rule.id; }));
+        }
+    }
+}
+
+}
+
+BENCHMARK(BM_Detect1KB)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Detect100KProseAndCode)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Detect100KNamingARuleKeyword)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DetectRuleFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EveryRuleOverRuleFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Detect100KRepeatedKey)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);

@@ -1,0 +1,43 @@
+#include "core/paste/PasteTargetPolicy.h"
+
+namespace morvel {
+
+const std::set<std::string>& PasteTargetPolicy::fileBrowsers()
+{
+    static const std::set<std::string> ids = {
+        "org.gnome.Nautilus", "nautilus", "org.kde.dolphin", "dolphin", "thunar",
+        "nemo",               "caja",     "pcmanfm",         "pcmanfm-qt",
+    };
+    return ids;
+}
+
+LinkClickAction PasteTargetPolicy::linkAction(PasteTargetKind target)
+{
+    switch (target) {
+    case PasteTargetKind::appOnly:
+    case PasteTargetKind::noTarget:
+        return LinkClickAction::open;
+    case PasteTargetKind::textInput:
+    case PasteTargetKind::unknown:
+        break;
+    }
+    return LinkClickAction::paste;
+}
+
+bool PasteTargetPolicy::canPaste(PasteTargetKind target)
+{
+    return target != PasteTargetKind::noTarget;
+}
+
+ClipClickAction PasteTargetPolicy::clickAction(PasteTargetKind target,
+                                               const std::optional<std::string>& frontmostBundleID,
+                                               bool clipNeedsTextBox)
+{
+    if (target == PasteTargetKind::noTarget)
+        return ClipClickAction::copyInstead;
+    if (!clipNeedsTextBox || target != PasteTargetKind::appOnly || !frontmostBundleID)
+        return ClipClickAction::paste;
+    return fileBrowsers().contains(*frontmostBundleID) ? ClipClickAction::copyInstead : ClipClickAction::paste;
+}
+
+}

@@ -1,0 +1,16 @@
+#include "core/store/ClipboardPDF.h"
+
+#include <algorithm>
+
+namespace morvel {
+
+double ClipboardPDF::renderScale(double pageWidth, double pageHeight)
+{
+    const double longer = std::max(pageWidth, pageHeight);
+    if (!(longer > 0)) {
+        return 0;
+    }
+    return std::min(2.0, maxPixels / longer);
+}
+
+}

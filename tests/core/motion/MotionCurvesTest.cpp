@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "core/motion/BlinkCurve.h"
+#include "core/motion/PillWobble.h"
+#include "core/motion/TileTilt.h"
+
+namespace morvel {
+namespace {
+
+TEST(BlinkCurveTest, Samples)
+{
+    EXPECT_EQ(BlinkCurve::scaleY(0), 1);
+    EXPECT_EQ(BlinkCurve::scaleY(2.0), 1);
+    EXPECT_EQ(BlinkCurve::scaleY(2.85), 1);
+    EXPECT_NEAR(BlinkCurve::scaleY(2.85 * 0.92982), 0.05, 1e-9);
+    EXPECT_NEAR(BlinkCurve::scaleY(-0.35), BlinkCurve::scaleY(2.5), 1e-9);
+}
+
+TEST(BlinkCurveTest, BoundedAndContinuous)
+{
+    double previous = BlinkCurve::scaleY(0);
+    for (int i = 1; i <= 285000; ++i) {
+        const double value = BlinkCurve::scaleY(i * 1e-5);
+        ASSERT_GE(value, 0.05 - 1e-12);
+        ASSERT_LE(value, 1.0);
+        ASSERT_LT(std::abs(value - previous), 0.01) << i;
+        previous = value;
+    }
+}
+
+TEST(PillWobbleTest, Poses)
+{
+    for (int index : {0, 1, 5}) {
+        EXPECT_EQ(PillWobble::pose(0, index), (PillWobble::Pose{0, 0}));
+        EXPECT_EQ(PillWobble::pose(-1, index), (PillWobble::Pose{0, 0}));
+        EXPECT_EQ(PillWobble::pose(std::nan(""), index), (PillWobble::Pose{0, 0}));
+    }
+    // Half-way through the ease-in the motion is at half size.
+    const double e = 0.125;
+    EXPECT_NEAR(PillWobble::pose(e, 0).angle, 0.8 * 0.5 * std::sin(2 * std::numbers::pi * e / 0.6), 1e-12);
+    // Odd neighbours swing the other way.
+    const double base = 2 * std::numbers::pi / 0.6;
+    EXPECT_NEAR(PillWobble::pose(1, 0).angle, 0.8 * std::sin(base), 1e-12);
+    EXPECT_NEAR(PillWobble::pose(1, 1).angle, -0.8 * std::sin(base + 0.6), 1e-12);
+    for (double t = 0; t < 10; t += 0.07) {
+        const auto pose = PillWobble::pose(t, 3);
+        EXPECT_LE(pose.lift, 0);
+        EXPECT_GE(pose.lift, -1.5);
+    }
+}
+
+TEST(TileTiltTest, AlternatesFromTheLastTile)
+{
+    struct Case {
+        int position, of;
+        double degrees;
+    } cases[] = {
+        {0, 3, -1.2}, {1, 3, 1.2},  {2, 3, -1.2}, {0, 4, 1.2},  {1, 4, -1.2}, {2, 4, 1.2},
+        {3, 4, -1.2}, {0, 1, -1.2}, {4, 4, -1.2}, {-2, 4, -1.2}, {0, 0, -1.2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TileTilt::degrees(c.position, c.of), c.degrees) << c.position << " of " << c.of;
+}
+
+}
+}

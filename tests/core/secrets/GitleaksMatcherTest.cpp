@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/secrets/GitleaksMatcher.h"
+
+using namespace morvel;
+
+namespace {
+
+const GitleaksMatcher::Include all = [](const std::string&) { return true; };
+
+std::optional<std::string> find(const GitleaksMatcher::Loaded& rules, std::string_view text,
+                                const GitleaksMatcher::Include& include = all)
+{
+    return GitleaksMatcher::firstFinding(text, include, rules);
+}
+
+// A rule set of one rule, whose JSON object members come after "id" and "keywords".
+GitleaksMatcher::Loaded oneRule(const std::string& members, const std::string& global = "")
+{
+    const std::string globalAllowlist = global.empty()
+        ? R"({"target":"secret","requireAll":false,"regexes":[],"stopwords":[]})"
+        : global;
+    return GitleaksMatcher::build(R"({"rules":[{"id":"r","keywords":["tok"],)" + members
+                                  + R"(}],"globalAllowlist":)" + globalAllowlist + "}");
+}
+
+}
+
+TEST(GitleaksMatcherTest, ShannonEntropyCountsScalarsOverUtf8Bytes)
+{
+    EXPECT_DOUBLE_EQ(GitleaksMatcher::shannonEntropy(""), 0);
+    EXPECT_DOUBLE_EQ(GitleaksMatcher::shannonEntropy("aab"), 0.9182958340544896);
+    EXPECT_DOUBLE_EQ(GitleaksMatcher::shannonEntropy("abcd"), 2);
+    EXPECT_DOUBLE_EQ(GitleaksMatcher::shannonEntropy("\u00e9"), 0.5);
+}
+
+TEST(GitleaksMatcherTest, EntropyMustBeStrictlyAboveTheThreshold)
+{
+    // "tok=abcd" has secret "abcd", entropy exactly 2.
+    struct Case { const char* entropy; bool found; } cases[] = {
+        {R"("entropy":2,)", false},
+        {R"("entropy":1.99,)", true},
+        {R"("entropy":null,)", true},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entropy);
+        const auto rules = oneRule(std::string(c.entropy) + R"j("regex":"tok=(\\w+)","allowlists":[])j");
+        EXPECT_EQ(find(rules, "tok=abcd").has_value(), c.found);
+    }
+    // A later match of the same rule with more entropy is still reported.
+    EXPECT_TRUE(find(oneRule(R"j("entropy":1,"regex":"tok=(\\w+)","allowlists":[])j"), "tok=aaaa tok=abc"));
+}
+
+TEST(GitleaksMatcherTest, AllowlistRequireAllTruthTable)
+{
+    // Regex "^ab" tests the secret; stopword "cd" tests the lower-cased secret.
+    struct Case { const char* regexes; const char* stopwords; bool requireAll; const char* secret; bool excused; };
+    const Case cases[] = {
+        {"[]", "[]", true, "abcd", true},     // nothing to test: requireAll excuses everything
+        {"[]", "[]", false, "abcd", false},   // ... and any-of excuses nothing
+        {R"(["^ab"])", R"(["cd"])", true, "abcd", true},
+        {R"(["^ab"])", R"(["cd"])", true, "abxx", false},
+        {R"(["^ab"])", R"(["cd"])", true, "xxcd", false},
+        {R"(["^ab"])", R"(["cd"])", false, "abxx", true},
+        {R"(["^ab"])", R"(["cd"])", false, "xxCD", true},  // stopwords match the lower-cased secret
+        {R"(["^ab"])", R"(["cd"])", false, "xxxx", false},
+        {R"(["^ab"])", "[]", true, "abzz", true},
+        {"[]", R"(["cd"])", true, "zzcd", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.regexes) + " " + c.stopwords + (c.requireAll ? " all " : " any ") + c.secret);
+        const std::string allowlist = std::string(R"({"target":"secret","requireAll":)") + (c.requireAll ? "true" : "false")
+            + R"(,"regexes":)" + c.regexes + R"(,"stopwords":)" + c.stopwords + "}";
+        const std::string text = std::string("tok=") + c.secret;
+        // The same allowlist as the rule's own and as the global one.
+        EXPECT_EQ(!find(oneRule(R"j("regex":"tok=(\\w+)","allowlists":[)j" + allowlist + "]"), text), c.excused);
+        EXPECT_EQ(!find(oneRule(R"j("regex":"tok=(\\w+)","allowlists":[])j", allowlist), text), c.excused);
+    }
+}
+
+TEST(GitleaksMatcherTest, AllowlistTargetsSecretMatchOrLine)
+{
+    // The line runs between line feeds; a carriage return stays in it.
+    const std::string text = "one\r\ntwo\r\nx tok=abc y\r\nfour";
+    struct Case { const char* target; const char* regex; bool excused; } cases[] = {
+        {"secret", "^abc$", true},
+        {"secret", "tok", false},
+        {"match", "^tok=abc$", true},
+        {"match", "y", false},
+        {"line", "^x tok=abc y\\r$", true},
+        {"line", "two", false},
+        {"line", "\\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " " + c.regex);
+        std::string regex;
+        for (const char* p = c.regex; *p; ++p)
+            regex += *p == '\\' ? "\\\\" : std::string(1, *p);
+        const auto rules = oneRule(R"j("regex":"tok=(\\w+)","allowlists":[{"target":")j" + std::string(c.target)
+                                   + R"(","requireAll":false,"regexes":[")" + regex + R"("],"stopwords":[]}])");
+        EXPECT_EQ(!find(rules, text), c.excused);
+    }
+}
+
+TEST(GitleaksMatcherTest, SecretGroupChoice)
+{
+    // The secret is tested by an allowlist that excuses exactly the text "S".
+    const std::string excuseS = R"("allowlists":[{"target":"secret","requireAll":false,"regexes":["^S$"],"stopwords":[]}])";
+    struct Case { const char* group; const char* regex; const char* text; bool excused; } cases[] = {
+        {"", R"(tok(x)?(S)(T))", "tokST", true},           // first participating, non-empty group
+        {"", R"(tok()(S))", "tokS", true},                 // an empty group is passed over
+        {"", R"(tokS)", "tokS", false},                    // no group: the whole match
+        {R"("secretGroup":2,)", R"(tok(S)(T))", "tokST", false},
+        {R"("secretGroup":1,)", R"(tok(S)(T))", "tokST", true},
+        {R"("secretGroup":3,)", R"(tok(S))", "tokS", false},   // beyond the groups: the whole match
+        {R"("secretGroup":2,)", R"(tok(S)(x)?)", "tokS", false},  // group took no part: the whole match
+        {R"("secretGroup":0,)", R"(tok(S)(T))", "tokST", true},   // 0 chooses as without a group
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + c.regex);
+        const auto rules = oneRule(std::string(c.group) + R"("regex":")" + c.regex + R"(",)" + excuseS);
+        EXPECT_EQ(!find(rules, c.text), c.excused);
+    }
+}
+
+TEST(GitleaksMatcherTest, RuleOrderKeywordsIncludeAndBrokenPatterns)
+{
+    const auto rules = GitleaksMatcher::build(R"({"rules":[
+        {"id":"a","regex":"alpha\\d","keywords":["alpha"],"allowlists":[]},
+        {"id":"b","regex":"(unclosed","keywords":["beta"],"allowlists":[]},
+        {"id":"c","regex":"(?i)gamma\\d","keywords":["gamma"],"allowlists":[]},
+        {"id":"d","regex":"\\d\\d\\d","keywords":["alpha","gamma"],"allowlists":[]},
+        {"id":"e","regex":"nokeyword","keywords":[],"allowlists":[]}
+      ],"globalAllowlist":{"target":"secret","requireAll":false,"regexes":["(bad"],"stopwords":[]}})");
+    ASSERT_EQ(rules.rules.size(), 4u);  // "b" does not compile; the others keep their order
+    EXPECT_TRUE(rules.globalAllowlist.regexes.empty());
+
+    std::vector<std::string> asked;
+    auto recording = [&](const std::string& id) { asked.push_back(id); return true; };
+    EXPECT_EQ(find(rules, "x GAMMA1 alpha2", recording), "a");  // the earlier rule wins
+    EXPECT_EQ(asked, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(find(rules, "GAMMA1 beta"), "c");
+    EXPECT_EQ(find(rules, "GAMMA1", [](const std::string& id) { return id != "c"; }), std::nullopt);
+    EXPECT_EQ(find(rules, "123"), std::nullopt);                 // keywords absent: "d" not tried
+    EXPECT_EQ(find(rules, "ALPHA 123"), "d");                   // keywords match the lower-cased text
+    EXPECT_EQ(find(rules, "nokeyword"), "e");                   // no keywords: always tried
+    EXPECT_EQ(find(rules, ""), std::nullopt);
+}
+
+TEST(GitleaksMatcherTest, RuleSetThatDoesNotDecodeFindsNothing)
+{
+    const char* texts[] = {
+        "not json",
+        R"({"rules":[]})",
+        R"({"rules":[{"id":"a","regex":"a","keywords":[],"allowlists":[]}],"globalAllowlist":{"target":"everything","requireAll":false,"regexes":[],"stopwords":[]}})",
+        R"({"rules":[{"id":"a","regex":"a","keywords":"a","allowlists":[]}],"globalAllowlist":{"target":"secret","requireAll":false,"regexes":[],"stopwords":[]}})",
+        R"({"rules":[{"id":"a","regex":"a","keywords":[],"allowlists":[],"entropy":"high"}],"globalAllowlist":{"target":"secret","requireAll":false,"regexes":[],"stopwords":[]}})",
+    };
+    for (const char* json : texts) {
+        SCOPED_TRACE(json);
+        const auto rules = GitleaksMatcher::build(json);
+        EXPECT_TRUE(rules.rules.empty());
+        EXPECT_EQ(find(rules, "a"), std::nullopt);
+    }
+}
+
+TEST(GitleaksMatcherTest, EmbeddedRulesFindPublishedTokenShapes)
+{
+    struct Case { const char* text; std::optional<std::string> rule; } cases[] = {
+        {"token: glpat-aB3dE5gH7jK9mN1pQ3sT", "gitlab-pat"},
+        {"hook https://hooks.slack.com/services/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", "slack-webhook-url"},
+        {"Plain words about keys and tokens, nothing secret.", std::nullopt},
+        {"password = ${DB_PASSWORD}", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(GitleaksMatcher::firstFinding(std::string_view(c.text),
+                                                [](const std::string& id) { return id != "generic-api-key"; }),
+                  c.rule);
+    }
+}

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/base/Regex.h"
+#include "core/secrets/GitleaksConfig.h"
+#include "core/secrets/GitleaksMatcher.h"
+#include "core/secrets/GitleaksRulesJson.h"
+
+using namespace morvel;
+
+// The embedded rule set must decode whole: a set that fails to decode silently finds nothing.
+TEST(GitleaksRuleSetTest, EmbeddedSetDecodesWithThePublishedCounts)
+{
+    const auto config = GitleaksConfig::decode(gitleaksRulesJson());
+    ASSERT_TRUE(config.has_value());
+    const auto& rules = config->rules;
+    ASSERT_EQ(rules.size(), 221u);
+
+    std::size_t keywords = 0, entropies = 0, secretGroups = 0, rulesWithAllowlists = 0, allowlists = 0,
+                allowlistRegexes = 0;
+    std::set<std::string> distinct;
+    for (const auto& rule : rules) {
+        EXPECT_FALSE(rule.keywords.empty()) << rule.id;
+        keywords += rule.keywords.size();
+        distinct.insert(rule.keywords.begin(), rule.keywords.end());
+        entropies += rule.entropy.has_value();
+        secretGroups += rule.secretGroup.has_value();
+        rulesWithAllowlists += !rule.allowlists.empty();
+        allowlists += rule.allowlists.size();
+        for (const auto& allowlist : rule.allowlists)
+            allowlistRegexes += allowlist.regexes.size();
+    }
+    EXPECT_EQ(keywords, 290u);
+    EXPECT_EQ(distinct.size(), 244u);
+    EXPECT_EQ(entropies, 130u);
+    EXPECT_EQ(secretGroups, 1u);
+    EXPECT_EQ(rulesWithAllowlists, 7u);
+    EXPECT_EQ(allowlists, 10u);
+    EXPECT_EQ(allowlistRegexes, 33u);
+    EXPECT_TRUE(std::is_sorted(rules.begin(), rules.end(), [](const auto& a, const auto& b) { return a.id < b.id; }));
+
+    const auto& global = config->globalAllowlist;
+    EXPECT_EQ(global.target, GitleaksConfig::Allowlist::Target::secret);
+    EXPECT_FALSE(global.requireAll);
+    EXPECT_EQ(global.regexes.size(), 13u);
+    EXPECT_EQ(global.stopwords.size(), 2u);
+}
+
+TEST(GitleaksRuleSetTest, EveryPatternCompilesUnderIcu)
+{
+    const auto config = GitleaksConfig::decode(gitleaksRulesJson());
+    ASSERT_TRUE(config.has_value());
+    auto expectCompiles = [](const std::string& pattern, const std::string& where) {
+        std::string error;
+        EXPECT_TRUE(Regex::compile(pattern, {}, &error).has_value()) << where << ": " << error << "\n" << pattern;
+    };
+    for (const auto& rule : config->rules) {
+        expectCompiles(rule.regex, rule.id);
+        for (const auto& allowlist : rule.allowlists) {
+            for (const auto& regex : allowlist.regexes)
+                expectCompiles(regex, rule.id + " allowlist");
+        }
+    }
+    for (const auto& regex : config->globalAllowlist.regexes)
+        expectCompiles(regex, "global allowlist");
+    EXPECT_EQ(GitleaksMatcher::loaded().rules.size(), 221u);
+    EXPECT_EQ(GitleaksMatcher::loaded().keywordIndex.keywords().size(), 244u);
+}
