@@ -18,7 +18,7 @@
 #include "core/secrets/SensitiveDataDetector.h"
 #include "platform/AutostartLoginItem.h"
 #include "platform/JsonDefaultsFile.h"
-#include "platform/QtPasteboard.h"
+#include "platform/QtClipboard.h"
 #include "platform/QtScheduler.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemTray.h"
@@ -166,8 +166,8 @@ void AppDelegate::openStore()
         SystemLog::write("Morvel: no data folder (HOME is not set) — clips are not kept");
         return;
     }
-    pasteboard_ = std::make_unique<QtPasteboard>();
-    StoreServices services{*defaults_, *scheduler_, *pasteboard_, *dataHome_,
+    clipboard_ = std::make_unique<QtClipboard>();
+    StoreServices services{*defaults_, *scheduler_, *clipboard_, *dataHome_,
                            qEnvironmentVariable("XDG_RUNTIME_DIR"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     services.historyUnlimited = [this] { return settings().historyUnlimited().get(); };
     services.historyLimit = [this] { return settings().historyLimit().get(); };

@@ -19,7 +19,7 @@ class AutostartLoginItem;
 class ClipboardStore;
 class HelperTipStore;
 class JsonDefaultsFile;
-class QtPasteboard;
+class QtClipboard;
 class QtScheduler;
 class SettingsStore;
 class SingleInstance;
@@ -68,7 +68,7 @@ private:
     std::unique_ptr<ToastCenter> toasts_;
     std::unique_ptr<TipEngine> tips_;
     std::unique_ptr<HelperTipStore> helperTips_;
-    std::unique_ptr<QtPasteboard> pasteboard_;
+    std::unique_ptr<QtClipboard> clipboard_;
     std::unique_ptr<ClipboardStore> store_;
     AppState appState_;
     // The window commands, for the windows of the views to take.

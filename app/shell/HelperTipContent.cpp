@@ -33,7 +33,7 @@ const Wording& wording(HelperTip kind) { return kWording.at(static_cast<std::siz
 // Control and command with the key of that macOS key code (1 18, 2 19, B 11, L 37).
 QString shortcut(std::uint16_t keyCode)
 {
-    const HotkeyCombo combo(keyCode, HotkeyCombo::Modifier::control | HotkeyCombo::Modifier::command);
+    const HotkeyCombo combo(keyCode, HotkeyCombo::Modifier::super | HotkeyCombo::Modifier::ctrl);
     return QString::fromStdString(HotkeyPolicy::display(combo));
 }
 

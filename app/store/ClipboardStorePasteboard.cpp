@@ -1,7 +1,7 @@
 #include "app/store/ClipboardStore.h"
 
 #include "app/store/PayloadFiles.h"
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 #include "platform/Scheduler.h"
 
 #include <QDir>
@@ -90,10 +90,10 @@ bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, boo
     }
     }
 
-    Pasteboard& pasteboard = services_.pasteboard;
-    const long before = pasteboard.changeCount();
-    pasteboard.write(data.release());
-    pendingStoreWriteSkips += static_cast<int>(std::max(1L, pasteboard.changeCount() - before));
+    Clipboard& clipboard = services_.clipboard;
+    const long before = clipboard.changeCount();
+    clipboard.write(data.release());
+    pendingStoreWriteSkips += static_cast<int>(std::max(1L, clipboard.changeCount() - before));
 
     if (movesToFront) {
         QPointer<ClipboardStore> self(this);

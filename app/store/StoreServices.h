@@ -10,7 +10,7 @@
 namespace morvel {
 
 class AppDefaults;
-class Pasteboard;
+class Clipboard;
 class Scheduler;
 struct ClipItem;
 
@@ -20,7 +20,7 @@ struct ClipItem;
 struct StoreServices {
     AppDefaults& defaults;
     Scheduler& scheduler;
-    Pasteboard& pasteboard;
+    Clipboard& clipboard;
     // Holds the data folder "Morvel" and the earlier product's folder "Pellory".
     QString supportRoot;
     // A private (per-user) folder for the copies handed to the clipboard, e.g. $XDG_RUNTIME_DIR.

@@ -12,14 +12,14 @@
 namespace morvel {
 
 // One shortcut: a macOS virtual key code (the stored form; the X layer translates) and the
-// stored modifier bits (command = Ctrl, control = Super, option = Alt, shift = Shift).
+// stored modifier bits, named for the Linux keys they stand for.
 struct HotkeyCombo {
     struct Modifier {
         static constexpr std::uint64_t shift = 0x20000;
-        static constexpr std::uint64_t control = 0x40000;
-        static constexpr std::uint64_t option = 0x80000;
-        static constexpr std::uint64_t command = 0x100000;
-        static constexpr std::uint64_t all = shift | control | option | command;
+        static constexpr std::uint64_t super = 0x40000;
+        static constexpr std::uint64_t alt = 0x80000;
+        static constexpr std::uint64_t ctrl = 0x100000;
+        static constexpr std::uint64_t all = shift | super | alt | ctrl;
     };
 
     std::uint16_t keyCode = 0;
@@ -38,9 +38,9 @@ struct HotkeyCombo {
     }
 
     bool has(std::uint64_t modifier) const { return (modifiers & modifier) != 0; }
-    bool hasCommand() const { return has(Modifier::command); }
-    bool hasControl() const { return has(Modifier::control); }
-    bool hasOption() const { return has(Modifier::option); }
+    bool hasCtrl() const { return has(Modifier::ctrl); }
+    bool hasSuper() const { return has(Modifier::super); }
+    bool hasAlt() const { return has(Modifier::alt); }
     bool hasShift() const { return has(Modifier::shift); }
 
     bool operator==(const HotkeyCombo&) const = default;

@@ -12,15 +12,15 @@ using Modifier = HotkeyCombo::Modifier;
 
 // The one table of modifier names, in display order.
 constexpr std::array<std::pair<std::uint64_t, const char*>, 4> modifierTable = {{
-    {Modifier::command, "Ctrl"},
-    {Modifier::control, "Super"},
-    {Modifier::option, "Alt"},
+    {Modifier::ctrl, "Ctrl"},
+    {Modifier::super, "Super"},
+    {Modifier::alt, "Alt"},
     {Modifier::shift, "Shift"},
 }};
 
-constexpr std::uint64_t ctrl = Modifier::command;
-constexpr std::uint64_t super = Modifier::control;
-constexpr std::uint64_t alt = Modifier::option;
+constexpr std::uint64_t ctrl = Modifier::ctrl;
+constexpr std::uint64_t super = Modifier::super;
+constexpr std::uint64_t alt = Modifier::alt;
 
 using KeyNames = std::map<std::uint16_t, std::string>;
 

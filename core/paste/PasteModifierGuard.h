@@ -1,4 +1,5 @@
 #pragma once
+#include "core/hotkeys/HotkeyCombo.h"
 #include <cstdint>
 
 namespace morvel {
@@ -6,11 +7,7 @@ namespace morvel {
 // Holds the paste chord back while the user still holds a modifier, for at most maxWait.
 // Flags use the stored modifier bits; Caps Lock, NumLock and the rest never block.
 struct PasteModifierGuard {
-    static constexpr std::uint64_t shift = 0x20000;
-    static constexpr std::uint64_t control = 0x40000;
-    static constexpr std::uint64_t option = 0x80000;
-    static constexpr std::uint64_t command = 0x100000;
-    static constexpr std::uint64_t blocking = shift | control | option | command;
+    static constexpr std::uint64_t blocking = HotkeyCombo::Modifier::all;
     static constexpr double maxWait = 8.0;
     static constexpr double pollInterval = 0.015;
     static constexpr double settle = 0.05;

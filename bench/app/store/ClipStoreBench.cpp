@@ -6,7 +6,7 @@
 #include "core/secrets/SensitiveDataDetector.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
-#include "platform/testing/MemoryPasteboard.h"
+#include "platform/testing/MemoryClipboard.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -36,7 +36,7 @@ struct Fixture {
 
     std::unique_ptr<ClipboardStore> open()
     {
-        StoreServices services{defaults, scheduler, pasteboard, root.path(), root.path(), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        StoreServices services{defaults, scheduler, clipboard, root.path(), root.path(), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
         services.historyUnlimited = [] { return true; };
         services.systemLog = [](const QString&) {};
         return std::make_unique<ClipboardStore>(std::move(services));
@@ -46,7 +46,7 @@ struct Fixture {
     ManualScheduler scheduler;
     MemoryDefaultsFile file;
     AppDefaults defaults;
-    MemoryPasteboard pasteboard;
+    MemoryClipboard clipboard;
 };
 
 double residentMegabytes()

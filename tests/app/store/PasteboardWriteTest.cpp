@@ -14,7 +14,7 @@ TEST_F(PasteboardWriteTest, CountsTheWriteAndMovesTheClipLater)
     addText("newer");
     const ClipItem older = store->items()[1];
     ASSERT_TRUE(store->writeToPasteboard(older, false, true));
-    EXPECT_EQ(pasteboard.text(), "older");
+    EXPECT_EQ(memoryClipboard.text(), "older");
     EXPECT_EQ(store->pendingStoreWriteSkips, 1);
     EXPECT_EQ(store->items()[0].content.text, "newer");
     scheduler.advance(0.34);
@@ -31,8 +31,8 @@ TEST_F(PasteboardWriteTest, CountsTheWriteAndMovesTheClipLater)
 
 TEST_F(PasteboardWriteTest, AMissingPayloadChangesNothingAndReportsFailure)
 {
-    pasteboard.copyFromElsewhere("kept");
-    const long count = pasteboard.changeCount();
+    memoryClipboard.copyFromElsewhere("kept");
+    const long count = memoryClipboard.changeCount();
     ClipItem picture;
     picture.id = Uuid::random();
     picture.content = ClipContent::makeImage("MISSING.png");
@@ -44,8 +44,8 @@ TEST_F(PasteboardWriteTest, AMissingPayloadChangesNothingAndReportsFailure)
         SCOPED_TRACE(item.content.encode());
         EXPECT_FALSE(store->writeToPasteboard(item, false, true));
     }
-    EXPECT_EQ(pasteboard.text(), "kept");
-    EXPECT_EQ(pasteboard.changeCount(), count);
+    EXPECT_EQ(memoryClipboard.text(), "kept");
+    EXPECT_EQ(memoryClipboard.changeCount(), count);
     EXPECT_EQ(store->pendingStoreWriteSkips, 0);
 }
 

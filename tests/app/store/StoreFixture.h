@@ -3,7 +3,7 @@
 #include "app/store/ClipboardStore.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
-#include "platform/testing/MemoryPasteboard.h"
+#include "platform/testing/MemoryClipboard.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -43,7 +43,7 @@ protected:
 
     StoreServices services()
     {
-        StoreServices s{*defaults, scheduler, clipboard ? *clipboard : pasteboard, root.path(), root.path() + "/run", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        StoreServices s{*defaults, scheduler, realClipboard ? *realClipboard : memoryClipboard, root.path(), root.path() + "/run", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
         s.historyUnlimited = [this] { return unlimited; };
         s.historyLimit = [this] { return limit; };
         s.blockSensitiveClips = [this] { return blockSensitive; };
@@ -111,8 +111,8 @@ protected:
     ManualScheduler scheduler;
     MemoryDefaultsFile defaultsFile;
     std::unique_ptr<AppDefaults> defaults;
-    MemoryPasteboard pasteboard;
-    Pasteboard* clipboard = nullptr; // a real clipboard instead of the in-memory one
+    MemoryClipboard memoryClipboard;
+    Clipboard* realClipboard = nullptr; // a real clipboard instead of the in-memory one
     std::unique_ptr<ClipboardStore> store;
 
     bool unlimited = false;

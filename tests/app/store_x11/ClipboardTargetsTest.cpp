@@ -1,6 +1,6 @@
 #include "tests/app/store/StoreFixture.h"
 
-#include "platform/QtPasteboard.h"
+#include "platform/QtClipboard.h"
 
 #include <QBuffer>
 #include <QEventLoop>
@@ -16,7 +16,7 @@ class ClipboardTargetsTest : public StoreFixture {
 protected:
     void SetUp() override
     {
-        clipboard = &x11;
+        realClipboard = &x11;
         open();
     }
 
@@ -34,7 +34,7 @@ protected:
 
     QStringList targets() { return read("TARGETS").split('\n', Qt::SkipEmptyParts); }
 
-    QtPasteboard x11;
+    QtClipboard x11;
 };
 
 TEST_F(ClipboardTargetsTest, TextOffersRichTextOnlyWhenAsked)

@@ -23,20 +23,20 @@ TEST(HotkeyPolicyTest, RejectionOrder)
         {"F5 with shift", {keyF5, M::shift}, HotkeyAction::library, std::nullopt},
         {"A with shift", {keyA, M::shift}, HotkeyAction::library, HotkeyPolicy::Rejection::of(Kind::needsModifier)},
         {"A alone", {keyA, 0}, HotkeyAction::library, HotkeyPolicy::Rejection::of(Kind::needsModifier)},
-        {"command A", {keyA, M::command}, HotkeyAction::library,
+        {"command A", {keyA, M::ctrl}, HotkeyAction::library,
          HotkeyPolicy::Rejection::of(Kind::commandAloneIsTakenByApps)},
-        {"command shift A", {keyA, M::command | M::shift}, HotkeyAction::library, std::nullopt},
-        {"command option A", {keyA, M::command | M::option}, HotkeyAction::library, std::nullopt},
-        {"command F5", {keyF5, M::command}, HotkeyAction::library, std::nullopt},
-        {"control command 5", {key5, M::control | M::command}, HotkeyAction::library,
+        {"command shift A", {keyA, M::ctrl | M::shift}, HotkeyAction::library, std::nullopt},
+        {"command option A", {keyA, M::ctrl | M::alt}, HotkeyAction::library, std::nullopt},
+        {"command F5", {keyF5, M::ctrl}, HotkeyAction::library, std::nullopt},
+        {"control command 5", {key5, M::super | M::ctrl}, HotkeyAction::library,
          HotkeyPolicy::Rejection::of(Kind::reservedForPasteDigits)},
-        {"control option command 5", {key5, M::control | M::option | M::command}, HotkeyAction::library,
+        {"control option command 5", {key5, M::super | M::alt | M::ctrl}, HotkeyAction::library,
          std::nullopt},
-        {"control command keypad 5", {keypad5, M::control | M::command}, HotkeyAction::library, std::nullopt},
-        {"another action's combo", {keyX, M::control | M::command}, HotkeyAction::openPopup,
+        {"control command keypad 5", {keypad5, M::super | M::ctrl}, HotkeyAction::library, std::nullopt},
+        {"another action's combo", {keyX, M::super | M::ctrl}, HotkeyAction::openPopup,
          HotkeyPolicy::Rejection::alreadyUsed(HotkeyAction::quickEdit)},
-        {"its own combo again", {keyV, M::control | M::command}, HotkeyAction::openPopup, std::nullopt},
-        {"same key, other modifiers", {keyX, M::control | M::command | M::shift}, HotkeyAction::openPopup,
+        {"its own combo again", {keyV, M::super | M::ctrl}, HotkeyAction::openPopup, std::nullopt},
+        {"same key, other modifiers", {keyX, M::super | M::ctrl | M::shift}, HotkeyAction::openPopup,
          std::nullopt},
     };
     for (const auto& c : cases) {
@@ -73,7 +73,7 @@ TEST(HotkeyPolicyTest, KeyNamesAndDisplay)
     EXPECT_FALSE(HotkeyPolicy::isFunctionKey(49));
 
     EXPECT_EQ(HotkeyPolicy::display(HotkeyPolicy::defaults().at(HotkeyAction::library)), "Ctrl+Super+L");
-    EXPECT_EQ(HotkeyPolicy::display({keyF12, M::command | M::shift}), "Ctrl+Shift+F12");
+    EXPECT_EQ(HotkeyPolicy::display({keyF12, M::ctrl | M::shift}), "Ctrl+Shift+F12");
     EXPECT_EQ(HotkeyPolicy::display({40, M::all}), "Ctrl+Super+Alt+Shift+K");
     EXPECT_EQ(HotkeyPolicy::display({keyF5, 0}), "F5");
 }
@@ -82,8 +82,8 @@ TEST(HotkeyComboTest, InitKeepsOnlyModifierBits)
 {
     const HotkeyCombo combo(keyA, M::all | 0x10000 | 0x800000);
     EXPECT_EQ(combo.modifiers, M::all);
-    EXPECT_TRUE(combo.hasCommand() && combo.hasControl() && combo.hasOption() && combo.hasShift());
-    EXPECT_FALSE(HotkeyCombo(keyA, M::shift).hasCommand());
+    EXPECT_TRUE(combo.hasCtrl() && combo.hasSuper() && combo.hasAlt() && combo.hasShift());
+    EXPECT_FALSE(HotkeyCombo(keyA, M::shift).hasCtrl());
 }
 
 TEST(HotkeyComboTest, StoredSetJson)

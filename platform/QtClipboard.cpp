@@ -1,4 +1,4 @@
-#include "platform/QtPasteboard.h"
+#include "platform/QtClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -15,7 +15,7 @@ Display* x11Display()
 }
 }
 
-QtPasteboard::QtPasteboard(QObject* parent)
+QtClipboard::QtClipboard(QObject* parent)
     : QObject(parent)
 {
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
@@ -27,7 +27,7 @@ QtPasteboard::QtPasteboard(QObject* parent)
     });
 }
 
-QString QtPasteboard::text() const
+QString QtClipboard::text() const
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!data || !data->hasText())
@@ -35,7 +35,7 @@ QString QtPasteboard::text() const
     return data->text();
 }
 
-void QtPasteboard::write(QMimeData* data)
+void QtClipboard::write(QMimeData* data)
 {
     writing_ = true;
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
@@ -44,7 +44,7 @@ void QtPasteboard::write(QMimeData* data)
     ownOwner_ = selectionOwner();
 }
 
-bool QtPasteboard::ownsContent() const
+bool QtClipboard::ownsContent() const
 {
     if (x11Display()) {
         const unsigned long owner = selectionOwner();
@@ -53,7 +53,7 @@ bool QtPasteboard::ownsContent() const
     return QGuiApplication::clipboard()->ownsClipboard();
 }
 
-unsigned long QtPasteboard::selectionOwner() const
+unsigned long QtClipboard::selectionOwner() const
 {
     Display* display = x11Display();
     if (!display)

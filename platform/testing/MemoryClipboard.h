@@ -1,12 +1,12 @@
 #pragma once
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 
 #include <QMimeData>
 #include <memory>
 
 namespace morvel {
 
-class MemoryPasteboard final : public Pasteboard {
+class MemoryClipboard final : public Clipboard {
 public:
     long changeCount() const override { return changeCount_; }
     QString text() const override { return data_ && data_->hasText() ? data_->text() : QString(); }

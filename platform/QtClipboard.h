@@ -1,16 +1,16 @@
 #pragma once
-#include "platform/Pasteboard.h"
+#include "platform/Clipboard.h"
 
 #include <QObject>
 
 namespace morvel {
 
-// Pasteboard over QClipboard. Ownership is decided by the X selection owner, not by Qt's cached
+// Clipboard over QClipboard. Ownership is decided by the X selection owner, not by Qt's cached
 // flag; the change Qt reports for our own write is not counted a second time.
-class QtPasteboard final : public QObject, public Pasteboard {
+class QtClipboard final : public QObject, public Clipboard {
     Q_OBJECT
 public:
-    explicit QtPasteboard(QObject* parent = nullptr);
+    explicit QtClipboard(QObject* parent = nullptr);
 
     long changeCount() const override { return changeCount_; }
     QString text() const override;

@@ -1,4 +1,4 @@
-#include "platform/QtPasteboard.h"
+#include "platform/QtClipboard.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -34,32 +34,32 @@ void copyElsewhere(const QByteArray& text)
     spin(300);
 }
 
-TEST(PasteboardTest, OwnWritesCountOnceAndForeignOwnersCountOnce)
+TEST(ClipboardTest, OwnWritesCountOnceAndForeignOwnersCountOnce)
 {
     if (QGuiApplication::platformName() != QStringLiteral("xcb") || QStandardPaths::findExecutable("xclip").isEmpty())
         GTEST_SKIP() << "needs an X display and xclip";
-    QtPasteboard pasteboard;
+    QtClipboard clipboard;
     spin(100);
-    const long start = pasteboard.changeCount();
+    const long start = clipboard.changeCount();
 
     auto* data = new QMimeData;
     data->setText(QStringLiteral("ours"));
-    pasteboard.write(data);
+    clipboard.write(data);
     spin(200);
-    EXPECT_EQ(pasteboard.changeCount(), start + 1);
-    EXPECT_TRUE(pasteboard.ownsContent());
+    EXPECT_EQ(clipboard.changeCount(), start + 1);
+    EXPECT_TRUE(clipboard.ownsContent());
 
     copyElsewhere("theirs");
-    EXPECT_EQ(pasteboard.changeCount(), start + 2);
-    EXPECT_FALSE(pasteboard.ownsContent());
-    EXPECT_EQ(pasteboard.text(), QStringLiteral("theirs"));
+    EXPECT_EQ(clipboard.changeCount(), start + 2);
+    EXPECT_FALSE(clipboard.ownsContent());
+    EXPECT_EQ(clipboard.text(), QStringLiteral("theirs"));
 
     auto* again = new QMimeData;
     again->setText(QStringLiteral("ours again"));
-    pasteboard.write(again);
+    clipboard.write(again);
     spin(200);
-    EXPECT_EQ(pasteboard.changeCount(), start + 3);
-    EXPECT_TRUE(pasteboard.ownsContent());
+    EXPECT_EQ(clipboard.changeCount(), start + 3);
+    EXPECT_TRUE(clipboard.ownsContent());
 }
 
 }

@@ -7,9 +7,9 @@ namespace morvel {
 
 // The desktop's clipboard (CLIPBOARD selection) with a change counter: every change of owner by
 // another program adds one, and every write of ours adds one at the moment we write.
-class Pasteboard {
+class Clipboard {
 public:
-    virtual ~Pasteboard() = default;
+    virtual ~Clipboard() = default;
     virtual long changeCount() const = 0;
     // The plain text on the clipboard, or a null string when it holds none.
     virtual QString text() const = 0;
