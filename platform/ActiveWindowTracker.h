@@ -7,9 +7,9 @@ namespace morvel {
 // A top-level window of some program, as the window manager describes it.
 struct WindowInfo {
     unsigned long id = 0;
-    long long pid = 0;           // 0 when the window does not say
-    QString wmClassInstance;     // first part of WM_CLASS
-    QString wmClassName;         // second part of WM_CLASS
+    long long pid = 0;        // 0 when the window does not say
+    QString wmClassInstance;  // first part of WM_CLASS
+    QString wmClassName;      // second part of WM_CLASS
     QString title;
     bool operator==(const WindowInfo&) const = default;
 };

@@ -25,14 +25,15 @@ int ignoreOwnErrors(Display* display, XErrorEvent* error)
 
 // One property of a window as raw items; empty when absent.
 std::vector<unsigned char> windowProperty(Display* display, Window window, Atom name, Atom type, int& format,
-                                    unsigned long& count)
+                                          unsigned long& count)
 {
     Atom actualType = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     count = 0;
-    if (XGetWindowProperty(display, window, name, 0, 4096, False, type, &actualType, &format, &count,
-                           &remaining, &data) != Success || !data) {
+    if (XGetWindowProperty(display, window, name, 0, 4096, False, type, &actualType, &format, &count, &remaining, &data)
+            != Success
+        || !data) {
         return {};
     }
     const std::size_t itemSize = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
@@ -43,8 +44,7 @@ std::vector<unsigned char> windowProperty(Display* display, Window window, Atom 
 
 }
 
-EwmhActiveWindowTracker::EwmhActiveWindowTracker(QObject* parent)
-    : QObject(parent)
+EwmhActiveWindowTracker::EwmhActiveWindowTracker(QObject* parent) : QObject(parent)
 {
     display_ = XOpenDisplay(nullptr);
     if (!display_)
@@ -107,8 +107,8 @@ std::optional<WindowInfo> EwmhActiveWindowTracker::describe(unsigned long window
     info.id = window;
     int format = 0;
     unsigned long count = 0;
-    const auto pid = windowProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL,
-                              format, count);
+    const auto pid =
+        windowProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, format, count);
     if (count == 1 && format == 32)
         info.pid = static_cast<long long>(*reinterpret_cast<const unsigned long*>(pid.data()));
     XClassHint hint{};
@@ -119,9 +119,8 @@ std::optional<WindowInfo> EwmhActiveWindowTracker::describe(unsigned long window
         XFree(hint.res_class);
     }
     const auto title = windowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False),
-                                XInternAtom(display_, "UTF8_STRING", False), format, count);
-    info.title = QString::fromUtf8(reinterpret_cast<const char*>(title.data()),
-                                   static_cast<qsizetype>(title.size()));
+                                      XInternAtom(display_, "UTF8_STRING", False), format, count);
+    info.title = QString::fromUtf8(reinterpret_cast<const char*>(title.data()), static_cast<qsizetype>(title.size()));
     return info;
 }
 

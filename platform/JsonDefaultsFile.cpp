@@ -12,15 +12,9 @@
 
 namespace morvel {
 
-JsonDefaultsFile::JsonDefaultsFile(QString path)
-    : path_(std::move(path))
-{
-}
+JsonDefaultsFile::JsonDefaultsFile(QString path) : path_(std::move(path)) {}
 
-QString JsonDefaultsFile::standardPath()
-{
-    return XdgPaths::configHome() + QStringLiteral("/Morvel/defaults.json");
-}
+QString JsonDefaultsFile::standardPath() { return XdgPaths::configHome() + QStringLiteral("/Morvel/defaults.json"); }
 
 nlohmann::json JsonDefaultsFile::load()
 {
@@ -35,7 +29,7 @@ nlohmann::json JsonDefaultsFile::load()
             return parsed;
     }
     const QString aside = path_ + QStringLiteral(".unreadable-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+                          + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     if (QFile::rename(path_, aside))
         SystemLog::write("Morvel: defaults file unreadable, moved to " + aside.toStdString());
     else

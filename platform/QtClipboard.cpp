@@ -15,14 +15,13 @@ Display* x11Display()
 }
 }
 
-QtClipboard::QtClipboard(QObject* parent)
-    : QObject(parent)
+QtClipboard::QtClipboard(QObject* parent) : QObject(parent)
 {
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode != QClipboard::Clipboard || writing_)
             return;
         if (ownsContent())
-            return; // counted when we wrote it
+            return;  // counted when we wrote it
         ++changeCount_;
     });
 }

@@ -10,10 +10,7 @@ namespace {
 constexpr double kLongestStep = 86400.0;
 }
 
-QtScheduler::QtScheduler(QObject* parent)
-    : QObject(parent)
-{
-}
+QtScheduler::QtScheduler(QObject* parent) : QObject(parent) {}
 
 QtScheduler::~QtScheduler()
 {

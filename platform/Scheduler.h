@@ -10,7 +10,7 @@ namespace morvel {
 // Used on the main thread only; tasks run there.
 class Scheduler {
 public:
-    using Token = std::uint64_t; // 0 is never a scheduled task
+    using Token = std::uint64_t;  // 0 is never a scheduled task
 
     virtual ~Scheduler() = default;
     virtual const Clock& clock() const = 0;

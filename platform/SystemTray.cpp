@@ -4,9 +4,7 @@
 
 namespace morvel {
 
-SystemTray::SystemTray(QObject* parent)
-    : QObject(parent)
-    , icon_(new QSystemTrayIcon(this))
+SystemTray::SystemTray(QObject* parent) : QObject(parent), icon_(new QSystemTrayIcon(this))
 {
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Context) {

@@ -37,10 +37,7 @@ bool allFinite(const json& value)
 }
 
 // A leading decimal integer after optional white space and sign; 0 when there is none.
-long long leadingInteger(const std::string& text)
-{
-    return std::strtoll(text.c_str(), nullptr, 10);
-}
+long long leadingInteger(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
 // A leading decimal number, locale-free; 0 when there is none.
 double leadingNumber(const std::string& text)
@@ -130,10 +127,7 @@ bool AppDefaults::boolValue(const std::string& key) const
     return false;
 }
 
-bool AppDefaults::boolPresentElseTrue(const std::string& key) const
-{
-    return contains(key) ? boolValue(key) : true;
-}
+bool AppDefaults::boolPresentElseTrue(const std::string& key) const { return contains(key) ? boolValue(key) : true; }
 
 std::optional<bool> AppDefaults::strictBool(const std::string& key) const
 {
@@ -216,8 +210,8 @@ std::optional<QByteArray> AppDefaults::data(const std::string& key) const
     if (!stored || !isDataValue(*stored))
         return std::nullopt;
     const std::string text = (*stored)[kDataTag].get<std::string>();
-    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded =
+        QByteArray::fromBase64Encoding(QByteArray::fromStdString(text), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return *decoded;

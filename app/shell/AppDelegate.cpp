@@ -65,8 +65,8 @@ std::optional<QString> environmentValue(const char* name)
 // The kernel's version as three numbers ("6.1.0-18-amd64" gives 6, 1, 0).
 void osVersion(LaunchFacts& facts)
 {
-    const auto match = QRegularExpression(QStringLiteral("^(\\d+)\\.(\\d+)(?:\\.(\\d+))?"))
-                           .match(QSysInfo::kernelVersion());
+    const auto match =
+        QRegularExpression(QStringLiteral("^(\\d+)\\.(\\d+)(?:\\.(\\d+))?")).match(QSysInfo::kernelVersion());
     if (!match.hasMatch())
         return;
     facts.osMajor = match.captured(1).toInt();
@@ -128,7 +128,8 @@ void AppDelegate::applicationDidFinishLaunching()
     // The data folder is private to the user; the clip store, the log and the tips live in it.
     if (dataFolder_ && QDir().mkpath(*dataFolder_))
         ::chmod(QFile::encodeName(*dataFolder_).constData(), 0700);
-    QMetaObject::invokeMethod(this, [this] { startApp(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { startApp(true); }, Qt::QueuedConnection);
 }
 
 void AppDelegate::startApp(bool askForAccessibility)
@@ -167,8 +168,9 @@ void AppDelegate::openStore()
         return;
     }
     clipboard_ = std::make_unique<QtClipboard>();
-    StoreServices services{*defaults_, *scheduler_, *clipboard_, *dataHome_,
-                           qEnvironmentVariable("XDG_RUNTIME_DIR"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    StoreServices services{*defaults_, *scheduler_, *clipboard_, *dataHome_, qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                           {},         {},          {},          {},         {},
+                           {},         {},          {},          {},         {}};
     services.historyUnlimited = [this] { return settings().historyUnlimited().get(); };
     services.historyLimit = [this] { return settings().historyLimit().get(); };
     services.blockSensitiveClips = [this] { return settings().blockSensitiveClips().get(); };
@@ -210,7 +212,7 @@ void AppDelegate::requestAccessibilityIfNeeded()
 void AppDelegate::applicationWillTerminate()
 {
     if (handedOver_)
-        return; // the running Morvel owns the defaults
+        return;  // the running Morvel owns the defaults
     // Closing the store saves what is unsaved and removes the private paste folders.
     store_.reset();
     defaults_->flush();

@@ -48,8 +48,8 @@ QString AppMover::whereLine(const QString& executable, const QString& home, bool
 {
     const AppPlace place = placeOf(executable, home, readOnly);
     return QStringLiteral("where: ") + placeText(place) + QStringLiteral(", can update ")
-        + flag(AppLocationPolicy::canSelfUpdate(place)) + QStringLiteral(", translocated false")
-        + QStringLiteral(", read-only ") + flag(readOnly) + QStringLiteral(", original ") + executable;
+           + flag(AppLocationPolicy::canSelfUpdate(place)) + QStringLiteral(", translocated false")
+           + QStringLiteral(", read-only ") + flag(readOnly) + QStringLiteral(", original ") + executable;
 }
 
 bool AppMover::isOnReadOnlyVolume(const QString& path)
@@ -83,7 +83,7 @@ void AppMover::finishMoveIfJustMoved(const QStringList& arguments, CaptureLog& l
     defaults.remove("morvel.move.declinedPath");
     if (settings.launchAtLogin().get()) {
         loginItem.unregisterItem();
-        loginItem.registerItem(); // failures are not reported here
+        loginItem.registerItem();  // failures are not reported here
     }
 }
 

@@ -99,7 +99,7 @@ void CaptureLog::write(const QByteArray& bytes) const
         ::unlink(name.constData());
     const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        return; // no folder: the line is lost
+        return;  // no folder: the line is lost
     [[maybe_unused]] const ssize_t written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
     ::close(fd);
 }
@@ -111,12 +111,15 @@ QString CaptureLog::launchText(const LaunchFacts& facts)
     QString text = QStringLiteral("launch: Morvel %1 (%2)").arg(orUnknown(facts.version), orUnknown(facts.build));
     if (facts.diagnosticBuild)
         text += QStringLiteral(" diagnostic");
-    text += PlatformWords::adapted(QStringLiteral(", macOS %1.%2.%3")).arg(facts.osMajor).arg(facts.osMinor).arg(facts.osPatch);
+    text += PlatformWords::adapted(QStringLiteral(", macOS %1.%2.%3"))
+                .arg(facts.osMajor)
+                .arg(facts.osMinor)
+                .arg(facts.osPatch);
     text += QStringLiteral(", saving ") + (facts.captureEnabled ? QStringLiteral("on") : QStringLiteral("PAUSED"));
     text += QStringLiteral(", ignored apps [") + facts.excludedApps.join(QStringLiteral(", ")) + u']';
     text += QStringLiteral(", block sensitive ") + flag(facts.blockSensitiveClips);
     text += QStringLiteral(", history ")
-        + (facts.historyUnlimited ? QStringLiteral("unlimited") : QString::number(facts.historyLimit));
+            + (facts.historyUnlimited ? QStringLiteral("unlimited") : QString::number(facts.historyLimit));
     // Linux has no screenshot settings to report; the defaults stand.
     text += PlatformWords::adapted(QStringLiteral(", macOS screenshots go to file (default) as png (default)"));
     text += QStringLiteral(", accessibility ") + flag(facts.accessibilityTrusted);
@@ -128,7 +131,8 @@ void CaptureLog::logLaunchSnapshot(const LaunchFacts& facts)
     log([&facts] { return launchText(facts); });
 }
 
-QString CaptureLog::describe(const QStringList& types, const std::function<std::optional<qint64>(const QString&)>& bytes)
+QString CaptureLog::describe(const QStringList& types,
+                             const std::function<std::optional<qint64>(const QString&)>& bytes)
 {
     QStringList pieces;
     for (const QString& type : types) {

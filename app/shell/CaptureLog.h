@@ -14,8 +14,8 @@ class AppDefaults;
 
 // The facts the launch line reports.
 struct LaunchFacts {
-    QString version;      // empty shows as "?"
-    QString build;        // empty shows as "?"
+    QString version;  // empty shows as "?"
+    QString build;    // empty shows as "?"
     bool diagnosticBuild = false;
     int osMajor = 0, osMinor = 0, osPatch = 0;
     bool captureEnabled = true;
@@ -57,7 +57,8 @@ public:
     static QString launchText(const LaunchFacts& facts);
 
     // "type(12B), other(empty)": each type with its byte count, or "(empty)" when it has none.
-    static QString describe(const QStringList& types, const std::function<std::optional<qint64>(const QString&)>& bytes);
+    static QString describe(const QStringList& types,
+                            const std::function<std::optional<qint64>(const QString&)>& bytes);
 
     // Returns once every line queued before the call has been written.
     void drain();

@@ -13,10 +13,7 @@ std::size_t donations(const TipEvents& events, const char* id)
 }
 }
 
-TipDefinition CardTips::basicsTip()
-{
-    return {"morvel.tip.cardBasics", 1, false, {}};
-}
+TipDefinition CardTips::basicsTip() { return {"morvel.tip.cardBasics", 1, false, {}}; }
 
 TipDefinition CardTips::copyTip()
 {

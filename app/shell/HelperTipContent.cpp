@@ -39,10 +39,7 @@ QString shortcut(std::uint16_t keyCode)
 
 }
 
-std::string HelperTipContent::id() const
-{
-    return "morvel.tip." + std::string(toString(kind));
-}
+std::string HelperTipContent::id() const { return "morvel.tip." + std::string(toString(kind)); }
 
 QString HelperTipContent::title() const { return QString::fromUtf16(wording(kind).title); }
 

@@ -8,8 +8,7 @@ namespace {
 constexpr const char* kKey = "morvel.tips.progress";
 }
 
-HelperTipStore::HelperTipStore(AppDefaults& defaults)
-    : defaults_(defaults)
+HelperTipStore::HelperTipStore(AppDefaults& defaults) : defaults_(defaults)
 {
     if (const auto bytes = defaults.data(kKey)) {
         if (auto decoded = HelperTipProgress::fromJson(bytes->toStdString()))

@@ -28,7 +28,8 @@ void migrateSupportFolder(const std::optional<QString>& dataHome)
     }
     const QDir folder(current);
     const QString oldName = QStringLiteral("pellory.store");
-    for (const QString& entry : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString& entry :
+         folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (!entry.startsWith(oldName))
             continue;
         QString renamed = entry;

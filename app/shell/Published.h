@@ -10,8 +10,8 @@
 namespace morvel {
 
 struct SubscribeOptions {
-    bool dropFirst = false;        // skip the current value delivered at subscription
-    bool removeDuplicates = false; // skip a value equal to the one delivered before
+    bool dropFirst = false;         // skip the current value delivered at subscription
+    bool removeDuplicates = false;  // skip a value equal to the one delivered before
 };
 
 // A value whose every assignment (equal or not) is published to its subscribers. Delivery is on

@@ -8,8 +8,8 @@
 
 namespace morvel {
 
-using interim::skinFromString;
 using interim::Skin;
+using interim::skinFromString;
 using nlohmann::json;
 
 namespace {
@@ -127,7 +127,7 @@ bool strictElseTrue(const AppDefaults& defaults, const char* name)
 json stringArray(const SettingsStore::StringSet& set)
 {
     json array = json::array();
-    for (const QString& item : set) // std::set iterates in ascending order
+    for (const QString& item : set)  // std::set iterates in ascending order
         array.push_back(item.toStdString());
     return array;
 }
@@ -171,8 +171,8 @@ SettingsStore::SettingsStore(AppDefaults& defaults, LoginItem& loginItem, Settin
     , jotEnabled_(defaults.boolValue(key("jotEnabled")))
     , jotCategories_(readJotCategories(defaults))
     , jotCorner_(readEnum(defaults, "jotCorner", jotCornerFromString, JotCorner::topCenter))
-    , jotCustomFraction_(QPointF(readPresentDouble(defaults, "jotCustomX", 0.5),
-                                 readPresentDouble(defaults, "jotCustomY", 1.0)))
+    , jotCustomFraction_(
+          QPointF(readPresentDouble(defaults, "jotCustomX", 0.5), readPresentDouble(defaults, "jotCustomY", 1.0)))
     , jotHoldSeconds_(readPresentDouble(defaults, "jotHoldSeconds", 5.0))
     , pasteSpeedMultiplier_(readPasteSpeed(defaults))
     , launchAtLogin_(loginItem.isEnabled())
@@ -325,7 +325,10 @@ void SettingsStore::setHoverScreenChoice(HoverScreenChoice value)
     defaults_.set(key("hoverScreens"), toString(value));
 }
 
-void SettingsStore::setHoverScreenIDs(const StringSet& value) { setStringSet(hoverScreenIDs_, "hoverScreenIDs", value); }
+void SettingsStore::setHoverScreenIDs(const StringSet& value)
+{
+    setStringSet(hoverScreenIDs_, "hoverScreenIDs", value);
+}
 
 void SettingsStore::setKnownScreenNames(const ScreenNames& value)
 {
@@ -366,7 +369,7 @@ void SettingsStore::setJotCategories(const std::set<ClipCategory>& value)
 {
     jotCategories_.publish(value);
     json array = json::array();
-    for (ClipCategory category : value) // declaration order, so the file stays stable
+    for (ClipCategory category : value)  // declaration order, so the file stays stable
         array.push_back(ClipCategories::toString(category));
     defaults_.set(key("jotCategories"), array);
 }
@@ -393,7 +396,7 @@ void SettingsStore::setPasteSpeedMultiplier(double value)
 {
     pasteSpeedMultiplier_.publish(value);
     const double bounded = std::isfinite(value) ? clamped(value, 0.5, 3.0) : 1.0;
-    if (bounded != value) { // also true for NaN
+    if (bounded != value) {  // also true for NaN
         setPasteSpeedMultiplier(bounded);
         return;
     }

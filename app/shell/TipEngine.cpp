@@ -26,10 +26,7 @@ std::optional<TipInvalidation> reasonFromString(const std::string& raw)
 
 }
 
-TipEngine::TipEngine(const Clock& clock)
-    : clock_(clock)
-{
-}
+TipEngine::TipEngine(const Clock& clock) : clock_(clock) {}
 
 std::optional<QString> TipEngine::configure(Frequency frequency, const QString& folder)
 {

@@ -16,16 +16,16 @@ using TipEvents = std::map<std::string, std::vector<double>>;
 
 struct TipDefinition {
     std::string id;
-    int maxDisplayCount = 0;        // 0: no limit
+    int maxDisplayCount = 0;  // 0: no limit
     bool ignoresDisplayFrequency = false;
-    std::function<bool(const TipEvents&)> rule; // empty: always eligible
+    std::function<bool(const TipEvents&)> rule;  // empty: always eligible
 };
 
 enum class TipInvalidation { displayCountExceeded, actionPerformed, tipClosed };
 
 struct TipStatus {
     enum class Kind { pending, available, invalidated } kind = Kind::pending;
-    std::optional<TipInvalidation> reason; // set when invalidated
+    std::optional<TipInvalidation> reason;  // set when invalidated
     bool operator==(const TipStatus&) const = default;
 };
 

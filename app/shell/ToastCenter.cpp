@@ -24,11 +24,7 @@ constexpr int kFadeMs = 180;
 bool hasCompositor() { return X11Session::hasCompositor(); }
 }
 
-ToastCenter::ToastCenter(Scheduler& scheduler, QObject* parent)
-    : QObject(parent)
-    , scheduler_(scheduler)
-{
-}
+ToastCenter::ToastCenter(Scheduler& scheduler, QObject* parent) : QObject(parent), scheduler_(scheduler) {}
 
 ToastCenter::~ToastCenter()
 {
@@ -76,7 +72,8 @@ QRect ToastCenter::placement(int width, const QRect& screen, const std::optional
 void ToastCenter::show(const QString& message, const QString& icon)
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, message, icon] { show(message, icon); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, message, icon] { show(message, icon); }, Qt::QueuedConnection);
         return;
     }
     if (!panel_)

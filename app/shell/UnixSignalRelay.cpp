@@ -21,8 +21,7 @@ void onSignal(int number)
 
 }
 
-UnixSignalRelay::UnixSignalRelay(QObject* parent)
-    : QObject(parent)
+UnixSignalRelay::UnixSignalRelay(QObject* parent) : QObject(parent)
 {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)

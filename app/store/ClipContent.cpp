@@ -102,7 +102,7 @@ std::optional<ClipContent> ClipContent::decode(std::string_view json)
 bool operator==(const ClipContent& a, const ClipContent& b)
 {
     return a.kind == b.kind && canonicallyEqual(a.text, b.text) && canonicallyEqual(a.filename, b.filename)
-        && canonicallyEqual(a.originalName, b.originalName);
+           && canonicallyEqual(a.originalName, b.originalName);
 }
 
 }

@@ -10,9 +10,9 @@ struct ClipContent {
     enum class Kind { text, image, svg, video, file };
 
     Kind kind = Kind::text;
-    std::string text;         // text only
-    std::string filename;     // image, svg, video, file
-    std::string originalName; // file only
+    std::string text;          // text only
+    std::string filename;      // image, svg, video, file
+    std::string originalName;  // file only
 
     static ClipContent makeText(std::string text) { return {Kind::text, std::move(text), {}, {}}; }
     static ClipContent makeImage(std::string filename) { return {Kind::image, {}, std::move(filename), {}}; }

@@ -11,10 +11,11 @@ using Column = ClipDatabase::Column;
 using Value = ClipDatabase::Value;
 
 constexpr std::array<const char*, 27> kColumnNames = {
-    "contentData", "categoryRaw", "timestamp", "sourceApp", "sourceBundleID", "isPinned", "pinboardName",
-    "rtfData", "smartTag", "summary", "linkTitle", "linkDescription", "linkSiteName", "linkImageFilename",
-    "linkIconFilename", "imageTags", "imageOCRText", "imageFormat", "colorName", "colorFamily", "sourceURL",
-    "sourceSiteName", "isSensitive", "note", "figmaArchive", "reminderData", "ownTags"};
+    "contentData",  "categoryRaw",       "timestamp",        "sourceApp",      "sourceBundleID", "isPinned",
+    "pinboardName", "rtfData",           "smartTag",         "summary",        "linkTitle",      "linkDescription",
+    "linkSiteName", "linkImageFilename", "linkIconFilename", "imageTags",      "imageOCRText",   "imageFormat",
+    "colorName",    "colorFamily",       "sourceURL",        "sourceSiteName", "isSensitive",    "note",
+    "figmaArchive", "reminderData",      "ownTags"};
 
 const char* name(Column column) { return kColumnNames.at(static_cast<std::size_t>(column)); }
 
@@ -44,19 +45,37 @@ CREATE TABLE IF NOT EXISTS ClipRecord (
 CREATE INDEX IF NOT EXISTS ClipRecordByTime ON ClipRecord (timestamp);
 )sql";
 
-Value opt(const std::optional<std::string>& value)
-{
-    return value ? Value(*value) : Value();
-}
+Value opt(const std::optional<std::string>& value) { return value ? Value(*value) : Value(); }
 
 std::array<Value, 27> values(const ClipRecord& r)
 {
-    return {r.contentData, r.categoryRaw, r.timestamp, opt(r.sourceApp), opt(r.sourceBundleID), r.isPinned,
-            opt(r.pinboardName), opt(r.rtfData), opt(r.smartTag), opt(r.summary), opt(r.linkTitle),
-            opt(r.linkDescription), opt(r.linkSiteName), opt(r.linkImageFilename), opt(r.linkIconFilename),
-            opt(r.imageTags), opt(r.imageOCRText), opt(r.imageFormat), opt(r.colorName), opt(r.colorFamily),
-            opt(r.sourceURL), opt(r.sourceSiteName), r.isSensitive, opt(r.note), opt(r.figmaArchive),
-            opt(r.reminderData), opt(r.ownTags)};
+    return {r.contentData,
+            r.categoryRaw,
+            r.timestamp,
+            opt(r.sourceApp),
+            opt(r.sourceBundleID),
+            r.isPinned,
+            opt(r.pinboardName),
+            opt(r.rtfData),
+            opt(r.smartTag),
+            opt(r.summary),
+            opt(r.linkTitle),
+            opt(r.linkDescription),
+            opt(r.linkSiteName),
+            opt(r.linkImageFilename),
+            opt(r.linkIconFilename),
+            opt(r.imageTags),
+            opt(r.imageOCRText),
+            opt(r.imageFormat),
+            opt(r.colorName),
+            opt(r.colorFamily),
+            opt(r.sourceURL),
+            opt(r.sourceSiteName),
+            r.isSensitive,
+            opt(r.note),
+            opt(r.figmaArchive),
+            opt(r.reminderData),
+            opt(r.ownTags)};
 }
 
 std::optional<std::string> columnBytes(sqlite3_stmt* s, int i, bool blob)
@@ -128,8 +147,8 @@ ClipDatabase::~ClipDatabase()
 std::unique_ptr<ClipDatabase> ClipDatabase::open(const std::string& path, std::string* error)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
             *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -154,10 +173,7 @@ std::unique_ptr<ClipDatabase> ClipDatabase::open(const std::string& path, std::s
     return database;
 }
 
-void ClipDatabase::setBusyTimeout(int milliseconds)
-{
-    sqlite3_busy_timeout(db_, milliseconds);
-}
+void ClipDatabase::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
 
 bool ClipDatabase::exec(const char* sql, std::string* error)
 {
@@ -170,10 +186,7 @@ bool ClipDatabase::exec(const char* sql, std::string* error)
     return false;
 }
 
-std::string ClipDatabase::lastError() const
-{
-    return sqlite3_errmsg(db_);
-}
+std::string ClipDatabase::lastError() const { return sqlite3_errmsg(db_); }
 
 sqlite3_stmt* ClipDatabase::prepare(const std::string& sql)
 {
@@ -253,7 +266,7 @@ bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Value& 
     if (const auto* flag = std::get_if<bool>(&value))
         return sqlite3_bind_int64(s, index, *flag ? 1 : 0) == SQLITE_OK;
     const std::string& bytes = std::get<std::string>(value);
-    if (isBlob(column)) // a present empty value must stay present, not NULL
+    if (isBlob(column))  // a present empty value must stay present, not NULL
         return bytes.empty() ? sqlite3_bind_zeroblob(s, index, 0) == SQLITE_OK
                              : sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) == SQLITE_OK;
     return sqlite3_bind_text64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
@@ -270,7 +283,7 @@ bool ClipDatabase::run(const Operation& operation)
                 updates += std::string(i ? ", " : "") + kColumnNames[i] + "=excluded." + kColumnNames[i];
             }
             return "INSERT INTO ClipRecord (" + columns + ") VALUES (" + params + ") ON CONFLICT(id) DO UPDATE SET "
-                + updates;
+                   + updates;
         }();
         sqlite3_stmt* s = prepare(sql);
         if (!s)
@@ -289,7 +302,7 @@ bool ClipDatabase::run(const Operation& operation)
             sqlite3_stmt* s = prepare(std::string("UPDATE ClipRecord SET ") + name(column) + "=?1 WHERE id=?2");
             if (!s || !bind(s, 1, column, value)
                 || sqlite3_bind_text64(s, 2, update->id.data(), update->id.size(), SQLITE_TRANSIENT, SQLITE_UTF8)
-                    != SQLITE_OK
+                       != SQLITE_OK
                 || !step(s))
                 return false;
         }
@@ -297,8 +310,9 @@ bool ClipDatabase::run(const Operation& operation)
     }
     if (const auto* del = std::get_if<Delete>(&operation)) {
         sqlite3_stmt* s = prepare("DELETE FROM ClipRecord WHERE id=?1");
-        return s && sqlite3_bind_text64(s, 1, del->id.data(), del->id.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK
-            && step(s);
+        return s
+               && sqlite3_bind_text64(s, 1, del->id.data(), del->id.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK
+               && step(s);
     }
     return step(prepare("DELETE FROM ClipRecord"));
 }

@@ -21,10 +21,33 @@ namespace morvel {
 class ClipDatabase {
 public:
     enum class Column {
-        contentData, categoryRaw, timestamp, sourceApp, sourceBundleID, isPinned, pinboardName, rtfData,
-        smartTag, summary, linkTitle, linkDescription, linkSiteName, linkImageFilename, linkIconFilename,
-        imageTags, imageOCRText, imageFormat, colorName, colorFamily, sourceURL, sourceSiteName, isSensitive,
-        note, figmaArchive, reminderData, ownTags
+        contentData,
+        categoryRaw,
+        timestamp,
+        sourceApp,
+        sourceBundleID,
+        isPinned,
+        pinboardName,
+        rtfData,
+        smartTag,
+        summary,
+        linkTitle,
+        linkDescription,
+        linkSiteName,
+        linkImageFilename,
+        linkIconFilename,
+        imageTags,
+        imageOCRText,
+        imageFormat,
+        colorName,
+        colorFamily,
+        sourceURL,
+        sourceSiteName,
+        isSensitive,
+        note,
+        figmaArchive,
+        reminderData,
+        ownTags
     };
     // Absent, text or bytes (by column), a time, or a flag.
     using Value = std::variant<std::monostate, std::string, double, bool>;

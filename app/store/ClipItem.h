@@ -23,7 +23,7 @@ struct ClipItem {
     HeapOptional<std::string> sourceBundleID;
     bool isPinned = false;
     HeapOptional<std::string> pinboardName;
-    HeapOptional<std::string> rtfData; // bytes
+    HeapOptional<std::string> rtfData;  // bytes
     HeapOptional<std::string> smartTag;
     HeapOptional<std::string> summary;
     HeapOptional<std::string> linkTitle;

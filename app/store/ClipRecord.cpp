@@ -95,14 +95,8 @@ std::optional<ClipItem> convert(Record&& r)
 
 }
 
-std::optional<ClipItem> ClipRecord::toItem() const&
-{
-    return convert(*this);
-}
+std::optional<ClipItem> ClipRecord::toItem() const& { return convert(*this); }
 
-std::optional<ClipItem> ClipRecord::toItem() &&
-{
-    return convert(std::move(*this));
-}
+std::optional<ClipItem> ClipRecord::toItem() && { return convert(std::move(*this)); }
 
 }

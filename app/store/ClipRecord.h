@@ -9,7 +9,7 @@ namespace morvel {
 
 // The stored form of a clip: one row of the clip database, one member per column, in column order.
 struct ClipRecord {
-    std::string id; // upper-case UUID text
+    std::string id;  // upper-case UUID text
     std::string contentData;
     std::string categoryRaw;
     Instant timestamp = 0;

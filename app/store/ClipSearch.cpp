@@ -12,8 +12,8 @@ namespace morvel {
 std::vector<std::optional<std::string>> ClipSearch::searchFields(const ClipItem& item, Instant now,
                                                                  const Calendar& calendar)
 {
-    std::vector<std::optional<std::string>> fields{item.note,         item.ownTags,      item.smartTag,
-                                                   item.sourceApp,    item.pinboardName, item.sourceSiteName};
+    std::vector<std::optional<std::string>> fields{item.note,      item.ownTags,      item.smartTag,
+                                                   item.sourceApp, item.pinboardName, item.sourceSiteName};
     switch (item.content.kind) {
     case ClipContent::Kind::text:
         fields.insert(fields.end(), {item.content.text, item.summary, item.linkTitle, item.linkDescription,
@@ -34,8 +34,8 @@ std::vector<std::optional<std::string>> ClipSearch::searchFields(const ClipItem&
     return fields;
 }
 
-std::vector<ClipItem> ClipSearch::matchingSearch(const ClipList& items, std::string_view query,
-                                                 Instant now, const Calendar& calendar)
+std::vector<ClipItem> ClipSearch::matchingSearch(const ClipList& items, std::string_view query, Instant now,
+                                                 const Calendar& calendar)
 {
     if (UnicodeText::trimmed(query).empty())
         return {items.begin(), items.end()};

@@ -15,8 +15,8 @@ struct ClipSearch {
     static std::vector<std::optional<std::string>> searchFields(const ClipItem& item, Instant now,
                                                                 const Calendar& calendar);
     // Phrase matches in list order, then all-word matches by spread bucket (stable).
-    static std::vector<ClipItem> matchingSearch(const ClipList& items, std::string_view query,
-                                                Instant now, const Calendar& calendar);
+    static std::vector<ClipItem> matchingSearch(const ClipList& items, std::string_view query, Instant now,
+                                                const Calendar& calendar);
     // "just now", "7m ago", "3h ago", else the short date and time in the calendar's locale and zone.
     static std::string relativeDescription(Instant date, Instant now, const Calendar& calendar);
 };

@@ -75,7 +75,7 @@ std::vector<ClipSearchIndex::Match> ClipSearchIndex::grade(const SearchQuery& qu
         }
     }
     if (matches.capacity() > 2 * matches.size())
-        matches.shrink_to_fit(); // kept with the query
+        matches.shrink_to_fit();  // kept with the query
     return matches;
 }
 
@@ -95,7 +95,7 @@ std::vector<const ClipItem*> ClipSearchIndex::ranked(const ClipList& items, cons
 }
 
 std::vector<const ClipItem*> ClipSearchIndex::matchingSearch(const ClipList& items, std::string_view query, Instant now,
-                                                      const Calendar& calendar)
+                                                             const Calendar& calendar)
 {
     if (UnicodeText::trimmed(query).empty()) {
         std::vector<const ClipItem*> all;

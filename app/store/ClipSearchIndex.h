@@ -14,8 +14,9 @@
 namespace morvel {
 
 // The ranked search of ClipSearch, with each clip's search fields folded once and kept between
-// keystrokes. The result points into `items` and holds while the list is unchanged. The owner calls itemsChanged() whenever the list or a clip changes; the entries are
-// then checked against the clips at the next search (and at least once a minute, for age texts).
+// keystrokes. The result points into `items` and holds while the list is unchanged. The owner calls itemsChanged()
+// whenever the list or a clip changes; the entries are then checked against the clips at the next search (and at least
+// once a minute, for age texts).
 //
 // The matches of the last few queries are kept too: a query that only some kept query's matches
 // can answer (TextClipSearch::narrows, as when a keystroke extends the query or takes back what
@@ -25,7 +26,7 @@ class ClipSearchIndex {
 public:
     void itemsChanged() { stale_ = true; }
     std::vector<const ClipItem*> matchingSearch(const ClipList& items, std::string_view query, Instant now,
-                                         const Calendar& calendar);
+                                                const Calendar& calendar);
     // With false, every query grades every clip (the plain reading the fast path is checked
     // against).
     void setShortcuts(bool enabled) { shortcuts_ = enabled; }
@@ -48,7 +49,7 @@ private:
     };
     struct Remembered {
         SearchQuery query;
-        std::vector<Match> matches; // in list order
+        std::vector<Match> matches;  // in list order
     };
     void refresh(const ClipList& items, Instant now, const Calendar& calendar);
     std::vector<Match> grade(const SearchQuery& query, const std::vector<Match>* candidates) const;
@@ -63,7 +64,7 @@ private:
     bool stale_ = true;
     bool shortcuts_ = true;
     std::optional<Instant> refreshedAt_;
-    std::deque<Remembered> recent_; // newest last
+    std::deque<Remembered> recent_;  // newest last
 };
 
 }

@@ -22,14 +22,12 @@ namespace {
 constexpr qsizetype kPictureCacheBytes = 256LL * 1024 * 1024;
 constexpr qsizetype kThumbnailCacheBytes = 64LL * 1024 * 1024;
 
-qsizetype cost(const QImage& image)
-{
-    return std::max<qsizetype>(1, image.sizeInBytes());
-}
+qsizetype cost(const QImage& image) { return std::max<qsizetype>(1, image.sizeInBytes()); }
 }
 
 ClipboardStore::ClipboardStore(StoreServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services))
+    : QObject(parent)
+    , services_(std::move(services))
 {
     imageCache_.setMaxCost(kPictureCacheBytes);
     svgImageCache_.setMaxCost(kThumbnailCacheBytes);
@@ -67,10 +65,7 @@ ClipboardStore::~ClipboardStore()
     removeTemporaryPasteFolders();
 }
 
-Instant ClipboardStore::now() const
-{
-    return services_.scheduler.clock().now();
-}
+Instant ClipboardStore::now() const { return services_.scheduler.clock().now(); }
 
 QString ClipboardStore::dataFolder() const
 {
@@ -103,8 +98,8 @@ void ClipboardStore::reconcilePinboardMeta()
         if (result.count(name))
             continue;
         const auto existing = pinboardMeta_.find(name);
-        result[name] = existing != pinboardMeta_.end() ? existing->second
-                                                       : PinboardMeta{Uuid::random().toString(), now()};
+        result[name] =
+            existing != pinboardMeta_.end() ? existing->second : PinboardMeta{Uuid::random().toString(), now()};
     }
     if (result == pinboardMeta_)
         return;
@@ -149,20 +144,11 @@ void ClipboardStore::save()
         systemLog(QStringLiteral("Morvel: context.save() failed — %1").arg(QString::fromStdString(*error)));
 }
 
-void ClipboardStore::saveDirectly()
-{
-    database_->save();
-}
+void ClipboardStore::saveDirectly() { database_->save(); }
 
-void ClipboardStore::flush()
-{
-    save();
-}
+void ClipboardStore::flush() { save(); }
 
-void ClipboardStore::publishItems()
-{
-    emit itemsChanged();
-}
+void ClipboardStore::publishItems() { emit itemsChanged(); }
 
 void ClipboardStore::log(const std::function<QString()>& message) const
 {
@@ -241,7 +227,7 @@ std::optional<QImage> ClipboardStore::appIcon(const std::optional<std::string>& 
     const QString name = desktop.value(QStringLiteral("Desktop Entry/Icon")).toString();
     const QIcon icon = QFileInfo(name).isAbsolute() ? QIcon(name) : QIcon::fromTheme(name);
     QImage image = icon.pixmap(64, 64).toImage();
-    if (image.isNull()) // no such icon in the theme: a plain tile rather than nothing
+    if (image.isNull())  // no such icon in the theme: a plain tile rather than nothing
         image = DocumentThumbnailer::thumbnail(entry, 64).value_or(QImage());
     appIconCache_[*bundleID] = image;
     return image;

@@ -97,8 +97,7 @@ public:
     void moveToFront(const Uuid& id);
     std::set<ClipCategory> activeCategories() const;
 
-    std::optional<Uuid> ingestFromBrowser(const std::optional<std::string>& text,
-                                          const std::optional<std::string>& svg,
+    std::optional<Uuid> ingestFromBrowser(const std::optional<std::string>& text, const std::optional<std::string>& svg,
                                           const std::optional<QByteArray>& imageData,
                                           const std::optional<std::string>& pageURL,
                                           const std::optional<std::string>& pageTitle,

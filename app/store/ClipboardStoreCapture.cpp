@@ -25,16 +25,17 @@ namespace {
 
 const QString kLock = QStringLiteral("\U0001F512");
 
-bool isPlainEdge(char c)
-{
-    return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F;
-}
+bool isPlainEdge(char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F; }
 
 // DuplicateClipPolicy::sameText against one new text, with the common answers found without
 // normalising: most stored texts start and end with a visible ASCII character.
 struct SameText {
     explicit SameText(std::string_view newText)
-        : text(newText), trimmed(UnicodeText::trimmed(newText)), ascii(Ascii::isAscii(newText)) {}
+        : text(newText)
+        , trimmed(UnicodeText::trimmed(newText))
+        , ascii(Ascii::isAscii(newText))
+    {
+    }
 
     bool operator()(std::string_view stored) const
     {
@@ -74,7 +75,8 @@ bool sameContents(const std::filesystem::path& a, const std::filesystem::path& b
 
 }
 
-ClipItem ClipboardStore::newItem(ClipContent content, ClipCategory category, const std::optional<std::string>& sourceApp,
+ClipItem ClipboardStore::newItem(ClipContent content, ClipCategory category,
+                                 const std::optional<std::string>& sourceApp,
                                  const std::optional<std::string>& sourceBundleID) const
 {
     ClipItem item;
@@ -181,7 +183,9 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
     const auto finding = SensitiveDataDetector::detect(text);
     if (finding && (!services_.blockSensitiveClips || services_.blockSensitiveClips())) {
         const QString kind = QString::fromStdString(finding->kind);
-        log([kind] { return QStringLiteral("text looked sensitive (%1) and blocking is on — not recorded").arg(kind); });
+        log([kind] {
+            return QStringLiteral("text looked sensitive (%1) and blocking is on — not recorded").arg(kind);
+        });
         toast(QStringLiteral("Sensitive %1 blocked").arg(kind), kLock);
         return;
     }
@@ -249,8 +253,8 @@ bool ClipboardStore::addImageData(const QByteArray& data, const std::optional<st
         }
         png = *encoded;
     }
-    const std::string fingerprint
-        = "image:" + QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex().toStdString();
+    const std::string fingerprint =
+        "image:" + QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex().toStdString();
     if (deletedGuard.blocks(fingerprint)) {
         log([] { return QStringLiteral("image you deleted came back onto the clipboard — not recorded"); });
         return true;
@@ -309,7 +313,7 @@ bool ClipboardStore::addCopiedFile(const QString& path, ClipContent::Kind kind,
     const bool video = kind == ClipContent::Kind::video;
     const char* folder = video ? "videos" : "files";
     fs::path source(path.toStdString());
-    if (source.filename().empty()) // "folder/"
+    if (source.filename().empty())  // "folder/"
         source = source.parent_path();
     std::error_code error;
     if (!fs::exists(source, error))
@@ -332,12 +336,13 @@ bool ClipboardStore::addCopiedFile(const QString& path, ClipContent::Kind kind,
     fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
     if (error) {
         fs::remove_all(target);
-        systemLog((video ? QStringLiteral("Morvel: failed to copy video — %1") : QStringLiteral("Morvel: failed to copy document — %1"))
+        systemLog((video ? QStringLiteral("Morvel: failed to copy video — %1")
+                         : QStringLiteral("Morvel: failed to copy document — %1"))
                       .arg(QString::fromStdString(error.message())));
         return false;
     }
-    ClipContent content = video ? ClipContent::makeVideo(name)
-                                : ClipContent::makeFile(name, source.filename().string());
+    ClipContent content =
+        video ? ClipContent::makeVideo(name) : ClipContent::makeFile(name, source.filename().string());
     push(newItem(std::move(content), video ? ClipCategory::video : ClipCategory::file, sourceApp, sourceBundleID));
     return true;
 }

@@ -7,16 +7,14 @@
 
 namespace morvel {
 
-std::optional<Uuid> ClipboardStore::ingestFromBrowser(const std::optional<std::string>& text,
-                                                      const std::optional<std::string>& svg,
-                                                      const std::optional<QByteArray>& imageData,
-                                                      const std::optional<std::string>& pageURL,
-                                                      const std::optional<std::string>& pageTitle,
-                                                      const std::optional<std::string>& browser,
-                                                      const std::optional<std::string>& bundleID)
+std::optional<Uuid>
+ClipboardStore::ingestFromBrowser(const std::optional<std::string>& text, const std::optional<std::string>& svg,
+                                  const std::optional<QByteArray>& imageData, const std::optional<std::string>& pageURL,
+                                  const std::optional<std::string>& pageTitle,
+                                  const std::optional<std::string>& browser, const std::optional<std::string>& bundleID)
 {
-    const std::optional<std::string> sourceBundleID
-        = bundleID && !bundleID->empty() ? bundleID : std::optional<std::string>();
+    const std::optional<std::string> sourceBundleID =
+        bundleID && !bundleID->empty() ? bundleID : std::optional<std::string>();
     std::optional<Uuid> id;
     if (text) {
         addText(*text, std::nullopt, browser, sourceBundleID);

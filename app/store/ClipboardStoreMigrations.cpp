@@ -92,7 +92,8 @@ void ClipboardStore::importLegacyPelloryStoreIfNeeded()
         systemLog(QStringLiteral("Morvel: recovered %1 clips from the legacy Pellory store").arg(imported.size()));
     }
     defaults.set(kMergedFlag, true);
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).replace(QLatin1Char(':'), QLatin1Char('-'));
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(Qt::ISODate).replace(QLatin1Char(':'), QLatin1Char('-'));
     QDir().rename(legacyFolder, services_.supportRoot + QStringLiteral("/Pellory.imported-") + stamp);
 }
 
@@ -114,12 +115,15 @@ void ClipboardStore::repairInvertedImageGammaIfNeeded()
                 continue;
             const QByteArray bytes = file.readAll();
             file.close();
-            const auto fixed = PNGGammaRepair::repaired(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            const auto fixed =
+                PNGGammaRepair::repaired(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
             if (!fixed)
                 continue;
-            const QString temporary = folder + QLatin1Char('/') + QString::fromStdString(Uuid::random().toString()) + QStringLiteral(".tmp");
+            const QString temporary =
+                folder + QLatin1Char('/') + QString::fromStdString(Uuid::random().toString()) + QStringLiteral(".tmp");
             QFile out(temporary);
-            if (!out.open(QIODevice::WriteOnly) || out.write(fixed->data(), static_cast<qint64>(fixed->size())) != static_cast<qint64>(fixed->size())) {
+            if (!out.open(QIODevice::WriteOnly)
+                || out.write(fixed->data(), static_cast<qint64>(fixed->size())) != static_cast<qint64>(fixed->size())) {
                 out.close();
                 QFile::remove(temporary);
                 continue;

@@ -51,7 +51,7 @@ bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, boo
         if (!bytes)
             return false;
         const QString text = QString::fromUtf8(*bytes);
-        if (text.toUtf8() != *bytes) // not UTF-8
+        if (text.toUtf8() != *bytes)  // not UTF-8
             return false;
         data->setText(text);
         data->setData(QStringLiteral("image/svg+xml"), *bytes);
@@ -70,18 +70,17 @@ bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, boo
             return false;
         QString offered = source;
         // The copy bears the name the file had; a name that is not one plain component is not used.
-        const std::string name = PayloadFiles::isPlainName(content.originalName) ? content.originalName
-                                                                                 : content.filename;
+        const std::string name =
+            PayloadFiles::isPlainName(content.originalName) ? content.originalName : content.filename;
         const QString folder = services_.temporaryRoot + QLatin1Char('/') + QLatin1String(kPasteFolderPrefix)
-            + QString::fromStdString(Uuid::random().toString());
+                               + QString::fromStdString(Uuid::random().toString());
         if (!services_.temporaryRoot.isEmpty() && QDir().mkpath(folder)) {
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             const QString copy = PayloadFiles::path(folder, name);
             std::error_code error;
-            std::filesystem::copy(source.toStdString(), copy.toStdString(),
-                                  std::filesystem::copy_options::recursive
-                                      | std::filesystem::copy_options::copy_symlinks,
-                                  error);
+            std::filesystem::copy(
+                source.toStdString(), copy.toStdString(),
+                std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, error);
             if (QFileInfo::exists(copy))
                 offered = copy;
         }

@@ -152,7 +152,8 @@ void ClipboardStore::deletePinboard(const std::string& name, bool deletingClips)
 void ClipboardStore::reorderPinboards(const std::vector<std::string>& names)
 {
     if (names.size() != pinboards_.size()
-        || std::set<std::string>(names.begin(), names.end()) != std::set<std::string>(pinboards_.begin(), pinboards_.end()))
+        || std::set<std::string>(names.begin(), names.end())
+               != std::set<std::string>(pinboards_.begin(), pinboards_.end()))
         return;
     pinboards_ = names;
     emit pinboardsChanged();

@@ -17,10 +17,7 @@
 namespace morvel {
 
 namespace {
-bool isProtected(const ClipItem& item)
-{
-    return item.pinboardName.has_value() || item.reminder.has_value();
-}
+bool isProtected(const ClipItem& item) { return item.pinboardName.has_value() || item.reminder.has_value(); }
 
 std::vector<bool> protectedFlags(const ClipList& items)
 {
@@ -88,10 +85,7 @@ void ClipboardStore::cleanupFiles(const ClipItem& item)
     }
 }
 
-void ClipboardStore::deleteRecord(const Uuid& id)
-{
-    database_->remove(id.toString());
-}
+void ClipboardStore::deleteRecord(const Uuid& id) { database_->remove(id.toString()); }
 
 void ClipboardStore::dropClips(const std::vector<int>& indices, SyncDeletionReason reason, bool tellGuard)
 {

@@ -67,11 +67,11 @@ void ClipboardStore::applySyncedClip(const SyncClipSnapshot& snapshot)
 {
     // Peers write upper-case ids; a lower-case one must still find its clip.
     const auto parsed = Uuid::parse(snapshot.id);
-    const std::optional<std::string> pinboard
-        = snapshot.pinboardID ? pinboardName(*snapshot.pinboardID) : std::nullopt;
+    const std::optional<std::string> pinboard = snapshot.pinboardID ? pinboardName(*snapshot.pinboardID) : std::nullopt;
 
-    const auto existing = parsed ? std::find_if(items_.begin(), items_.end(), [&](const ClipItem& c) { return c.id == *parsed; })
-                                 : items_.end();
+    const auto existing =
+        parsed ? std::find_if(items_.begin(), items_.end(), [&](const ClipItem& c) { return c.id == *parsed; })
+               : items_.end();
     if (existing != items_.end()) {
         ClipItem clip = std::move(*existing);
         items_.erase(existing);
@@ -99,8 +99,8 @@ void ClipboardStore::applySyncedClip(const SyncClipSnapshot& snapshot)
         if (snapshot.text)
             content = ClipContent::makeText(*snapshot.text);
     } else {
-        const QString source = incomingFolder_.isEmpty() ? QString()
-                                                         : PayloadFiles::path(incomingFolder_, parsed->toString());
+        const QString source =
+            incomingFolder_.isEmpty() ? QString() : PayloadFiles::path(incomingFolder_, parsed->toString());
         if (source.isEmpty() || !QFileInfo::exists(source))
             return;
         const std::string extension = snapshot.fileName ? PayloadFiles::extension(*snapshot.fileName) : std::string();

@@ -14,10 +14,7 @@
 namespace morvel {
 
 namespace {
-bool isPdf(const QString& path)
-{
-    return QFileInfo(path).suffix().toLower() == QLatin1String("pdf");
-}
+bool isPdf(const QString& path) { return QFileInfo(path).suffix().toLower() == QLatin1String("pdf"); }
 
 // The desktop theme's icon for the type, else a plain sheet.
 QImage fileIcon(const QString& path, int side)
@@ -42,7 +39,7 @@ QImage fileIcon(const QString& path, int side)
 
 const std::set<std::string>& DocumentThumbnailer::extensions()
 {
-    static const std::set<std::string> set{"pdf",   "doc",     "docx", "xls", "xlsx", "ppt",  "pptx", "pages",
+    static const std::set<std::string> set{"pdf",     "doc", "docx", "xls", "xlsx", "ppt",  "pptx", "pages",
                                            "numbers", "key", "txt",  "md",  "csv",  "json", "xml"};
     return set;
 }
@@ -68,7 +65,8 @@ std::optional<QImage> DocumentThumbnailer::thumbnail(const QString& path, int ma
             if (page.width() <= 0 || page.height() <= 0)
                 return std::nullopt;
             const double s = std::min({maxSide / page.width(), maxSide / page.height(), 1.0});
-            const QSize size(std::max(1, static_cast<int>(page.width() * s)), std::max(1, static_cast<int>(page.height() * s)));
+            const QSize size(std::max(1, static_cast<int>(page.width() * s)),
+                             std::max(1, static_cast<int>(page.height() * s)));
             const QImage image = document.render(0, size);
             if (image.isNull())
                 return std::nullopt;

@@ -9,7 +9,7 @@ namespace morvel {
 bool PayloadFiles::isPlainName(std::string_view name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos
-        && name.find('\0') == std::string_view::npos;
+           && name.find('\0') == std::string_view::npos;
 }
 
 QString PayloadFiles::path(const QString& folder, std::string_view name)

@@ -10,7 +10,7 @@ namespace morvel {
 
 // The stable identifier and creation time of one pinboard.
 struct PinboardMeta {
-    std::string id; // upper-case UUID text
+    std::string id;  // upper-case UUID text
     Instant createdAt = 0;
     bool operator==(const PinboardMeta&) const = default;
 

@@ -8,15 +8,9 @@
 
 namespace morvel {
 
-ThumbnailCache::ThumbnailCache(QObject* parent) : QObject(parent)
-{
-    cache_.setMaxCost(costLimit);
-}
+ThumbnailCache::ThumbnailCache(QObject* parent) : QObject(parent) { cache_.setMaxCost(costLimit); }
 
-ThumbnailCache::~ThumbnailCache()
-{
-    pool_.waitForDone();
-}
+ThumbnailCache::~ThumbnailCache() { pool_.waitForDone(); }
 
 std::optional<QImage> ThumbnailCache::decode(const QString& path, int largest)
 {

@@ -16,8 +16,8 @@ struct MixedClips {
 
     static std::string sentence(std::mt19937_64& random, int words)
     {
-        static const char* const kWords[] = {"invoice", "meeting", "total",    "report", "draft",  "quarter",
-                                             "shipping", "address", "password", "review", "budget", "launch",
+        static const char* const kWords[] = {"invoice",  "meeting", "total",    "report",  "draft",  "quarter",
+                                             "shipping", "address", "password", "review",  "budget", "launch",
                                              "notes",    "follow",  "up",       "customer"};
         std::string text;
         for (int i = 0; i < words; ++i)

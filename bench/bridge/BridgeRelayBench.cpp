@@ -34,10 +34,7 @@ std::int64_t resident()
     return 0;
 }
 
-void resetResidentPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void resetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // range(0): payload bytes; range(1): 0 for a reply (passed on whole), 1 for a request from a
 // known browser (annotated on the way).

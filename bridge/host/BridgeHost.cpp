@@ -60,7 +60,8 @@ void BridgeHost::relayRequests(int browserIn, int appSocket,
                                const std::optional<BridgeProtocol::BrowserIdentity>& browser)
 {
     readFrames(browserIn, [&](std::string payload) {
-        return HostIO::writeAll(appSocket, BridgeProtocol::frame(RequestAnnotation::annotated(std::move(payload), browser)));
+        return HostIO::writeAll(appSocket,
+                                BridgeProtocol::frame(RequestAnnotation::annotated(std::move(payload), browser)));
     });
 }
 

@@ -44,9 +44,9 @@ private:
 
     void skipSpace()
     {
-        while (position_ < text_.size() &&
-               (text_[position_] == ' ' || text_[position_] == '\t' || text_[position_] == '\n' ||
-                text_[position_] == '\r'))
+        while (position_ < text_.size()
+               && (text_[position_] == ' ' || text_[position_] == '\t' || text_[position_] == '\n'
+                   || text_[position_] == '\r'))
             ++position_;
     }
 
@@ -150,7 +150,8 @@ private:
                 const char e = peek();
                 if (e == 'u') {
                     for (int k = 1; k <= 4; ++k) {
-                        if (position_ + k >= text_.size() || !std::isxdigit(static_cast<unsigned char>(text_[position_ + k])))
+                        if (position_ + k >= text_.size()
+                            || !std::isxdigit(static_cast<unsigned char>(text_[position_ + k])))
                             return false;
                     }
                     position_ += 4;
@@ -221,10 +222,7 @@ private:
     std::size_t closingBrace_ = 0;
 };
 
-std::string quoted(const std::string& text)
-{
-    return JsonWriter::write(nlohmann::json(text)).value_or("\"\"");
-}
+std::string quoted(const std::string& text) { return JsonWriter::write(nlohmann::json(text)).value_or("\"\""); }
 
 }
 

@@ -22,10 +22,7 @@ constexpr std::array<signed char, 256> decodingTable()
 
 constexpr auto sextets = decodingTable();
 
-int sextet(char c)
-{
-    return sextets[static_cast<unsigned char>(c)];
-}
+int sextet(char c) { return sextets[static_cast<unsigned char>(c)]; }
 
 // Decodes alphabet characters and "=" only (the caller has filtered the rest).
 std::optional<std::string> decodeFiltered(std::string_view text)

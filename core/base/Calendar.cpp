@@ -24,10 +24,7 @@ std::optional<UDate> toUDate(Instant instant)
     return millis;
 }
 
-Instant fromUDate(UDate date)
-{
-    return instantFromUnixSeconds(date / 1000.0);
-}
+Instant fromUDate(UDate date) { return instantFromUnixSeconds(date / 1000.0); }
 
 // A fresh calendar per operation: ICU calendars are mutable and not thread-safe.
 std::unique_ptr<icu::GregorianCalendar> makeCalendar(const Calendar& calendar)
@@ -94,16 +91,9 @@ std::optional<Instant> addingSeconds(Instant instant, double seconds)
 
 }
 
-Calendar::Calendar(std::string zoneId, std::string locale)
-    : zoneId_(std::move(zoneId))
-    , locale_(std::move(locale))
-{
-}
+Calendar::Calendar(std::string zoneId, std::string locale) : zoneId_(std::move(zoneId)), locale_(std::move(locale)) {}
 
-Calendar Calendar::utc()
-{
-    return Calendar("UTC", "en_US_POSIX");
-}
+Calendar Calendar::utc() { return Calendar("UTC", "en_US_POSIX"); }
 
 bool Calendar::isKnownZone() const
 {
@@ -111,10 +101,7 @@ bool Calendar::isKnownZone() const
     return *zone != icu::TimeZone::getUnknown();
 }
 
-std::optional<Instant> Calendar::startOfDay(Instant instant) const
-{
-    return settingTime(instant, 0, 0, 0);
-}
+std::optional<Instant> Calendar::startOfDay(Instant instant) const { return settingTime(instant, 0, 0, 0); }
 
 std::optional<Instant> Calendar::startOfDay(int year, int month, int day) const
 {
@@ -211,10 +198,9 @@ std::optional<int> Calendar::dayDistance(Instant from, Instant to) const
         return std::nullopt;
     }
     UErrorCode status = U_ZERO_ERROR;
-    const long long distance = static_cast<long long>(toCal->get(UCAL_JULIAN_DAY, status))
-        - fromCal->get(UCAL_JULIAN_DAY, status);
-    if (U_FAILURE(status) || distance < std::numeric_limits<int>::min()
-        || distance > std::numeric_limits<int>::max()) {
+    const long long distance =
+        static_cast<long long>(toCal->get(UCAL_JULIAN_DAY, status)) - fromCal->get(UCAL_JULIAN_DAY, status);
+    if (U_FAILURE(status) || distance < std::numeric_limits<int>::min() || distance > std::numeric_limits<int>::max()) {
         return std::nullopt;
     }
     return static_cast<int>(distance);

@@ -69,11 +69,16 @@ std::string formatWith(std::unique_ptr<icu::DateFormat> formatter, UErrorCode st
 icu::DateFormat::EStyle icuStyle(DateFormat::Style style)
 {
     switch (style) {
-    case DateFormat::Style::none: return icu::DateFormat::kNone;
-    case DateFormat::Style::shortStyle: return icu::DateFormat::kShort;
-    case DateFormat::Style::mediumStyle: return icu::DateFormat::kMedium;
-    case DateFormat::Style::longStyle: return icu::DateFormat::kLong;
-    case DateFormat::Style::fullStyle: return icu::DateFormat::kFull;
+    case DateFormat::Style::none:
+        return icu::DateFormat::kNone;
+    case DateFormat::Style::shortStyle:
+        return icu::DateFormat::kShort;
+    case DateFormat::Style::mediumStyle:
+        return icu::DateFormat::kMedium;
+    case DateFormat::Style::longStyle:
+        return icu::DateFormat::kLong;
+    case DateFormat::Style::fullStyle:
+        return icu::DateFormat::kFull;
     }
     return icu::DateFormat::kNone;
 }
@@ -131,9 +136,9 @@ std::pair<double, URelativeDateTimeUnit> relativeAmount(UDate date, UDate now, c
     }
     cal->setTime(now, status);
     static constexpr std::pair<UCalendarDateFields, URelativeDateTimeUnit> units[] = {
-        {UCAL_YEAR, UDAT_REL_UNIT_YEAR},     {UCAL_MONTH, UDAT_REL_UNIT_MONTH},
+        {UCAL_YEAR, UDAT_REL_UNIT_YEAR},         {UCAL_MONTH, UDAT_REL_UNIT_MONTH},
         {UCAL_WEEK_OF_YEAR, UDAT_REL_UNIT_WEEK}, {UCAL_DATE, UDAT_REL_UNIT_DAY},
-        {UCAL_HOUR_OF_DAY, UDAT_REL_UNIT_HOUR}, {UCAL_MINUTE, UDAT_REL_UNIT_MINUTE},
+        {UCAL_HOUR_OF_DAY, UDAT_REL_UNIT_HOUR},  {UCAL_MINUTE, UDAT_REL_UNIT_MINUTE},
         {UCAL_SECOND, UDAT_REL_UNIT_SECOND},
     };
     for (const auto& [field, unit] : units) {
@@ -180,8 +185,8 @@ std::string DateFormat::styled(Instant instant, Style dateStyle, Style timeStyle
 std::string DateFormat::fixedDay(Instant instant, const Calendar& calendar)
 {
     UErrorCode status = U_ZERO_ERROR;
-    auto formatter = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(u"yyyy-MM-dd"),
-                                                             icu::Locale("en_US_POSIX"), status);
+    auto formatter =
+        std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(u"yyyy-MM-dd"), icu::Locale("en_US_POSIX"), status);
     return formatWith(std::move(formatter), status, instant, calendar);
 }
 

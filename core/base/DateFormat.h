@@ -34,8 +34,8 @@ struct DateFormat {
 
     // How a relative phrase names the nearest days and weeks.
     enum class Phrasing {
-        named,   // "yesterday", "last week", "tomorrow" where the language has such words
-        numeric, // "1 day ago", "in 1 week"
+        named,    // "yesterday", "last week", "tomorrow" where the language has such words
+        numeric,  // "1 day ago", "in 1 week"
     };
 
     // The localised relative phrase for `date` as seen from `now`, with full unit names

@@ -34,8 +34,8 @@ public:
     HeapOptional() noexcept = default;
     HeapOptional(std::nullopt_t) noexcept {}
     template <class U = T>
-        requires isValueLike<U> && std::constructible_from<T, U&&>
-    HeapOptional(U&& value) : box_(std::make_unique<T>(std::forward<U>(value)))
+    requires isValueLike<U> && std::constructible_from<T, U&&> HeapOptional(U&& value)
+        : box_(std::make_unique<T>(std::forward<U>(value)))
     {
     }
     HeapOptional(const std::optional<T>& value) : box_(value ? std::make_unique<T>(*value) : nullptr) {}
@@ -88,11 +88,8 @@ public:
     }
     friend bool operator==(const HeapOptional& a, std::nullopt_t) noexcept { return !a; }
     template <class U>
-        requires isValueLike<U> && std::equality_comparable_with<T, U>
-    friend bool operator==(const HeapOptional& a, const U& b)
-    {
-        return a && *a == b;
-    }
+    requires isValueLike<U> && std::equality_comparable_with<T, U>
+    friend bool operator==(const HeapOptional& a, const U& b) { return a && *a == b; }
 
 private:
     std::unique_ptr<T> box_;

@@ -9,14 +9,8 @@ using Instant = double;
 // Seconds from the Unix epoch (1970-01-01 UTC) to the Instant epoch.
 inline constexpr double kUnixEpochToInstantEpoch = 978307200.0;
 
-constexpr Instant instantFromUnixSeconds(double unixSeconds)
-{
-    return unixSeconds - kUnixEpochToInstantEpoch;
-}
+constexpr Instant instantFromUnixSeconds(double unixSeconds) { return unixSeconds - kUnixEpochToInstantEpoch; }
 
-constexpr double unixSecondsFromInstant(Instant instant)
-{
-    return instant + kUnixEpochToInstantEpoch;
-}
+constexpr double unixSecondsFromInstant(Instant instant) { return instant + kUnixEpochToInstantEpoch; }
 
 }

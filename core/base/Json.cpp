@@ -45,20 +45,11 @@ std::optional<Json::Value> Json::parse(std::string_view text)
     return value;
 }
 
-bool Json::isValid(std::string_view text)
-{
-    return Value::accept(text.begin(), text.end());
-}
+bool Json::isValid(std::string_view text) { return Value::accept(text.begin(), text.end()); }
 
-std::optional<std::string> Json::write(const Value& value)
-{
-    return writeChecked(value);
-}
+std::optional<std::string> Json::write(const Value& value) { return writeChecked(value); }
 
-std::optional<std::string> Json::write(const Ordered& value)
-{
-    return writeChecked(value);
-}
+std::optional<std::string> Json::write(const Ordered& value) { return writeChecked(value); }
 
 const Json::Value* Json::member(const Value& object, std::string_view key)
 {
@@ -140,16 +131,9 @@ std::optional<std::vector<std::pair<Json::Value, Json::Value>>> Json::pairs(cons
     return result;
 }
 
-JsonFields::JsonFields(const Json::Value& object)
-    : object_(object)
-    , ok_(object.is_object())
-{
-}
+JsonFields::JsonFields(const Json::Value& object) : object_(object), ok_(object.is_object()) {}
 
-const Json::Value* JsonFields::member(std::string_view key) const
-{
-    return Json::member(object_, key);
-}
+const Json::Value* JsonFields::member(std::string_view key) const { return Json::member(object_, key); }
 
 namespace {
 

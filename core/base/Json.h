@@ -59,8 +59,7 @@ public:
 
     bool ok() const { return ok_; }
 
-    std::int64_t requiredInt(std::string_view key,
-                             std::int64_t min = std::numeric_limits<std::int64_t>::min(),
+    std::int64_t requiredInt(std::string_view key, std::int64_t min = std::numeric_limits<std::int64_t>::min(),
                              std::int64_t max = std::numeric_limits<std::int64_t>::max());
     std::optional<std::int64_t> optionalInt(std::string_view key,
                                             std::int64_t min = std::numeric_limits<std::int64_t>::min(),

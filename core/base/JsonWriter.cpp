@@ -60,14 +60,30 @@ void writeString(const std::string& s, std::string& out)
             continue;
         }
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += "\\/"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '/':
+            out += "\\/";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 out += "\\u00";
@@ -84,10 +100,7 @@ void writeString(const std::string& s, std::string& out)
 
 class Writer {
 public:
-    explicit Writer(const JsonWriter::Style& style)
-        : style_(style)
-    {
-    }
+    explicit Writer(const JsonWriter::Style& style) : style_(style) {}
 
     bool write(const nlohmann::json& value, int depth)
     {

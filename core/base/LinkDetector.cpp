@@ -14,11 +14,12 @@ namespace {
 // Top-level domains longer than two letters that a bare domain may end in; every two-letter
 // one counts as a country code.
 constexpr std::array<std::string_view, 60> genericDomains = {
-    "com", "net", "org", "edu", "gov", "mil", "int", "info", "biz", "name", "pro", "aero", "coop", "museum",
-    "mobi", "asia", "tel", "travel", "jobs", "cat", "app", "dev", "page", "xyz", "online", "site", "store",
-    "tech", "blog", "cloud", "shop", "club", "live", "news", "art", "design", "space", "website", "link",
-    "wiki", "top", "icu", "vip", "work", "email", "media", "agency", "digital", "studio", "network", "systems",
-    "software", "solutions", "services", "company", "group", "world", "today", "social", "google",
+    "com",     "net",      "org",       "edu",      "gov",     "mil",    "int",    "info",    "biz",    "name",
+    "pro",     "aero",     "coop",      "museum",   "mobi",    "asia",   "tel",    "travel",  "jobs",   "cat",
+    "app",     "dev",      "page",      "xyz",      "online",  "site",   "store",  "tech",    "blog",   "cloud",
+    "shop",    "club",     "live",      "news",     "art",     "design", "space",  "website", "link",   "wiki",
+    "top",     "icu",      "vip",       "work",     "email",   "media",  "agency", "digital", "studio", "network",
+    "systems", "software", "solutions", "services", "company", "group",  "world",  "today",   "social", "google",
 };
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
@@ -150,8 +151,7 @@ std::size_t schemeLength(std::string_view text)
         return 0;
     }
     std::size_t i = 1;
-    while (i < text.size() && (Ascii::isAlphanumeric(text[i]) || text[i] == '+' || text[i] == '.'
-                               || text[i] == '-')) {
+    while (i < text.size() && (Ascii::isAlphanumeric(text[i]) || text[i] == '+' || text[i] == '.' || text[i] == '-')) {
         ++i;
     }
     return text.substr(i).starts_with("://") ? i : 0;

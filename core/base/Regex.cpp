@@ -43,7 +43,8 @@ RegexMatch matchOf(const icu::RegexMatcher& matcher)
 }
 
 Regex::Regex(std::shared_ptr<const icu::RegexPattern> pattern, const RegexOptions& options)
-    : pattern_(std::move(pattern)), options_(options)
+    : pattern_(std::move(pattern))
+    , options_(options)
 {
 }
 
@@ -55,8 +56,8 @@ std::optional<Regex> Regex::compile(std::string_view pattern, const RegexOptions
         icu::RegexPattern::compile(UnicodeText::toUnicode(pattern), icuFlags(options), parseError, status));
     if (U_FAILURE(status) || !compiled) {
         if (error)
-            *error = std::string(u_errorName(status)) + " at line " + std::to_string(parseError.line)
-                     + ", offset " + std::to_string(parseError.offset);
+            *error = std::string(u_errorName(status)) + " at line " + std::to_string(parseError.line) + ", offset "
+                     + std::to_string(parseError.offset);
         return std::nullopt;
     }
     return Regex(std::move(compiled), options);
@@ -132,7 +133,9 @@ bool Regex::matchesWhole(const icu::UnicodeString& text) const
 bool Regex::matchesWhole(std::string_view text) const { return matchesWhole(UnicodeText::toUnicode(text)); }
 
 Regex::AnchoredSearch::AnchoredSearch(const Regex& regex, const icu::UnicodeString& text)
-    : pattern_(regex.pattern_), matcher_(matcherFor(*pattern_, regex.options_, text)), length_(text.length())
+    : pattern_(regex.pattern_)
+    , matcher_(matcherFor(*pattern_, regex.options_, text))
+    , length_(text.length())
 {
 }
 
@@ -156,8 +159,7 @@ int32_t Regex::groupCount() const
     return matcher && U_SUCCESS(status) ? matcher->groupCount() : 0;
 }
 
-std::optional<std::string> Regex::groupText(const icu::UnicodeString& text, const RegexMatch& match,
-                                            std::size_t group)
+std::optional<std::string> Regex::groupText(const icu::UnicodeString& text, const RegexMatch& match, std::size_t group)
 {
     if (group >= match.groups.size() || !match.groups[group])
         return std::nullopt;

@@ -20,8 +20,8 @@ struct RegexOptions {
     bool comments = false;               // white space and #-comments in the pattern are ignored
     bool unicodeWordBoundaries = false;  // \b by the Unicode word-break rules
     // Work one search may do (for allMatches, the whole walk), in ICU's time-limit units of
-    // engine steps (0: no limit); a search that runs out reads as no match. A linear scan of 100,000 characters needs about 20 units.
-    // Only for callers whose missed match is harmless.
+    // engine steps (0: no limit); a search that runs out reads as no match. A linear scan of 100,000 characters needs
+    // about 20 units. Only for callers whose missed match is harmless.
     int32_t timeLimit = 0;
 };
 

@@ -170,8 +170,8 @@ std::size_t blockFind(std::string_view haystack, std::string_view needle, std::s
     for (; i + 16 <= end; i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k - 1));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first),
-                                                                          _mm_cmpeq_epi8(b, last))));
+        auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
         while (mask != 0) {
             const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
             if (std::memcmp(p + i + bit + 1, needle.data() + 1, k - 2) == 0)
@@ -243,7 +243,8 @@ std::optional<Utf16Range> SearchFold::find(const FoldedText& haystack, const std
 }
 
 SearchQuery::SearchQuery(std::string_view query)
-    : phrase(UnicodeText::trimmed(query, TrimSet::whiteSpace)), foldedPhrase(SearchFold::fold(phrase))
+    : phrase(UnicodeText::trimmed(query, TrimSet::whiteSpace))
+    , foldedPhrase(SearchFold::fold(phrase))
 {
     std::size_t wordStart = 0;
     const auto endWord = [&](std::size_t end) {

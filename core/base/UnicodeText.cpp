@@ -326,8 +326,7 @@ int32_t UnicodeText::graphemeBoundaryBack(const icu::UnicodeString& text, int32_
     return std::max(position, 0);
 }
 
-int32_t UnicodeText::graphemeBoundaryForward(const icu::UnicodeString& text, int32_t utf16Offset,
-                                             std::size_t count)
+int32_t UnicodeText::graphemeBoundaryForward(const icu::UnicodeString& text, int32_t utf16Offset, std::size_t count)
 {
     auto iterator = breaksOver(text);
     int32_t position = std::clamp(utf16Offset, 0, text.length());
@@ -342,10 +341,7 @@ bool UnicodeText::isWhiteSpace(UChar32 c) { return u_hasBinaryProperty(c, UCHAR_
 
 bool UnicodeText::isSpaceOrTab(UChar32 c) { return c == 0x09 || u_charType(c) == U_SPACE_SEPARATOR; }
 
-bool UnicodeText::isLineBreak(UChar32 c)
-{
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+bool UnicodeText::isLineBreak(UChar32 c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
 bool UnicodeText::isIn(UChar32 c, TrimSet set)
 {
@@ -427,17 +423,11 @@ std::string UnicodeText::nfc(std::string_view utf8) { return normalized(nfcNorma
 
 std::string UnicodeText::nfd(std::string_view utf8) { return normalized(nfdNormalizer(), utf8); }
 
-bool UnicodeText::canonicallyEqual(std::string_view a, std::string_view b)
-{
-    return a == b || nfc(a) == nfc(b);
-}
+bool UnicodeText::canonicallyEqual(std::string_view a, std::string_view b) { return a == b || nfc(a) == nfc(b); }
 
 bool UnicodeText::isAlphabetic(UChar32 c) { return u_isUAlphabetic(c); }
 
-bool UnicodeText::hasNumericType(UChar32 c)
-{
-    return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
-}
+bool UnicodeText::hasNumericType(UChar32 c) { return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
 
 bool UnicodeText::isLetter(UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; }
 

@@ -95,11 +95,11 @@ struct UnicodeText {
     static bool canonicallyEqual(std::string_view a, std::string_view b);
 
     // Character properties.
-    static bool isAlphabetic(UChar32 c);     // Alphabetic property
-    static bool hasNumericType(UChar32 c);   // Numeric_Type is not None
-    static bool isLetter(UChar32 c);         // general category L
-    static bool isMark(UChar32 c);           // general category M
-    static bool isNumber(UChar32 c);         // general category N
+    static bool isAlphabetic(UChar32 c);    // Alphabetic property
+    static bool hasNumericType(UChar32 c);  // Numeric_Type is not None
+    static bool isLetter(UChar32 c);        // general category L
+    static bool isMark(UChar32 c);          // general category M
+    static bool isNumber(UChar32 c);        // general category N
 };
 
 }

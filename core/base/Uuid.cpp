@@ -8,10 +8,7 @@ namespace {
 
 constexpr char upperHex[] = "0123456789ABCDEF";
 
-bool isHyphenPosition(std::size_t i)
-{
-    return i == 8 || i == 13 || i == 18 || i == 23;
-}
+bool isHyphenPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 
 }
 

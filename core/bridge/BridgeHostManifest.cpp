@@ -6,7 +6,8 @@ namespace morvel {
 
 const std::vector<std::string>& BridgeProtocol::allowedExtensionIDs()
 {
-    static const std::vector<std::string> ids = {"ehmbobhefmclpialcgkejmoaccdjcfoe", "mkhcngaojpjnfdbkpkamikfmmifanhjc"};
+    static const std::vector<std::string> ids = {"ehmbobhefmclpialcgkejmoaccdjcfoe",
+                                                 "mkhcngaojpjnfdbkpkamikfmmifanhjc"};
     return ids;
 }
 

@@ -33,8 +33,8 @@ std::variant<BridgeRequest, BridgeRefusal> BridgeProtocol::parse(std::string_vie
         return Refusal{};
     std::string idText = id->get<std::string>();
     const auto op = object->find("op");
-    const auto known = op != object->end() && op->is_string() ? bridgeOpFromString(op->get_ref<const std::string&>())
-                                                               : std::nullopt;
+    const auto known =
+        op != object->end() && op->is_string() ? bridgeOpFromString(op->get_ref<const std::string&>()) : std::nullopt;
     if (!known)
         return Refusal{std::move(idText), ErrorCode::badRequest};
     return Request{std::move(idText), *known, std::move(*object)};

@@ -26,10 +26,7 @@ constexpr std::array<unsigned char, 256> escapedSizes = [] {
     return sizes;
 }();
 
-std::size_t escapedSize(unsigned char b)
-{
-    return escapedSizes[b];
-}
+std::size_t escapedSize(unsigned char b) { return escapedSizes[b]; }
 
 std::size_t escapedSize(std::string_view bytes)
 {
@@ -52,14 +49,26 @@ void appendEscaped(std::string& out, std::string_view bytes)
         plain = i + 1;
         out += '\\';
         switch (b) {
-        case '\b': out += 'b'; break;
-        case '\f': out += 'f'; break;
-        case '\n': out += 'n'; break;
-        case '\r': out += 'r'; break;
-        case '\t': out += 't'; break;
+        case '\b':
+            out += 'b';
+            break;
+        case '\f':
+            out += 'f';
+            break;
+        case '\n':
+            out += 'n';
+            break;
+        case '\r':
+            out += 'r';
+            break;
+        case '\t':
+            out += 't';
+            break;
         case '"':
         case '\\':
-        case '/': out += char(b); break;
+        case '/':
+            out += char(b);
+            break;
         default:
             out += "u00";
             out += hex[b >> 4];
@@ -69,10 +78,7 @@ void appendEscaped(std::string& out, std::string_view bytes)
     out.append(bytes.substr(plain));
 }
 
-bool isContinuation(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 struct Piece {
     std::size_t begin = 0;
@@ -85,7 +91,9 @@ struct Piece {
 class PieceCutter {
 public:
     PieceCutter(std::string_view text, std::size_t maxCharacters, std::size_t budget)
-        : text_(text), maxCharacters_(maxCharacters), budget_(budget)
+        : text_(text)
+        , maxCharacters_(maxCharacters)
+        , budget_(budget)
     {
     }
 
@@ -147,8 +155,8 @@ bool standsAloneUncached(UChar32 c)
     if (c == '\r')
         return false;
     const auto kind = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
-    return (kind == U_GCB_OTHER || kind == U_GCB_CONTROL || kind == U_GCB_LF) &&
-           !u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC);
+    return (kind == U_GCB_OTHER || kind == U_GCB_CONTROL || kind == U_GCB_LF)
+           && !u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC);
 }
 
 bool standsAlone(UChar32 c)
@@ -262,8 +270,8 @@ std::vector<std::string> BridgeProtocol::messages(std::string_view forReply, std
     constexpr std::string_view beforeIndex = ",\"index\":";
     constexpr std::string_view beforeTotal = ",\"total\":";
     constexpr std::size_t maxDigits = 20;
-    const std::size_t overhead = head.size() + afterChunk.size() + idJson.size() + beforeIndex.size() +
-                                 beforeTotal.size() + 2 * maxDigits + 1;
+    const std::size_t overhead =
+        head.size() + afterChunk.size() + idJson.size() + beforeIndex.size() + beforeTotal.size() + 2 * maxDigits + 1;
 
     // Pieces hold at most this many characters, and their message at most `limit` bytes
     // (a character can take far more than the usual six bytes once written). There is room

@@ -9,10 +9,7 @@ bool RemoteClipboard::isRemote(const std::vector<std::string>& types)
     return std::find(types.begin(), types.end(), markerType) != types.end();
 }
 
-int RemoteClipboard::maxAttemptsFor(bool remote)
-{
-    return remote ? 24 : maxAttempts;
-}
+int RemoteClipboard::maxAttemptsFor(bool remote) { return remote ? 24 : maxAttempts; }
 
 double RemoteClipboard::delay(int beforeAttempt, bool remote)
 {

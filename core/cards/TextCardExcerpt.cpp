@@ -20,9 +20,9 @@ class ClusterText {
 public:
     explicit ClusterText(std::string_view utf8) : ClusterText(UnicodeText::toUnicode(utf8)) {}
     explicit ClusterText(icu::UnicodeString text)
-        : unicode_(std::move(text)),
-          boundaries_(UnicodeText::graphemeBoundaries(unicode_)),
-          folded_(SearchFold::foldMapped(unicode_))
+        : unicode_(std::move(text))
+        , boundaries_(UnicodeText::graphemeBoundaries(unicode_))
+        , folded_(SearchFold::foldMapped(unicode_))
     {
     }
 
@@ -33,15 +33,14 @@ public:
 
     std::string slice(int from, int to) const
     {
-        return UnicodeText::toUtf8(unicode_, {boundaries_[static_cast<std::size_t>(from)],
-                                              boundaries_[static_cast<std::size_t>(to)]});
+        return UnicodeText::toUtf8(
+            unicode_, {boundaries_[static_cast<std::size_t>(from)], boundaries_[static_cast<std::size_t>(to)]});
     }
 
     // The first occurrence at or after character `from`, as a range of characters.
     std::optional<std::pair<int, int>> find(std::string_view needle, int from) const
     {
-        const auto range =
-            SearchFold::find(folded_, boundaries_, needle, boundaries_[static_cast<std::size_t>(from)]);
+        const auto range = SearchFold::find(folded_, boundaries_, needle, boundaries_[static_cast<std::size_t>(from)]);
         if (!range)
             return std::nullopt;
         return std::pair{characterAt(range->start), characterAt(range->end)};
@@ -195,10 +194,7 @@ std::string TextCardExcerpt::opening(std::string_view text, int maxCharacters)
     return tidy(UnicodeText::graphemePrefix(text, 2 * limit), maxCharacters);
 }
 
-int TextCardExcerpt::wordCount(std::string_view text)
-{
-    return static_cast<int>(whiteSpaceSeparated(text).size());
-}
+int TextCardExcerpt::wordCount(std::string_view text) { return static_cast<int>(whiteSpaceSeparated(text).size()); }
 
 std::optional<std::string> TextCardExcerpt::lengthLabel(std::string_view text, const std::string& locale)
 {
@@ -208,9 +204,8 @@ std::optional<std::string> TextCardExcerpt::lengthLabel(std::string_view text, c
     return NumberFormat::grouped(words, locale) + " words";
 }
 
-std::optional<std::vector<TextCardExcerpt::Segment>> TextCardExcerpt::matchSnippet(std::string_view text,
-                                                                                   std::string_view query,
-                                                                                   int leadIn, int maxCharacters)
+std::optional<std::vector<TextCardExcerpt::Segment>>
+TextCardExcerpt::matchSnippet(std::string_view text, std::string_view query, int leadIn, int maxCharacters)
 {
     const std::vector<std::string> terms = searchTerms(query);
     if (terms.empty())

@@ -26,8 +26,8 @@ struct TextCardExcerpt {
     // "<count> words", the count grouped for `locale`; nothing below 40 words.
     static std::optional<std::string> lengthLabel(std::string_view text, const std::string& locale);
     // An excerpt around the first match; nothing when the query has no terms or nothing matches.
-    static std::optional<std::vector<Segment>> matchSnippet(std::string_view text, std::string_view query,
-                                                            int leadIn, int maxCharacters);
+    static std::optional<std::vector<Segment>> matchSnippet(std::string_view text, std::string_view query, int leadIn,
+                                                            int maxCharacters);
     // The whole text segmented by every match; nothing when the query has no terms.
     static std::optional<std::vector<Segment>> highlight(std::string_view text, std::string_view query);
 };

@@ -13,10 +13,7 @@ namespace morvel {
 namespace {
 
 // Nearest integer (halves away from zero), clamped to a channel.
-int channel(double value)
-{
-    return static_cast<int>(std::clamp(std::round(value), 0.0, 255.0));
-}
+int channel(double value) { return static_cast<int>(std::clamp(std::round(value), 0.0, 255.0)); }
 
 }
 

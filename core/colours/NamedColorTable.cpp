@@ -1577,9 +1577,6 @@ constexpr std::array<NamedColor, 1566> table = {{
 
 }
 
-std::span<const NamedColor> namedColorTable()
-{
-    return table;
-}
+std::span<const NamedColor> namedColorTable() { return table; }
 
 }

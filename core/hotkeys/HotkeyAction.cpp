@@ -9,11 +9,17 @@ namespace {
 using A = HotkeyAction;
 
 constexpr EnumNames<A, 4> names{{
-    {A::openPopup, "openPopup"}, {A::quickEdit, "quickEdit"}, {A::pasteBoard, "pasteBoard"}, {A::library, "library"},
+    {A::openPopup, "openPopup"},
+    {A::quickEdit, "quickEdit"},
+    {A::pasteBoard, "pasteBoard"},
+    {A::library, "library"},
 }};
 
 constexpr EnumNames<A, 4> titles{{
-    {A::openPopup, "Open Morvel"}, {A::quickEdit, "Quick Edit"}, {A::pasteBoard, "Paste Board"}, {A::library, "All Clips"},
+    {A::openPopup, "Open Morvel"},
+    {A::quickEdit, "Quick Edit"},
+    {A::pasteBoard, "Paste Board"},
+    {A::library, "All Clips"},
 }};
 
 static_assert(casesOf(names) == allHotkeyActions);

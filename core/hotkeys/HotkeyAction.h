@@ -16,9 +16,6 @@ std::string_view toString(HotkeyAction action);
 std::optional<HotkeyAction> hotkeyActionFromString(std::string_view text);
 std::string_view title(HotkeyAction action);
 // The registered hotkey's number: position in the list plus 1.
-inline std::uint32_t hotkeyId(HotkeyAction action)
-{
-    return static_cast<std::uint32_t>(action) + 1;
-}
+inline std::uint32_t hotkeyId(HotkeyAction action) { return static_cast<std::uint32_t>(action) + 1; }
 
 }

@@ -6,10 +6,7 @@
 
 namespace morvel {
 
-nlohmann::json HotkeyCombo::toJson() const
-{
-    return {{"keyCode", keyCode}, {"modifiers", modifiers}};
-}
+nlohmann::json HotkeyCombo::toJson() const { return {{"keyCode", keyCode}, {"modifiers", modifiers}}; }
 
 std::optional<HotkeyCombo> HotkeyCombo::fromJson(const nlohmann::json& value)
 {

@@ -27,9 +27,8 @@ using KeyNames = std::map<std::uint16_t, std::string>;
 const KeyNames& functionKeys()
 {
     static const KeyNames names = {
-        {122, "F1"},  {120, "F2"},  {99, "F3"},   {118, "F4"},  {96, "F5"},   {97, "F6"},
-        {98, "F7"},   {100, "F8"},  {101, "F9"},  {109, "F10"}, {103, "F11"}, {111, "F12"},
-        {105, "F13"}, {107, "F14"}, {113, "F15"}, {106, "F16"},
+        {122, "F1"}, {120, "F2"},  {99, "F3"},   {118, "F4"},  {96, "F5"},   {97, "F6"},   {98, "F7"},   {100, "F8"},
+        {101, "F9"}, {109, "F10"}, {103, "F11"}, {111, "F12"}, {105, "F13"}, {107, "F14"}, {113, "F15"}, {106, "F16"},
     };
     return names;
 }
@@ -37,11 +36,11 @@ const KeyNames& functionKeys()
 const KeyNames& specialKeys()
 {
     static const KeyNames names = {
-        {49, "Space"}, {36, "Return"},    {48, "Tab"},   {51, "Delete"}, {117, "Fwd Delete"},
-        {53, "Esc"},   {123, "\u2190"},   {124, "\u2192"}, {125, "\u2193"}, {126, "\u2191"},
-        {116, "Page Up"}, {121, "Page Down"}, {115, "Home"}, {119, "End"}, {27, "-"},
-        {24, "="},     {33, "["},         {30, "]"},     {42, "\\"},     {41, ";"},
-        {39, "'"},     {43, ","},         {47, "."},     {44, "/"},      {50, "`"},
+        {49, "Space"},    {36, "Return"},     {48, "Tab"},     {51, "Delete"},  {117, "Fwd Delete"},
+        {53, "Esc"},      {123, "\u2190"},    {124, "\u2192"}, {125, "\u2193"}, {126, "\u2191"},
+        {116, "Page Up"}, {121, "Page Down"}, {115, "Home"},   {119, "End"},    {27, "-"},
+        {24, "="},        {33, "["},          {30, "]"},       {42, "\\"},      {41, ";"},
+        {39, "'"},        {43, ","},          {47, "."},       {44, "/"},       {50, "`"},
     };
     return names;
 }
@@ -95,11 +94,11 @@ std::string HotkeyPolicy::Rejection::message() const
     case Kind::alreadyUsed:
         return "That's already " + std::string(holder ? title(*holder) : "") + ". Pick another.";
     case Kind::needsModifier:
-        return "Hold " + modifierNames(ctrl) + ", " + modifierNames(super) + " or " + modifierNames(alt) +
-               " as part of the shortcut, or it will fire while you type.";
+        return "Hold " + modifierNames(ctrl) + ", " + modifierNames(super) + " or " + modifierNames(alt)
+               + " as part of the shortcut, or it will fire while you type.";
     case Kind::commandAloneIsTakenByApps:
-        return modifierNames(ctrl) + " with one key is usually the app you're in. Add " + modifierNames(super) +
-               " or " + modifierNames(alt) + " as well.";
+        return modifierNames(ctrl) + " with one key is usually the app you're in. Add " + modifierNames(super) + " or "
+               + modifierNames(alt) + " as well.";
     case Kind::reservedForPasteDigits:
         return modifierNames(ctrl | super) + " with a number pastes that recent clip. Pick another key.";
     }
@@ -123,10 +122,7 @@ std::optional<HotkeyPolicy::Rejection> HotkeyPolicy::rejection(const HotkeyCombo
     return std::nullopt;
 }
 
-bool HotkeyPolicy::isFunctionKey(std::uint16_t keyCode)
-{
-    return functionKeys().contains(keyCode);
-}
+bool HotkeyPolicy::isFunctionKey(std::uint16_t keyCode) { return functionKeys().contains(keyCode); }
 
 std::string HotkeyPolicy::keyName(std::uint16_t keyCode)
 {

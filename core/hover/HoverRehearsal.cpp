@@ -2,10 +2,12 @@
 
 namespace morvel {
 
-const HoverRehearsal::State& HoverRehearsal::poll(bool inZone, Instant now, double delay) {
+const HoverRehearsal::State& HoverRehearsal::poll(bool inZone, Instant now, double delay)
+{
     if (inZone) {
         passedAt_.reset();
-        if (!enteredAt_) enteredAt_ = now;
+        if (!enteredAt_)
+            enteredAt_ = now;
         double elapsed = now - *enteredAt_;
         if (elapsed < 0) {  // the clock went back
             enteredAt_ = now;
@@ -21,8 +23,11 @@ const HoverRehearsal::State& HoverRehearsal::poll(bool inZone, Instant now, doub
         state_ = State::passedThrough();
         passedAt_ = now;
         break;
-    case State::Case::wouldOpen: state_ = State::idle(); break;
-    case State::Case::idle: break;
+    case State::Case::wouldOpen:
+        state_ = State::idle();
+        break;
+    case State::Case::idle:
+        break;
     case State::Case::passedThrough: {
         const double held = now - passedAt_.value_or(now);
         if (held >= passThroughHold || held < 0) {

@@ -9,7 +9,10 @@ namespace {
 using Z = ZonePlacement;
 
 constexpr EnumNames<Z, 4> names{{
-    {Z::middle, "middle"}, {Z::leftOfNotch, "leftOfNotch"}, {Z::rightOfNotch, "rightOfNotch"}, {Z::bothSides, "bothSides"},
+    {Z::middle, "middle"},
+    {Z::leftOfNotch, "leftOfNotch"},
+    {Z::rightOfNotch, "rightOfNotch"},
+    {Z::bothSides, "bothSides"},
 }};
 
 constexpr EnumNames<Z, 4> titles{{

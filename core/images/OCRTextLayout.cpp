@@ -15,10 +15,10 @@ using Line = std::vector<const Fragment*>;
 // The edges of a box, flipped first where the width or height is negative.
 struct Edges {
     explicit Edges(const OCRTextLayout::Box& box)
-        : minX(std::min(box.x, box.x + box.width)),
-          maxX(std::max(box.x, box.x + box.width)),
-          minY(std::min(box.y, box.y + box.height)),
-          maxY(std::max(box.y, box.y + box.height))
+        : minX(std::min(box.x, box.x + box.width))
+        , maxX(std::max(box.x, box.x + box.width))
+        , minY(std::min(box.y, box.y + box.height))
+        , maxY(std::max(box.y, box.y + box.height))
     {
     }
     double height() const { return maxY - minY; }
@@ -61,9 +61,8 @@ bool sharesLine(const Line& line, const Edges& box)
 std::vector<Line> groupIntoLines(const std::vector<const Fragment*>& fragments)
 {
     std::vector<const Fragment*> sorted = fragments;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Fragment* a, const Fragment* b) {
-        return Edges(a->box).midY() > Edges(b->box).midY();
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Fragment* a, const Fragment* b) { return Edges(a->box).midY() > Edges(b->box).midY(); });
     std::vector<Line> lines;
     for (const Fragment* f : sorted) {
         if (!lines.empty() && sharesLine(lines.back(), Edges(f->box)))

@@ -17,10 +17,7 @@ std::uint32_t bigEndian32(std::string_view data, std::size_t at)
 
 }
 
-bool PNGGammaRepair::isPNG(std::string_view data)
-{
-    return data.starts_with(signature);
-}
+bool PNGGammaRepair::isPNG(std::string_view data) { return data.starts_with(signature); }
 
 std::optional<std::pair<std::size_t, std::size_t>> PNGGammaRepair::gammaChunkRange(std::string_view data)
 {
@@ -56,10 +53,7 @@ std::optional<std::pair<std::size_t, std::size_t>> PNGGammaRepair::gammaChunkRan
     return std::pair<std::size_t, std::size_t>(offset, offset + 16);
 }
 
-bool PNGGammaRepair::needsRepair(std::string_view data)
-{
-    return gammaChunkRange(data).has_value();
-}
+bool PNGGammaRepair::needsRepair(std::string_view data) { return gammaChunkRange(data).has_value(); }
 
 std::optional<std::string> PNGGammaRepair::repaired(std::string_view data)
 {

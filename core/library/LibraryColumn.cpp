@@ -9,17 +9,31 @@ namespace {
 using C = LibraryColumn;
 
 constexpr EnumNames<C, 11> names{{
-    {C::preview, "preview"},   {C::clip, "clip"},         {C::extractedText, "extractedText"},
-    {C::note, "note"},         {C::type, "type"},         {C::source, "source"},
-    {C::pinboard, "pinboard"}, {C::tags, "tags"},         {C::size, "size"},
-    {C::reminder, "reminder"}, {C::copied, "copied"},
+    {C::preview, "preview"},
+    {C::clip, "clip"},
+    {C::extractedText, "extractedText"},
+    {C::note, "note"},
+    {C::type, "type"},
+    {C::source, "source"},
+    {C::pinboard, "pinboard"},
+    {C::tags, "tags"},
+    {C::size, "size"},
+    {C::reminder, "reminder"},
+    {C::copied, "copied"},
 }};
 
 constexpr EnumNames<C, 11> titles{{
-    {C::preview, "Preview"},   {C::clip, "Clip"},   {C::extractedText, "Extracted text"},
-    {C::note, "Note"},         {C::type, "Type"},   {C::source, "From"},
-    {C::pinboard, "Pinboard"}, {C::tags, "Tags"},   {C::size, "Size"},
-    {C::reminder, "Reminder"}, {C::copied, "Copied"},
+    {C::preview, "Preview"},
+    {C::clip, "Clip"},
+    {C::extractedText, "Extracted text"},
+    {C::note, "Note"},
+    {C::type, "Type"},
+    {C::source, "From"},
+    {C::pinboard, "Pinboard"},
+    {C::tags, "Tags"},
+    {C::size, "Size"},
+    {C::reminder, "Reminder"},
+    {C::copied, "Copied"},
 }};
 
 constexpr auto cases = casesOf(names);

@@ -12,7 +12,7 @@ struct LibraryColumnWidths {
     static constexpr double rowInset = 32.0;
 
     static std::optional<double> width(LibraryColumn column);  // fixed base width, unscaled
-    static double minimum(LibraryColumn column);                // 0 unless flexible
+    static double minimum(LibraryColumn column);               // 0 unless flexible
     static double pictureSide(const std::vector<LibraryColumn>& columns, double scale);
     static double requiredRowWidth(const std::vector<LibraryColumn>& columns, double scale);
     static bool scrollsSideways(const std::vector<LibraryColumn>& columns, double scale, double available);

@@ -4,9 +4,13 @@
 
 namespace morvel {
 
-bool LibraryPreviewLayout::isSideBySide(double paneWidth, bool isImage) { return isImage && paneWidth >= sideBySideFrom; }
+bool LibraryPreviewLayout::isSideBySide(double paneWidth, bool isImage)
+{
+    return isImage && paneWidth >= sideBySideFrom;
+}
 
-double LibraryPreviewLayout::textColumnWidth(double paneWidth) {
+double LibraryPreviewLayout::textColumnWidth(double paneWidth)
+{
     return std::clamp(textShare * paneWidth, textMinimum, textMaximum);
 }
 

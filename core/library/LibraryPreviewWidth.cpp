@@ -4,7 +4,8 @@
 
 namespace morvel {
 
-double LibraryPreviewWidth::clamped(double width, double available) {
+double LibraryPreviewWidth::clamped(double width, double available)
+{
     return std::min(std::max(width, minimum), std::max(available - listMinimum, minimum));
 }
 

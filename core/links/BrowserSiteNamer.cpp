@@ -10,8 +10,8 @@ namespace morvel {
 const std::vector<std::string>& BrowserSiteNamer::supportedBrowserBundleIDs()
 {
     static const std::vector<std::string> ids{
-        "com.apple.Safari",      "com.google.Chrome",       "com.brave.Browser",        "com.microsoft.edgemac",
-        "com.vivaldi.Vivaldi",   "com.operasoftware.Opera", "com.operasoftware.OperaGX",
+        "com.apple.Safari",    "com.google.Chrome",       "com.brave.Browser",         "com.microsoft.edgemac",
+        "com.vivaldi.Vivaldi", "com.operasoftware.Opera", "com.operasoftware.OperaGX",
     };
     return ids;
 }

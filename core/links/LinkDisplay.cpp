@@ -21,8 +21,8 @@ bool isTracking(const std::string& name)
 const std::set<std::string, std::less<>>& LinkDisplay::trackingParameters()
 {
     static const std::set<std::string, std::less<>> names = {
-        "fbclid", "gclid", "dclid", "msclkid", "yclid", "mc_cid", "mc_eid", "igshid",
-        "ref", "ref_src", "ref_url", "source", "si", "_hsenc", "_hsmi", "mkt_tok",
+        "fbclid", "gclid",   "dclid",   "msclkid", "yclid", "mc_cid", "mc_eid", "igshid",
+        "ref",    "ref_src", "ref_url", "source",  "si",    "_hsenc", "_hsmi",  "mkt_tok",
     };
     return names;
 }
@@ -33,8 +33,8 @@ std::optional<LinkDisplay::Address> LinkDisplay::address(std::string_view text)
     if (trimmed.empty() || trimmed.find(' ') != std::string_view::npos) {
         return std::nullopt;
     }
-    const std::string link = trimmed.find("://") != std::string_view::npos ? std::string(trimmed)
-                                                                            : "https://" + std::string(trimmed);
+    const std::string link =
+        trimmed.find("://") != std::string_view::npos ? std::string(trimmed) : "https://" + std::string(trimmed);
     const auto url = Url::parse(link);
     if (!url || !url->host) {
         return std::nullopt;

@@ -130,10 +130,7 @@ struct Candidate {
     std::size_t bound;
 };
 
-bool isQuote(char c)
-{
-    return c == '"' || c == '\'';
-}
+bool isQuote(char c) { return c == '"' || c == '\''; }
 
 // The page with the places where "<meta" and "<link" patterns can match, all in UTF-8 bytes.
 //
@@ -155,8 +152,7 @@ struct Page {
     // left empty.
     std::string lowered;
 
-    explicit Page(std::string_view text)
-        : html(text)
+    explicit Page(std::string_view text) : html(text)
     {
         bool metaInRun = false;
         bool linkInRun = false;
@@ -286,8 +282,8 @@ std::optional<std::string> firstGroupAt(const icu::RegexPattern* pattern, const 
         const int64_t groupStart = matcher->start64(1, status);
         const int64_t groupEnd = matcher->end64(1, status);
         if (U_SUCCESS(status) && groupStart >= 0) {
-            const std::string_view group = page.html.substr(static_cast<std::size_t>(groupStart),
-                                                            static_cast<std::size_t>(groupEnd - groupStart));
+            const std::string_view group =
+                page.html.substr(static_cast<std::size_t>(groupStart), static_cast<std::size_t>(groupEnd - groupStart));
             return UnicodeText::isValidUtf8(group) ? std::string(group)
                                                    : UnicodeText::toUtf8(UnicodeText::toUnicode(group));
         }
@@ -310,20 +306,24 @@ std::optional<std::optional<std::string>> matchedGroup(const Page& page, const s
 }
 
 enum class Meta : std::size_t {
-    ogTitle, twitterTitle, ogDescription, twitterDescription, description, ogSiteName, ogImage, twitterImage, count
+    ogTitle,
+    twitterTitle,
+    ogDescription,
+    twitterDescription,
+    description,
+    ogSiteName,
+    ogImage,
+    twitterImage,
+    count
 };
 
 const std::array<Lookup, static_cast<std::size_t>(Meta::count)>& metaTable()
 {
     static const std::array<Lookup, static_cast<std::size_t>(Meta::count)> table = {
-        metaLookup("property", "og:title"),
-        metaLookup("name", "twitter:title"),
-        metaLookup("property", "og:description"),
-        metaLookup("name", "twitter:description"),
-        metaLookup("name", "description"),
-        metaLookup("property", "og:site_name"),
-        metaLookup("property", "og:image"),
-        metaLookup("name", "twitter:image"),
+        metaLookup("property", "og:title"),       metaLookup("name", "twitter:title"),
+        metaLookup("property", "og:description"), metaLookup("name", "twitter:description"),
+        metaLookup("name", "description"),        metaLookup("property", "og:site_name"),
+        metaLookup("property", "og:image"),       metaLookup("name", "twitter:image"),
     };
     return table;
 }
@@ -425,16 +425,14 @@ LinkMetadata LinkMetadataParser::parse(std::string_view html, std::string_view b
 {
     const Page page(html);
     LinkMetadata metadata;
-    metadata.title = firstOf([&] { return meta(page, Meta::ogTitle); },
-                             [&] { return meta(page, Meta::twitterTitle); },
+    metadata.title = firstOf([&] { return meta(page, Meta::ogTitle); }, [&] { return meta(page, Meta::twitterTitle); },
                              [&] { return titleElement(page); });
-    metadata.description = firstOf([&] { return meta(page, Meta::ogDescription); },
-                                   [&] { return meta(page, Meta::twitterDescription); },
-                                   [&] { return meta(page, Meta::description); });
+    metadata.description =
+        firstOf([&] { return meta(page, Meta::ogDescription); }, [&] { return meta(page, Meta::twitterDescription); },
+                [&] { return meta(page, Meta::description); });
     metadata.siteName = firstOf([&] { return meta(page, Meta::ogSiteName); });
-    metadata.imageURL = webAddress(firstOf([&] { return meta(page, Meta::ogImage); },
-                                           [&] { return meta(page, Meta::twitterImage); }),
-                                   baseURL);
+    metadata.imageURL = webAddress(
+        firstOf([&] { return meta(page, Meta::ogImage); }, [&] { return meta(page, Meta::twitterImage); }), baseURL);
     metadata.iconURL = webAddress(favicon(page).value_or("/favicon.ico"), baseURL);
     return metadata;
 }
@@ -446,10 +444,7 @@ std::optional<std::string> LinkMetadataParser::metaContent(std::string_view html
     return matchedGroup(page, page.metas, metaLookup(attr, value)).value_or(std::nullopt);
 }
 
-std::optional<std::string> LinkMetadataParser::faviconHref(std::string_view html)
-{
-    return favicon(Page(html));
-}
+std::optional<std::string> LinkMetadataParser::faviconHref(std::string_view html) { return favicon(Page(html)); }
 
 std::optional<std::string> LinkMetadataParser::absolute(std::string_view value, std::string_view base)
 {
@@ -475,8 +470,8 @@ std::optional<std::string> LinkMetadataParser::clean(std::string_view text)
         return std::nullopt;
     }
     static constexpr std::pair<std::string_view, std::string_view> references[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"}, {"&nbsp;", " "},
-        {"&amp;", "&"},  // last, so "&amp;lt;" stays "&lt;"
+        {"&lt;", "<"},   {"&gt;", ">"},   {"&quot;", "\""}, {"&#39;", "'"},
+        {"&apos;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"},  // last, so "&amp;lt;" stays "&lt;"
     };
     std::string result(trimmed);
     for (const auto& [reference, replacement] : references) {

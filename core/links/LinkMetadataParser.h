@@ -24,8 +24,7 @@ struct LinkMetadataParser {
 
     // The content attribute of the first meta element whose `attr` ("property" or "name") is
     // `value` (compared without case), cleaned.
-    static std::optional<std::string> metaContent(std::string_view html, std::string_view attr,
-                                                  std::string_view value);
+    static std::optional<std::string> metaContent(std::string_view html, std::string_view attr, std::string_view value);
     // The href of the first icon link ("shortcut icon", then "icon", then "apple-touch-icon").
     static std::optional<std::string> faviconHref(std::string_view html);
     // An address made absolute against `base`: "//host" takes the base's scheme, an address with

@@ -9,13 +9,21 @@ namespace {
 using J = JotCorner;
 
 constexpr EnumNames<J, 6> names{{
-    {J::topLeft, "topLeft"},       {J::topCenter, "topCenter"},     {J::topRight, "topRight"},
-    {J::bottomLeft, "bottomLeft"}, {J::bottomRight, "bottomRight"}, {J::custom, "custom"},
+    {J::topLeft, "topLeft"},
+    {J::topCenter, "topCenter"},
+    {J::topRight, "topRight"},
+    {J::bottomLeft, "bottomLeft"},
+    {J::bottomRight, "bottomRight"},
+    {J::custom, "custom"},
 }};
 
 constexpr EnumNames<J, 6> labels{{
-    {J::topLeft, "Top Left"},       {J::topCenter, "Center, from the notch"}, {J::topRight, "Top Right"},
-    {J::bottomLeft, "Bottom Left"}, {J::bottomRight, "Bottom Right"},         {J::custom, "Custom"},
+    {J::topLeft, "Top Left"},
+    {J::topCenter, "Center, from the notch"},
+    {J::topRight, "Top Right"},
+    {J::bottomLeft, "Bottom Left"},
+    {J::bottomRight, "Bottom Right"},
+    {J::custom, "Custom"},
 }};
 
 static_assert(casesOf(names) == allJotCorners);

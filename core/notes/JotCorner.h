@@ -8,8 +8,8 @@ namespace morvel {
 // Where the jot panel (and the sequential-paste panel) shows up. Stored as its raw value.
 enum class JotCorner { topLeft, topCenter, topRight, bottomLeft, bottomRight, custom };
 
-inline constexpr std::array<JotCorner, 6> allJotCorners = {JotCorner::topLeft,    JotCorner::topCenter,
-                                                           JotCorner::topRight,   JotCorner::bottomLeft,
+inline constexpr std::array<JotCorner, 6> allJotCorners = {JotCorner::topLeft,     JotCorner::topCenter,
+                                                           JotCorner::topRight,    JotCorner::bottomLeft,
                                                            JotCorner::bottomRight, JotCorner::custom};
 
 std::string_view toString(JotCorner corner);

@@ -6,10 +6,7 @@ namespace morvel {
 
 namespace {
 
-double clampUnit(double v)
-{
-    return std::clamp(v, 0.0, 1.0);
-}
+double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
 
 // Keeps a panel of `length` within [low, high]; pinned to `low` when it does not fit.
 double keepInside(double v, double length, double low, double high)

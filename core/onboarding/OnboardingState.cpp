@@ -8,7 +8,8 @@ namespace {
 
 using S = OnboardingState;
 
-constexpr EnumNames<S, 3> names{{{S::inProgress, "inProgress"}, {S::completed, "completed"}, {S::notNeeded, "notNeeded"}}};
+constexpr EnumNames<S, 3> names{
+    {{S::inProgress, "inProgress"}, {S::completed, "completed"}, {S::notNeeded, "notNeeded"}}};
 
 }
 

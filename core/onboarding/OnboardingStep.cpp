@@ -9,7 +9,10 @@ namespace {
 using S = OnboardingStep;
 
 constexpr EnumNames<S, 4> names{{
-    {S::welcome, "welcome"}, {S::accessibility, "accessibility"}, {S::hover, "hover"}, {S::features, "features"},
+    {S::welcome, "welcome"},
+    {S::accessibility, "accessibility"},
+    {S::hover, "hover"},
+    {S::features, "features"},
 }};
 constexpr auto cases = casesOf(names);
 

@@ -5,8 +5,8 @@ namespace morvel {
 const std::set<std::string>& PasteTargetPolicy::fileBrowsers()
 {
     static const std::set<std::string> ids = {
-        "org.gnome.Nautilus", "nautilus", "org.kde.dolphin", "dolphin", "thunar",
-        "nemo",               "caja",     "pcmanfm",         "pcmanfm-qt",
+        "org.gnome.Nautilus", "nautilus", "org.kde.dolphin", "dolphin", "thunar", "nemo", "caja", "pcmanfm",
+        "pcmanfm-qt",
     };
     return ids;
 }
@@ -24,10 +24,7 @@ LinkClickAction PasteTargetPolicy::linkAction(PasteTargetKind target)
     return LinkClickAction::paste;
 }
 
-bool PasteTargetPolicy::canPaste(PasteTargetKind target)
-{
-    return target != PasteTargetKind::noTarget;
-}
+bool PasteTargetPolicy::canPaste(PasteTargetKind target) { return target != PasteTargetKind::noTarget; }
 
 ClipClickAction PasteTargetPolicy::clickAction(PasteTargetKind target,
                                                const std::optional<std::string>& frontmostBundleID,

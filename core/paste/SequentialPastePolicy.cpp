@@ -33,10 +33,7 @@ double SequentialPastePolicy::delay(PasteKind after, double multiplier)
     return pause(after) * clampMultiplier(multiplier);
 }
 
-double SequentialPastePolicy::leadIn(double multiplier)
-{
-    return baseLeadIn * clampMultiplier(multiplier);
-}
+double SequentialPastePolicy::leadIn(double multiplier) { return baseLeadIn * clampMultiplier(multiplier); }
 
 std::vector<double> SequentialPastePolicy::schedule(const std::vector<PasteKind>& kinds, double multiplier)
 {

@@ -14,10 +14,7 @@ std::string_view search(const std::optional<std::string>& query)
     return query ? UnicodeText::trimmed(*query) : std::string_view{};
 }
 
-bool given(const std::optional<std::string>& value)
-{
-    return value && !value->empty();
-}
+bool given(const std::optional<std::string>& value) { return value && !value->empty(); }
 
 }
 
@@ -46,7 +43,7 @@ std::optional<std::string> EmptyStateMessage::hint(bool hasAnyClips, const std::
         return "Copy something and it lands here";
     if (given(pinboard))
         return "Right-click a clip and choose Add to Pinboard, or right-click " + *pinboard
-            + " to keep every new copy in it";
+               + " to keep every new copy in it";
     return std::nullopt;
 }
 

@@ -4,17 +4,21 @@
 
 namespace morvel {
 
-std::optional<Uuid> HoverReadPolicy::openID() const {
-    if (state_.kind == State::Case::open) return state_.card;
+std::optional<Uuid> HoverReadPolicy::openID() const
+{
+    if (state_.kind == State::Case::open)
+        return state_.card;
     return std::nullopt;
 }
 
 const HoverReadPolicy::State& HoverReadPolicy::poll(const std::optional<Uuid>& hovered, double x, double y,
-                                                    bool canGrow, Instant now) {
+                                                    bool canGrow, Instant now)
+{
     if (hovered) {
         leftAt_.reset();
         if (state_.kind == State::Case::open) {
-            if (state_.card == hovered) return state_;
+            if (state_.card == hovered)
+                return state_;
             clear();
         }
         if (!canGrow) {
@@ -24,8 +28,10 @@ const HoverReadPolicy::State& HoverReadPolicy::poll(const std::optional<Uuid>& h
         const bool moved = !restPoint_ || std::hypot(x - restPoint_->x, y - restPoint_->y) > stillness;
         if (state_ == State::resting(*hovered) && !moved && restStart_) {
             const double elapsed = now - *restStart_;
-            if (elapsed < 0) restStart_ = now;  // the clock went back
-            else if (elapsed >= pause - 0.001) state_ = State::open(*hovered);
+            if (elapsed < 0)
+                restStart_ = now;  // the clock went back
+            else if (elapsed >= pause - 0.001)
+                state_ = State::open(*hovered);
             return state_;
         }
         state_ = State::resting(*hovered);
@@ -37,23 +43,27 @@ const HoverReadPolicy::State& HoverReadPolicy::poll(const std::optional<Uuid>& h
     restStart_.reset();
     restPoint_.reset();
     if (state_.kind == State::Case::open) {
-        if (!leftAt_) leftAt_ = now;
+        if (!leftAt_)
+            leftAt_ = now;
         const double elapsed = now - *leftAt_;
-        if (elapsed >= leaveGrace - 0.001 || elapsed < 0) clear();
+        if (elapsed >= leaveGrace - 0.001 || elapsed < 0)
+            clear();
         return state_;
     }
     state_ = State::idle();
     return state_;
 }
 
-void HoverReadPolicy::open(const Uuid& id) {
+void HoverReadPolicy::open(const Uuid& id)
+{
     state_ = State::open(id);
     leftAt_.reset();
 }
 
 void HoverReadPolicy::close() { clear(); }
 
-void HoverReadPolicy::clear() {
+void HoverReadPolicy::clear()
+{
     state_ = State::idle();
     restStart_.reset();
     restPoint_.reset();

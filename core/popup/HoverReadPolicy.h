@@ -11,9 +11,9 @@ namespace morvel {
 // for a moment; it shrinks a short grace after the pointer leaves. One owner polls it.
 class HoverReadPolicy {
 public:
-    static constexpr double pause = 0.8;        // rest before a card opens
-    static constexpr double stillness = 4.0;    // points the pointer may drift from where the rest began
-    static constexpr double leaveGrace = 0.3;   // an open card stays open this long after the pointer left
+    static constexpr double pause = 0.8;       // rest before a card opens
+    static constexpr double stillness = 4.0;   // points the pointer may drift from where the rest began
+    static constexpr double leaveGrace = 0.3;  // an open card stays open this long after the pointer left
 
     struct State {
         enum class Case { resting, open, idle };

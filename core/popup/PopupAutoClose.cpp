@@ -40,8 +40,8 @@ double PopupAutoClose::clampDelay(double delay)
 bool PopupAutoClose::isAway(Point pointer, const std::vector<Rect>& keepOpen, double margin)
 {
     for (const Rect& r : keepOpen) {
-        if (pointer.x >= r.minX() - margin && pointer.x <= r.maxX() + margin && pointer.y >= r.minY() - margin &&
-            pointer.y <= r.maxY() + margin)
+        if (pointer.x >= r.minX() - margin && pointer.x <= r.maxX() + margin && pointer.y >= r.minY() - margin
+            && pointer.y <= r.maxY() + margin)
             return false;
     }
     return true;

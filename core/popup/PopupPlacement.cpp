@@ -21,7 +21,8 @@ Point PopupPlacement::origin(const Rect& screen, Size size)
 
 bool PopupPlacement::isDisplaced(const Rect& frame, Point expectedOrigin, double tolerance)
 {
-    return std::abs(frame.minX() - expectedOrigin.x) > tolerance || std::abs(frame.minY() - expectedOrigin.y) > tolerance;
+    return std::abs(frame.minX() - expectedOrigin.x) > tolerance
+           || std::abs(frame.minY() - expectedOrigin.y) > tolerance;
 }
 
 }

@@ -13,20 +13,11 @@ constexpr std::string_view pinboardPrefix = "pinboard:";
 
 }
 
-std::string StripOrder::categoryKey(const std::string& rawValue)
-{
-    return std::string(categoryPrefix) + rawValue;
-}
+std::string StripOrder::categoryKey(const std::string& rawValue) { return std::string(categoryPrefix) + rawValue; }
 
-std::string StripOrder::pinboardKey(const std::string& name)
-{
-    return std::string(pinboardPrefix) + name;
-}
+std::string StripOrder::pinboardKey(const std::string& name) { return std::string(pinboardPrefix) + name; }
 
-bool StripOrder::isPinboard(const std::string& key)
-{
-    return key.starts_with(pinboardPrefix);
-}
+bool StripOrder::isPinboard(const std::string& key) { return key.starts_with(pinboardPrefix); }
 
 std::optional<std::string> StripOrder::pinboardName(const std::string& key)
 {

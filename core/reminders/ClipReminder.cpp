@@ -12,21 +12,15 @@ namespace {
 
 // The wall-clock members a reminder writes, in this order.
 constexpr std::pair<const char*, std::optional<int> DateComponents::*> kWallClockFields[] = {
-    {"year", &DateComponents::year},   {"month", &DateComponents::month},   {"day", &DateComponents::day},
-    {"hour", &DateComponents::hour},   {"minute", &DateComponents::minute},
+    {"year", &DateComponents::year}, {"month", &DateComponents::month},   {"day", &DateComponents::day},
+    {"hour", &DateComponents::hour}, {"minute", &DateComponents::minute},
 };
 
-bool isFinite(const std::optional<Instant>& instant)
-{
-    return !instant || std::isfinite(*instant);
-}
+bool isFinite(const std::optional<Instant>& instant) { return !instant || std::isfinite(*instant); }
 
 }
 
-std::string ClipReminder::toString(State state)
-{
-    return state == State::due ? "due" : "scheduled";
-}
+std::string ClipReminder::toString(State state) { return state == State::due ? "due" : "scheduled"; }
 
 std::optional<ClipReminder::State> ClipReminder::stateFromString(std::string_view text)
 {

@@ -8,10 +8,7 @@ constexpr std::string_view kRawValues[] = {"tenMinutes", "inOneHour", "thisEveni
 
 }
 
-std::string QuickTimes::toString(QuickTime kind)
-{
-    return std::string(kRawValues[static_cast<int>(kind)]);
-}
+std::string QuickTimes::toString(QuickTime kind) { return std::string(kRawValues[static_cast<int>(kind)]); }
 
 std::optional<QuickTime> QuickTimes::fromString(std::string_view text)
 {

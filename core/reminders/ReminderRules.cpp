@@ -58,12 +58,20 @@ DateComponents ReminderRules::triggerComponents(const ClipReminder& reminder, co
 {
     if (const auto& wall = reminder.wallClock) {
         // A floating trigger: that local time in whatever zone the machine is in.
-        return {.year = wall->year, .month = wall->month, .day = wall->day, .hour = wall->hour.value_or(9),
-                .minute = wall->minute.value_or(0), .second = 0};
+        return {.year = wall->year,
+                .month = wall->month,
+                .day = wall->day,
+                .hour = wall->hour.value_or(9),
+                .minute = wall->minute.value_or(0),
+                .second = 0};
     }
     DateComponents result;
     if (const auto f = calendar.fields(reminder.fireAt)) {
-        result = {.year = f->year, .month = f->month, .day = f->day, .hour = f->hour, .minute = f->minute,
+        result = {.year = f->year,
+                  .month = f->month,
+                  .day = f->day,
+                  .hour = f->hour,
+                  .minute = f->minute,
                   .second = f->second};
     }
     result.timeZone = calendar.zoneId();

@@ -17,8 +17,8 @@ using Kind = ReminderTimeParser::Kind;
 using Piece = ReminderTimeParser::Piece;
 using Unit = ReminderTimeParser::Unit;
 
-#define MORVEL_MONTH_WORDS                                                                                       \
-    "jan(?:uary)?|feb(?:ruary)?|mar(?:ch)?|apr(?:il)?|may|june?|july?|aug(?:ust)?|sept?(?:ember)?|oct(?:ober)?|" \
+#define MORVEL_MONTH_WORDS                                                                                             \
+    "jan(?:uary)?|feb(?:ruary)?|mar(?:ch)?|apr(?:il)?|may|june?|july?|aug(?:ust)?|sept?(?:ember)?|oct(?:ober)?|"       \
     "nov(?:ember)?|dec(?:ember)?"
 
 // In this order: matches are collected in it, and at equal start and length the earlier wins.
@@ -68,12 +68,12 @@ const std::map<std::string, int, std::less<>> kMonths = {
 };
 
 const std::map<std::string, int, std::less<>> kParts = {
-    {"morning", 9}, {"afternoon", 14}, {"evening", 18}, {"night", 20},
-    {"tonight", 20}, {"lunch", 12},    {"lunchtime", 12}, {"eod", 17},
+    {"morning", 9},  {"afternoon", 14}, {"evening", 18},   {"night", 20},
+    {"tonight", 20}, {"lunch", 12},     {"lunchtime", 12}, {"eod", 17},
 };
 
-const std::set<std::string, std::less<>> kBackwards = {"last", "from",     "since",     "past",
-                                                       "previous", "ago", "yesterday", "good"};
+const std::set<std::string, std::less<>> kBackwards = {"last",     "from", "since",     "past",
+                                                       "previous", "ago",  "yesterday", "good"};
 
 // ASCII decimal digits only: digits of other scripts that \d admits do not read.
 std::optional<int> readInt(std::string_view text)
@@ -87,10 +87,7 @@ std::optional<int> readInt(std::string_view text)
     return value;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // The lower-cased groups of one match; nothing for a group that took no part.
 class Groups {
@@ -139,10 +136,18 @@ std::optional<Piece> relativePiece(Piece piece, const Groups& g)
         piece.amount = *number;
     }
     switch (g(2)->front()) {
-    case 'm': piece.unit = Unit::minute; break;
-    case 'h': piece.unit = Unit::hour; break;
-    case 'd': piece.unit = Unit::day; break;
-    default: piece.unit = Unit::week; break;
+    case 'm':
+        piece.unit = Unit::minute;
+        break;
+    case 'h':
+        piece.unit = Unit::hour;
+        break;
+    case 'd':
+        piece.unit = Unit::day;
+        break;
+    default:
+        piece.unit = Unit::week;
+        break;
     }
     return piece;
 }
@@ -193,15 +198,15 @@ std::optional<Piece> clockPiece(Piece piece, const Groups& g)
     }
     const int h = *hour;
     piece.minute = g(2) && !g(2)->empty() ? readInt(*g(2)).value_or(0) : 0;
-    if (g(3)) { // "3pm", "12:30 a.m."
+    if (g(3)) {  // "3pm", "12:30 a.m."
         if (h < 1 || h > 12) {
             return std::nullopt;
         }
         const bool pm = startsWith(*g(3), "p");
         piece.hour = h == 12 ? (pm ? 12 : 0) : (pm ? h + 12 : h);
-    } else if (g(2)) { // "15:30"; "3:30" without a leading zero is taken as the afternoon
+    } else if (g(2)) {  // "15:30"; "3:30" without a leading zero is taken as the afternoon
         piece.hour = (h >= 1 && h <= 7 && !startsWith(first, "0")) ? h + 12 : h;
-    } else { // "at 5"
+    } else {  // "at 5"
         if (!startsWith(g.orEmpty(0), "at") || h < 1 || h > 12) {
             return std::nullopt;
         }
@@ -235,11 +240,16 @@ std::optional<Piece> makePiece(Kind kind, Utf16Range range, const Groups& groups
     piece.kind = kind;
     piece.range = range;
     switch (kind) {
-    case Kind::relative: return relativePiece(std::move(piece), groups);
-    case Kind::dayWord: return dayWordPiece(std::move(piece), groups);
-    case Kind::date: return datePiece(std::move(piece), groups);
-    case Kind::clock: return clockPiece(std::move(piece), groups);
-    case Kind::part: return partPiece(std::move(piece), groups);
+    case Kind::relative:
+        return relativePiece(std::move(piece), groups);
+    case Kind::dayWord:
+        return dayWordPiece(std::move(piece), groups);
+    case Kind::date:
+        return datePiece(std::move(piece), groups);
+    case Kind::clock:
+        return clockPiece(std::move(piece), groups);
+    case Kind::part:
+        return partPiece(std::move(piece), groups);
     }
     return std::nullopt;
 }
@@ -247,10 +257,7 @@ std::optional<Piece> makePiece(Kind kind, Utf16Range range, const Groups& groups
 // Character boundaries of the text, as UTF-16 offsets, for positions, lengths and the word test.
 class Boundaries {
 public:
-    explicit Boundaries(const icu::UnicodeString& text)
-        : offsets_(UnicodeText::graphemeBoundaries(text))
-    {
-    }
+    explicit Boundaries(const icu::UnicodeString& text) : offsets_(UnicodeText::graphemeBoundaries(text)) {}
 
     // The index of a boundary at this offset, or nothing when the offset falls inside a character.
     std::optional<std::size_t> index(int32_t offset) const
@@ -290,10 +297,7 @@ bool overlaps(Utf16Range a, Utf16Range b)
     return a.length() > 0 && b.length() > 0 && a.start < b.end && b.start < a.end;
 }
 
-bool takesBackwardTest(Kind kind)
-{
-    return kind == Kind::dayWord || kind == Kind::date || kind == Kind::part;
-}
+bool takesBackwardTest(Kind kind) { return kind == Kind::dayWord || kind == Kind::date || kind == Kind::part; }
 
 }
 

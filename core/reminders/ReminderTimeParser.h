@@ -22,7 +22,7 @@ struct ReminderTimeParser {
     struct Piece {
         Kind kind = Kind::relative;
         Utf16Range range;
-        long long amount = 0;   // relative: how many units
+        long long amount = 0;  // relative: how many units
         Unit unit = Unit::minute;
         std::string day;        // dayWord: normalised day word; part: "tomorrow", "today" or empty
         std::string qualifier;  // dayWord: "next", "this", "on" or empty

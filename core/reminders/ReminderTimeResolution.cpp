@@ -15,20 +15,14 @@ using Piece = ReminderTimeParser::Piece;
 using Unit = ReminderTimeParser::Unit;
 
 const std::map<std::string, int, std::less<>> kWeekdays = {
-    {"sunday", 1}, {"monday", 2}, {"tuesday", 3}, {"wednesday", 4}, {"thursday", 5},
-    {"friday", 6}, {"saturday", 7}, {"mon", 2},   {"tue", 3},       {"tues", 3},
-    {"wed", 4},    {"thu", 5},     {"thur", 5},   {"thurs", 5},     {"fri", 6},
+    {"sunday", 1}, {"monday", 2},   {"tuesday", 3}, {"wednesday", 4}, {"thursday", 5},
+    {"friday", 6}, {"saturday", 7}, {"mon", 2},     {"tue", 3},       {"tues", 3},
+    {"wed", 4},    {"thu", 5},      {"thur", 5},    {"thurs", 5},     {"fri", 6},
 };
 
-bool isDay(Kind kind)
-{
-    return kind == Kind::dayWord || kind == Kind::date;
-}
+bool isDay(Kind kind) { return kind == Kind::dayWord || kind == Kind::date; }
 
-bool isTime(Kind kind)
-{
-    return kind == Kind::clock || kind == Kind::part;
-}
+bool isTime(Kind kind) { return kind == Kind::clock || kind == Kind::part; }
 
 // A day piece and a time piece (either order) with nothing between them but spaces, commas
 // and at most one "at" or "on".
@@ -53,10 +47,7 @@ bool joinable(const Piece& p, const Piece& q, const icu::UnicodeString& text)
 
 class Resolver {
 public:
-    Resolver(Instant now, const Calendar& calendar)
-        : now_(now)
-        , calendar_(calendar)
-        , today_(calendar.startOfDay(now))
+    Resolver(Instant now, const Calendar& calendar) : now_(now), calendar_(calendar), today_(calendar.startOfDay(now))
     {
     }
 
@@ -99,8 +90,10 @@ private:
     std::optional<Instant> relative(const Piece& piece) const
     {
         switch (piece.unit) {
-        case Unit::minute: return calendar_.addingMinutes(now_, piece.amount);
-        case Unit::hour: return calendar_.addingHours(now_, piece.amount);
+        case Unit::minute:
+            return calendar_.addingMinutes(now_, piece.amount);
+        case Unit::hour:
+            return calendar_.addingHours(now_, piece.amount);
         case Unit::day:
         case Unit::week: {
             if (!today_) {
@@ -226,7 +219,7 @@ std::optional<ReminderTimeParser::Match> ReminderTimeParser::firstTime(std::stri
         const auto date = resolver.resolve(group);
         if (date && *date - now >= ReminderRules::minimumLead) {
             const bool countedFromNow = group.size() == 1 && group[0]->kind == Kind::relative
-                && (group[0]->unit == Unit::minute || group[0]->unit == Unit::hour);
+                                        && (group[0]->unit == Unit::minute || group[0]->unit == Unit::hour);
             return Match{*date, !countedFromNow, {group.front()->range.start, group.back()->range.end}};
         }
         // A joined pair that fails is not tried again piece by piece.

@@ -16,9 +16,9 @@ constexpr int kMonday = 2;
 struct Wording {
     const char* today;
     const char* tomorrow;
-    const char* before;          // before a weekday or a date
-    const char* weekdaySkeleton; // for 2 to 6 days ahead
-    const char* between;         // between the weekday or date and the time
+    const char* before;           // before a weekday or a date
+    const char* weekdaySkeleton;  // for 2 to 6 days ahead
+    const char* between;          // between the weekday or date and the time
 };
 
 constexpr Wording kLabel = {"Today ", "Tomorrow ", "", "EEE", " "};

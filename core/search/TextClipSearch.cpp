@@ -40,8 +40,8 @@ namespace {
 
 // Whether a field holds the folded phrase, looking only where its anchor word occurs; `anchorFound`
 // tells whether the anchor word occurs at all.
-bool phraseAtAnchor(std::string_view fields, std::string_view phrase, std::string_view anchor,
-                    std::size_t anchorOffset, bool& anchorFound)
+bool phraseAtAnchor(std::string_view fields, std::string_view phrase, std::string_view anchor, std::size_t anchorOffset,
+                    bool& anchorFound)
 {
     for (std::size_t at = SearchFold::position(fields, anchor); at != std::string_view::npos;
          at = SearchFold::position(fields, anchor, at + 1)) {
@@ -105,13 +105,12 @@ bool followsFrom(const SearchQuery& query, const std::vector<std::string_view>& 
 {
     const auto implied = [&known](std::string_view needle) {
         return !needle.empty() && std::any_of(known.begin(), known.end(), [needle](std::string_view text) {
-                   return text.find(needle) != std::string_view::npos;
-               });
+            return text.find(needle) != std::string_view::npos;
+        });
     };
     if (implied(query.foldedPhrase))
         return true;
-    return query.foldedWords.size() >= 2
-           && std::all_of(query.foldedWords.begin(), query.foldedWords.end(), implied);
+    return query.foldedWords.size() >= 2 && std::all_of(query.foldedWords.begin(), query.foldedWords.end(), implied);
 }
 
 }
@@ -132,13 +131,13 @@ bool TextClipSearch::narrows(const SearchQuery& earlier, const SearchQuery& late
     return followsFrom(earlier, {later.foldedWords.begin(), later.foldedWords.end()});
 }
 
-TextClipSearch::MatchQuality TextClipSearch::quality(
-    std::string_view query, const std::string& rawText, const std::optional<std::string>& tag,
-    const std::optional<std::string>& summary, const std::optional<std::string>& sourceApp,
-    const std::optional<std::string>& pinboardName, const std::optional<std::string>& linkTitle,
-    const std::optional<std::string>& linkDescription, const std::optional<std::string>& colorName,
-    const std::optional<std::string>& colorFamily, const std::optional<std::string>& linkSiteName,
-    const std::optional<std::string>& note, const std::optional<std::string>& extra)
+TextClipSearch::MatchQuality
+TextClipSearch::quality(std::string_view query, const std::string& rawText, const std::optional<std::string>& tag,
+                        const std::optional<std::string>& summary, const std::optional<std::string>& sourceApp,
+                        const std::optional<std::string>& pinboardName, const std::optional<std::string>& linkTitle,
+                        const std::optional<std::string>& linkDescription, const std::optional<std::string>& colorName,
+                        const std::optional<std::string>& colorFamily, const std::optional<std::string>& linkSiteName,
+                        const std::optional<std::string>& note, const std::optional<std::string>& extra)
 {
     return quality(query, {rawText, tag, summary, sourceApp, pinboardName, linkTitle, linkDescription, colorName,
                            colorFamily, linkSiteName, note, extra});

@@ -43,16 +43,13 @@ struct TextClipSearch {
     static bool narrows(const SearchQuery& earlier, const SearchQuery& later);
 
     // The same for the named fields, listed in this order.
-    static MatchQuality quality(std::string_view query, const std::string& rawText,
-                                const std::optional<std::string>& tag, const std::optional<std::string>& summary,
-                                const std::optional<std::string>& sourceApp,
-                                const std::optional<std::string>& pinboardName,
-                                const std::optional<std::string>& linkTitle,
-                                const std::optional<std::string>& linkDescription,
-                                const std::optional<std::string>& colorName,
-                                const std::optional<std::string>& colorFamily,
-                                const std::optional<std::string>& linkSiteName,
-                                const std::optional<std::string>& note, const std::optional<std::string>& extra);
+    static MatchQuality
+    quality(std::string_view query, const std::string& rawText, const std::optional<std::string>& tag,
+            const std::optional<std::string>& summary, const std::optional<std::string>& sourceApp,
+            const std::optional<std::string>& pinboardName, const std::optional<std::string>& linkTitle,
+            const std::optional<std::string>& linkDescription, const std::optional<std::string>& colorName,
+            const std::optional<std::string>& colorFamily, const std::optional<std::string>& linkSiteName,
+            const std::optional<std::string>& note, const std::optional<std::string>& extra);
 
     // 0 below 200 characters, 1 below 2000, 2 from 2000 on.
     static int spreadBucket(int totalFieldLength);

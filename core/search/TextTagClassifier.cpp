@@ -30,10 +30,7 @@ const Patterns& patterns()
     return compiled;
 }
 
-bool found(const std::optional<Regex>& regex, const icu::UnicodeString& text)
-{
-    return regex && regex->found(text);
-}
+bool found(const std::optional<Regex>& regex, const icu::UnicodeString& text) { return regex && regex->found(text); }
 
 // The match covers at least `threshold` of the text, both in UTF-16 units.
 bool covers(Utf16Range match, int32_t textLength, double threshold)
@@ -88,10 +85,7 @@ bool isQuote(std::string_view trimmed)
     return false;
 }
 
-bool isLineTerminator(UChar32 c)
-{
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+bool isLineTerminator(UChar32 c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
 // "\w+\s*\([^)]*\)" is found exactly when some "\w\s*(" has a ")" anywhere after it; the first
 // such opening leaves the most text for the ")".
@@ -146,15 +140,24 @@ bool hasKeywordLine(const icu::UnicodeString& text)
 std::string_view TextTagClassifier::toString(Tag tag)
 {
     switch (tag) {
-    case Tag::url: return "URL";
-    case Tag::email: return "Email";
-    case Tag::phone: return "Phone number";
-    case Tag::color: return "Color";
-    case Tag::json: return "JSON";
-    case Tag::address: return "Address";
-    case Tag::quote: return "Quote";
-    case Tag::code: return "Code";
-    case Tag::note: return "Note";
+    case Tag::url:
+        return "URL";
+    case Tag::email:
+        return "Email";
+    case Tag::phone:
+        return "Phone number";
+    case Tag::color:
+        return "Color";
+    case Tag::json:
+        return "JSON";
+    case Tag::address:
+        return "Address";
+    case Tag::quote:
+        return "Quote";
+    case Tag::code:
+        return "Code";
+    case Tag::note:
+        return "Note";
     }
     return "Note";
 }
@@ -176,8 +179,8 @@ int TextTagClassifier::codeScore(std::string_view trimmed)
     const bool arrow = trimmed.find("=>") != std::string_view::npos || trimmed.find("->") != std::string_view::npos;
     const icu::UnicodeString text = UnicodeText::toUnicode(trimmed);
     int score = 0;
-    for (const bool signal : {semicolon, braces, arrow, hasCall(text), hasKeywordLine(text),
-                              found(patterns().operators, text)}) {
+    for (const bool signal :
+         {semicolon, braces, arrow, hasCall(text), hasKeywordLine(text), found(patterns().operators, text)}) {
         score += signal ? 1 : 0;
     }
     return score;

@@ -75,9 +75,12 @@ std::optional<GitleaksConfig::Allowlist::Target> GitleaksConfig::Allowlist::targ
 std::string GitleaksConfig::Allowlist::toString(Target target)
 {
     switch (target) {
-    case Target::secret: return "secret";
-    case Target::match: return "match";
-    case Target::line: return "line";
+    case Target::secret:
+        return "secret";
+    case Target::match:
+        return "match";
+    case Target::line:
+        return "line";
     }
     return "secret";
 }

@@ -52,7 +52,7 @@ bool excuses(const GitleaksMatcher::CompiledAllowlist& allowlist, const Finding&
     const bool hasRegexes = !allowlist.regexes.empty();
     const bool hasStopwords = !allowlist.stopwords.empty();
     auto regexHolds = [&] {
-        const Utf16Range range = allowlist.target == Target::secret ? finding.secret
+        const Utf16Range range = allowlist.target == Target::secret  ? finding.secret
                                  : allowlist.target == Target::match ? finding.match
                                                                      : finding.line();
         const icu::UnicodeString target = part(finding.text, range);
@@ -120,8 +120,13 @@ GitleaksMatcher::Loaded GitleaksMatcher::build(std::string_view json)
         auto regex = Regex::compile(rule.regex);
         if (!regex)
             continue;
-        CompiledRule compiled{rule.id,          std::move(*regex), rule.keywords, rule.entropy,
-                              rule.secretGroup, {},                ProbedPattern::forPattern(rule.regex)};
+        CompiledRule compiled{rule.id,
+                              std::move(*regex),
+                              rule.keywords,
+                              rule.entropy,
+                              rule.secretGroup,
+                              {},
+                              ProbedPattern::forPattern(rule.regex)};
         for (const auto& allowlist : rule.allowlists)
             compiled.allowlists.push_back(compile(allowlist));
         keywords.insert(rule.keywords.begin(), rule.keywords.end());

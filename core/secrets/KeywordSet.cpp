@@ -4,8 +4,7 @@
 
 namespace morvel {
 
-KeywordSet::KeywordSet(std::vector<std::string> keywords)
-    : keywords_(std::move(keywords))
+KeywordSet::KeywordSet(std::vector<std::string> keywords) : keywords_(std::move(keywords))
 {
     // The trie; -1 marks a missing edge until the failure links fill it in.
     states_.emplace_back();

@@ -12,25 +12,16 @@ namespace morvel {
 namespace {
 
 // Every White_Space character (ICU's \s) is in the BMP, so one code unit is one character here.
-bool isSpace(char16_t c)
-{
-    return u_hasBinaryProperty(c, UCHAR_WHITE_SPACE);
-}
+bool isSpace(char16_t c) { return u_hasBinaryProperty(c, UCHAR_WHITE_SPACE); }
 
 // The characters after which (?m)^ matches.
-bool isLineTerminator(char16_t c)
-{
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+bool isLineTerminator(char16_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
 bool isCapital(char16_t c) { return c >= u'A' && c <= u'Z'; }
 
 bool isNameChar(char16_t c) { return isCapital(c) || (c >= u'0' && c <= u'9') || c == u'_'; }
 
-bool isTokenChar(char16_t c)
-{
-    return isNameChar(c) || (c >= u'a' && c <= u'z') || c == u'-';
-}
+bool isTokenChar(char16_t c) { return isNameChar(c) || (c >= u'a' && c <= u'z') || c == u'-'; }
 
 class Scanner {
 public:
@@ -87,8 +78,8 @@ private:
 
     bool containsSecretWord(int32_t start, int32_t end) const
     {
-        static constexpr std::array<const char16_t*, 9> words{
-            u"KEY", u"SECRET", u"TOKEN", u"PASSWORD", u"PASSWD", u"API", u"CREDENTIAL", u"PRIVATE", u"AWS"};
+        static constexpr std::array<const char16_t*, 9> words{u"KEY", u"SECRET",     u"TOKEN",   u"PASSWORD", u"PASSWD",
+                                                              u"API", u"CREDENTIAL", u"PRIVATE", u"AWS"};
         for (const char16_t* word : words) {
             const icu::UnicodeString w(word);
             if (end - start >= w.length() && text_.indexOf(w, start, end - start) >= 0)
@@ -165,4 +156,3 @@ bool LinearSecretPatterns::hasJsonWebToken(const icu::UnicodeString& text)
 }
 
 }
-

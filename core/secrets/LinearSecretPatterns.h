@@ -12,8 +12,7 @@ struct LinearSecretPatterns {
         "(?m)^\\s*(export\\s+)?[A-Z][A-Z0-9_]*(KEY|SECRET|TOKEN|PASSWORD|PASSWD|API|CREDENTIAL|PRIVATE|AWS)"
         "[A-Z0-9_]*\\s*[:=]\\s*\\S";
     static constexpr const char* envAssignmentPattern = "(?m)^\\s*(export\\s+)?[A-Z][A-Z0-9_]{2,}\\s*=\\s*\\S";
-    static constexpr const char* jsonWebTokenPattern =
-        "\\beyJ[A-Za-z0-9_\\-]+\\.[A-Za-z0-9_\\-]+\\.[A-Za-z0-9_\\-]+";
+    static constexpr const char* jsonWebTokenPattern = "\\beyJ[A-Za-z0-9_\\-]+\\.[A-Za-z0-9_\\-]+\\.[A-Za-z0-9_\\-]+";
 
     // Whether envSecretLinePattern matches anywhere.
     static bool hasEnvSecretLine(const icu::UnicodeString& text);

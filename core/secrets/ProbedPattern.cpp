@@ -64,7 +64,9 @@ std::optional<ProbedPattern> ProbedPattern::forPattern(std::string_view pattern)
 }
 
 ProbedPattern::Search::Search(const ProbedPattern& pattern, const icu::UnicodeString& text)
-    : pattern_(pattern), text_(text), anchored_(pattern.whole_, text)
+    : pattern_(pattern)
+    , text_(text)
+    , anchored_(pattern.whole_, text)
 {
 }
 

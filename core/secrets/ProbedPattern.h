@@ -35,7 +35,11 @@ public:
 
 private:
     ProbedPattern(Regex probe, Regex whole, int32_t reach)
-        : probe_(std::move(probe)), whole_(std::move(whole)), reach_(reach) {}
+        : probe_(std::move(probe))
+        , whole_(std::move(whole))
+        , reach_(reach)
+    {
+    }
     Regex probe_;
     Regex whole_;
     int32_t reach_;

@@ -21,10 +21,7 @@ std::optional<Regex> compiled(const char* pattern)
     return Regex::compile(pattern);
 }
 
-bool foundBy(const std::optional<Regex>& regex, const icu::UnicodeString& text)
-{
-    return regex && regex->found(text);
-}
+bool foundBy(const std::optional<Regex>& regex, const icu::UnicodeString& text) { return regex && regex->found(text); }
 
 // A case-sensitive pattern and a literal that every match of it contains: where the literal is
 // missing the pattern cannot match, and is not run.
@@ -32,10 +29,7 @@ struct LiteralPattern {
     const char16_t* literal;
     std::optional<Regex> regex;
 
-    bool found(const icu::UnicodeString& text) const
-    {
-        return text.indexOf(literal) >= 0 && foundBy(regex, text);
-    }
+    bool found(const icu::UnicodeString& text) const { return text.indexOf(literal) >= 0 && foundBy(regex, text); }
 };
 
 bool isAscii(const icu::UnicodeString& text)
@@ -71,10 +65,7 @@ std::optional<SensitiveDataDetector::Match> SensitiveDataDetector::detect(std::s
     return std::nullopt;
 }
 
-bool SensitiveDataDetector::isSensitive(std::string_view text)
-{
-    return detect(text).has_value();
-}
+bool SensitiveDataDetector::isSensitive(std::string_view text) { return detect(text).has_value(); }
 
 void SensitiveDataDetector::prepare()
 {
@@ -90,7 +81,7 @@ bool SensitiveDataDetector::hasPrivateKey(const icu::UnicodeString& text)
 {
     static const auto pem = compiled("-----BEGIN [A-Z0-9 ]*PRIVATE KEY-----");
     return foundBy(pem, text) || text.indexOf(u"-----BEGIN OPENSSH PRIVATE KEY-----") >= 0
-        || text.indexOf(u"PGP PRIVATE KEY BLOCK") >= 0;
+           || text.indexOf(u"PGP PRIVATE KEY BLOCK") >= 0;
 }
 
 bool SensitiveDataDetector::hasVendorKeyOrToken(const icu::UnicodeString& text)
@@ -151,16 +142,16 @@ bool SensitiveDataDetector::luhnValid(const icu::UnicodeString& digits)
 
 bool SensitiveDataDetector::hasGenericSecret(const icu::UnicodeString& text)
 {
-    static const auto generic = compiled(
-        "(?i)\\b(api[_-]?key|secret|token|password|passwd|access[_-]?key|client[_-]?secret)\\b\\s*[:=]\\s*"
-        "[\"']?\\S{12,}");
+    static const auto generic =
+        compiled("(?i)\\b(api[_-]?key|secret|token|password|passwd|access[_-]?key|client[_-]?secret)\\b\\s*[:=]\\s*"
+                 "[\"']?\\S{12,}");
     // In ASCII text a match needs one of these words (in any case) and a ":" or "=". Other text
     // goes straight to the pattern: case-insensitive matching folds characters such as U+017F.
     if (isAscii(text)) {
         icu::UnicodeString lower(text);
         lower.toLower(icu::Locale::getRoot());
-        const bool hasName = lower.indexOf(u"key") >= 0 || lower.indexOf(u"secret") >= 0
-            || lower.indexOf(u"token") >= 0 || lower.indexOf(u"passw") >= 0;
+        const bool hasName = lower.indexOf(u"key") >= 0 || lower.indexOf(u"secret") >= 0 || lower.indexOf(u"token") >= 0
+                             || lower.indexOf(u"passw") >= 0;
         if (!hasName || (text.indexOf(u':') < 0 && text.indexOf(u'=') < 0))
             return false;
     }

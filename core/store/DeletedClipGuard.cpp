@@ -23,9 +23,6 @@ void DeletedClipGuard::clipboardTakenByMorvel()
     blocked.reset();
 }
 
-bool DeletedClipGuard::blocks(const std::string& fingerprint) const
-{
-    return blocked && *blocked == fingerprint;
-}
+bool DeletedClipGuard::blocks(const std::string& fingerprint) const { return blocked && *blocked == fingerprint; }
 
 }

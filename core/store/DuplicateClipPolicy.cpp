@@ -27,7 +27,7 @@ DuplicateClipPolicy::Outcome DuplicateClipPolicy::outcome(std::optional<int> mat
 bool DuplicateClipPolicy::sameText(std::string_view a, std::string_view b)
 {
     return UnicodeText::canonicallyEqual(a, b)
-        || UnicodeText::canonicallyEqual(UnicodeText::trimmed(a), UnicodeText::trimmed(b));
+           || UnicodeText::canonicallyEqual(UnicodeText::trimmed(a), UnicodeText::trimmed(b));
 }
 
 std::string DuplicateClipPolicy::ago(Instant from, Instant to)
@@ -35,13 +35,14 @@ std::string DuplicateClipPolicy::ago(Instant from, Instant to)
     const double t = to - from;
     if (std::isnan(t) || t < 60)
         return "a moment ago";
-    struct Unit { double below; double size; const char* name; };
+    struct Unit {
+        double below;
+        double size;
+        const char* name;
+    };
     static constexpr Unit units[] = {
-        {3600, 60, "minute"},
-        {86400, 3600, "hour"},
-        {604800, 86400, "day"},
-        {2592000, 604800, "week"},
-        {31536000, 2592000, "month"},
+        {3600, 60, "minute"},      {86400, 3600, "hour"},        {604800, 86400, "day"},
+        {2592000, 604800, "week"}, {31536000, 2592000, "month"},
     };
     for (const auto& unit : units) {
         if (t < unit.below)

@@ -26,8 +26,8 @@ std::optional<SpotlightPolicy::Payload> SpotlightPolicy::payload(const Source& s
 {
     if (s.isSensitive)
         return std::nullopt;
-    const auto bodyParts = trimmedParts({&s.text, &s.note, &s.linkTitle, &s.linkDescription, &s.ocrText,
-                                         &s.imageTags, &s.fileName, &s.colorName, &s.siteName});
+    const auto bodyParts = trimmedParts({&s.text, &s.note, &s.linkTitle, &s.linkDescription, &s.ocrText, &s.imageTags,
+                                         &s.fileName, &s.colorName, &s.siteName});
     if (bodyParts.empty())
         return std::nullopt;
 

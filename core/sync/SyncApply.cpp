@@ -28,8 +28,8 @@ std::optional<SyncLocalChange> clipChange(const SyncRecord& record,
     return SyncLocalChange{SyncLocalChange::UpdateClip{std::move(*snapshot)}};
 }
 
-std::optional<SyncLocalChange> pinboardChange(
-    const SyncRecord& record, const std::unordered_map<std::string_view, const SyncPinboardSnapshot*>& local)
+std::optional<SyncLocalChange>
+pinboardChange(const SyncRecord& record, const std::unordered_map<std::string_view, const SyncPinboardSnapshot*>& local)
 {
     const auto found = local.find(record.id);
     if (record.deletion) {

@@ -92,13 +92,13 @@ std::optional<SyncClipSnapshot> SyncClipSnapshot::fromRecord(const SyncRecord& r
 JsonValue SyncClipSnapshot::toJson() const
 {
     JsonValue json{{"id", id},
-              {"kind", kind},
-              {"category", category},
-              {"capturedAt", capturedAt},
-              {"lastUsedAt", lastUsedAt},
-              {"contentHash", contentHash},
-              {"isSensitive", isSensitive},
-              {"origin", SyncOrigins::toString(origin)}};
+                   {"kind", kind},
+                   {"category", category},
+                   {"capturedAt", capturedAt},
+                   {"lastUsedAt", lastUsedAt},
+                   {"contentHash", contentHash},
+                   {"isSensitive", isSensitive},
+                   {"origin", SyncOrigins::toString(origin)}};
     const auto putOptional = [&json](const char* key, const auto& value) {
         if (value)
             json[key] = *value;
@@ -142,12 +142,12 @@ SyncResult<SyncClipSnapshot, SyncDecodingError> SyncClipSnapshot::fromJson(const
 
 bool operator==(const SyncClipSnapshot& a, const SyncClipSnapshot& b)
 {
-    return SyncText::equal(a.id, b.id) && SyncText::equal(a.kind, b.kind) && SyncText::equal(a.category, b.category) &&
-           sameText(a.text, b.text) && sameText(a.fileName, b.fileName) && a.byteCount == b.byteCount &&
-           a.payloadKey == b.payloadKey && a.capturedAt == b.capturedAt && a.lastUsedAt == b.lastUsedAt &&
-           SyncText::equal(a.contentHash, b.contentHash) && sameText(a.pinboardID, b.pinboardID) &&
-           sameText(a.note, b.note) && a.isSensitive == b.isSensitive && a.origin == b.origin &&
-           sameText(a.sourceApp, b.sourceApp);
+    return SyncText::equal(a.id, b.id) && SyncText::equal(a.kind, b.kind) && SyncText::equal(a.category, b.category)
+           && sameText(a.text, b.text) && sameText(a.fileName, b.fileName) && a.byteCount == b.byteCount
+           && a.payloadKey == b.payloadKey && a.capturedAt == b.capturedAt && a.lastUsedAt == b.lastUsedAt
+           && SyncText::equal(a.contentHash, b.contentHash) && sameText(a.pinboardID, b.pinboardID)
+           && sameText(a.note, b.note) && a.isSensitive == b.isSensitive && a.origin == b.origin
+           && sameText(a.sourceApp, b.sourceApp);
 }
 
 }

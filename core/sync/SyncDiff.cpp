@@ -24,8 +24,8 @@ SyncFieldMap changedEntries(const SyncFieldMap& now, const SyncFieldMap& before)
 
 bool SyncDiff::isEligible(const SyncClipSnapshot& clip, SyncScope scope, bool syncSensitive)
 {
-    return (!clip.isSensitive || syncSensitive) && SyncMedia::fits(clip.byteCount) &&
-           (scope == SyncScope::everything || clip.pinboardID.has_value());
+    return (!clip.isSensitive || syncSensitive) && SyncMedia::fits(clip.byteCount)
+           && (scope == SyncScope::everything || clip.pinboardID.has_value());
 }
 
 std::vector<SyncOperation> SyncDiff::clips(const std::vector<SyncClipSnapshot>& oldClips,

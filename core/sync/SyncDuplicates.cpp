@@ -46,8 +46,8 @@ std::optional<SyncField> newestSensitive(const std::vector<const SyncRecord*>& g
         const SyncField* field = fieldOf(*record, SyncKey::isSensitive);
         if (!field || !field->value || field->value->boolValue() != true)
             continue;
-        if (!current || field->modifiedAt > current->modifiedAt ||
-            (field->modifiedAt == current->modifiedAt && !(SyncText::compare(current->device, field->device) > 0)))
+        if (!current || field->modifiedAt > current->modifiedAt
+            || (field->modifiedAt == current->modifiedAt && !(SyncText::compare(current->device, field->device) > 0)))
             current = *field;
     }
     return current;

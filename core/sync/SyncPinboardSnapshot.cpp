@@ -46,8 +46,8 @@ SyncResult<SyncPinboardSnapshot, SyncDecodingError> SyncPinboardSnapshot::fromJs
 
 bool operator==(const SyncPinboardSnapshot& a, const SyncPinboardSnapshot& b)
 {
-    return SyncText::equal(a.id, b.id) && SyncText::equal(a.name, b.name) && a.order == b.order &&
-           a.createdAt == b.createdAt;
+    return SyncText::equal(a.id, b.id) && SyncText::equal(a.name, b.name) && a.order == b.order
+           && a.createdAt == b.createdAt;
 }
 
 }

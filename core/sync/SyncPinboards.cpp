@@ -51,7 +51,8 @@ std::vector<SyncRecord> SyncPinboards::resolve(const std::vector<SyncRecord>& re
         for (auto it = group.begin() + 1; it != group.end(); ++it) {
             renamed.insert_or_assign((*it)->id, keeper);
             SyncRecord dropped = **it;
-            dropped.deletion = SyncDeletion{createdAtOr(dropped, SyncDates::distantPast), "merge", SyncDeletionReason::merge};
+            dropped.deletion =
+                SyncDeletion{createdAtOr(dropped, SyncDates::distantPast), "merge", SyncDeletionReason::merge};
             result.push_back(std::move(dropped));
         }
     }

@@ -76,7 +76,7 @@ void SyncReplica::receive(const std::vector<SyncRecord>& incoming)
             continue;
         SyncRecord merged = SyncMerge::merge(stored->second, record);
         if (!(merged == record))
-            pending_.insert(record.id); // the cloud lacks the merged version
+            pending_.insert(record.id);  // the cloud lacks the merged version
         if (!(merged == stored->second))
             store(std::move(merged));
     }

@@ -52,9 +52,9 @@ public:
 private:
     // Where a live record stands in the resolvers' groups.
     struct IndexKeys {
-        std::optional<std::string> pinboardName; // live pinboard: group key of its name
-        std::optional<std::string> pinboardID;   // live clip: the pinboard it is on
-        std::optional<std::string> contentHash;  // live clip: its fingerprint
+        std::optional<std::string> pinboardName;  // live pinboard: group key of its name
+        std::optional<std::string> pinboardID;    // live clip: the pinboard it is on
+        std::optional<std::string> contentHash;   // live clip: its fingerprint
     };
     using IdSets = std::unordered_map<std::string, std::set<std::string>>;
 
@@ -77,8 +77,8 @@ private:
     IdSets pinboardsByName_;
     IdSets clipsByPinboard_;
     IdSets clipsByHash_;
-    std::set<std::string> crowdedNames_;  // name keys held by two or more live pinboards
-    std::set<std::string> crowdedHashes_; // fingerprints held by two or more live clips
+    std::set<std::string> crowdedNames_;   // name keys held by two or more live pinboards
+    std::set<std::string> crowdedHashes_;  // fingerprints held by two or more live clips
 };
 
 }

@@ -8,8 +8,9 @@ std::set<std::string> UniversalClipboardSync::recentlyDeletedHashes(const std::v
 {
     std::set<std::string> hashes;
     for (const auto& record : records) {
-        if (record.type != SyncRecordType::clip || !record.deletion ||
-            record.deletion->reason != SyncDeletionReason::user || now - record.deletion->at >= recentlyDeletedWindow)
+        if (record.type != SyncRecordType::clip || !record.deletion
+            || record.deletion->reason != SyncDeletionReason::user
+            || now - record.deletion->at >= recentlyDeletedWindow)
             continue;
         if (const std::string* hash = record.stringValue(SyncKey::contentHash))
             hashes.insert(*hash);

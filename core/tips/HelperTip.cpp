@@ -9,9 +9,15 @@ namespace {
 using T = HelperTip;
 
 constexpr EnumNames<T, 10> names{{
-    {T::search, "search"},       {T::pin, "pin"},         {T::quickPaste, "quickPaste"},
-    {T::pasteBoard, "pasteBoard"}, {T::moodboard, "moodboard"}, {T::dragOut, "dragOut"},
-    {T::jot, "jot"},             {T::reminders, "reminders"}, {T::allClips, "allClips"},
+    {T::search, "search"},
+    {T::pin, "pin"},
+    {T::quickPaste, "quickPaste"},
+    {T::pasteBoard, "pasteBoard"},
+    {T::moodboard, "moodboard"},
+    {T::dragOut, "dragOut"},
+    {T::jot, "jot"},
+    {T::reminders, "reminders"},
+    {T::allClips, "allClips"},
     {T::largePreview, "largePreview"},
 }};
 

@@ -6,7 +6,18 @@
 namespace morvel {
 
 // The one-time hints that introduce a feature.
-enum class HelperTip { search, pin, quickPaste, pasteBoard, moodboard, dragOut, jot, reminders, allClips, largePreview };
+enum class HelperTip {
+    search,
+    pin,
+    quickPaste,
+    pasteBoard,
+    moodboard,
+    dragOut,
+    jot,
+    reminders,
+    allClips,
+    largePreview
+};
 
 const std::array<HelperTip, 10>& allHelperTips();
 std::string_view toString(HelperTip tip);

@@ -19,8 +19,8 @@ struct HelperTipProgress {
     std::set<HelperTip> used;  // never shown again
     std::optional<Instant> lastShownAt;
     std::int64_t closedInARow = 0;
-    std::int64_t earlyPicks = 0;  // pastes from the first cards of the strip
-    std::vector<Instant> opens;   // popup opens of the last two minutes, oldest first
+    std::int64_t earlyPicks = 0;                      // pastes from the first cards of the strip
+    std::vector<Instant> opens;                       // popup opens of the last two minutes, oldest first
     std::map<std::string, std::int64_t> pasteCounts;  // by clip id text
 
     void recordOpen(Instant now);

@@ -6,8 +6,7 @@ namespace morvel {
 // Defaults kept in memory; `stored` is what the last save wrote (or what load will read).
 class MemoryDefaultsFile final : public DefaultsFile {
 public:
-    explicit MemoryDefaultsFile(nlohmann::json initial = nlohmann::json::object())
-        : stored(std::move(initial)) {}
+    explicit MemoryDefaultsFile(nlohmann::json initial = nlohmann::json::object()) : stored(std::move(initial)) {}
     nlohmann::json load() override { return stored; }
     bool save(const nlohmann::json& object) override
     {

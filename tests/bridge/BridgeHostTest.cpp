@@ -210,8 +210,14 @@ TEST_F(BridgeHostTest, EndConditions)
     } cases[] = {
         {"the application closes", [this] { ::close(app_), app_ = -1; }},
         // One write below PIPE_BUF arrives in one read: the frame before the bad prefix is dropped too.
-        {"an oversized request", [this] { send(toHost_, BridgeProtocol::frame("{}") + bytes({1, 0, 0, 4}) + "x"); }},
-        {"an oversized reply", [this] { send(app_, bytes({255, 255, 255, 255})); }},
+        {"an oversized request",
+         [this] {
+             send(toHost_, BridgeProtocol::frame("{}") + bytes({1, 0, 0, 4}) + "x");
+         }},
+        {"an oversized reply",
+         [this] {
+             send(app_, bytes({255, 255, 255, 255}));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,8 +247,8 @@ TEST_F(BridgeHostTest, AnswersAloneAndStartsTheApplicationDetached)
 
     const auto begin = std::chrono::steady_clock::now();
     startHost();
-    send(toHost_, BridgeProtocol::frame(R"({"id":"7","op":"hello"})") + BridgeProtocol::frame(R"({"id":7})") +
-                      BridgeProtocol::frame("[]"));
+    send(toHost_, BridgeProtocol::frame(R"({"id":"7","op":"hello"})") + BridgeProtocol::frame(R"({"id":7})")
+                      + BridgeProtocol::frame("[]"));
     FrameSource atBrowser(fromHost_);
     EXPECT_EQ(atBrowser.next(), R"({"error":"app-not-running","id":"7"})");
     const auto waited = std::chrono::steady_clock::now() - begin;

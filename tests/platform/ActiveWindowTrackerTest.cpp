@@ -50,7 +50,7 @@ TEST(ActiveWindowTrackerTest, OwnWindowsAreActiveButOnlyOthersArePasteTargets)
     EXPECT_EQ(active->pid, static_cast<long long>(::getpid()));
     EXPECT_EQ(active->id, static_cast<unsigned long>(window.window()->winId()));
     EXPECT_FALSE(active->wmClassInstance.isEmpty());
-    EXPECT_EQ(tracker.previousForeignWindow(), before); // our window never counts as the paste target
+    EXPECT_EQ(tracker.previousForeignWindow(), before);  // our window never counts as the paste target
 
     // Another program's window becomes active, then ours again: the foreign one is remembered.
     // xdotool activates as a pager does, which the window manager always honours.
@@ -58,10 +58,12 @@ TEST(ActiveWindowTrackerTest, OwnWindowsAreActiveButOnlyOthersArePasteTargets)
         || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         return;
     QProcess other;
-    other.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("trackerpeer"), QStringLiteral("peer")});
+    other.start(QStringLiteral("xmessage"),
+                {QStringLiteral("-name"), QStringLiteral("trackerpeer"), QStringLiteral("peer")});
     ASSERT_TRUE(other.waitForStarted());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--classname"),
-                                                  QStringLiteral("trackerpeer"), QStringLiteral("windowactivate")});
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--classname"),
+                       QStringLiteral("trackerpeer"), QStringLiteral("windowactivate")});
     EXPECT_TRUE(waitUntil([&] {
         const auto foreign = tracker.previousForeignWindow();
         return foreign && foreign->wmClassInstance == QStringLiteral("trackerpeer");

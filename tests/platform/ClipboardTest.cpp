@@ -28,8 +28,8 @@ void copyElsewhere(const QByteArray& text)
     ASSERT_TRUE(file.open());
     file.write(text);
     file.flush();
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xclip"),
-                                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"), file.fileName()}),
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                          QStringLiteral("-i"), file.fileName()}),
               0);
     spin(300);
 }

@@ -32,14 +32,16 @@ TEST(FilesTest, DefaultsFileKeepsTypesAndIsPrivate)
     JsonDefaultsFile file(path);
     EXPECT_EQ(file.load(), json::object());
 
-    const json values{{"morvel.settings.notchHoverWidth", 220.0}, {"morvel.settings.historyLimit", 50},
-                      {"morvel.settings.excludedApps", {"A/B"}}, {"morvel.tips.progress", {{"$data", "e30="}}}};
+    const json values{{"morvel.settings.notchHoverWidth", 220.0},
+                      {"morvel.settings.historyLimit", 50},
+                      {"morvel.settings.excludedApps", {"A/B"}},
+                      {"morvel.tips.progress", {{"$data", "e30="}}}};
     ASSERT_TRUE(file.save(values));
     const json reread = JsonDefaultsFile(path).load();
     EXPECT_EQ(reread, values);
     EXPECT_TRUE(reread["morvel.settings.notchHoverWidth"].is_number_float());
     EXPECT_TRUE(reread["morvel.settings.historyLimit"].is_number_integer());
-    EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0); // no group or other bits
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0);  // no group or other bits
     EXPECT_EQ(QFileInfo(QFileInfo(path).absolutePath()).permissions() & 0x0077, 0);
 }
 
@@ -65,7 +67,7 @@ TEST(FilesTest, AutostartEntry)
     const QString path = home.filePath(QStringLiteral("autostart/com.velquor.morvel.desktop"));
     AutostartLoginItem item(path, QStringLiteral("/opt/My \"Apps\"/$morvel"));
     EXPECT_FALSE(item.isEnabled());
-    EXPECT_EQ(item.unregisterItem(), QString()); // absent is done
+    EXPECT_EQ(item.unregisterItem(), QString());  // absent is done
 
     EXPECT_EQ(item.registerItem(), QString());
     EXPECT_TRUE(item.isEnabled());

@@ -45,8 +45,8 @@ Format openInput(const char* path)
 int rotation(const AVStream* stream)
 {
     size_t size = 0;
-    const auto* matrix = reinterpret_cast<const int32_t*>(
-        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size));
+    const auto* matrix =
+        reinterpret_cast<const int32_t*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size));
     if (!matrix || size < 9 * sizeof(int32_t))
         return 0;
     const double degrees = -av_display_rotation_get(matrix);

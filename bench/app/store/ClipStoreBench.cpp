@@ -23,8 +23,7 @@ namespace {
 
 // A store folder holding n clips: mostly texts, some pictures, files and videos.
 struct Fixture {
-    explicit Fixture(int n, bool textOnly = false)
-        : scheduler(800000000), defaults(file, scheduler)
+    explicit Fixture(int n, bool textOnly = false) : scheduler(800000000), defaults(file, scheduler)
     {
         for (const char* flag : MixedClips::oneTimeJobsDone)
             defaults.set(flag, true);
@@ -36,7 +35,8 @@ struct Fixture {
 
     std::unique_ptr<ClipboardStore> open()
     {
-        StoreServices services{defaults, scheduler, clipboard, root.path(), root.path(), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        StoreServices services{defaults, scheduler, clipboard, root.path(), root.path(), {}, {}, {},
+                               {},       {},        {},        {},          {},          {}, {}};
         services.historyUnlimited = [] { return true; };
         services.systemLog = [](const QString&) {};
         return std::make_unique<ClipboardStore>(std::move(services));
@@ -63,7 +63,7 @@ void BM_OpenStore(benchmark::State& state)
     for (auto _ : state) {
         auto store = fixture.open();
         benchmark::DoNotOptimize(store->items().size());
-        state.PauseTiming(); // closing is not part of opening
+        state.PauseTiming();  // closing is not part of opening
         store.reset();
         state.ResumeTiming();
     }
@@ -74,7 +74,7 @@ void BM_ResidentWith100kTexts(benchmark::State& state)
 {
     Fixture fixture(100000, true);
     for (auto _ : state) {
-        malloc_trim(0); // what building the fixture freed
+        malloc_trim(0);  // what building the fixture freed
         const double before = residentMegabytes();
         auto store = fixture.open();
         state.counters["rss_MB"] = residentMegabytes();
@@ -88,7 +88,7 @@ void BM_TextCapture(benchmark::State& state)
 {
     Fixture fixture(100000);
     auto store = fixture.open();
-    SensitiveDataDetector::prepare(); // as the application does at start, on a worker thread
+    SensitiveDataDetector::prepare();  // as the application does at start, on a worker thread
     std::mt19937_64 random(11);
     std::vector<double> times;
     for (auto _ : state) {

@@ -11,8 +11,9 @@ namespace {
 const std::vector<std::string>& fields()
 {
     static const std::vector<std::string> made = [] {
-        const char* words[] = {"lorem", "ipsum", "caf\u00E9", "r\u00E9sum\u00E9", "Stra\u00DFe", "build",
-                               "clipboard", "Na\u00EFve", "query", "HTTPS://example.com/path", "data", "\u00FCber"};
+        const char* words[] = {
+            "lorem",     "ipsum",      "caf\u00E9", "r\u00E9sum\u00E9",         "Stra\u00DFe", "build",
+            "clipboard", "Na\u00EFve", "query",     "HTTPS://example.com/path", "data",        "\u00FCber"};
         const std::size_t lengths[] = {12, 40, 40, 90, 200, 600, 2500, 12000};
         std::mt19937 random(7);
         std::vector<std::string> texts;
@@ -51,8 +52,8 @@ void matchPreparedFields(benchmark::State& state)
     for (auto _ : state) {
         int hits = 0;
         for (const std::string& field : prepared)
-            hits += SearchFold::contains(field, query.foldedWords[0])
-                    && SearchFold::contains(field, query.foldedWords[1]);
+            hits +=
+                SearchFold::contains(field, query.foldedWords[0]) && SearchFold::contains(field, query.foldedWords[1]);
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(prepared.size()));

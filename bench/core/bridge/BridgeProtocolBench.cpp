@@ -58,7 +58,8 @@ BENCHMARK(BM_FrameReaderSmallFrames)->Unit(benchmark::kMillisecond);
 std::string replyOf(std::size_t bytes, bool mixedText)
 {
     // A background-removed picture (base64) or recognised text in several scripts.
-    const std::string unit = mixedText ? "Caf\xc3\xa9 \xd0\x9c\xd0\xb8\xd1\x80 \xe6\x97\xa5\xe6\x9c\xac line\\n " : "iVBORw0KGgo+/AAA";
+    const std::string unit =
+        mixedText ? "Caf\xc3\xa9 \xd0\x9c\xd0\xb8\xd1\x80 \xe6\x97\xa5\xe6\x9c\xac line\\n " : "iVBORw0KGgo+/AAA";
     std::string text;
     text.reserve(bytes);
     while (text.size() + unit.size() < bytes - 30)

@@ -8,7 +8,8 @@ namespace morvel {
 namespace {
 
 // One layout pass of a full library board: heights for 10,000 mixed cards, then their columns.
-void BM_BoardLayoutAssign(benchmark::State& state) {
+void BM_BoardLayoutAssign(benchmark::State& state)
+{
     const auto cards = static_cast<std::size_t>(state.range(0));
     const double width = BoardLayout::columnWidth(1500, BoardLayout::maxColumns, BoardLayout::gap);
     std::mt19937 random(7);
@@ -30,7 +31,8 @@ void BM_BoardLayoutAssign(benchmark::State& state) {
 BENCHMARK(BM_BoardLayoutAssign)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Heights and assignment together, as the board computes them on a resize.
-void BM_BoardLayoutPass(benchmark::State& state) {
+void BM_BoardLayoutPass(benchmark::State& state)
+{
     const auto cards = static_cast<std::size_t>(state.range(0));
     std::vector<BoardLayout::Kind> kinds;
     for (std::size_t i = 0; i < cards; ++i) {
@@ -41,7 +43,8 @@ void BM_BoardLayoutPass(benchmark::State& state) {
     for (auto _ : state) {
         const int columns = BoardLayout::columnCount(1500, false, BoardLayout::minColumnWidth, BoardLayout::gap);
         const double width = BoardLayout::columnWidth(1500, columns, BoardLayout::gap);
-        for (std::size_t i = 0; i < cards; ++i) heights[i] = BoardLayout::cardHeight(kinds[i], width);
+        for (std::size_t i = 0; i < cards; ++i)
+            heights[i] = BoardLayout::cardHeight(kinds[i], width);
         auto assigned = BoardLayout::assign(heights, columns, BoardLayout::gap);
         benchmark::DoNotOptimize(assigned);
     }

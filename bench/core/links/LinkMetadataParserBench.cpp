@@ -32,10 +32,11 @@ std::string ordinaryPage()
 <link rel="icon" type="image/png" sizes="32x32" href="/favicon-32.png">
 </head><body>
 )";
-    const std::string paragraph = R"(<div class="story"><p>Revenue grew in every region except the north, where two )"
-                                  R"(stores closed for renovation. <a href="/markets/2025/q3" rel="nofollow">Read more</a> )"
-                                  R"(and see the <img src="/img/chart.png" alt="chart" width="640" height="360"> chart.</p>)"
-                                  "<script>window.dataLayer = window.dataLayer || []; dataLayer.push({a: 1 > 0});</script></div>\n";
+    const std::string paragraph =
+        R"(<div class="story"><p>Revenue grew in every region except the north, where two )"
+        R"(stores closed for renovation. <a href="/markets/2025/q3" rel="nofollow">Read more</a> )"
+        R"(and see the <img src="/img/chart.png" alt="chart" width="640" height="360"> chart.</p>)"
+        "<script>window.dataLayer = window.dataLayer || []; dataLayer.push({a: 1 > 0});</script></div>\n";
     return repeatedTo(head, paragraph, "</body></html>");
 }
 

@@ -23,8 +23,8 @@ void parseNote(benchmark::State& state)
 {
     const std::string text = note();
     const Calendar calendar("Europe/London", "en_GB");
-    const morvel::Instant now = 770637600; // Monday 2 June 2025, 10:00 in London
-    if (!ReminderTimeParser::firstTime(text, now, calendar)) { // also compiles the patterns
+    const morvel::Instant now = 770637600;                      // Monday 2 June 2025, 10:00 in London
+    if (!ReminderTimeParser::firstTime(text, now, calendar)) {  // also compiles the patterns
         state.SkipWithError("the note should hold a usable time");
         return;
     }

@@ -13,9 +13,28 @@ namespace {
 const std::vector<TextClipSearch::PreparedFields>& clips()
 {
     static const std::vector<TextClipSearch::PreparedFields> made = [] {
-        const char* words[] = {"the", "clipboard", "caf\u00E9", "r\u00E9sum\u00E9", "Stra\u00DFe", "build", "release",
-                               "function", "return", "value", "meeting", "notes", "https://example.com/a?b=c",
-                               "\u00FCber", "na\u00EFve", "Budget", "quarter", "report", "0x1F", "{", "}", "data"};
+        const char* words[] = {"the",
+                               "clipboard",
+                               "caf\u00E9",
+                               "r\u00E9sum\u00E9",
+                               "Stra\u00DFe",
+                               "build",
+                               "release",
+                               "function",
+                               "return",
+                               "value",
+                               "meeting",
+                               "notes",
+                               "https://example.com/a?b=c",
+                               "\u00FCber",
+                               "na\u00EFve",
+                               "Budget",
+                               "quarter",
+                               "report",
+                               "0x1F",
+                               "{",
+                               "}",
+                               "data"};
         const char* apps[] = {"Terminal", "Firefox", "Text Editor", "Files", "Mail"};
         std::mt19937 random(11);
         const auto length = [&random]() -> std::size_t {

@@ -28,32 +28,17 @@ void classify(benchmark::State& state, const std::string& unit)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
-void letters(benchmark::State& state)
-{
-    classify(state, "abcdefghij");
-}
+void letters(benchmark::State& state) { classify(state, "abcdefghij"); }
 
 // Many call openings with no ")" and keywords glued together: the two signals that were quadratic.
-void callsWithoutClose(benchmark::State& state)
-{
-    classify(state, "f(");
-}
+void callsWithoutClose(benchmark::State& state) { classify(state, "f("); }
 
-void keywords(benchmark::State& state)
-{
-    classify(state, "returnconst");
-}
+void keywords(benchmark::State& state) { classify(state, "returnconst"); }
 
 // A long dotted host-like token and a long address-like token for the link and e-mail tests.
-void dotted(benchmark::State& state)
-{
-    classify(state, "a.b-");
-}
+void dotted(benchmark::State& state) { classify(state, "a.b-"); }
 
-void emailLike(benchmark::State& state)
-{
-    classify(state, "a.b@c.d");
-}
+void emailLike(benchmark::State& state) { classify(state, "a.b@c.d"); }
 
 }
 

@@ -22,15 +22,17 @@ std::string proseAndCode(std::size_t size, const std::string& function = "square
         "closed for renovation; we expect them to reopen in the spring. Please send comments by Friday.\n"
         "\n"
         "#include <vector>\n"
-        "int " + function + "(const std::vector<int>& values) {\n"
-        "    int total = 0;  // plain loop, no allocation\n"
-        "    for (int v : values)\n"
-        "        total += v * v;\n"
-        "    return total;\n"
-        "}\n"
-        "const config = { retries: 3, timeoutMs: 2500, endpoint: \"https://example.com/api/v2/items\" };\n"
-        "SELECT id, name, created_at FROM customers WHERE region = 'west' ORDER BY created_at DESC;\n"
-        "git commit -m \"Fix the off-by-one in the pager\" && git push origin main\n";
+        "int "
+        + function
+        + "(const std::vector<int>& values) {\n"
+          "    int total = 0;  // plain loop, no allocation\n"
+          "    for (int v : values)\n"
+          "        total += v * v;\n"
+          "    return total;\n"
+          "}\n"
+          "const config = { retries: 3, timeoutMs: 2500, endpoint: \"https://example.com/api/v2/items\" };\n"
+          "SELECT id, name, created_at FROM customers WHERE region = 'west' ORDER BY created_at DESC;\n"
+          "git commit -m \"Fix the off-by-one in the pager\" && git push origin main\n";
     std::string text;
     while (text.size() < size)
         text += sample;
@@ -69,7 +71,6 @@ void BM_Detect100KRepeatedKey(benchmark::State& state)
     run(state, text);
 }
 
-
 // The worst case of the rule set: every rule runs over the keyword-dense rule file, as if none
 // found anything (the detector stops at the first finding).
 void BM_EveryRuleOverRuleFile(benchmark::State& state)
@@ -90,5 +91,13 @@ BENCHMARK(BM_Detect1KB)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAg
 BENCHMARK(BM_Detect100KProseAndCode)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Detect100KNamingARuleKeyword)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DetectRuleFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_EveryRuleOverRuleFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Detect100KRepeatedKey)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EveryRuleOverRuleFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Detect100KRepeatedKey)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);

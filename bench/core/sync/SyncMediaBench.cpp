@@ -23,7 +23,8 @@ public:
         std::ofstream out(plain(), std::ios::binary);
         std::mt19937 rng(1);
         std::string chunk(1 << 20, '\0');
-        for (std::int64_t written = 0; written < SyncMedia::maxBytes; written += static_cast<std::int64_t>(chunk.size())) {
+        for (std::int64_t written = 0; written < SyncMedia::maxBytes;
+             written += static_cast<std::int64_t>(chunk.size())) {
             for (auto& c : chunk)
                 c = static_cast<char>(rng());
             out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
@@ -44,7 +45,8 @@ void reportPeak(benchmark::State& state)
 {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    state.counters["peakRssPerFile"] = static_cast<double>(usage.ru_maxrss) * 1024.0 / static_cast<double>(SyncMedia::maxBytes);
+    state.counters["peakRssPerFile"] =
+        static_cast<double>(usage.ru_maxrss) * 1024.0 / static_cast<double>(SyncMedia::maxBytes);
     state.SetBytesProcessed(state.iterations() * SyncMedia::maxBytes);
 }
 

@@ -27,10 +27,7 @@ void SyncJsonReader::unnamed(std::string_view raw, std::string_view what)
          "\"" + std::string(raw) + "\" is not a valid " + std::string(what) + ".");
 }
 
-const Json::Value* SyncJsonReader::optional(std::string_view key) const
-{
-    return Json::member(object_, key);
-}
+const Json::Value* SyncJsonReader::optional(std::string_view key) const { return Json::member(object_, key); }
 
 const Json::Value& SyncJsonReader::required(std::string_view key) const
 {
@@ -38,7 +35,8 @@ const Json::Value& SyncJsonReader::required(std::string_view key) const
     if (it == object_.end())
         fail(SyncDecodingError::Kind::keyNotFound, "No value associated with key \"" + std::string(key) + "\".");
     if (it->is_null())
-        fail(SyncDecodingError::Kind::typeMismatch, "Expected a value for key \"" + std::string(key) + "\" but found null.");
+        fail(SyncDecodingError::Kind::typeMismatch,
+             "Expected a value for key \"" + std::string(key) + "\" but found null.");
     return *it;
 }
 

@@ -18,11 +18,21 @@ JsonValue encodeValue(const SyncValue& value)
 {
     JsonValue payload;
     switch (value.valueCase()) {
-    case SyncValue::Case::string: payload = *value.stringIf(); break;
-    case SyncValue::Case::integer: payload = *value.intValue(); break;
-    case SyncValue::Case::boolean: payload = *value.boolValue(); break;
-    case SyncValue::Case::date: payload = *value.dateIf(); break;
-    case SyncValue::Case::data: payload = SyncJsonText::base64(*value.dataIf()); break;
+    case SyncValue::Case::string:
+        payload = *value.stringIf();
+        break;
+    case SyncValue::Case::integer:
+        payload = *value.intValue();
+        break;
+    case SyncValue::Case::boolean:
+        payload = *value.boolValue();
+        break;
+    case SyncValue::Case::date:
+        payload = *value.dateIf();
+        break;
+    case SyncValue::Case::data:
+        payload = SyncJsonText::base64(*value.dataIf());
+        break;
     }
     const auto key = caseKeys[static_cast<size_t>(value.valueCase())];
     return JsonValue{{std::string(key), JsonValue{{"_0", std::move(payload)}}}};
@@ -89,8 +99,8 @@ JsonValue SyncRecordJson::encode(const SyncRecord& record)
     JsonValue json{{"id", record.id}, {"type", SyncRecordTypes::toString(record.type)}, {"fields", std::move(fields)}};
     if (record.deletion) {
         json["deletion"] = JsonValue{{"at", record.deletion->at},
-                                {"device", record.deletion->device},
-                                {"reason", SyncDeletionReasons::toString(record.deletion->reason)}};
+                                     {"device", record.deletion->device},
+                                     {"reason", SyncDeletionReasons::toString(record.deletion->reason)}};
     }
     return json;
 }
@@ -102,8 +112,8 @@ SyncRecord SyncRecordJson::decodeOrThrow(const JsonValue& json)
     record.id = reader.string("id");
     record.type = reader.named("type", SyncRecordTypes::fromString, "record type");
     // Clip and pinboard ids later name files.
-    if ((record.type == SyncRecordType::clip || record.type == SyncRecordType::pinboard) &&
-        !SyncRecordId::isCanonical(record.id))
+    if ((record.type == SyncRecordType::clip || record.type == SyncRecordType::pinboard)
+        && !SyncRecordId::isCanonical(record.id))
         SyncJsonReader::fail(Kind::dataCorrupted, "The record id \"" + record.id + "\" is not a canonical UUID.");
     for (const auto& [name, field] : reader.object("fields").items())
         record.fields.emplace(name, decodeField(field));

@@ -5,10 +5,14 @@ namespace morvel {
 std::string_view SyncRecordTypes::toString(SyncRecordType type)
 {
     switch (type) {
-    case SyncRecordType::clip: return "clip";
-    case SyncRecordType::pinboard: return "pinboard";
-    case SyncRecordType::preferences: return "preferences";
-    case SyncRecordType::device: return "device";
+    case SyncRecordType::clip:
+        return "clip";
+    case SyncRecordType::pinboard:
+        return "pinboard";
+    case SyncRecordType::preferences:
+        return "preferences";
+    case SyncRecordType::device:
+        return "device";
     }
     return "clip";
 }

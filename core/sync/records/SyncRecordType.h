@@ -9,7 +9,7 @@ enum class SyncRecordType { clip, pinboard, preferences, device };
 
 struct SyncRecordTypes {
     static constexpr std::array<SyncRecordType, 4> allCases{SyncRecordType::clip, SyncRecordType::pinboard,
-                                                           SyncRecordType::preferences, SyncRecordType::device};
+                                                            SyncRecordType::preferences, SyncRecordType::device};
     static std::string_view toString(SyncRecordType type);
     static std::optional<SyncRecordType> fromString(std::string_view raw);
 };

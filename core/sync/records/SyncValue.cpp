@@ -4,10 +4,16 @@
 
 namespace morvel {
 
-SyncValue SyncValue::fromString(std::string value) { return SyncValue(Payload(std::in_place_index<0>, std::move(value))); }
+SyncValue SyncValue::fromString(std::string value)
+{
+    return SyncValue(Payload(std::in_place_index<0>, std::move(value)));
+}
 SyncValue SyncValue::fromInt(std::int64_t value) { return SyncValue(Payload(std::in_place_index<1>, value)); }
 SyncValue SyncValue::fromBool(bool value) { return SyncValue(Payload(std::in_place_index<2>, value)); }
-SyncValue SyncValue::fromDate(double secondsSince2001) { return SyncValue(Payload(std::in_place_index<3>, Date{secondsSince2001})); }
+SyncValue SyncValue::fromDate(double secondsSince2001)
+{
+    return SyncValue(Payload(std::in_place_index<3>, Date{secondsSince2001}));
+}
 SyncValue SyncValue::fromData(SyncBytes value) { return SyncValue(Payload(std::in_place_index<4>, std::move(value))); }
 
 std::optional<std::string> SyncValue::string() const

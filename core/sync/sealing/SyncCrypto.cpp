@@ -13,7 +13,7 @@ SyncBytes SyncCrypto::newKey()
 {
     SyncBytes key(keyBytes);
     if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1)
-        std::abort(); // never hand out a predictable key
+        std::abort();  // never hand out a predictable key
     return key;
 }
 
@@ -40,14 +40,14 @@ SyncResult<SyncBytes, SyncCrypto::SealError> SyncCrypto::sealWithNonce(std::span
     SyncBytes sealed(plaintext.size() + overhead);
     std::copy(nonce.begin(), nonce.end(), sealed.begin());
     std::uint8_t* ciphertext = sealed.data() + nonceBytes;
-    if (!stream || !stream->update(plaintext, ciphertext) ||
-        !stream->finishSealing(std::span<std::uint8_t, tagBytes>(ciphertext + plaintext.size(), tagBytes)))
+    if (!stream || !stream->update(plaintext, ciphertext)
+        || !stream->finishSealing(std::span<std::uint8_t, tagBytes>(ciphertext + plaintext.size(), tagBytes)))
         return SealError(PlatformError{SyncCryptoStream::takeError()});
     return sealed;
 }
 
 SyncResult<SyncBytes, SyncCrypto::Failure> SyncCrypto::open(std::span<const std::uint8_t> sealed,
-                                                             std::span<const std::uint8_t> key)
+                                                            std::span<const std::uint8_t> key)
 {
     if (key.size() != keyBytes)
         return Failure::badKey;
@@ -55,10 +55,10 @@ SyncResult<SyncBytes, SyncCrypto::Failure> SyncCrypto::open(std::span<const std:
         return Failure::damaged;
     auto stream = SyncCryptoStream::start(SyncCryptoStream::Direction::open, key, sealed.first(nonceBytes));
     SyncBytes plaintext(sealed.size() - overhead);
-    if (!stream || !stream->update(sealed.subspan(nonceBytes, plaintext.size()), plaintext.data()) ||
-        !stream->finishOpening(sealed.last<tagBytes>())) {
+    if (!stream || !stream->update(sealed.subspan(nonceBytes, plaintext.size()), plaintext.data())
+        || !stream->finishOpening(sealed.last<tagBytes>())) {
         SyncCryptoStream::takeError();
-        std::fill(plaintext.begin(), plaintext.end(), 0); // nothing unverified leaves this function
+        std::fill(plaintext.begin(), plaintext.end(), 0);  // nothing unverified leaves this function
         return Failure::damaged;
     }
     return plaintext;

@@ -10,7 +10,7 @@ namespace morvel {
 void SyncCryptoStream::Free::operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 
 std::optional<SyncCryptoStream> SyncCryptoStream::start(Direction direction, std::span<const std::uint8_t> key,
-                                                         std::span<const std::uint8_t> nonce)
+                                                        std::span<const std::uint8_t> nonce)
 {
     if (key.size() != keyBytes || nonce.size() != nonceBytes)
         return std::nullopt;
@@ -29,14 +29,14 @@ std::optional<SyncCryptoStream> SyncCryptoStream::start(Direction direction, std
 bool SyncCryptoStream::update(std::span<const std::uint8_t> in, std::uint8_t* out)
 {
     const bool sealing = EVP_CIPHER_CTX_is_encrypting(context_.get()) == 1;
-    constexpr size_t chunk = 1 << 20; // EVP lengths are int
+    constexpr size_t chunk = 1 << 20;  // EVP lengths are int
     for (size_t done = 0; done < in.size();) {
         const size_t length = std::min(chunk, in.size() - done);
         int written = 0;
-        const int ok = sealing ? EVP_EncryptUpdate(context_.get(), out + done, &written, in.data() + done,
-                                                   static_cast<int>(length))
-                               : EVP_DecryptUpdate(context_.get(), out + done, &written, in.data() + done,
-                                                   static_cast<int>(length));
+        const int ok =
+            sealing
+                ? EVP_EncryptUpdate(context_.get(), out + done, &written, in.data() + done, static_cast<int>(length))
+                : EVP_DecryptUpdate(context_.get(), out + done, &written, in.data() + done, static_cast<int>(length));
         if (ok != 1)
             return false;
         done += length;
@@ -48,8 +48,8 @@ bool SyncCryptoStream::finishSealing(std::span<std::uint8_t, tagBytes> tag)
 {
     std::uint8_t none[EVP_MAX_BLOCK_LENGTH];
     int length = 0;
-    return EVP_EncryptFinal_ex(context_.get(), none, &length) == 1 &&
-           EVP_CIPHER_CTX_ctrl(context_.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tagBytes), tag.data()) == 1;
+    return EVP_EncryptFinal_ex(context_.get(), none, &length) == 1
+           && EVP_CIPHER_CTX_ctrl(context_.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tagBytes), tag.data()) == 1;
 }
 
 bool SyncCryptoStream::finishOpening(std::span<const std::uint8_t, tagBytes> tag)
@@ -59,8 +59,8 @@ bool SyncCryptoStream::finishOpening(std::span<const std::uint8_t, tagBytes> tag
     std::uint8_t none[EVP_MAX_BLOCK_LENGTH];
     int length = 0;
     const bool verified =
-        EVP_CIPHER_CTX_ctrl(context_.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tagBytes), expected) == 1 &&
-        EVP_DecryptFinal_ex(context_.get(), none, &length) == 1;
+        EVP_CIPHER_CTX_ctrl(context_.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tagBytes), expected) == 1
+        && EVP_DecryptFinal_ex(context_.get(), none, &length) == 1;
     if (!verified)
         ERR_clear_error();
     return verified;

@@ -14,7 +14,7 @@ std::string fingerprint(char prefix, const void* bytes, size_t length)
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
     if (EVP_Digest(bytes, length, digest, &digestLength, EVP_sha256(), nullptr) != 1)
-        std::abort(); // SHA-256 of memory cannot fail short of a broken library
+        std::abort();  // SHA-256 of memory cannot fail short of a broken library
     static constexpr char hex[] = "0123456789abcdef";
     std::string out{prefix, ':'};
     out.reserve(2 + 2 * digestLength);

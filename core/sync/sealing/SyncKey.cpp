@@ -4,10 +4,9 @@ namespace morvel {
 
 const std::set<std::string, std::less<>>& SyncKey::immutable()
 {
-    static const std::set<std::string, std::less<>> keys{std::string(kind),        std::string(text),
-                                                         std::string(capturedAt),  std::string(contentHash),
-                                                         std::string(payloadKey),  std::string(origin),
-                                                         std::string(fileName),    std::string(byteCount)};
+    static const std::set<std::string, std::less<>> keys{
+        std::string(kind),       std::string(text),   std::string(capturedAt), std::string(contentHash),
+        std::string(payloadKey), std::string(origin), std::string(fileName),   std::string(byteCount)};
     return keys;
 }
 

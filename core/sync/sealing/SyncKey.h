@@ -39,7 +39,10 @@ struct SyncKey {
 
 struct SyncSchema {
     static constexpr std::int64_t version = 1;
-    static bool canRead(std::optional<std::int64_t> recordVersion) { return !recordVersion || *recordVersion <= version; }
+    static bool canRead(std::optional<std::int64_t> recordVersion)
+    {
+        return !recordVersion || *recordVersion <= version;
+    }
 };
 
 // Where sync must order or stamp a missing date.

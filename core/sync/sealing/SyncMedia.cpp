@@ -83,10 +83,10 @@ SyncResult<std::unique_ptr<Source>, Error> openSource(const std::filesystem::pat
 class PendingFile {
 public:
     explicit PendingFile(const std::filesystem::path& destination)
-        : destination_(destination),
-          folder_(destination.has_parent_path() ? destination.parent_path() : std::filesystem::path(".")),
-          path_((folder_ / ("." + destination.filename().string() + ".XXXXXX")).string()),
-          fd_(::mkostemp(path_.data(), O_CLOEXEC))
+        : destination_(destination)
+        , folder_(destination.has_parent_path() ? destination.parent_path() : std::filesystem::path("."))
+        , path_((folder_ / ("." + destination.filename().string() + ".XXXXXX")).string())
+        , fd_(::mkostemp(path_.data(), O_CLOEXEC))
     {
         if (fd_.get() < 0)
             error_ = errno;
@@ -119,12 +119,13 @@ public:
     // Flushed, closed and renamed over the destination in one step.
     Result commit()
     {
-        if (::fsync(fd_.get()) != 0 || ::close(fd_.release()) != 0 || ::rename(path_.c_str(), destination_.c_str()) != 0)
-            return fileError(Error::Kind::write, errno); // the destructor removes the temporary file
+        if (::fsync(fd_.get()) != 0 || ::close(fd_.release()) != 0
+            || ::rename(path_.c_str(), destination_.c_str()) != 0)
+            return fileError(Error::Kind::write, errno);  // the destructor removes the temporary file
         committed_ = true;
         Descriptor folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (folder.get() >= 0)
-            ::fsync(folder.get()); // durability of the rename; the file is in place already
+            ::fsync(folder.get());  // durability of the rename; the file is in place already
         return Done{};
     }
 
@@ -135,7 +136,7 @@ private:
     std::filesystem::path folder_;
     std::string path_;
     Descriptor fd_;
-    int error_ = 0; // the temporary file could not be made
+    int error_ = 0;  // the temporary file could not be made
     int writeError_ = 0;
     bool committed_ = false;
 };
@@ -169,7 +170,7 @@ Result SyncMedia::seal(const std::filesystem::path& source, std::span<const std:
         if (got == 0)
             break;
         total += got;
-        if (total > maxBytes) // grew while being read
+        if (total > maxBytes)  // grew while being read
             return fileError(Error::Kind::tooLarge, EFBIG);
         const auto length = static_cast<size_t>(got);
         if (!stream->update({plain.data(), length}, sealed.data()))
@@ -218,7 +219,7 @@ Result SyncMedia::open(const std::filesystem::path& source, std::span<const std:
         const ssize_t got = readSome(fd, sealed.data(), std::min(chunk, remaining));
         if (got < 0)
             return fileError(Error::Kind::read, errno);
-        if (got == 0) // shrank while being read
+        if (got == 0)  // shrank while being read
             return damaged();
         const auto length = static_cast<size_t>(got);
         remaining -= length;

@@ -13,12 +13,12 @@ namespace morvel {
 // Files that travel with clips: the size limit, which kinds carry a file, and sealing or opening a
 // file into an atomically written destination. The one place of the core that touches files.
 struct SyncMedia {
-    static constexpr std::int64_t maxBytes = 52428800; // 50 MiB
+    static constexpr std::int64_t maxBytes = 52428800;  // 50 MiB
 
     struct Error {
         enum class Kind { read, write, tooLarge, crypto };
         Kind kind = Kind::read;
-        int code = 0; // errno for read and write
+        int code = 0;  // errno for read and write
         std::optional<SyncCrypto::SealError> crypto;
     };
     using Done = std::monostate;

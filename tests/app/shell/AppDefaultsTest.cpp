@@ -14,7 +14,7 @@ using nlohmann::json;
 TEST(AppDefaultsTest, ReadersFollowTheStoredType)
 {
     struct Case {
-        const char* stored; // JSON text, or nullptr for an absent key
+        const char* stored;  // JSON text, or nullptr for an absent key
         bool plain;
         bool presentElseTrue;
         std::optional<bool> strict;
@@ -70,7 +70,7 @@ TEST(AppDefaultsTest, TypedReadersTakeOnlyTheirType)
     EXPECT_FALSE(defaults.stringList("mixed"));
     EXPECT_FALSE(defaults.stringList("text"));
     EXPECT_TRUE(defaults.object("object"));
-    EXPECT_FALSE(defaults.object("data")); // a data value is not a dictionary
+    EXPECT_FALSE(defaults.object("data"));  // a data value is not a dictionary
     EXPECT_EQ(defaults.data("data"), QByteArray("hi"));
     EXPECT_FALSE(defaults.data("badData"));
     EXPECT_FALSE(defaults.data("object"));
@@ -93,11 +93,11 @@ TEST(AppDefaultsTest, WritesAreCoalescedIntoOneFlush)
     EXPECT_TRUE(file.stored["b"].is_number_float());
 
     defaults.remove("a");
-    defaults.flush(); // forced, as at quit
+    defaults.flush();  // forced, as at quit
     EXPECT_EQ(file.saveCount, 2);
     EXPECT_FALSE(file.stored.contains("a"));
     scheduler.advance(1);
-    EXPECT_EQ(file.saveCount, 2); // nothing left to write
+    EXPECT_EQ(file.saveCount, 2);  // nothing left to write
 }
 
 TEST(AppDefaultsTest, NonFiniteNumbersAreRefused)

@@ -15,11 +15,7 @@ namespace {
 using nlohmann::json;
 
 struct Fixture {
-    explicit Fixture(json stored)
-        : file(std::move(stored))
-        , defaults(file, scheduler)
-    {
-    }
+    explicit Fixture(json stored) : file(std::move(stored)), defaults(file, scheduler) {}
     CaptureLog make(bool diagnosticBuild) { return CaptureLog(defaults, diagnosticBuild, folder.path()); }
     QByteArray contents() const
     {
@@ -125,9 +121,10 @@ TEST(CaptureLogTest, LaunchLineAndPasteboardDescription)
     facts.excludedApps = {QStringLiteral("Passwords"), QStringLiteral("Keyring")};
     facts.historyLimit = 200;
     facts.accessibilityTrusted = true;
-    EXPECT_EQ(CaptureLog::launchText(facts).toStdString(),
-              "launch: Morvel 2.1 (?), Linux 6.1.0, saving on, ignored apps [Passwords, Keyring], block sensitive true, "
-              "history 200, Linux screenshots go to file (default) as png (default), accessibility true");
+    EXPECT_EQ(
+        CaptureLog::launchText(facts).toStdString(),
+        "launch: Morvel 2.1 (?), Linux 6.1.0, saving on, ignored apps [Passwords, Keyring], block sensitive true, "
+        "history 200, Linux screenshots go to file (default) as png (default), accessibility true");
 
     facts.build = QStringLiteral("214");
     facts.diagnosticBuild = true;

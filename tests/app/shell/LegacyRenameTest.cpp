@@ -26,11 +26,7 @@ QStringList entries(const QString& folder)
 }
 
 struct Fixture {
-    explicit Fixture(json stored = json::object())
-        : file(std::move(stored))
-        , defaults(file, scheduler)
-    {
-    }
+    explicit Fixture(json stored = json::object()) : file(std::move(stored)), defaults(file, scheduler) {}
     QString path(const QString& name) const { return home.filePath(name); }
 
     QTemporaryDir home;
@@ -53,7 +49,7 @@ TEST(LegacyRenameTest, MovesTheEarlierFolderAndRenamesItsStoreFiles)
               (QStringList{"images", "morvel.store", "morvel.store-shm", "morvel.store-wal", "notes.txt"}));
     QFile moved(f.path("Morvel/morvel.store-wal"));
     ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(moved.readAll().endsWith("Pellory/pellory.store-wal")); // the same file, renamed
+    EXPECT_TRUE(moved.readAll().endsWith("Pellory/pellory.store-wal"));  // the same file, renamed
     EXPECT_EQ(f.defaults.value("morvel.migratedFromPellory"), json(true));
 }
 
@@ -79,12 +75,12 @@ TEST(LegacyRenameTest, CopiesEarlierKeysWithTheirTypesUnlessSetAlready)
                    {"morvel.settings.historyLimit", 100},
                    {"pelloryish", 1}});
 
-    LegacyRename::run(f.defaults, std::nullopt); // no data home: keys only
+    LegacyRename::run(f.defaults, std::nullopt);  // no data home: keys only
 
     EXPECT_EQ(f.defaults.value("morvel.pinboards"), (json{"Work", "Home"}));
     EXPECT_EQ(f.defaults.data("morvel.pinboardMeta"), QByteArray("{}"));
-    EXPECT_EQ(f.defaults.value("morvel.settings.historyLimit"), json(100)); // the current key wins
-    EXPECT_TRUE(f.defaults.contains("pellory.pinboards"));                  // old keys stay
+    EXPECT_EQ(f.defaults.value("morvel.settings.historyLimit"), json(100));  // the current key wins
+    EXPECT_TRUE(f.defaults.contains("pellory.pinboards"));                   // old keys stay
     EXPECT_FALSE(f.defaults.contains("morvel.ish"));
 }
 

@@ -13,13 +13,14 @@ TEST(PublishedTest, DeliversLaterWithTheValueAsPublished)
     QObject observer;
     std::vector<int> all, changes;
     value.subscribe(&observer, [&all](int v) { all.push_back(v); });
-    value.subscribe(&observer, [&changes](int v) { changes.push_back(v); }, {.dropFirst = true, .removeDuplicates = true});
+    value.subscribe(&observer, [&changes](int v) { changes.push_back(v); },
+                    {.dropFirst = true, .removeDuplicates = true});
 
-    value.publish(1); // equal to the current value
+    value.publish(1);  // equal to the current value
     value.publish(2);
     value.publish(2);
     value.publish(3);
-    EXPECT_TRUE(all.empty()); // nothing is delivered inside the assignment
+    EXPECT_TRUE(all.empty());  // nothing is delivered inside the assignment
     QCoreApplication::processEvents();
     EXPECT_EQ(all, (std::vector<int>{1, 1, 2, 2, 3}));
     EXPECT_EQ(changes, (std::vector<int>{2, 3}));
@@ -32,7 +33,7 @@ TEST(PublishedTest, StopsWhenTheSubscriberIsGone)
     int calls = 0;
     value.subscribe(observer.get(), [&calls](int) { ++calls; });
     value.publish(2);
-    observer.reset(); // queued deliveries die with their context
+    observer.reset();  // queued deliveries die with their context
     value.publish(3);
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 0);

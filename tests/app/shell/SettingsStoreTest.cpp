@@ -12,19 +12,21 @@
 namespace morvel {
 namespace {
 
-using nlohmann::json;
 using interim::Skin;
+using nlohmann::json;
 
 // A store over the given stored defaults, with a record of its side effects.
 struct Fixture {
     explicit Fixture(json stored = json::object())
         : file(std::move(stored))
         , defaults(file, scheduler)
-        , settings(defaults, loginItem,
-                   SettingsHooks{[this] { ++trims; }, [this] { ++indexed; }, [this] { ++purged; }})
+        , settings(defaults, loginItem, SettingsHooks{[this] { ++trims; }, [this] { ++indexed; }, [this] { ++purged; }})
     {
     }
-    json written(const char* key) const { return defaults.value(std::string("morvel.settings.") + key).value_or(json()); }
+    json written(const char* key) const
+    {
+        return defaults.value(std::string("morvel.settings.") + key).value_or(json());
+    }
 
     MemoryDefaultsFile file;
     ManualScheduler scheduler;
@@ -34,10 +36,7 @@ struct Fixture {
     int trims = 0, indexed = 0, purged = 0;
 };
 
-QByteArray dataText(const json& value)
-{
-    return QByteArray::fromStdString(value.dump()).toBase64();
-}
+QByteArray dataText(const json& value) { return QByteArray::fromStdString(value.dump()).toBase64(); }
 
 TEST(SettingsStoreTest, FreshDefaults)
 {
@@ -82,7 +81,7 @@ TEST(SettingsStoreTest, FreshDefaults)
     EXPECT_FALSE(s.launchAtLogin().get());
     EXPECT_EQ(f.file.saveCount, 0);
     f.scheduler.advance(10);
-    EXPECT_EQ(f.file.saveCount, 0); // the start-up read writes nothing back
+    EXPECT_EQ(f.file.saveCount, 0);  // the start-up read writes nothing back
 }
 
 TEST(SettingsStoreTest, StoredValuesAreReadByEachSettingsRule)
@@ -108,7 +107,11 @@ TEST(SettingsStoreTest, StoredValuesAreReadByEachSettingsRule)
         {"tipsEnabled", "false", [](auto& s) { return s.tipsEnabled().get(); }},
         {"reminderCards", false, [](auto& s) { return !s.reminderCardsEnabled().get(); }},
         {"historyUnlimited", "1", [](auto& s) { return s.historyUnlimited().get(); }},
-        {"excludedApps", {"Passwords", "Vault"}, [](auto& s) { return s.excludedApps().get() == QStringList{"Passwords", "Vault"}; }},
+        {"excludedApps",
+         {"Passwords", "Vault"},
+         [](auto& s) {
+             return s.excludedApps().get() == QStringList{"Passwords", "Vault"};
+         }},
         {"excludedApps", {"Passwords", 3}, [](auto& s) { return s.excludedApps().get().isEmpty(); }},
         {"skin", "corkBoard", [](auto& s) { return s.skin().get() == Skin::corkBoard; }},
         {"skin", "Dark", [](auto& s) { return s.skin().get() == Skin::glass; }},
@@ -119,22 +122,32 @@ TEST(SettingsStoreTest, StoredValuesAreReadByEachSettingsRule)
         {"notchPlacement", "bothSides", [](auto& s) { return s.notchPlacement().get() == ZonePlacement::bothSides; }},
         {"hoverScreens", "chosen", [](auto& s) { return s.hoverScreenChoice().get() == HoverScreenChoice::chosen; }},
         {"hoverScreens", "all", [](auto& s) { return s.hoverScreenChoice().get() == HoverScreenChoice::every; }},
-        {"hoverScreenIDs", {"b", "a", "b"}, [](auto& s) { return s.hoverScreenIDs().get() == SettingsStore::StringSet{"a", "b"}; }},
+        {"hoverScreenIDs",
+         {"b", "a", "b"},
+         [](auto& s) {
+             return s.hoverScreenIDs().get() == SettingsStore::StringSet{"a", "b"};
+         }},
         {"knownScreens", {{"1", "Left"}}, [](auto& s) { return s.knownScreenNames().get().at("1") == "Left"; }},
         {"knownScreens", {{"1", "Left"}, {"2", 7}}, [](auto& s) { return s.knownScreenNames().get().empty(); }},
         {"autoCloseDelay", 0.1, [](auto& s) { return s.autoCloseDelay().get() == 0.25; }},
         {"autoCloseDelay", 9, [](auto& s) { return s.autoCloseDelay().get() == 4.0; }},
         {"jotCategories", json::array(), [](auto& s) { return s.jotCategories().get().empty(); }},
-        {"jotCategories", {"image", "poster"}, [](auto& s) { return s.jotCategories().get() == std::set{ClipCategory::image}; }},
+        {"jotCategories",
+         {"image", "poster"},
+         [](auto& s) { return s.jotCategories().get() == std::set{ClipCategory::image}; }},
         {"jotCorner", "custom", [](auto& s) { return s.jotCorner().get() == JotCorner::custom; }},
         {"jotCustomX", 0.0, [](auto& s) { return s.jotCustomFraction().get() == QPointF(0.0, 1.0); }},
         {"jotHoldSeconds", 60, [](auto& s) { return s.jotHoldSeconds().get() == 60; }},
         {"pasteSpeedMultiplier", 9, [](auto& s) { return s.pasteSpeedMultiplier().get() == 3.0; }},
         {"pasteSpeedMultiplier", 0.1, [](auto& s) { return s.pasteSpeedMultiplier().get() == 0.5; }},
-        {"launchAtLogin", true, [](auto& s) { return !s.launchAtLogin().get(); }}, // only the login item counts
-        {"cuttingBoardMat", {{"$data", dataText({{"red", 1}, {"green", 0}, {"blue", 0}, {"gridIntensity", 0.5}})}},
-         [](auto& s) { return s.cuttingBoardMat().get() == CuttingBoardMat{1, 0, 0, 0.5}; }},
-        {"cuttingBoardMat", {{"$data", dataText({{"red", 1}})}},
+        {"launchAtLogin", true, [](auto& s) { return !s.launchAtLogin().get(); }},  // only the login item counts
+        {"cuttingBoardMat",
+         {{"$data", dataText({{"red", 1}, {"green", 0}, {"blue", 0}, {"gridIntensity", 0.5}})}},
+         [](auto& s) {
+             return s.cuttingBoardMat().get() == CuttingBoardMat{1, 0, 0, 0.5};
+         }},
+        {"cuttingBoardMat",
+         {{"$data", dataText({{"red", 1}})}},
          [](auto& s) { return s.cuttingBoardMat().get() == CuttingBoardMat::standard; }},
     };
     for (const auto& c : cases) {
@@ -196,8 +209,10 @@ TEST(SettingsStoreTest, ClampedWritesPublishTwiceAndStoreTheClampedValue)
         {&SettingsStore::setNotchHoverDelay, &SettingsStore::notchHoverDelay, "notchHoverDelay", -1, 0},
         {&SettingsStore::setAutoCloseDelay, &SettingsStore::autoCloseDelay, "autoCloseDelay", 0.1, 0.25},
         {&SettingsStore::setJotHoldSeconds, &SettingsStore::jotHoldSeconds, "jotHoldSeconds", INFINITY, 20},
-        {&SettingsStore::setPasteSpeedMultiplier, &SettingsStore::pasteSpeedMultiplier, "pasteSpeedMultiplier", NAN, 1.0},
-        {&SettingsStore::setPasteSpeedMultiplier, &SettingsStore::pasteSpeedMultiplier, "pasteSpeedMultiplier", 2.5, 2.5},
+        {&SettingsStore::setPasteSpeedMultiplier, &SettingsStore::pasteSpeedMultiplier, "pasteSpeedMultiplier", NAN,
+         1.0},
+        {&SettingsStore::setPasteSpeedMultiplier, &SettingsStore::pasteSpeedMultiplier, "pasteSpeedMultiplier", 2.5,
+         2.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.assigned));
@@ -254,7 +269,7 @@ TEST(SettingsStoreTest, WrittenFormsOfListsSetsAndLoginItem)
     f.settings.setCuttingBoardMat({0.5, 0.5, 0.5, 1});
     EXPECT_EQ(CuttingBoardMat::fromJson(f.defaults.data("morvel.settings.cuttingBoardMat")->toStdString()),
               (CuttingBoardMat{0.5, 0.5, 0.5, 1}));
-    f.settings.setCuttingBoardMat({NAN, 0, 0, 0}); // cannot be encoded: the key keeps its value
+    f.settings.setCuttingBoardMat({NAN, 0, 0, 0});  // cannot be encoded: the key keeps its value
     EXPECT_EQ(CuttingBoardMat::fromJson(f.defaults.data("morvel.settings.cuttingBoardMat")->toStdString()),
               (CuttingBoardMat{0.5, 0.5, 0.5, 1}));
 

@@ -20,7 +20,7 @@ namespace {
 
 TEST(ShellChromeTest, ToastPlacement)
 {
-    const QRect screen(0, 30, 1440, 870); // below a 30 px panel
+    const QRect screen(0, 30, 1440, 870);  // below a 30 px panel
     struct Case {
         const char* name;
         int width;
@@ -53,9 +53,10 @@ TEST(ShellChromeTest, ASecondToastReplacesTheFirstAndRestartsItsTime)
     scheduler.advance(1.0);
     toasts.show(QStringLiteral("Removed"), QStringLiteral("\U0001F5D1"));
     const auto labels = toasts.panel()->findChildren<QLabel*>();
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == QStringLiteral("Removed"); }));
+    EXPECT_TRUE(
+        std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == QStringLiteral("Removed"); }));
     scheduler.advance(1.5);
-    EXPECT_TRUE(toasts.panel()->isVisible()); // 2.5 s after the first, 1.5 s after the second
+    EXPECT_TRUE(toasts.panel()->isVisible());  // 2.5 s after the first, 1.5 s after the second
     scheduler.advance(0.1);
     EXPECT_FALSE(toasts.panel()->isVisible());
 }
@@ -100,10 +101,11 @@ TEST(ShellChromeTest, TrayIconFollowsCaptureAndCountsOpenMenus)
     QStringList titles;
     for (QAction* action : menu->actions())
         titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(titles, (QStringList{"Open Library", "Settings\u2026", "-", "Check for Updates\u2026", "-", "Quit Morvel"}));
+    EXPECT_EQ(titles,
+              (QStringList{"Open Library", "Settings\u2026", "-", "Check for Updates\u2026", "-", "Quit Morvel"}));
     menu->actions().last()->trigger();
     EXPECT_EQ(quits, 1);
-    EXPECT_FALSE(menu->actions().first()->isEnabled()); // no library yet
+    EXPECT_FALSE(menu->actions().first()->isEnabled());  // no library yet
 
     menu->popup(QPoint(10, 10));
     EXPECT_EQ(controller.menuTrackingDepth(), 1);

@@ -52,7 +52,9 @@ TEST(TipsTest, DailyFrequencyAndDisplayCounts)
     TipEngine engine(scheduler.clock());
     ASSERT_FALSE(engine.configure(TipEngine::Frequency::daily, folder.path()));
     std::vector<std::pair<std::string, Kind>> changes;
-    engine.statusChanged = [&changes](const std::string& id, TipStatus status) { changes.emplace_back(id, status.kind); };
+    engine.statusChanged = [&changes](const std::string& id, TipStatus status) {
+        changes.emplace_back(id, status.kind);
+    };
 
     const TipDefinition basics = CardTips::basicsTip();
     const TipDefinition search = HelperTipContent{HelperTip::search, std::nullopt}.definition();
@@ -79,8 +81,8 @@ TEST(TipsTest, DailyFrequencyAndDisplayCounts)
     EXPECT_EQ(engine.status(basics), (TipStatus{Kind::invalidated, TipInvalidation::displayCountExceeded}));
     engine.invalidate(pin.id, TipInvalidation::tipClosed);
     EXPECT_FALSE(engine.shouldDisplay(pin.id));
-    EXPECT_EQ(changes, (std::vector<std::pair<std::string, Kind>>{{basics.id, Kind::invalidated},
-                                                                   {pin.id, Kind::invalidated}}));
+    EXPECT_EQ(changes,
+              (std::vector<std::pair<std::string, Kind>>{{basics.id, Kind::invalidated}, {pin.id, Kind::invalidated}}));
 
     // The datastore carries all of it into the next run.
     TipEngine next(scheduler.clock());
@@ -88,7 +90,7 @@ TEST(TipsTest, DailyFrequencyAndDisplayCounts)
     EXPECT_EQ(next.status(basics).kind, Kind::invalidated);
     EXPECT_EQ(next.status(pin), (TipStatus{Kind::invalidated, TipInvalidation::tipClosed}));
     next.status(other);
-    EXPECT_FALSE(next.shouldDisplay(other.id)); // displayed today, after basics
+    EXPECT_FALSE(next.shouldDisplay(other.id));  // displayed today, after basics
 }
 
 TEST(TipsTest, ConfigureUsesTheTestDataFolderAndLogsAFailure)
@@ -165,7 +167,8 @@ TEST(TipsTest, UsedWritesTheWholeProgressOnlyForANewTip)
     HelperTipProgress earlier;
     earlier.closedInARow = 3;
     earlier.recordShown(HelperTip::search, 10);
-    StoreFixture f(json{{"morvel.tips.progress", {{"$data", QByteArray::fromStdString(*earlier.toJson()).toBase64().toStdString()}}}});
+    StoreFixture f(json{
+        {"morvel.tips.progress", {{"$data", QByteArray::fromStdString(*earlier.toJson()).toBase64().toStdString()}}}});
     HelperTipStore store(f.defaults);
     EXPECT_EQ(store.progress(), earlier);
 
@@ -178,7 +181,7 @@ TEST(TipsTest, UsedWritesTheWholeProgressOnlyForANewTip)
 
     f.defaults.remove("morvel.tips.progress");
     store.used(HelperTip::quickPaste);
-    EXPECT_FALSE(f.stored()); // nothing written for a tip already used
+    EXPECT_FALSE(f.stored());  // nothing written for a tip already used
 }
 
 TEST(TipsTest, AnUndecodableProgressStartsFresh)

@@ -73,18 +73,49 @@ TEST_F(CaptureTest, CopiedAgainFollowsEditsRemovalsAndReloads)
         std::vector<std::string> texts;
     } cases[] = {
         {"decomposed first", [&] { addText("Cafe\u0301"); }, {"Cafe\u0301"}},
-        {"composed finds it", [&] { addText("older"); addText("Caf\u00E9"); }, {"Cafe\u0301", "older"}},
+        {"composed finds it",
+         [&] {
+             addText("older");
+             addText("Caf\u00E9");
+         },
+         {"Cafe\u0301", "older"}},
         {"trimmed ends", [&] { addText(" \n older\t"); }, {"older", "Cafe\u0301"}},
         {"inner space counts", [&] { addText("ol der"); }, {"ol der", "older", "Cafe\u0301"}},
         {"edited text", [&] { store->updateText(idOf("older"), "newer"); }, {"ol der", "newer", "Cafe\u0301"}},
         {"old text is new", [&] { addText("older"); }, {"older", "ol der", "newer", "Cafe\u0301"}},
         {"new text moves", [&] { addText("newer "); }, {"newer", "older", "ol der", "Cafe\u0301"}},
-        {"removed", [&] { store->remove(idOf("ol der")); addText("x"); }, {"x", "newer", "older", "Cafe\u0301"}},
+        {"removed",
+         [&] {
+             store->remove(idOf("ol der"));
+             addText("x");
+         },
+         {"x", "newer", "older", "Cafe\u0301"}},
         {"removed text is new", [&] { addText("ol der"); }, {"ol der", "x", "newer", "older", "Cafe\u0301"}},
-        {"trimmed away", [&] { limit = 3; store->enforceLimit(); }, {"ol der", "x", "newer"}},
-        {"trimmed text is new", [&] { limit = 50; addText("older"); }, {"older", "ol der", "x", "newer"}},
-        {"after a reload", [&] { restart(); addText("x"); }, {"x", "older", "ol der", "newer"}},
-        {"cleared", [&] { store->clear(true); addText("y"); addText("x"); }, {"x", "y"}},
+        {"trimmed away",
+         [&] {
+             limit = 3;
+             store->enforceLimit();
+         },
+         {"ol der", "x", "newer"}},
+        {"trimmed text is new",
+         [&] {
+             limit = 50;
+             addText("older");
+         },
+         {"older", "ol der", "x", "newer"}},
+        {"after a reload",
+         [&] {
+             restart();
+             addText("x");
+         },
+         {"x", "older", "ol der", "newer"}},
+        {"cleared",
+         [&] {
+             store->clear(true);
+             addText("y");
+             addText("x");
+         },
+         {"x", "y"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,7 +175,8 @@ TEST_F(CaptureTest, TextIsClassifiedAndTagged)
     addText("see https://example.com/x now");
     EXPECT_EQ(store->items()[0].category, ClipCategory::text);
     EXPECT_TRUE(store->items()[0].smartTag);
-    EXPECT_EQ(store->activeCategories(), (std::set<ClipCategory>{ClipCategory::color, ClipCategory::link, ClipCategory::text}));
+    EXPECT_EQ(store->activeCategories(),
+              (std::set<ClipCategory>{ClipCategory::color, ClipCategory::link, ClipCategory::text}));
 }
 
 TEST_F(CaptureTest, PicturesAreStoredAsPngAndFoundByTheirBytes)
@@ -205,8 +237,10 @@ TEST_F(CaptureTest, VideosAndFilesAreCopiedAndEqualRecentCopiesKept)
 
 TEST_F(CaptureTest, SvgIconsAndDuplicates)
 {
-    const std::string icon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M0 0h24v24z"/></svg>)";
-    const std::string drawing = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="400"><rect width="10" height="10"/></svg>)";
+    const std::string icon =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M0 0h24v24z"/></svg>)";
+    const std::string drawing =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="400"><rect width="10" height="10"/></svg>)";
     store->addSvg(icon, std::nullopt, std::nullopt);
     store->addSvg(drawing, std::nullopt, std::nullopt);
     EXPECT_EQ(store->items()[0].category, ClipCategory::svg);

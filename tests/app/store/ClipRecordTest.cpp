@@ -40,9 +40,9 @@ ClipItem fullItem(ClipContent content)
 
 TEST(ClipRecordTest, RoundTripsEveryContentWithAndWithoutReminder)
 {
-    for (const auto& content : {ClipContent::makeText("hello"), ClipContent::makeImage("A.png"),
-                                ClipContent::makeSvg("A.svg"), ClipContent::makeVideo("A.mov"),
-                                ClipContent::makeFile("A", "read me")}) {
+    for (const auto& content :
+         {ClipContent::makeText("hello"), ClipContent::makeImage("A.png"), ClipContent::makeSvg("A.svg"),
+          ClipContent::makeVideo("A.mov"), ClipContent::makeFile("A", "read me")}) {
         for (const bool withReminder : {false, true}) {
             ClipItem item = fullItem(content);
             if (withReminder) {

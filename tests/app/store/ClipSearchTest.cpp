@@ -34,9 +34,9 @@ std::vector<std::string> found(const ClipList& items, const char* query)
 TEST(ClipSearchTest, PhraseMatchesComeFirstThenWordMatchesBySpread)
 {
     const ClipList items{
-        textClip("alpha " + std::string(4990, 'x') + " beta"), // words, 5000 characters
-        textClip("beta then alpha"),                           // words, short
-        textClip("unrelated", "alpha beta"),                   // phrase in the note
+        textClip("alpha " + std::string(4990, 'x') + " beta"),  // words, 5000 characters
+        textClip("beta then alpha"),                            // words, short
+        textClip("unrelated", "alpha beta"),                    // phrase in the note
         textClip("alpha only"),
     };
     EXPECT_EQ(found(items, "alpha beta"),
@@ -69,7 +69,7 @@ TEST(ClipSearchTest, EachKindIsFoundByItsOwnFields)
         const char* query;
         bool found;
     } cases[] = {
-        {file, "quarterly", true}, {file, "0A1B", false},    {picture, "sunset", true},
+        {file, "quarterly", true},  {file, "0A1B", false},      {picture, "sunset", true},
         {picture, "invoice", true}, {picture, "10m ago", true}, {link, "example domain", true},
         {link, "sitename", false},  {link, "just now", false},
     };
@@ -85,16 +85,16 @@ TEST(ClipSearchTest, RelativeDescriptionBoundaries)
         double age;
         const char* text;
     } cases[] = {
-        {-100, "just now"}, {59.9, "just now"}, {60, "1m ago"},     {479, "7m ago"},
-        {3599.9, "59m ago"}, {3600, "1h ago"},  {86399.9, "23h ago"},
+        {-100, "just now"},  {59.9, "just now"}, {60, "1m ago"},       {479, "7m ago"},
+        {3599.9, "59m ago"}, {3600, "1h ago"},   {86399.9, "23h ago"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.age);
         EXPECT_EQ(ClipSearch::relativeDescription(kNow - c.age, kNow, kCalendar), c.text);
     }
     EXPECT_EQ(ClipSearch::relativeDescription(kNow - 86400, kNow, kCalendar),
-              DateFormat::styled(kNow - 86400, DateFormat::Style::shortStyle, DateFormat::Style::shortStyle,
-                                 kCalendar, "en_US"));
+              DateFormat::styled(kNow - 86400, DateFormat::Style::shortStyle, DateFormat::Style::shortStyle, kCalendar,
+                                 "en_US"));
 }
 
 }
@@ -133,10 +133,10 @@ TEST(ClipSearchIndexTest, AgreesWithTheSearchAndFollowsChanges)
 // answers of the plain index and of ClipSearch, set and order, along typed sequences.
 TEST(ClipSearchIndexTest, ShortcutsAnswerAsThePlainSearchAlongTypedSequences)
 {
-    const char* const vocabulary[] = {"caf\u00E9",  "cafe",       "Cr\u00E8me",  "br\u00FBl\u00E9e", "Stra\u00DFe",
-                                      "strasse",    "na\u00EFve", "invoice",     "total",              "to",
-                                      "t",          "\u0130stanbul", "\uAC00",   "\uAC01",             "e\u0301t\u00E9",
-                                      "report",     "draft",      "alpha",       "beta",               "\u00C5ngstr\u00F6m"};
+    const char* const vocabulary[] = {
+        "caf\u00E9", "cafe",  "Cr\u00E8me", "br\u00FBl\u00E9e",  "Stra\u00DFe", "strasse", "na\u00EFve",     "invoice",
+        "total",     "to",    "t",          "\u0130stanbul",     "\uAC00",      "\uAC01",  "e\u0301t\u00E9", "report",
+        "draft",     "alpha", "beta",       "\u00C5ngstr\u00F6m"};
     std::mt19937_64 random(5);
     const auto pick = [&] { return std::string(vocabulary[random() % std::size(vocabulary)]); };
     const auto phrase = [&](int words) {
@@ -166,7 +166,7 @@ TEST(ClipSearchIndexTest, ShortcutsAnswerAsThePlainSearchAlongTypedSequences)
             item.id = Uuid::random();
             item.content = ClipContent::makeImage("p.png");
             item.imageTags = phrase(1);
-            item.timestamp = kNow - static_cast<double>(random() % 200000); // age texts: "3h ago", dates
+            item.timestamp = kNow - static_cast<double>(random() % 200000);  // age texts: "3h ago", dates
             items.push_back(std::move(item));
         }
     }
@@ -177,18 +177,18 @@ TEST(ClipSearchIndexTest, ShortcutsAnswerAsThePlainSearchAlongTypedSequences)
         return result;
     };
     const std::vector<std::vector<const char*>> sequences{
-        {"c", "ca", "caf", "cafe", "cafe ", "cafe c", "cafe cr", "cafe cre", "cafe creme"},       // typing forward
-        {"invoice", "invoic", "invoi", "invo", "inv", "in", "i", "in", "inv"},                    // deleting, retyping
-        {"invoice to", "invoice t", "invoice ", "invoice", "invoice total", "invoice to"},          // words come and go
-        {"total", "report", "repo", "draft", "dra", "alpha", "alphabeta", "alpha beta"},          // replacing
-        {"e", "\u00E9", "e\u0301", "\u00E9t", "e\u0301t\u00E9", "ete", "ETE", "\u00C9T\u00C9"},   // diacritics and case
-        {"stra", "stras", "strass", "strasse", "stra\u00DF", "stra\u00DFe", "STRASSE"},            // folding that grows
-        {"\u0130", "\u0130s", "istanbul", "\u0130STANBUL", "i\u0307stanbul"},                      // dotted capital I
-        {"\uAC00", "\uAC00\u11A8", "\uAC01", "\uAC00"},                                             // Hangul composing
-        {"a b", "a be", "a bet", "alp bet", "beta alpha", "alpha beta x", "alpha beta"},          // multi-word
-        {"to t", "t to", "to", "t", "o t", "t o"},                                                  // overlapping words
-        {"na", "nai", "na\u00EF", "naive", "na\u00EFve cr\u00E8me", "naive  creme", "naive\tcreme"}, // spacing
-        {"\u0301", "\u0301 cafe", "cafe \u0301", "cafe", " ", "cafe", "ago", "h ago", "3h ago"},   // marks, blanks, ages
+        {"c", "ca", "caf", "cafe", "cafe ", "cafe c", "cafe cr", "cafe cre", "cafe creme"},      // typing forward
+        {"invoice", "invoic", "invoi", "invo", "inv", "in", "i", "in", "inv"},                   // deleting, retyping
+        {"invoice to", "invoice t", "invoice ", "invoice", "invoice total", "invoice to"},       // words come and go
+        {"total", "report", "repo", "draft", "dra", "alpha", "alphabeta", "alpha beta"},         // replacing
+        {"e", "\u00E9", "e\u0301", "\u00E9t", "e\u0301t\u00E9", "ete", "ETE", "\u00C9T\u00C9"},  // diacritics and case
+        {"stra", "stras", "strass", "strasse", "stra\u00DF", "stra\u00DFe", "STRASSE"},          // folding that grows
+        {"\u0130", "\u0130s", "istanbul", "\u0130STANBUL", "i\u0307stanbul"},                    // dotted capital I
+        {"\uAC00", "\uAC00\u11A8", "\uAC01", "\uAC00"},                                          // Hangul composing
+        {"a b", "a be", "a bet", "alp bet", "beta alpha", "alpha beta x", "alpha beta"},         // multi-word
+        {"to t", "t to", "to", "t", "o t", "t o"},                                               // overlapping words
+        {"na", "nai", "na\u00EF", "naive", "na\u00EFve cr\u00E8me", "naive  creme", "naive\tcreme"},  // spacing
+        {"\u0301", "\u0301 cafe", "cafe \u0301", "cafe", " ", "cafe", "ago", "h ago", "3h ago"},  // marks, blanks, ages
     };
     // One pair of indexes for all sequences (folding 20,000 clips takes a while), so the fast one
     // also meets queries kept from the sequences before.

@@ -55,7 +55,7 @@ TEST_F(OneTimeJobsTest, LegacyClipsAreMergedOnceNewestFirst)
         own.push_back(textItem("own " + std::to_string(i), 1000 + i * 10));
     seed(dataPath("morvel.store"), own);
 
-    std::vector<ClipItem> legacy{own[3]}; // already here: the store's own clip wins
+    std::vector<ClipItem> legacy{own[3]};  // already here: the store's own clip wins
     legacy[0].note = "legacy copy";
     for (int i = 0; i < 4; ++i)
         legacy.push_back(textItem("legacy " + std::to_string(i), 1005 + i * 20));
@@ -91,8 +91,9 @@ TEST_F(OneTimeJobsTest, AnUnreadableLegacyStoreIsTriedAgainNextTime)
     writeFile(legacyFolder() + "/pellory.store", QByteArray(4096, 'x'));
     open();
     EXPECT_FALSE(defaults->contains("morvel.mergedPelloryStore"));
-    EXPECT_TRUE(std::any_of(systemLines.begin(), systemLines.end(),
-                            [](const std::string& l) { return l.starts_with("Morvel: legacy Pellory import failed — "); }));
+    EXPECT_TRUE(std::any_of(systemLines.begin(), systemLines.end(), [](const std::string& l) {
+        return l.starts_with("Morvel: legacy Pellory import failed — ");
+    }));
     EXPECT_TRUE(QFileInfo::exists(legacyFolder()));
 }
 

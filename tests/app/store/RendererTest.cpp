@@ -38,8 +38,9 @@ protected:
 
     QString video(const QString& name, const QString& duration, const QString& size)
     {
-        return make(name, "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=1",
-                                     "-t", duration, "-pix_fmt", "yuv420p", "OUT"});
+        return make(name, "ffmpeg",
+                    {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=1", "-t", duration,
+                     "-pix_fmt", "yuv420p", "OUT"});
     }
 
     // One empty page of the given size in points.
@@ -66,9 +67,16 @@ protected:
         file.open(QIODevice::ReadOnly);
         QByteArray bytes = file.readAll();
         file.close();
-        const QByteArray exif = QByteArray("\xFF\xE1\x00\x22" "Exif\0\0" "MM\0\x2A\0\0\0\x08" "\0\x01"
-                                           "\x01\x12\0\x03\0\0\0\x01\0", 29)
-            + char(orientation) + QByteArray("\0\0" "\0\0\0\0", 6);
+        const QByteArray exif = QByteArray("\xFF\xE1\x00\x22"
+                                           "Exif\0\0"
+                                           "MM\0\x2A\0\0\0\x08"
+                                           "\0\x01"
+                                           "\x01\x12\0\x03\0\0\0\x01\0",
+                                           29)
+                                + char(orientation)
+                                + QByteArray("\0\0"
+                                             "\0\0\0\0",
+                                             6);
         bytes.insert(2, exif);
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
@@ -84,8 +92,8 @@ TEST_F(RendererTest, VideoLengthText)
         double seconds;
         std::optional<std::string> text;
     } cases[] = {
-        {59.5, "1:00"}, {3599.6, "1:00:00"}, {3725, "1:02:05"}, {0, std::nullopt}, {-1, std::nullopt},
-        {std::nan(""), std::nullopt},
+        {59.5, "1:00"},    {3599.6, "1:00:00"}, {3725, "1:02:05"},
+        {0, std::nullopt}, {-1, std::nullopt},  {std::nan(""), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -165,8 +173,10 @@ TEST_F(RendererTest, SvgTestAndRendering)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(SVGRenderer::looksLikeSVG(c.text), c.svg);
     }
-    const QByteArray wide = R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"><rect width="200" height="100"/></svg>)";
-    const QByteArray tall = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 200"><rect width="100" height="200"/></svg>)";
+    const QByteArray wide =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"><rect width="200" height="100"/></svg>)";
+    const QByteArray tall =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 200"><rect width="100" height="200"/></svg>)";
     EXPECT_EQ(SVGRenderer::render(wide, 64)->size(), QSize(64, 32));
     EXPECT_EQ(SVGRenderer::render(tall, 64)->size(), QSize(32, 64));
     EXPECT_FALSE(SVGRenderer::render("junk", 64));

@@ -43,14 +43,30 @@ protected:
 
     StoreServices services()
     {
-        StoreServices s{*defaults, scheduler, realClipboard ? *realClipboard : memoryClipboard, root.path(), root.path() + "/run", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        StoreServices s{*defaults,
+                        scheduler,
+                        realClipboard ? *realClipboard : memoryClipboard,
+                        root.path(),
+                        root.path() + "/run",
+                        {},
+                        {},
+                        {},
+                        {},
+                        {},
+                        {},
+                        {},
+                        {},
+                        {},
+                        {}};
         s.historyUnlimited = [this] { return unlimited; };
         s.historyLimit = [this] { return limit; };
         s.blockSensitiveClips = [this] { return blockSensitive; };
         s.jotEnabled = [this] { return jotEnabled; };
         s.jotCategoryChosen = [this](ClipCategory c) { return jotCategories.count(c) > 0; };
         s.presentJot = [this](const ClipItem& item, std::optional<Instant> at) { jots.push_back({item.id, at}); };
-        s.captureLog = [this](const std::function<QString()>& message) { captureLines.push_back(message().toStdString()); };
+        s.captureLog = [this](const std::function<QString()>& message) {
+            captureLines.push_back(message().toStdString());
+        };
         s.systemLog = [this](const QString& line) { systemLines.push_back(line.toStdString()); };
         s.toast = [this](const QString& message, const QString&) { toasts.push_back(message.toStdString()); };
         s.tipUsed = [this](HelperTip tip) { tips.push_back(tip); };
@@ -112,7 +128,7 @@ protected:
     MemoryDefaultsFile defaultsFile;
     std::unique_ptr<AppDefaults> defaults;
     MemoryClipboard memoryClipboard;
-    Clipboard* realClipboard = nullptr; // a real clipboard instead of the in-memory one
+    Clipboard* realClipboard = nullptr;  // a real clipboard instead of the in-memory one
     std::unique_ptr<ClipboardStore> store;
 
     bool unlimited = false;

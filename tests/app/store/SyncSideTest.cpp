@@ -74,14 +74,11 @@ TEST_F(SyncSideTest, NewClipsArePlacedWithTheirFiles)
         std::optional<std::string> fileName;
         const char* folder;
         std::string suffix;
-        std::optional<std::string> originalName; // for files; "" = the new name
+        std::optional<std::string> originalName;  // for files; "" = the new name
     } cases[] = {
-        {"image", std::nullopt, "images", ".png", std::nullopt},
-        {"svg", std::nullopt, "images", ".svg", std::nullopt},
-        {"video", std::nullopt, "videos", "", std::nullopt},
-        {"file", std::nullopt, "files", "", ""},
-        {"file", "../../evil.sh", "files", ".sh", ""},
-        {"file", "Report.pdf", "files", ".pdf", "Report.pdf"},
+        {"image", std::nullopt, "images", ".png", std::nullopt}, {"svg", std::nullopt, "images", ".svg", std::nullopt},
+        {"video", std::nullopt, "videos", "", std::nullopt},     {"file", std::nullopt, "files", "", ""},
+        {"file", "../../evil.sh", "files", ".sh", ""},           {"file", "Report.pdf", "files", ".pdf", "Report.pdf"},
     };
     Instant time = 100;
     for (const auto& c : cases) {

@@ -11,8 +11,8 @@ namespace {
 TEST(TextDuplicateIndexTest, FindsWhatTheDuplicateRuleFinds)
 {
     const char* stored[] = {"Cafe\u0301", "  padded\n", "plain", "A\u030A ring ", "\u2000space quad", "ol der"};
-    const char* copied[] = {"Caf\u00E9",   "padded",   "plain ", "\u00C5 ring", "\u2002space quad", "older",
-                            "Cafe",        "PLAIN",    "\tpadded\t", "\u212B ring", "space quad", " "};
+    const char* copied[] = {"Caf\u00E9", "padded", "plain ",     "\u00C5 ring", "\u2002space quad", "older",
+                            "Cafe",      "PLAIN",  "\tpadded\t", "\u212B ring", "space quad",       " "};
     TextDuplicateIndex index;
     std::vector<Uuid> ids;
     for (const char* text : stored) {

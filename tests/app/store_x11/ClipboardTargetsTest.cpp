@@ -52,7 +52,8 @@ TEST_F(ClipboardTargetsTest, TextOffersRichTextOnlyWhenAsked)
 
 TEST_F(ClipboardTargetsTest, SvgPictureAndFileClips)
 {
-    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8"/></svg>)";
+    const std::string svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8"/></svg>)";
     store->addSvg(svg, std::nullopt, std::nullopt);
     ASSERT_TRUE(store->writeToPasteboard(store->items()[0], false, false));
     EXPECT_TRUE(targets().contains("image/svg+xml"));

@@ -131,8 +131,8 @@ private:
         const std::string reply =
             request.id == "big"
                 ? bigReply
-                : BridgeProtocol::reply(request.id, {{"app", "Morvel"}, {"features", BridgeProtocol::features()},
-                                                     {"version", "test"}});
+                : BridgeProtocol::reply(
+                    request.id, {{"app", "Morvel"}, {"features", BridgeProtocol::features()}, {"version", "test"}});
         return BridgeProtocol::messages(reply, request.id, BridgeProtocol::maxReplyBytes);
     }
 
@@ -148,7 +148,8 @@ private:
 class StepServer {
 public:
     explicit StepServer(std::vector<json> steps, std::function<void(std::size_t)> beforeStep)
-        : steps_(std::move(steps)), beforeStep_(std::move(beforeStep))
+        : steps_(std::move(steps))
+        , beforeStep_(std::move(beforeStep))
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
@@ -222,8 +223,8 @@ private:
             ready_.notify_all();
         }
         HostIO::writeAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nAccess-Control-Allow-Origin: *\r\n"
-                             "Connection: close\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\n\r\n" + body);
+                             "Connection: close\r\nContent-Length: "
+                                 + std::to_string(body.size()) + "\r\n\r\n" + body);
         ::close(fd);
     }
 
@@ -245,9 +246,8 @@ TEST(ChromiumBridgeTest, ExtensionTalksThroughTheHost)
     char pattern[] = "/tmp/morvel-chromium-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const fs::path dir = pattern;
-    const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removeLater(&dir, [](const fs::path* d) {
-        fs::remove_all(*d);
-    });
+    const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removeLater(
+        &dir, [](const fs::path* d) { fs::remove_all(*d); });
     const fs::path config = dir / "config", data = dir / "data", extension = dir / "extension";
     fs::create_directories(config / "chromium/NativeMessagingHosts");
     fs::create_directories(data / "Morvel");
@@ -271,10 +271,11 @@ TEST(ChromiumBridgeTest, ExtensionTalksThroughTheHost)
     ASSERT_GT(bigMessages.size(), 2u);
 
     const std::vector<json> steps = {
-        {{"requests",
-          json::array({{{"id", "1"}, {"op", "hello"}},
-                       {{"id", "2"}, {"op", "hello"}, {"browser", "Spoof"}, {"browserBundleID", "x"}},
-                       json::array({1, 2}), "bare", {{"id", "big"}, {"op", "ocr"}}})},
+        {{"requests", json::array({{{"id", "1"}, {"op", "hello"}},
+                                   {{"id", "2"}, {"op", "hello"}, {"browser", "Spoof"}, {"browserBundleID", "x"}},
+                                   json::array({1, 2}),
+                                   "bare",
+                                   {{"id", "big"}, {"op", "ocr"}}})},
          {"expect", 4 + bigMessages.size()},
          {"timeoutMs", 30000}},
         {{"requests", json::array({{{"id", "7"}, {"op", "hello"}}, {{"op", "hello"}}})},
@@ -370,7 +371,8 @@ TEST(ChromiumBridgeTest, ExtensionTalksThroughTheHost)
     // Step 2: nothing listens, so the host answers by itself.
     const json& alone = (*result)[1];
     EXPECT_TRUE(alone["error"].is_null()) << alone["error"];
-    EXPECT_EQ(alone["replies"], json::parse(R"([{"error":"app-not-running","id":"7"},{"error":"app-not-running","id":""}])"));
+    EXPECT_EQ(alone["replies"],
+              json::parse(R"([{"error":"app-not-running","id":"7"},{"error":"app-not-running","id":""}])"));
 }
 
 }

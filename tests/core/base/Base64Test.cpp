@@ -11,8 +11,13 @@ TEST(Base64Test, Rfc4648Vectors)
         const char* bytes;
         const char* text;
     } cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -45,12 +50,12 @@ TEST(Base64Test, StrictAndLenientDecoding)
         {"aG\nk=", std::nullopt, "hi"},
         {" a G k = ", std::nullopt, "hi"},
         {"a.G-k*=", std::nullopt, "hi"},
-        {"aGk", std::nullopt, std::nullopt},        // not a multiple of four
-        {"aGk==", std::nullopt, std::nullopt},      // five characters
-        {"aG=k", std::nullopt, std::nullopt},       // "=" inside
-        {"a===", std::nullopt, std::nullopt},       // three pad characters
-        {"====", std::nullopt, std::nullopt},       // padding only
-        {"aGk=aGk=", std::nullopt, std::nullopt},   // padding in the middle
+        {"aGk", std::nullopt, std::nullopt},       // not a multiple of four
+        {"aGk==", std::nullopt, std::nullopt},     // five characters
+        {"aG=k", std::nullopt, std::nullopt},      // "=" inside
+        {"a===", std::nullopt, std::nullopt},      // three pad characters
+        {"====", std::nullopt, std::nullopt},      // padding only
+        {"aGk=aGk=", std::nullopt, std::nullopt},  // padding in the middle
         {"aGk=\r\n", std::nullopt, "hi"},
     };
     for (const auto& c : cases) {

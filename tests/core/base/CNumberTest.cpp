@@ -32,9 +32,13 @@ TEST_F(CNumberTest, WholeTextParsing)
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"12.5", 12.5}, {"+5", 5.0}, {"-0.25", -0.25}, {"0x1A", 26.0}, {"1e3", 1000.0}, {".5", 0.5},
-        {"12,5", std::nullopt}, {" 12", std::nullopt}, {"12 ", std::nullopt}, {"", std::nullopt},
-        {"abc", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e999", std::nullopt},
+        {"12.5", 12.5},         {"+5", 5.0},
+        {"-0.25", -0.25},       {"0x1A", 26.0},
+        {"1e3", 1000.0},        {".5", 0.5},
+        {"12,5", std::nullopt}, {" 12", std::nullopt},
+        {"12 ", std::nullopt},  {"", std::nullopt},
+        {"abc", std::nullopt},  {"inf", std::nullopt},
+        {"nan", std::nullopt},  {"1e999", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

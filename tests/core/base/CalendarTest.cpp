@@ -15,15 +15,12 @@
 namespace morvel {
 namespace {
 
-Instant unix(double seconds)
-{
-    return instantFromUnixSeconds(seconds);
-}
+Instant unix(double seconds) { return instantFromUnixSeconds(seconds); }
 
 // One change of UTC offset as the system's IANA data (zdump) gives it.
 struct Transition {
-    long long at;      // Unix seconds of the first instant in the new offset
-    long offsetBefore; // seconds east of UTC
+    long long at;       // Unix seconds of the first instant in the new offset
+    long offsetBefore;  // seconds east of UTC
     long offsetAfter;
 };
 
@@ -85,7 +82,7 @@ TEST(CalendarTest, SkippedAndRepeatedWallTimesFollowTheZoneData)
         for (const auto& t : transitions) {
             SCOPED_TRACE(zone + " at " + std::to_string(t.at));
             const long shift = t.offsetAfter - t.offsetBefore;
-            const long long wallAtChange = t.at + t.offsetBefore; // the clock as it reaches the change
+            const long long wallAtChange = t.at + t.offsetBefore;  // the clock as it reaches the change
             // Halfway through the skipped or the repeated stretch of wall time.
             const long long middle = wallAtChange + shift / 2;
             const long long expected = shift > 0 ? t.at : middle - t.offsetBefore;
@@ -112,10 +109,10 @@ TEST(CalendarTest, NamedDaylightSavingDays)
         int month, day, hour, minute;
         double expectedUnix;
     } cases[] = {
-        {"America/New_York", 3, 9, 2, 30, 1741503600},  // gap: 03:00 EDT
-        {"America/New_York", 11, 2, 1, 30, 1762061400}, // overlap: 01:30 EDT, the first
-        {"Europe/London", 3, 30, 1, 30, 1743296400},    // gap: 02:00 BST
-        {"Europe/London", 10, 26, 1, 30, 1761438600},   // overlap: 01:30 BST, the first
+        {"America/New_York", 3, 9, 2, 30, 1741503600},   // gap: 03:00 EDT
+        {"America/New_York", 11, 2, 1, 30, 1762061400},  // overlap: 01:30 EDT, the first
+        {"Europe/London", 3, 30, 1, 30, 1743296400},     // gap: 02:00 BST
+        {"Europe/London", 10, 26, 1, 30, 1761438600},    // overlap: 01:30 BST, the first
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.month) + "/" + std::to_string(c.day));
@@ -129,7 +126,7 @@ TEST(CalendarTest, NamedDaylightSavingDays)
 TEST(CalendarTest, DaysKeepWallTimeWhileHoursAddElapsedTime)
 {
     const Calendar newYork("America/New_York", "en_US");
-    const Instant saturdayNoon = unix(1741453200); // 2025-03-08 12:00 EST
+    const Instant saturdayNoon = unix(1741453200);  // 2025-03-08 12:00 EST
     EXPECT_EQ(newYork.addingDays(saturdayNoon, 1), unix(1741453200 + 23 * 3600));
     EXPECT_EQ(newYork.addingHours(saturdayNoon, 24), unix(1741453200 + 24 * 3600));
     EXPECT_EQ(newYork.addingMinutes(saturdayNoon, -90), unix(1741453200 - 90 * 60));
@@ -139,7 +136,7 @@ TEST(CalendarTest, DaysKeepWallTimeWhileHoursAddElapsedTime)
     // Santiago skips the midnight of 2025-09-07: that day starts at 01:00.
     const Calendar santiago("America/Santiago", "es_CL");
     const Instant saturdayStart = *santiago.startOfDay(2025, 9, 6);
-    EXPECT_EQ(santiago.addingDays(saturdayStart, 1), unix(1757217600)); // 04:00 UTC = 01:00 -03
+    EXPECT_EQ(santiago.addingDays(saturdayStart, 1), unix(1757217600));  // 04:00 UTC = 01:00 -03
 }
 
 TEST(CalendarTest, FieldsAndDayDistances)
@@ -149,12 +146,12 @@ TEST(CalendarTest, FieldsAndDayDistances)
     const Instant monday = unix(1748872830);
     EXPECT_EQ(newYork.fields(monday), (Calendar::Fields{2025, 6, 2, 10, 0, 30, 2}));
     EXPECT_EQ(Calendar::utc().fields(monday), (Calendar::Fields{2025, 6, 2, 14, 0, 30, 2}));
-    EXPECT_EQ(newYork.fields(unix(1741503600))->weekday, 1); // a Sunday
+    EXPECT_EQ(newYork.fields(unix(1741503600))->weekday, 1);  // a Sunday
 
     // Whole local days, correct over the 23-hour spring-forward day and the year end.
-    const Instant beforeGap = unix(1741478400);                                    // 2025-03-08 19:00 EST
-    EXPECT_EQ(newYork.dayDistance(beforeGap, beforeGap + 3600 * 5), 1);            // 2025-03-09 01:00
-    EXPECT_EQ(newYork.dayDistance(beforeGap, beforeGap + 3600 * 4), 0);            // 23:00 same day
+    const Instant beforeGap = unix(1741478400);                          // 2025-03-08 19:00 EST
+    EXPECT_EQ(newYork.dayDistance(beforeGap, beforeGap + 3600 * 5), 1);  // 2025-03-09 01:00
+    EXPECT_EQ(newYork.dayDistance(beforeGap, beforeGap + 3600 * 4), 0);  // 23:00 same day
     EXPECT_EQ(newYork.dayDistance(beforeGap + 3600 * 5, beforeGap), -1);
     EXPECT_EQ(newYork.dayDistance(*newYork.startOfDay(2024, 12, 31), *newYork.startOfDay(2025, 1, 1)), 1);
     EXPECT_EQ(newYork.dayDistance(*newYork.startOfDay(2025, 3, 8), *newYork.startOfDay(2025, 3, 11)), 3);
@@ -173,8 +170,8 @@ TEST(CalendarTest, RefusesWhatItCannotForm)
 {
     const Calendar calendar("Europe/London", "en_GB");
     const Instant day = *calendar.startOfDay(2025, 6, 2);
-    for (const auto& [hour, minute, second] : {std::array{24, 0, 0}, std::array{-1, 0, 0}, std::array{9, 60, 0},
-                                               std::array{9, 0, 60}}) {
+    for (const auto& [hour, minute, second] :
+         {std::array{24, 0, 0}, std::array{-1, 0, 0}, std::array{9, 60, 0}, std::array{9, 0, 60}}) {
         EXPECT_EQ(calendar.settingTime(day, hour, minute, second), std::nullopt) << hour << ":" << minute;
     }
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -19,16 +19,12 @@ TEST(DateFormatTest, SkeletonsUseTheLocalesBestPatternInTheCalendarsZone)
         const char* skeleton;
         const char* expected;
     } cases[] = {
-        {"en_US", "UTC", "jmm", "9:05\u202FPM"}, // CLDR puts a narrow no-break space before the marker
-        {"en_GB", "UTC", "jmm", "21:05"},
-        {"en_US", "America/New_York", "jmm", "5:05\u202FPM"},
-        {"en_GB", "Asia/Tokyo", "jmm", "06:05"},
-        {"en_US", "UTC", "dMMM", "Jun 2"},
-        {"en_GB", "UTC", "dMMM", "2 Jun"},
-        {"en_GB", "Asia/Tokyo", "EEE", "Tue"},
-        {"en_US", "UTC", "EEEE", "Monday"},
-        {"de_DE", "UTC", "EEEE", "Montag"},
-        {"th_TH", "UTC", "y", "2025"}, // Gregorian years whatever the locale's own calendar
+        {"en_US", "UTC", "jmm", "9:05\u202FPM"},  // CLDR puts a narrow no-break space before the marker
+        {"en_GB", "UTC", "jmm", "21:05"},        {"en_US", "America/New_York", "jmm", "5:05\u202FPM"},
+        {"en_GB", "Asia/Tokyo", "jmm", "06:05"}, {"en_US", "UTC", "dMMM", "Jun 2"},
+        {"en_GB", "UTC", "dMMM", "2 Jun"},       {"en_GB", "Asia/Tokyo", "EEE", "Tue"},
+        {"en_US", "UTC", "EEEE", "Monday"},      {"de_DE", "UTC", "EEEE", "Montag"},
+        {"th_TH", "UTC", "y", "2025"},  // Gregorian years whatever the locale's own calendar
         {"fa_IR", "UTC", "y", "۲۰۲۵"},
     };
     for (const auto& c : cases) {
@@ -68,19 +64,13 @@ TEST(DateFormatTest, RelativePhrasesNameTheLargestUnit)
 {
     const Calendar utc = Calendar::utc();
     struct Case {
-        double offset; // date minus now, seconds
+        double offset;  // date minus now, seconds
         const char* locale;
         const char* expected;
     } cases[] = {
-        {-86400, "en_US", "yesterday"},
-        {-3 * 3600, "en_US", "3 hours ago"},
-        {-60, "en_US", "1 minute ago"},
-        {-30, "en_US", "30 seconds ago"},
-        {2 * 86400, "en_US", "in 2 days"},
-        {-7 * 86400, "en_US", "last week"},
-        {-400 * 86400, "en_US", "last year"},
-        {-86400, "de_DE", "gestern"},
-        {0, "en_US", "now"},
+        {-86400, "en_US", "yesterday"},       {-3 * 3600, "en_US", "3 hours ago"}, {-60, "en_US", "1 minute ago"},
+        {-30, "en_US", "30 seconds ago"},     {2 * 86400, "en_US", "in 2 days"},   {-7 * 86400, "en_US", "last week"},
+        {-400 * 86400, "en_US", "last year"}, {-86400, "de_DE", "gestern"},        {0, "en_US", "now"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.offset) + " " + c.locale);

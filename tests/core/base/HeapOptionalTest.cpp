@@ -18,11 +18,11 @@ TEST(HeapOptionalTest, CopiesAreIndependentAndMovesEmptyTheSource)
     a = b;
     b.reset();
     EXPECT_EQ(*a, "first changed");
-    a = a; // self-assignment keeps the value
+    a = a;  // self-assignment keeps the value
     EXPECT_EQ(*a, "first changed");
 
     HeapOptional<std::string> c = std::move(a);
-    EXPECT_FALSE(a.has_value()); // the value moved with its box
+    EXPECT_FALSE(a.has_value());  // the value moved with its box
     EXPECT_EQ(c.value_or("none"), "first changed");
     EXPECT_EQ(a.value_or("none"), "none");
     EXPECT_THROW(static_cast<void>(a.value()), std::bad_optional_access);
@@ -34,7 +34,7 @@ TEST(HeapOptionalTest, ComparesLikeStdOptional)
     const HeapOptional<std::string> empty = std::string();
     const HeapOptional<std::string> text = "text";
     EXPECT_TRUE(absent == std::nullopt);
-    EXPECT_FALSE(empty == std::nullopt); // present but empty is not absent
+    EXPECT_FALSE(empty == std::nullopt);  // present but empty is not absent
     EXPECT_FALSE(absent == empty);
     EXPECT_TRUE(text == "text");
     EXPECT_TRUE(text == std::string("text"));

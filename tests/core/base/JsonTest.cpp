@@ -39,16 +39,16 @@ TEST(JsonTest, RecordReadingRules)
         {R"({"name":"a","count":3,"at":1.5})", Record{"a", 3, 1.5, std::nullopt}},
         {R"({"name":"a","count":3,"at":null,"flag":null})", Record{"a", 3, std::nullopt, std::nullopt}},
         {R"({"name":"a","count":3,"unknown":[1,{}]})", Record{"a", 3, std::nullopt, std::nullopt}},
-        {R"({"name":"a"})", std::nullopt},                         // required missing
-        {R"({"name":"a","count":null})", std::nullopt},            // required null
-        {R"({"name":"a","count":2.0})", std::nullopt},             // not a JSON integer
-        {R"({"name":"a","count":"3"})", std::nullopt},             // wrong type
-        {R"({"name":"a","count":1001})", std::nullopt},            // out of range
-        {R"({"name":"a","count":-1})", std::nullopt},              // out of range
-        {R"({"name":"a","count":3,"flag":1})", std::nullopt},      // optional of the wrong type
+        {R"({"name":"a"})", std::nullopt},                     // required missing
+        {R"({"name":"a","count":null})", std::nullopt},        // required null
+        {R"({"name":"a","count":2.0})", std::nullopt},         // not a JSON integer
+        {R"({"name":"a","count":"3"})", std::nullopt},         // wrong type
+        {R"({"name":"a","count":1001})", std::nullopt},        // out of range
+        {R"({"name":"a","count":-1})", std::nullopt},          // out of range
+        {R"({"name":"a","count":3,"flag":1})", std::nullopt},  // optional of the wrong type
         {R"({"name":"a","count":3,"at":"now"})", std::nullopt},
-        {R"(["name","a"])", std::nullopt},                         // not an object
-        {R"({"name":"a","count":3,})", std::nullopt},              // not JSON
+        {R"(["name","a"])", std::nullopt},             // not an object
+        {R"({"name":"a","count":3,})", std::nullopt},  // not JSON
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -15,8 +15,8 @@ TEST(JsonWriterTest, CompactFormSortsKeysAndEscapesSlashes)
     EXPECT_EQ(*text, R"({"error":"failed","id":"a\/1"})");
     EXPECT_EQ(text->size(), 30u);
 
-    const nlohmann::json mixed = {{"b", {1, 2.5, true, nullptr}}, {"B", -3}, {"a", nlohmann::json::object()},
-                                  {"e", nlohmann::json::array()}};
+    const nlohmann::json mixed = {
+        {"b", {1, 2.5, true, nullptr}}, {"B", -3}, {"a", nlohmann::json::object()}, {"e", nlohmann::json::array()}};
     EXPECT_EQ(JsonWriter::write(mixed), R"({"B":-3,"a":{},"b":[1,2.5,true,null],"e":[]})");
 }
 

@@ -87,18 +87,10 @@ TEST(RegexTest, AnchoredSearchMatchesOnlyAtTheStartGiven)
         int32_t start;
         std::optional<Utf16Range> match;
     } cases[] = {
-        {"b+", 1, Utf16Range{1, 3}},
-        {"b+", 0, std::nullopt},
-        {"b+", 2, Utf16Range{2, 3}},
-        {"(?<=a)b", 1, Utf16Range{1, 2}},
-        {"(?<=a)b", 2, std::nullopt},
-        {"\bb", 1, std::nullopt},
-        {"\bc", 3, std::nullopt},
-        {"^b", 1, std::nullopt},
-        {"^a", 0, Utf16Range{0, 1}},
-        {"c$", 3, Utf16Range{3, 4}},
-        {"x?", 4, Utf16Range{4, 4}},
-        {"x?", 5, std::nullopt},
+        {"b+", 1, Utf16Range{1, 3}},      {"b+", 0, std::nullopt},      {"b+", 2, Utf16Range{2, 3}},
+        {"(?<=a)b", 1, Utf16Range{1, 2}}, {"(?<=a)b", 2, std::nullopt}, {"\bb", 1, std::nullopt},
+        {"\bc", 3, std::nullopt},         {"^b", 1, std::nullopt},      {"^a", 0, Utf16Range{0, 1}},
+        {"c$", 3, Utf16Range{3, 4}},      {"x?", 4, Utf16Range{4, 4}},  {"x?", 5, std::nullopt},
         {"x?", -1, std::nullopt},
     };
     const icu::UnicodeString text = UnicodeText::toUnicode("abbc");

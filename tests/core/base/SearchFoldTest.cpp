@@ -21,7 +21,7 @@ TEST(SearchFoldTest, FoldIgnoresCaseAndDiacritics)
         {"\u039F\u0394\u039F\u03A3 \u03CC\u03B4\u03BF\u03C2", "\u03BF\u03B4\u03BF\u03C3 \u03BF\u03B4\u03BF\u03C3"},
         {"\u00C5ngstr\u00F6m \u212B", "angstrom a"},
         {"\u1100\u1161\u11A8 \uAC01", "\uAC01 \uAC01"},  // conjoining jamo compose to the syllable
-        {"\u0915\u093F", "\u0915\u093F"},                 // spacing vowel sign stays
+        {"\u0915\u093F", "\u0915\u093F"},                // spacing vowel sign stays
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -77,9 +77,9 @@ TEST(SearchFoldTest, FindMapsBackToClustersOfTheOriginal)
         ASSERT_EQ(UnicodeText::toUtf8(units), SearchFold::fold(original));
         ASSERT_EQ(folded.sources.size(), folded.units.size());
         const auto range = SearchFold::find(folded, original, SearchFold::fold(c.needle), c.from);
-        ASSERT_EQ(SearchFold::find(folded, UnicodeText::graphemeBoundaries(original), SearchFold::fold(c.needle),
-                                   c.from),
-                  range);
+        ASSERT_EQ(
+            SearchFold::find(folded, UnicodeText::graphemeBoundaries(original), SearchFold::fold(c.needle), c.from),
+            range);
         ASSERT_EQ(range.has_value(), c.hit.has_value());
         if (range) {
             EXPECT_EQ(*range, c.range);

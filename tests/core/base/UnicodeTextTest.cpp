@@ -68,11 +68,11 @@ TEST(UnicodeTextTest, CharacterSets)
         UChar32 c;
         bool whiteSpace, spaceOrTab, lineBreak;
     } cases[] = {
-        {0x0020, true, true, false},  {0x0009, true, true, false},  {0x000A, true, false, true},
-        {0x000B, true, false, true},  {0x000D, true, false, true},  {0x0085, true, false, true},
-        {0x00A0, true, true, false},  {0x1680, true, true, false},  {0x2007, true, true, false},
-        {0x202F, true, true, false},  {0x3000, true, true, false},  {0x2028, true, false, true},
-        {0x2029, true, false, true},  {0x200B, false, false, false}, {0xFEFF, false, false, false},
+        {0x0020, true, true, false},   {0x0009, true, true, false},   {0x000A, true, false, true},
+        {0x000B, true, false, true},   {0x000D, true, false, true},   {0x0085, true, false, true},
+        {0x00A0, true, true, false},   {0x1680, true, true, false},   {0x2007, true, true, false},
+        {0x202F, true, true, false},   {0x3000, true, true, false},   {0x2028, true, false, true},
+        {0x2029, true, false, true},   {0x200B, false, false, false}, {0xFEFF, false, false, false},
         {0x180E, false, false, false}, {0x001C, false, false, false}, {'x', false, false, false},
     };
     for (const auto& c : cases) {
@@ -189,14 +189,13 @@ TEST(UnicodeTextTest, CharacterProperties)
         UChar32 c;
         bool alphabetic, numeric, letter, mark, number;
     } cases[] = {
-        {'a', true, false, true, false, false},
-        {'7', false, true, false, false, true},
-        {0x0663, false, true, false, false, true},    // Arabic-Indic three
-        {0x00BD, false, true, false, false, true},    // one half
-        {0x4E09, true, true, true, false, false},     // CJK three: a letter with a numeric value
-        {0x0301, false, false, false, true, false},   // combining acute
-        {0x0345, true, false, false, true, false},    // ypogegrammeni: an alphabetic mark
-        {0x2167, true, true, false, false, true},     // Roman numeral eight
+        {'a', true, false, true, false, false},     {'7', false, true, false, false, true},
+        {0x0663, false, true, false, false, true},   // Arabic-Indic three
+        {0x00BD, false, true, false, false, true},   // one half
+        {0x4E09, true, true, true, false, false},    // CJK three: a letter with a numeric value
+        {0x0301, false, false, false, true, false},  // combining acute
+        {0x0345, true, false, false, true, false},   // ypogegrammeni: an alphabetic mark
+        {0x2167, true, true, false, false, true},    // Roman numeral eight
         {'-', false, false, false, false, false},
     };
     for (const auto& c : cases) {

@@ -127,10 +127,7 @@ TEST(UrlTest, RefusesWhatRfc3986DoesNotAllow)
     }
 }
 
-TEST(UrlTest, PercentDecodeKeepsMalformedEscapes)
-{
-    EXPECT_EQ(Url::percentDecode("a%20b%2Fc%zz%4"), "a b/c%zz%4");
-}
+TEST(UrlTest, PercentDecodeKeepsMalformedEscapes) { EXPECT_EQ(Url::percentDecode("a%20b%2Fc%zz%4"), "a b/c%zz%4"); }
 
 }
 }

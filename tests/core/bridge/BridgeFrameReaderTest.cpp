@@ -31,8 +31,7 @@ TEST(BridgeFrameReaderTest, SplitsAndJoinsFrames)
     EXPECT_EQ(reader.buffered(), "");
 
     EXPECT_EQ(reader.append(bytes({0, 0, 0, 0})).payloads, Payloads{""});
-    EXPECT_EQ(reader.append(BridgeProtocol::frame("a") + BridgeProtocol::frame("bc")).payloads,
-              (Payloads{"a", "bc"}));
+    EXPECT_EQ(reader.append(BridgeProtocol::frame("a") + BridgeProtocol::frame("bc")).payloads, (Payloads{"a", "bc"}));
     EXPECT_EQ(reader.append(BridgeProtocol::frame("xyz") + bytes({2, 0})).payloads, Payloads{"xyz"});
     EXPECT_EQ(reader.buffered(), bytes({2, 0}));
     EXPECT_EQ(reader.append(bytes({0, 0}) + "ok").payloads, Payloads{"ok"});

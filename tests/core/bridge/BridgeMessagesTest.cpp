@@ -61,13 +61,14 @@ TEST(BridgeDecodePayloadTest, DecodesLenientBase64)
         std::optional<std::string_view> text;
         Code code;
     } cases[] = {
-        {std::nullopt, Code::badRequest}, {"", Code::badRequest},         {"data:image/png;base64,", Code::badRequest},
-        {"====", Code::badRequest},       {"aGk", Code::badRequest},      {"a=Gk", Code::badRequest},
+        {std::nullopt, Code::badRequest}, {"", Code::badRequest},    {"data:image/png;base64,", Code::badRequest},
+        {"====", Code::badRequest},       {"aGk", Code::badRequest}, {"a=Gk", Code::badRequest},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BP::decodePayload(c.text), (std::variant<std::string, Code>(c.code))) << c.text.value_or("none");
     // "data:" without a comma is decoded whole: "data" holds four alphabet characters.
-    EXPECT_EQ(BP::decodePayload("data:aGk="), (std::variant<std::string, Code>(std::string("u\xab" "Zhi"))));
+    EXPECT_EQ(BP::decodePayload("data:aGk="), (std::variant<std::string, Code>(std::string("u\xab"
+                                                                                           "Zhi"))));
 }
 
 TEST(BridgeDecodePayloadTest, SizeLimits)
@@ -95,8 +96,8 @@ TEST(BridgeReplyTest, WriterBytes)
               "{\"id\":\"q\\\"\\n\",\"n\":-3,\"ok\":true,\"text\":\"\xc3\xa9\\u0001\"}");
     EXPECT_EQ(BP::reply("1", {{"x", std::nan("")}}), "");
     EXPECT_EQ(BP::reply("1", nlohmann::json::array()), "");
-    for (Code code : {Code::appNotRunning, Code::disabled, Code::tooLarge, Code::badRequest, Code::failed,
-                      Code::unsupported})
+    for (Code code :
+         {Code::appNotRunning, Code::disabled, Code::tooLarge, Code::badRequest, Code::failed, Code::unsupported})
         EXPECT_EQ(bridgeErrorCodeFromString(toString(code)), code);
     EXPECT_EQ(toString(Code::appNotRunning), "app-not-running");
     EXPECT_EQ(bridgeIngestKindFromString("svg"), BridgeIngestKind::svg);
@@ -185,15 +186,30 @@ TEST(BridgeMessagesTest, PiecesEndOnClusterBoundaries)
     // With the smallest limit every piece is one character, so the pieces must be exactly the
     // text's grapheme clusters, whatever shortcuts the cutter takes around ICU.
     const char* parts[] = {
-        "a", "/", "\"", "\x01", "\r", "\n", "\r\n", "e\xcc\x81", "\xcc\x81", "\xc3\xa9", "\xe6\x97\xa5",
-        "\xe2\x80\x8d",                                        // ZWJ
-        "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9",             // emoji ZWJ sequence
-        "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd",                         // emoji with skin tone
-        "\xf0\x9f\x87\xa9", "\xf0\x9f\x87\xaa",                     // regional indicators
-        "\xe1\x84\x80", "\xe1\x85\xa1", "\xe1\x86\xa8", "\xea\xb0\x80",  // Hangul L, V, T, LV
-        "\xd8\x80",                                            // prepend
-        "\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7", "\xe0\xa4\x83",      // conjunct, spacing mark
-        "\xe2\x9d\xa4\xef\xb8\x8f",                                // pictograph + VS16
+        "a",
+        "/",
+        "\"",
+        "\x01",
+        "\r",
+        "\n",
+        "\r\n",
+        "e\xcc\x81",
+        "\xcc\x81",
+        "\xc3\xa9",
+        "\xe6\x97\xa5",
+        "\xe2\x80\x8d",                                  // ZWJ
+        "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9",  // emoji ZWJ sequence
+        "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd",              // emoji with skin tone
+        "\xf0\x9f\x87\xa9",
+        "\xf0\x9f\x87\xaa",  // regional indicators
+        "\xe1\x84\x80",
+        "\xe1\x85\xa1",
+        "\xe1\x86\xa8",
+        "\xea\xb0\x80",  // Hangul L, V, T, LV
+        "\xd8\x80",      // prepend
+        "\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7",
+        "\xe0\xa4\x83",              // conjunct, spacing mark
+        "\xe2\x9d\xa4\xef\xb8\x8f",  // pictograph + VS16
     };
     std::mt19937 random(20261214);
     std::string text;
@@ -208,7 +224,8 @@ TEST(BridgeMessagesTest, PiecesEndOnClusterBoundaries)
 
 TEST(BridgeMessagesTest, NoMessageOverTheLimit)
 {
-    const std::string family = "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7";  // one cluster
+    const std::string family =
+        "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7";  // one cluster
     std::string combining = "a";
     for (int i = 0; i < 400000; ++i)
         combining += "\xcc\x81";  // one cluster of 800,001 bytes
@@ -219,7 +236,8 @@ TEST(BridgeMessagesTest, NoMessageOverTheLimit)
         const char* name;
         std::string reply;
     } cases[] = {
-        {"long emoji clusters", [&] {
+        {"long emoji clusters",
+         [&] {
              std::string s;
              while (s.size() < 2'500'000)
                  s += family;

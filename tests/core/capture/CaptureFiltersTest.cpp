@@ -34,9 +34,13 @@ TEST(RemoteClipboardTest, RetrySchedule)
     EXPECT_EQ(RemoteClipboard::maxAttemptsFor(false), 12);
     EXPECT_EQ(RemoteClipboard::maxAttemptsFor(true), 24);
 
-    struct Case { int attempt; double local; double remote; } cases[] = {
-        {-3, 0.2, 0.4}, {0, 0.2, 0.4}, {1, 0.2, 0.4}, {2, 0.2, 0.6}, {6, 0.2, 0.6},
-        {7, 1.5, 0.6}, {8, 1.5, 0.6}, {9, 1.5, 1.5}, {24, 1.5, 1.5},
+    struct Case {
+        int attempt;
+        double local;
+        double remote;
+    } cases[] = {
+        {-3, 0.2, 0.4}, {0, 0.2, 0.4}, {1, 0.2, 0.4}, {2, 0.2, 0.6},  {6, 0.2, 0.6},
+        {7, 1.5, 0.6},  {8, 1.5, 0.6}, {9, 1.5, 1.5}, {24, 1.5, 1.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.attempt);
@@ -49,7 +53,10 @@ TEST(RemoteClipboardTest, RetrySchedule)
 
 TEST(BrowserSiteNamerTest, FriendlyNames)
 {
-    struct Case { const char* url; std::optional<std::string> name; } cases[] = {
+    struct Case {
+        const char* url;
+        std::optional<std::string> name;
+    } cases[] = {
         {"https://www.example.com/page", "Example"},
         {"https://news.example.com", "News"},
         {"http://localhost:8080/", "Localhost"},

@@ -7,11 +7,14 @@
 namespace morvel {
 namespace {
 
-void expectNear(const std::array<double, 3>& actual, const std::array<double, 3>& expected, double tolerance) {
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "channel " << i;
+void expectNear(const std::array<double, 3>& actual, const std::array<double, 3>& expected, double tolerance)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << "channel " << i;
 }
 
-TEST(CuttingBoardMatTest, DerivedValues) {
+TEST(CuttingBoardMatTest, DerivedValues)
+{
     struct Case {
         const char* name;
         CuttingBoardMat mat;
@@ -38,7 +41,8 @@ TEST(CuttingBoardMatTest, DerivedValues) {
     }
 }
 
-TEST(CuttingBoardMatTest, LuminanceThresholdIsStrict) {
+TEST(CuttingBoardMatTest, LuminanceThresholdIsStrict)
+{
     // The WCAG curve at the linear segment's end: 0.03928 / 12.92 for every channel.
     const CuttingBoardMat dim{0.03928, 0.03928, 0.03928, 0};
     EXPECT_NEAR(dim.luminance(), 0.03928 / 12.92, 1e-12);
@@ -47,7 +51,8 @@ TEST(CuttingBoardMatTest, LuminanceThresholdIsStrict) {
     EXPECT_FALSE((CuttingBoardMat{0.665, 0.665, 0.665, 0}.isLight()));
 }
 
-TEST(CuttingBoardMatTest, HsbRoundTrip) {
+TEST(CuttingBoardMatTest, HsbRoundTrip)
+{
     const std::array<double, 3> colours[] = {{0.078, 0.271, 0.235}, {0.9, 0.2, 0.5}, {0.3, 0.3, 0.8}, {0.5, 0.9, 0.1}};
     for (const auto& [r, g, b] : colours) {
         const auto [h, s, v] = CuttingBoardMat::hsb(r, g, b);
@@ -57,7 +62,8 @@ TEST(CuttingBoardMatTest, HsbRoundTrip) {
     EXPECT_NEAR(CuttingBoardMat::hsb(1, 0, 0.5)[0], 1 - 0.5 / 6, 1e-12);
 }
 
-TEST(CuttingBoardMatTest, Hex) {
+TEST(CuttingBoardMatTest, Hex)
+{
     EXPECT_EQ(CuttingBoardMat::standard.hex(), "#14453C");
     EXPECT_EQ((CuttingBoardMat{-0.2, 1.5, 0.5, 0}.hex()), "#00FF80");
 
@@ -73,7 +79,8 @@ TEST(CuttingBoardMatTest, Hex) {
     }
 }
 
-TEST(CuttingBoardMatTest, Equality) {
+TEST(CuttingBoardMatTest, Equality)
+{
     EXPECT_TRUE(CuttingBoardMat::standard.isStandard());
     CuttingBoardMat grid = CuttingBoardMat::standard;
     grid.gridIntensity = 0.36;
@@ -83,7 +90,8 @@ TEST(CuttingBoardMatTest, Equality) {
     EXPECT_FALSE(red.isStandard());
 }
 
-TEST(CuttingBoardMatTest, Json) {
+TEST(CuttingBoardMatTest, Json)
+{
     EXPECT_EQ(CuttingBoardMat::standard.toJson(), R"({"red":0.078,"green":0.271,"blue":0.235,"gridIntensity":0.35})");
     const CuttingBoardMat odd{-0.5, 1.25, 0.1, 2};
     EXPECT_EQ(CuttingBoardMat::fromJson(*odd.toJson()), odd);  // values outside 0...1 are kept

@@ -94,10 +94,10 @@ TEST(ColorNamerTest, ColourLiterals)
         const char* text;
         bool color;
     } cases[] = {
-        {"  #A1B2C3 \n", true}, {"ffcc00", true}, {"123456", true}, {"HSLA(0 0% 0% / 1)", true},
-        {"RGB(1,2,3)", true}, {"rgb(foo)", true}, {"#abc", true}, {"#12345678", true},
-        {"#abcd", false}, {"abc", false}, {"rgb (1,2,3) x", false}, {"", false}, {"#ab\ncd", false},
-        {"rgb(1,(2),3)", false},
+        {"  #A1B2C3 \n", true}, {"ffcc00", true},        {"123456", true},         {"HSLA(0 0% 0% / 1)", true},
+        {"RGB(1,2,3)", true},   {"rgb(foo)", true},      {"#abc", true},           {"#12345678", true},
+        {"#abcd", false},       {"abc", false},          {"rgb (1,2,3) x", false}, {"", false},
+        {"#ab\ncd", false},     {"rgb(1,(2),3)", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

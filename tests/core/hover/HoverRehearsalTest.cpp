@@ -9,7 +9,8 @@ using State = HoverRehearsal::State;
 // Thresholds are measured from time 0: there the differences are exact, as they are not at a large base.
 constexpr Instant t0 = 0.0;
 
-TEST(HoverRehearsalTest, CountsDownToWouldOpen) {
+TEST(HoverRehearsalTest, CountsDownToWouldOpen)
+{
     HoverRehearsal r;
     EXPECT_EQ(r.poll(true, t0, 1.0), State::countingDown(0));
     EXPECT_EQ(r.poll(true, t0 + 0.5, 1.0), State::countingDown(0.5));
@@ -20,7 +21,8 @@ TEST(HoverRehearsalTest, CountsDownToWouldOpen) {
     EXPECT_EQ(r.poll(false, t0 + 6, 1.0), State::idle());  // no pass-through after opening
 }
 
-TEST(HoverRehearsalTest, TinyDelaysOpenAtOnce) {
+TEST(HoverRehearsalTest, TinyDelaysOpenAtOnce)
+{
     for (double delay : {0.0, 0.001, -1.0}) {
         SCOPED_TRACE(delay);
         HoverRehearsal r;
@@ -31,7 +33,8 @@ TEST(HoverRehearsalTest, TinyDelaysOpenAtOnce) {
     EXPECT_EQ(r.poll(true, t0 + 0.349, 0.35), State::wouldOpen());
 }
 
-TEST(HoverRehearsalTest, PassingThroughIsHeld) {
+TEST(HoverRehearsalTest, PassingThroughIsHeld)
+{
     HoverRehearsal r;
     r.poll(true, t0 - 0.2, 1.0);
     EXPECT_EQ(r.poll(false, t0, 1.0), State::passedThrough());
@@ -46,7 +49,8 @@ TEST(HoverRehearsalTest, PassingThroughIsHeld) {
     EXPECT_EQ(back.poll(true, t0 + 1.25, 1.0), State::countingDown(0.25));
 }
 
-TEST(HoverRehearsalTest, ClockSetBack) {
+TEST(HoverRehearsalTest, ClockSetBack)
+{
     HoverRehearsal r;
     r.poll(true, t0, 1.0);
     r.poll(true, t0 + 0.5, 1.0);

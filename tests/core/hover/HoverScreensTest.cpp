@@ -12,13 +12,16 @@ using IDs = HoverScreens::IDs;
 const D builtIn{"L", "Built-in", {0, 0, 1512, 982}, true};
 const D monitor{"E", "LG", {1512, 0, 1920, 1080}, false};
 
-TEST(HoverScreensTest, ChoiceNames) {
-    for (H h : allHoverScreenChoices()) EXPECT_EQ(hoverScreenChoiceFromString(toString(h)), h);
+TEST(HoverScreensTest, ChoiceNames)
+{
+    for (H h : allHoverScreenChoices())
+        EXPECT_EQ(hoverScreenChoiceFromString(toString(h)), h);
     EXPECT_EQ(hoverScreenChoiceFromString("Every"), std::nullopt);
     EXPECT_EQ(title(H::notchOnly), "Only the screen with the notch");
 }
 
-TEST(HoverScreensTest, AllowedAndStranded) {
+TEST(HoverScreensTest, AllowedAndStranded)
+{
     struct Case {
         const char* name;
         H choice;
@@ -44,7 +47,8 @@ TEST(HoverScreensTest, AllowedAndStranded) {
     }
 }
 
-TEST(HoverScreensTest, NoticeAnswerAndPreselection) {
+TEST(HoverScreensTest, NoticeAnswerAndPreselection)
+{
     EXPECT_EQ(HoverScreens::usingScreen("E", H::notchOnly, {"X"}, {"L"}), std::make_pair(H::chosen, IDs{"L", "E"}));
     EXPECT_EQ(HoverScreens::usingScreen("E", H::chosen, {"X"}, {"L"}), std::make_pair(H::chosen, IDs{"X", "E"}));
     EXPECT_EQ(HoverScreens::usingScreen("E", H::every, {"X"}, {"L"}), std::make_pair(H::every, IDs{"X"}));
@@ -59,24 +63,36 @@ TEST(HoverScreensTest, NoticeAnswerAndPreselection) {
     EXPECT_FALSE(HoverScreens::offersNotchOnly({monitor}, {}, H::chosen));
 }
 
-D screen(const char* id, const char* name, double midX, double midY) {
+D screen(const char* id, const char* name, double midX, double midY)
+{
     return {id, name, {midX - 500, midY - 300, 1000, 600}, false};
 }
 
-TEST(HoverScreensTest, LabelsForSharedNames) {
+TEST(HoverScreensTest, LabelsForSharedNames)
+{
     using Labels = std::map<std::string, std::string>;
-    struct Case { const char* name; std::vector<D> displays; Labels expected; } cases[] = {
-        {"side by side", {screen("b", "LG", 2000, 500), screen("a", "LG", 500, 500)},
+    struct Case {
+        const char* name;
+        std::vector<D> displays;
+        Labels expected;
+    } cases[] = {
+        {"side by side",
+         {screen("b", "LG", 2000, 500), screen("a", "LG", 500, 500)},
          {{"a", "LG (left)"}, {"b", "LG (right)"}}},
-        {"stacked", {screen("low", "LG", 500, 500), screen("up", "LG", 500, 1600)},
+        {"stacked",
+         {screen("low", "LG", 500, 500), screen("up", "LG", 500, 1600)},
          {{"up", "LG (above)"}, {"low", "LG (below)"}}},
-        {"equal spreads count as a row", {screen("a", "LG", 0, 0), screen("b", "LG", 100, 100)},
+        {"equal spreads count as a row",
+         {screen("a", "LG", 0, 0), screen("b", "LG", 100, 100)},
          {{"a", "LG (left)"}, {"b", "LG (right)"}}},
-        {"same centre keeps input order", {screen("first", "LG", 500, 500), screen("second", "LG", 500, 500)},
+        {"same centre keeps input order",
+         {screen("first", "LG", 500, 500), screen("second", "LG", 500, 500)},
          {{"first", "LG (left)"}, {"second", "LG (right)"}}},
-        {"three in a row", {screen("m", "LG", 1500, 0), screen("r", "LG", 3000, 0), screen("l", "LG", 0, 0)},
+        {"three in a row",
+         {screen("m", "LG", 1500, 0), screen("r", "LG", 3000, 0), screen("l", "LG", 0, 0)},
          {{"l", "LG (left)"}, {"m", "LG (middle)"}, {"r", "LG (right)"}}},
-        {"three in a column", {screen("m", "LG", 0, 1500), screen("t", "LG", 0, 3000), screen("b", "LG", 0, 0)},
+        {"three in a column",
+         {screen("m", "LG", 0, 1500), screen("t", "LG", 0, 3000), screen("b", "LG", 0, 0)},
          {{"t", "LG (top)"}, {"m", "LG (middle)"}, {"b", "LG (bottom)"}}},
         {"four in a row",
          {screen("4", "LG", 3000, 0), screen("2", "LG", 1000, 0), screen("1", "LG", 0, 0), screen("3", "LG", 2000, 0)},
@@ -92,7 +108,8 @@ TEST(HoverScreensTest, LabelsForSharedNames) {
     }
 }
 
-TEST(HoverScreensTest, NoticeAsksOncePerSet) {
+TEST(HoverScreensTest, NoticeAsksOncePerSet)
+{
     HoverScreens::Notice notice;
     EXPECT_TRUE(notice.shouldAsk(true, true, {"A"}));
     EXPECT_FALSE(notice.shouldAsk(true, true, {"A"}));

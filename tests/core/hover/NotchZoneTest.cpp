@@ -14,26 +14,37 @@ using Rects = std::vector<Rect>;
 const Rect laptop{0, 0, 1512, 982};
 const Rect external{1512, 0, 1920, 1080};
 
-TEST(ZonePlacementTest, StoredNames) {
-    for (Z z : allZonePlacements()) EXPECT_EQ(zonePlacementFromString(toString(z)), z);
+TEST(ZonePlacementTest, StoredNames)
+{
+    for (Z z : allZonePlacements())
+        EXPECT_EQ(zonePlacementFromString(toString(z)), z);
     EXPECT_EQ(zonePlacementFromString("BothSides"), std::nullopt);
     EXPECT_EQ(title(Z::leftOfNotch), "Left of the notch");
     EXPECT_FALSE(usesSides(Z::middle));
     EXPECT_TRUE(usesSides(Z::bothSides));
 }
 
-TEST(NotchZoneTest, Rects) {
-    struct Case { const char* name; NotchZone zone; Rects expected; } cases[] = {
+TEST(NotchZoneTest, Rects)
+{
+    struct Case {
+        const char* name;
+        NotchZone zone;
+        Rects expected;
+    } cases[] = {
         {"middle ignores the notch", {laptop, 220, 24, Z::middle, Span{660, 852}}, {{646, 958, 220, 24}}},
         {"middle is not clipped", {laptop, 2000, 24, Z::middle, std::nullopt}, {{-244, 958, 2000, 24}}},
         {"both sides", {laptop, 220, 24, Z::bothSides, Span{660, 852}}, {{596, 958, 60, 24}, {856, 958, 60, 24}}},
         {"virtual notch, left", {external, 220, 24, Z::leftOfNotch, std::nullopt}, {{2308, 1056, 60, 24}}},
         {"virtual notch, right", {external, 220, 24, Z::rightOfNotch, std::nullopt}, {{2576, 1056, 60, 24}}},
-        {"empty notch range is replaced", {external, 220, 30, Z::rightOfNotch, Span{2000, 2000}}, {{2576, 1050, 60, 30}}},
+        {"empty notch range is replaced",
+         {external, 220, 30, Z::rightOfNotch, Span{2000, 2000}},
+         {{2576, 1050, 60, 30}}},
         {"left side cut at the screen edge", {laptop, 220, 24, Z::leftOfNotch, Span{10, 200}}, {{0, 958, 6, 24}}},
         {"left side under a point is dropped", {laptop, 220, 24, Z::leftOfNotch, Span{4.5, 200}}, {}},
         {"both sides keep the one that fits", {laptop, 220, 24, Z::bothSides, Span{4.5, 200}}, {{204, 958, 60, 24}}},
-        {"right side cut at the screen edge", {laptop, 220, 24, Z::rightOfNotch, Span{1300, 1480}}, {{1484, 958, 28, 24}}},
+        {"right side cut at the screen edge",
+         {laptop, 220, 24, Z::rightOfNotch, Span{1300, 1480}},
+         {{1484, 958, 28, 24}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -42,10 +53,16 @@ TEST(NotchZoneTest, Rects) {
     }
 }
 
-TEST(NotchZoneTest, ContainsOnExactEdges) {
+TEST(NotchZoneTest, ContainsOnExactEdges)
+{
     const NotchZone middle{laptop, 220, 24, Z::middle, std::nullopt};  // (646, 958, 220, 24)
     const NotchZone sides{laptop, 220, 24, Z::bothSides, Span{660, 852}};
-    struct Case { const char* name; const NotchZone& zone; Point point; bool inside; } cases[] = {
+    struct Case {
+        const char* name;
+        const NotchZone& zone;
+        Point point;
+        bool inside;
+    } cases[] = {
         {"inside", middle, {700, 970}, true},
         {"lower edge", middle, {700, 958}, false},
         {"just above the lower edge", middle, {700, 958.01}, true},
@@ -67,10 +84,15 @@ TEST(NotchZoneTest, ContainsOnExactEdges) {
     EXPECT_FALSE(none.contains({2, 970}));
 }
 
-TEST(NotchZoneTest, SpanFromTheSystemAreas) {
+TEST(NotchZoneTest, SpanFromTheSystemAreas)
+{
     const Rect screen{1512, 0, 1512, 982};
     using R = std::optional<Rect>;
-    struct Case { const char* name; R left, right; std::optional<Span> expected; } cases[] = {
+    struct Case {
+        const char* name;
+        R left, right;
+        std::optional<Span> expected;
+    } cases[] = {
         {"relative to the screen", Rect{0, 950, 660, 32}, Rect{852, 950, 660, 32}, Span{2172, 2364}},
         {"global", Rect{1512, 950, 660, 32}, Rect{2364, 950, 660, 32}, Span{2172, 2364}},
         {"gap under a point", Rect{0, 950, 660, 32}, Rect{660.5, 950, 660, 32}, std::nullopt},
@@ -84,7 +106,8 @@ TEST(NotchZoneTest, SpanFromTheSystemAreas) {
     }
 }
 
-TEST(NotchHoverTuningTest, SnappingAndDragging) {
+TEST(NotchHoverTuningTest, SnappingAndDragging)
+{
     using T = NotchHoverTuning;
     EXPECT_EQ(T::snapped(333, 10, T::widthRange), 330);
     EXPECT_DOUBLE_EQ(T::snapped(0.375, 0.05, T::delayRange), 0.4);
@@ -103,9 +126,14 @@ TEST(NotchHoverTuningTest, SnappingAndDragging) {
     EXPECT_EQ(T::height(300, 24, 1), 120);
 }
 
-TEST(NotchAppsTest, Match) {
+TEST(NotchAppsTest, Match)
+{
     using S = std::optional<std::string>;
-    struct Case { const char* name; S appName, bundleID; S expected; } cases[] = {
+    struct Case {
+        const char* name;
+        S appName, bundleID;
+        S expected;
+    } cases[] = {
         {"by name", "Boring Notch", std::nullopt, "Boring Notch"},
         {"by bundle id", std::nullopt, "com.example.boring-notch", "Boring Notch"},
         {"bundle id with a trailing dot", std::nullopt, "com.example.Alcove.", "Alcove"},
@@ -123,8 +151,10 @@ TEST(NotchAppsTest, Match) {
     }
 }
 
-TEST(NotchAppsTest, Suggestion) {
-    const std::vector<NotchApps::Running> running{{"Finder", "com.apple.finder"}, {"NotchNook", std::nullopt}, {"Alcove", std::nullopt}};
+TEST(NotchAppsTest, Suggestion)
+{
+    const std::vector<NotchApps::Running> running{
+        {"Finder", "com.apple.finder"}, {"NotchNook", std::nullopt}, {"Alcove", std::nullopt}};
     const auto alcove = NotchApps::suggestion(Z::middle, true, running, {"NotchNook"});
     ASSERT_TRUE(alcove);
     EXPECT_EQ(alcove->name, "Alcove");

@@ -16,7 +16,10 @@ std::string bytes(std::initializer_list<int> values)
 
 std::string isoMedia(std::string_view brand)
 {
-    return std::string("\0\0\0\x18" "ftyp", 8) + std::string(brand) + std::string(4, '\0');
+    return std::string("\0\0\0\x18"
+                       "ftyp",
+                       8)
+           + std::string(brand) + std::string(4, '\0');
 }
 
 TEST(ImageFormatDetectorTest, MagicBytes)

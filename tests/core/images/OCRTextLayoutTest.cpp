@@ -7,10 +7,7 @@ namespace {
 
 using Fragment = OCRTextLayout::Fragment;
 
-Fragment at(const char* text, double x, double y, double width, double height)
-{
-    return {text, {x, y, width, height}};
-}
+Fragment at(const char* text, double x, double y, double width, double height) { return {text, {x, y, width, height}}; }
 
 TEST(OCRTextLayoutTest, NothingVisibleGivesEmptyText)
 {
@@ -47,8 +44,7 @@ TEST(OCRTextLayoutTest, BlankLinesBetweenDistantLines)
 {
     // Body height 0.0625; a blank line needs a gap above 1.5 × 0.0625 = 0.09375.
     const auto withGap = [](double gap) {
-        return OCRTextLayout::assemble(
-            {at("top", 0, 0.5, 0.3, 0.0625), at("low", 0, 0.5 - gap - 0.0625, 0.3, 0.0625)});
+        return OCRTextLayout::assemble({at("top", 0, 0.5, 0.3, 0.0625), at("low", 0, 0.5 - gap - 0.0625, 0.3, 0.0625)});
     };
     EXPECT_EQ(withGap(0.09375), "top\nlow");
     EXPECT_EQ(withGap(0.1), "top\n\nlow");

@@ -41,13 +41,10 @@ std::string png(const std::string& beforeData, const std::string& afterData = ""
     // zlib stream of one stored block holding the filter byte and the pixel.
     const std::string idat("\x78\x01\x01\x02\x00\xFD\xFF\x00\x00\x00\x02\x00\x01", 13);
     return std::string(PNGGammaRepair::signature) + chunk("IHDR", ihdr) + beforeData + chunk("IDAT", idat) + afterData
-        + chunk("IEND", "");
+           + chunk("IEND", "");
 }
 
-std::string gama(std::uint32_t value)
-{
-    return chunk("gAMA", be32(value));
-}
+std::string gama(std::uint32_t value) { return chunk("gAMA", be32(value)); }
 
 TEST(PNGGammaRepairTest, OnlyAFirstGammaAboveOneBeforeTheDataIsRemoved)
 {

@@ -9,13 +9,23 @@ namespace {
 
 using Kind = BoardLayout::Kind;
 
-TEST(BoardLayoutTest, ColumnCount) {
+TEST(BoardLayoutTest, ColumnCount)
+{
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case { double width; bool previewOpen; double minColumn; int expected; } cases[] = {
-        {2000, true, 220, 2},  {0, false, 220, 2},    {-50, false, 220, 2},  {nan, false, 220, 2},
-        {1000, false, 0, 2},   {400, false, 220, 2},  {452, false, 220, 2},  {683, false, 220, 2},
-        {684, false, 220, 3},  {696, false, 220, 3},  {1000, false, 220, 4}, {1147, false, 220, 4}, {1148, false, 220, 5},
-        {1500, false, 220, 6}, {2000, false, 220, 6}, {std::numeric_limits<double>::infinity(), false, 220, 6},
+    struct Case {
+        double width;
+        bool previewOpen;
+        double minColumn;
+        int expected;
+    } cases[] = {
+        {2000, true, 220, 2},  {0, false, 220, 2},
+        {-50, false, 220, 2},  {nan, false, 220, 2},
+        {1000, false, 0, 2},   {400, false, 220, 2},
+        {452, false, 220, 2},  {683, false, 220, 2},
+        {684, false, 220, 3},  {696, false, 220, 3},
+        {1000, false, 220, 4}, {1147, false, 220, 4},
+        {1148, false, 220, 5}, {1500, false, 220, 6},
+        {2000, false, 220, 6}, {std::numeric_limits<double>::infinity(), false, 220, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
@@ -23,7 +33,8 @@ TEST(BoardLayoutTest, ColumnCount) {
     }
 }
 
-TEST(BoardLayoutTest, ColumnWidth) {
+TEST(BoardLayoutTest, ColumnWidth)
+{
     EXPECT_EQ(BoardLayout::columnWidth(1000, 4, 12), 241);
     EXPECT_EQ(BoardLayout::columnWidth(1000, 1, 12), 1000);
     EXPECT_EQ(BoardLayout::columnWidth(1000, 0, 12), 0);
@@ -31,9 +42,15 @@ TEST(BoardLayoutTest, ColumnWidth) {
     EXPECT_EQ(BoardLayout::columnWidth(std::numeric_limits<double>::quiet_NaN(), 3, 12), 0);
 }
 
-TEST(BoardLayoutTest, CardHeights) {
+TEST(BoardLayoutTest, CardHeights)
+{
     using C = Kind::Case;
-    struct Case { const char* name; Kind kind; double width; double expected; } cases[] = {
+    struct Case {
+        const char* name;
+        Kind kind;
+        double width;
+        double expected;
+    } cases[] = {
         {"image without aspect", Kind::image(std::nullopt), 200, 176},
         {"wide image", Kind::image(4.0), 200, 117},
         {"tall image", Kind::image(0.25), 200, 426},
@@ -58,16 +75,23 @@ TEST(BoardLayoutTest, CardHeights) {
     }
 }
 
-TEST(BoardLayoutTest, KindEquality) {
+TEST(BoardLayoutTest, KindEquality)
+{
     EXPECT_EQ(Kind::image(std::nullopt), Kind::image(std::nullopt));
     EXPECT_NE(Kind::image(std::nullopt), Kind::image(1.0));
     EXPECT_NE(Kind::image(1.0), Kind::svg(1.0));
     EXPECT_NE(Kind::text(3, 1), Kind::text(3, 2));
 }
 
-TEST(BoardLayoutTest, AssignsShortestColumnFirst) {
+TEST(BoardLayoutTest, AssignsShortestColumnFirst)
+{
     using Columns = std::vector<std::vector<int>>;
-    struct Case { const char* name; std::vector<double> heights; int columns; Columns expected; } cases[] = {
+    struct Case {
+        const char* name;
+        std::vector<double> heights;
+        int columns;
+        Columns expected;
+    } cases[] = {
         {"shortest first", {100, 50, 80, 10}, 2, {{0, 3}, {1, 2}}},
         {"ties go to the lowest index", {10, 10, 10, 10}, 2, {{0, 2}, {1, 3}}},
         {"negative height counts as 0", {-100, 5, 1}, 2, {{0, 2}, {1}}},

@@ -15,14 +15,21 @@ using Ids = std::vector<std::string>;
 State closedOn(const char* id) { return State(std::string(id), false); }
 State openOn(const char* id) { return State(std::string(id), true); }
 
-TEST(LibraryPreviewStateTest, InitialiserKeepsTheInvariant) {
+TEST(LibraryPreviewStateTest, InitialiserKeepsTheInvariant)
+{
     EXPECT_FALSE(State(std::nullopt, true).previewOpen());
     EXPECT_FALSE(State().isShowingPreview());
     EXPECT_TRUE(openOn("a").isShowingPreview());
 }
 
-TEST(LibraryPreviewStateTest, PreviewCommands) {
-    struct Case { const char* name; State from; void (State::*command)(); State expected; } cases[] = {
+TEST(LibraryPreviewStateTest, PreviewCommands)
+{
+    struct Case {
+        const char* name;
+        State from;
+        void (State::*command)();
+        State expected;
+    } cases[] = {
         {"open needs a selection", State(), &State::openPreview, State()},
         {"open", closedOn("a"), &State::openPreview, openOn("a")},
         {"close", openOn("a"), &State::closePreview, closedOn("a")},
@@ -38,16 +45,24 @@ TEST(LibraryPreviewStateTest, PreviewCommands) {
     }
 }
 
-TEST(LibraryPreviewStateTest, SelectOpens) {
+TEST(LibraryPreviewStateTest, SelectOpens)
+{
     for (State s : {State(), closedOn("a"), openOn("a")}) {
         s.select("b");
         EXPECT_EQ(s, openOn("b"));
     }
 }
 
-TEST(LibraryPreviewStateTest, Move) {
+TEST(LibraryPreviewStateTest, Move)
+{
     const Ids ids{"a", "b", "c", "d"};
-    struct Case { const char* name; State from; int by; Ids list; State expected; } cases[] = {
+    struct Case {
+        const char* name;
+        State from;
+        int by;
+        Ids list;
+        State expected;
+    } cases[] = {
         {"past the end stays", closedOn("d"), 1, ids, closedOn("d")},
         {"far back clamps to the first", openOn("c"), -5, ids, openOn("a")},
         {"one forward", openOn("b"), 1, ids, openOn("c")},
@@ -66,14 +81,21 @@ TEST(LibraryPreviewStateTest, Move) {
     }
 }
 
-TEST(LibraryPreviewStateTest, ListChangedAndDeleted) {
+TEST(LibraryPreviewStateTest, ListChangedAndDeleted)
+{
     State s = openOn("b");
     s.listChanged({"c", "b", "a"});  // reordered, still there
     EXPECT_EQ(s, openOn("b"));
     s.listChanged({"c", "a"});
     EXPECT_EQ(s, State());
 
-    struct Case { const char* name; State from; const char* deleted; Ids before; State expected; } cases[] = {
+    struct Case {
+        const char* name;
+        State from;
+        const char* deleted;
+        Ids before;
+        State expected;
+    } cases[] = {
         {"last goes to the one before", openOn("s"), "s", {"a", "b", "s"}, openOn("b")},
         {"middle goes to the next", closedOn("s"), "s", {"a", "s", "c"}, closedOn("c")},
         {"only clip clears", openOn("s"), "s", {"s"}, State()},
@@ -89,10 +111,14 @@ TEST(LibraryPreviewStateTest, ListChangedAndDeleted) {
     }
 }
 
-TEST(LibraryPreviewKeysTest, Steps) {
+TEST(LibraryPreviewKeysTest, Steps)
+{
     using A = LibraryPreviewKeys::Arrow;
     using Step = std::optional<int>;
-    struct Case { A arrow; Step large, list, board; } cases[] = {
+    struct Case {
+        A arrow;
+        Step large, list, board;
+    } cases[] = {
         {A::left, -1, std::nullopt, -1},
         {A::right, 1, std::nullopt, 1},
         {A::up, -1, -1, std::nullopt},

@@ -15,7 +15,8 @@ TEST(LinkDisplayTest, TidyAddresses)
     } cases[] = {
         {"example.com", Address{"example.com", ""}},
         {"  https://WWW.Example.COM/ \n", Address{"example.com", ""}},
-        {"http://www.example.com:8080/a/b/?utm_source=x&ID=3&fbclid=y#:~:text=abc", Address{"example.com:8080", "/a/b?ID=3"}},
+        {"http://www.example.com:8080/a/b/?utm_source=x&ID=3&fbclid=y#:~:text=abc",
+         Address{"example.com:8080", "/a/b?ID=3"}},
         {"example.com/?q=1", Address{"example.com", "?q=1"}},
         {"example.com/page#section", Address{"example.com", "/page#section"}},
         {"example.com/page#", Address{"example.com", "/page"}},

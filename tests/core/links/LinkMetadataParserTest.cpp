@@ -39,7 +39,8 @@ TEST(LinkMetadataParserTest, BlankSourcesFallThrough)
         {R"(<meta property="og:title" content=" "><meta name="twitter:title" content="T"><title>X</title>)", "T"},
         {R"(<meta property="og:title" content="&nbsp;"><title>
   Two
-  lines  </title>)", "Two\n  lines"},
+  lines  </title>)",
+         "Two\n  lines"},
         {R"(<TITLE lang="en">Upper</TITLE>)", "Upper"},
         {"<title>Unclosed", std::nullopt},
         {"<html><body>no title</body></html>", std::nullopt},
@@ -96,22 +97,52 @@ TEST(LinkMetadataParserTest, AbsoluteResolvesRfc3986Examples)
         const char* reference;
         const char* expected;
     } cases[] = {
-        {"g:h", "g:h"}, {"g", "http://a/b/c/g"}, {"./g", "http://a/b/c/g"}, {"g/", "http://a/b/c/g/"},
-        {"/g", "http://a/g"}, {"//g", "http://g"}, {"?y", "http://a/b/c/d;p?y"}, {"g?y", "http://a/b/c/g?y"},
-        {"#s", "http://a/b/c/d;p?q#s"}, {"g#s", "http://a/b/c/g#s"}, {"g?y#s", "http://a/b/c/g?y#s"},
-        {";x", "http://a/b/c/;x"}, {"g;x", "http://a/b/c/g;x"}, {"g;x?y#s", "http://a/b/c/g;x?y#s"},
-        {".", "http://a/b/c/"}, {"./", "http://a/b/c/"}, {"..", "http://a/b/"}, {"../", "http://a/b/"},
-        {"../g", "http://a/b/g"}, {"../..", "http://a/"}, {"../../", "http://a/"}, {"../../g", "http://a/g"},
-        {"../../../g", "http://a/g"}, {"../../../../g", "http://a/g"}, {"/./g", "http://a/g"},
-        {"/../g", "http://a/g"}, {"g.", "http://a/b/c/g."}, {".g", "http://a/b/c/.g"}, {"g..", "http://a/b/c/g.."},
-        {"..g", "http://a/b/c/..g"}, {"./../g", "http://a/b/g"}, {"./g/.", "http://a/b/c/g/"},
-        {"g/./h", "http://a/b/c/g/h"}, {"g/../h", "http://a/b/c/h"}, {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
-        {"g;x=1/../y", "http://a/b/c/y"}, {"g?y/./x", "http://a/b/c/g?y/./x"}, {"g?y/../x", "http://a/b/c/g?y/../x"},
-        {"g#s/./x", "http://a/b/c/g#s/./x"}, {"g#s/../x", "http://a/b/c/g#s/../x"}, {"http:g", "http:g"},
+        {"g:h", "g:h"},
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"g#s", "http://a/b/c/g#s"},
+        {"g?y#s", "http://a/b/c/g?y#s"},
+        {";x", "http://a/b/c/;x"},
+        {"g;x", "http://a/b/c/g;x"},
+        {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+        {".", "http://a/b/c/"},
+        {"./", "http://a/b/c/"},
+        {"..", "http://a/b/"},
+        {"../", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../..", "http://a/"},
+        {"../../", "http://a/"},
+        {"../../g", "http://a/g"},
+        {"../../../g", "http://a/g"},
+        {"../../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},
+        {"/../g", "http://a/g"},
+        {"g.", "http://a/b/c/g."},
+        {".g", "http://a/b/c/.g"},
+        {"g..", "http://a/b/c/g.."},
+        {"..g", "http://a/b/c/..g"},
+        {"./../g", "http://a/b/g"},
+        {"./g/.", "http://a/b/c/g/"},
+        {"g/./h", "http://a/b/c/g/h"},
+        {"g/../h", "http://a/b/c/h"},
+        {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+        {"g;x=1/../y", "http://a/b/c/y"},
+        {"g?y/./x", "http://a/b/c/g?y/./x"},
+        {"g?y/../x", "http://a/b/c/g?y/../x"},
+        {"g#s/./x", "http://a/b/c/g#s/./x"},
+        {"g#s/../x", "http://a/b/c/g#s/../x"},
+        {"http:g", "http:g"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reference);
-        EXPECT_EQ(LinkMetadataParser::absolute(c.reference, "http://a/b/c/d;p?q"), std::optional<std::string>(c.expected));
+        EXPECT_EQ(LinkMetadataParser::absolute(c.reference, "http://a/b/c/d;p?q"),
+                  std::optional<std::string>(c.expected));
     }
     // A blank value is nothing (the empty reference of the RFC is not asked for).
     EXPECT_EQ(LinkMetadataParser::absolute("  ", "http://a/b/c/d;p?q"), std::nullopt);
@@ -188,10 +219,23 @@ TEST(LinkMetadataParserTest, ShortcutsGiveTheAnswersOfTheWrittenPatterns)
 {
     // Pages of a few tags, each with some attributes, some broken, some unclosed.
     const char* tags[] = {"<meta", "<META", "<link", "<LINK", "<lin\u212A", "<p"};
-    const char* attributes[] = {" property=\"og:title\"", " PROPERTY='OG:TITLE'", " name=\"og:title\"",
-                                " content=\"v1\"", " content='v2 &amp; 3'", " rel=\"icon\"",
-                                " rel='x shortcut icon y'", " href=\"h1\"", " href='h2'", " content=\"open",
-                                " rel=\"ic", "on\"", " x", "'", "\n", "<meta", ">"};
+    const char* attributes[] = {" property=\"og:title\"",
+                                " PROPERTY='OG:TITLE'",
+                                " name=\"og:title\"",
+                                " content=\"v1\"",
+                                " content='v2 &amp; 3'",
+                                " rel=\"icon\"",
+                                " rel='x shortcut icon y'",
+                                " href=\"h1\"",
+                                " href='h2'",
+                                " content=\"open",
+                                " rel=\"ic",
+                                "on\"",
+                                " x",
+                                "'",
+                                "\n",
+                                "<meta",
+                                ">"};
     std::mt19937 random(11);
     const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
     for (int i = 0; i < 3000; ++i) {

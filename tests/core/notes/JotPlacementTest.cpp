@@ -15,16 +15,11 @@ TEST(JotPlacementTest, CornerOrigins)
         std::optional<Point> fraction;
         Point expected;
     } cases[] = {
-        {JotCorner::topLeft, {}, {10, 772}},
-        {JotCorner::topCenter, {}, {584.5, 772}},
-        {JotCorner::topRight, {}, {1159, 772}},
-        {JotCorner::bottomLeft, {}, {10, 10}},
-        {JotCorner::bottomRight, {}, {1159, 10}},
-        {JotCorner::custom, {}, {584.5, 772}},
-        {JotCorner::custom, Point{0, 0}, {0, 0}},
-        {JotCorner::custom, Point{1, 1}, {1169, 782}},
-        {JotCorner::custom, Point{2, -1}, {1169, 0}},
-        {JotCorner::topLeft, Point{1, 1}, {10, 772}},
+        {JotCorner::topLeft, {}, {10, 772}},          {JotCorner::topCenter, {}, {584.5, 772}},
+        {JotCorner::topRight, {}, {1159, 772}},       {JotCorner::bottomLeft, {}, {10, 10}},
+        {JotCorner::bottomRight, {}, {1159, 10}},     {JotCorner::custom, {}, {584.5, 772}},
+        {JotCorner::custom, Point{0, 0}, {0, 0}},     {JotCorner::custom, Point{1, 1}, {1169, 782}},
+        {JotCorner::custom, Point{2, -1}, {1169, 0}}, {JotCorner::topLeft, Point{1, 1}, {10, 772}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(toString(c.corner)));

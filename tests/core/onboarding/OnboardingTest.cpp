@@ -10,8 +10,10 @@ using Step = OnboardingStep;
 using State = OnboardingState;
 using Decision = OnboardingDecision;
 
-TEST(OnboardingTest, StoredNames) {
-    for (Step s : allOnboardingSteps()) EXPECT_EQ(onboardingStepFromString(toString(s)), s);
+TEST(OnboardingTest, StoredNames)
+{
+    for (Step s : allOnboardingSteps())
+        EXPECT_EQ(onboardingStepFromString(toString(s)), s);
     for (State s : {State::inProgress, State::completed, State::notNeeded}) {
         EXPECT_EQ(onboardingStateFromString(toString(s)), s);
     }
@@ -20,8 +22,13 @@ TEST(OnboardingTest, StoredNames) {
     EXPECT_EQ(toString(State::inProgress), "inProgress");
 }
 
-TEST(OnboardingTest, Decide) {
-    struct Case { const char* name; InstallEvidence evidence; Decision expected; } cases[] = {
+TEST(OnboardingTest, Decide)
+{
+    struct Case {
+        const char* name;
+        InstallEvidence evidence;
+        Decision expected;
+    } cases[] = {
         {"fresh install", {std::nullopt, std::nullopt, false, false}, Decision::show(std::nullopt)},
         {"clip store from earlier use", {std::nullopt, std::nullopt, false, true}, Decision::skip(true)},
         {"settings from earlier use", {std::nullopt, Step::hover, true, false}, Decision::skip(true)},
@@ -37,7 +44,8 @@ TEST(OnboardingTest, Decide) {
     EXPECT_NE(Decision::show(std::nullopt), Decision::skip(false));
 }
 
-TEST(OnboardingTest, StepsAndResuming) {
+TEST(OnboardingTest, StepsAndResuming)
+{
     const auto four = OnboardingPolicy::steps(false);
     const auto three = OnboardingPolicy::steps(true);
     EXPECT_EQ(four, (std::vector<Step>{Step::welcome, Step::accessibility, Step::hover, Step::features}));
@@ -58,9 +66,13 @@ TEST(OnboardingTest, StepsAndResuming) {
     EXPECT_EQ(OnboardingPolicy::progress(0, 0), 0.0);
 }
 
-TEST(OnboardingTest, FirstName) {
+TEST(OnboardingTest, FirstName)
+{
     using Name = std::optional<std::string>;
-    struct Case { const char* fullName; Name expected; } cases[] = {
+    struct Case {
+        const char* fullName;
+        Name expected;
+    } cases[] = {
         {"john appleseed", "John"},
         {"Dr. Jane Doe", "Jane"},
         {"Prof. Dr. Jane", "Dr."},  // a title is dropped once only
@@ -74,12 +86,12 @@ TEST(OnboardingTest, FirstName) {
         {"", std::nullopt},
         {" \t\n ", std::nullopt},
         {"\u00F6laf", "\u00D6laf"},
-        {"o\u0308laf", "O\u0308laf"},        // one character of two scalars
-        {"\u00DFara", "SSara"},              // full upper case of the first character
-        {"  anna\u00A0lee", "Anna"},         // no-break space separates words
+        {"o\u0308laf", "O\u0308laf"},  // one character of two scalars
+        {"\u00DFara", "SSara"},        // full upper case of the first character
+        {"  anna\u00A0lee", "Anna"},   // no-break space separates words
         {"anna\u2028lee", "Anna"},
-        {"anna\u00BD", std::nullopt},         // a fraction is a number
-        {"--- smith", std::nullopt},          // no letter
+        {"anna\u00BD", std::nullopt},                              // a fraction is a number
+        {"--- smith", std::nullopt},                               // no letter
         {"\xE5\xBC\xA0\xE4\xBC\x9F", "\xE5\xBC\xA0\xE4\xBC\x9F"},  // no case at all
     };
     for (const auto& c : cases) {
@@ -88,20 +100,26 @@ TEST(OnboardingTest, FirstName) {
     }
 }
 
-TEST(OnboardingTest, WelcomeTitle) {
+TEST(OnboardingTest, WelcomeTitle)
+{
     EXPECT_EQ(OnboardingPolicy::welcomeTitle(std::nullopt), "Welcome to Morvel");
     EXPECT_EQ(OnboardingPolicy::welcomeTitle("Jane"), "Welcome to Morvel, Jane");
     EXPECT_EQ(OnboardingPolicy::welcomeTitle(""), "Welcome to Morvel, ");
 }
 
-TEST(OnboardingTest, AccessibilityStep) {
+TEST(OnboardingTest, AccessibilityStep)
+{
     using S = AccessibilityStepState;
     using E = AccessibilityStepEvent;
-    struct Case { S from; E event; S to; } cases[] = {
-        {S::notGranted, E::polled(true), S::granted},   {S::notGranted, E::polled(false), S::notGranted},
-        {S::notGranted, E::tappedGrant(), S::waiting},  {S::waiting, E::polled(true), S::granted},
-        {S::waiting, E::polled(false), S::waiting},     {S::waiting, E::tappedGrant(), S::waiting},
-        {S::granted, E::polled(true), S::granted},      {S::granted, E::polled(false), S::granted},
+    struct Case {
+        S from;
+        E event;
+        S to;
+    } cases[] = {
+        {S::notGranted, E::polled(true), S::granted},  {S::notGranted, E::polled(false), S::notGranted},
+        {S::notGranted, E::tappedGrant(), S::waiting}, {S::waiting, E::polled(true), S::granted},
+        {S::waiting, E::polled(false), S::waiting},    {S::waiting, E::tappedGrant(), S::waiting},
+        {S::granted, E::polled(true), S::granted},     {S::granted, E::polled(false), S::granted},
         {S::granted, E::tappedGrant(), S::granted},
     };
     for (const auto& c : cases) {

@@ -78,8 +78,8 @@ TEST(DropTargetPolicyTest, FrontmostOrdinaryForeignWindow)
     };
     EXPECT_EQ(DropTargetPolicy::app({10, 10}, {}, own), std::nullopt);
     EXPECT_EQ(DropTargetPolicy::app({10, 10}, windows, own), 8);
-    EXPECT_EQ(DropTargetPolicy::app({0, 0}, windows, own), 8);      // min edges inside
-    EXPECT_EQ(DropTargetPolicy::app({200, 10}, windows, own), 9);   // max edge outside 8
+    EXPECT_EQ(DropTargetPolicy::app({0, 0}, windows, own), 8);     // min edges inside
+    EXPECT_EQ(DropTargetPolicy::app({200, 10}, windows, own), 9);  // max edge outside 8
     EXPECT_EQ(DropTargetPolicy::app({10, 500}, windows, own), std::nullopt);
 }
 

@@ -24,17 +24,12 @@ TEST(PasteTargetPolicyTest, ClickActionTruthTable)
         bool needsTextBox;
         A expected;
     } cases[] = {
-        {K::noTarget, none, false, A::copyInstead},
-        {K::noTarget, editor, true, A::copyInstead},
-        {K::appOnly, files, true, A::copyInstead},
-        {K::appOnly, "dolphin", true, A::copyInstead},
+        {K::noTarget, none, false, A::copyInstead}, {K::noTarget, editor, true, A::copyInstead},
+        {K::appOnly, files, true, A::copyInstead},  {K::appOnly, "dolphin", true, A::copyInstead},
         {K::appOnly, "Dolphin", true, A::paste},  // exact comparison
-        {K::textInput, files, true, A::paste},
-        {K::appOnly, files, false, A::paste},
-        {K::appOnly, none, true, A::paste},
-        {K::appOnly, editor, true, A::paste},
-        {K::unknown, files, true, A::paste},
-        {K::unknown, none, false, A::paste},
+        {K::textInput, files, true, A::paste},      {K::appOnly, files, false, A::paste},
+        {K::appOnly, none, true, A::paste},         {K::appOnly, editor, true, A::paste},
+        {K::unknown, files, true, A::paste},        {K::unknown, none, false, A::paste},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.target) << " " << c.app.value_or("-") << " " << c.needsTextBox);
@@ -80,8 +75,7 @@ TEST(SequentialPastePolicyTest, ClampMultiplier)
     struct Case {
         double in, out;
     } cases[] = {
-        {std::nan(""), 1.0}, {inf, 1.0}, {-inf, 1.0}, {-2, 0.5}, {0.5, 0.5},
-        {0.75, 0.75},        {3.0, 3.0}, {3.0001, 3.0},
+        {std::nan(""), 1.0}, {inf, 1.0}, {-inf, 1.0}, {-2, 0.5}, {0.5, 0.5}, {0.75, 0.75}, {3.0, 3.0}, {3.0001, 3.0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SequentialPastePolicy::clampMultiplier(c.in), c.out) << c.in;

@@ -15,7 +15,14 @@ const S none;
 
 TEST(EmptyStateMessageTest, HeadlineAndHint)
 {
-    struct Case { bool any; S query; S pinboard; S category; std::string text; S hint; } cases[] = {
+    struct Case {
+        bool any;
+        S query;
+        S pinboard;
+        S category;
+        std::string text;
+        S hint;
+    } cases[] = {
         {false, none, none, none, "Nothing copied yet", "Copy something and it lands here"},
         {false, "zebra", "Work", "Links", "Nothing copied yet", none},
         {true, "zebra", "Work", "Links", "No matches for \u201Czebra\u201D", none},
@@ -55,7 +62,10 @@ TEST(EmptyStateMessageTest, LongSearchesAreQuotedByCharacters)
 
 TEST(ClipTagsTest, Normalized)
 {
-    struct Case { S raw; S tags; } cases[] = {
+    struct Case {
+        S raw;
+        S tags;
+    } cases[] = {
         {" Work, work ,, Ideas, IDEAS ", "Work, Ideas"},
         {", ,  ,", none},
         {none, none},

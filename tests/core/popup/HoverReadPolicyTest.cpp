@@ -13,20 +13,23 @@ const Uuid b = *Uuid::parse("00000000-0000-4000-8000-00000000000B");
 constexpr Instant t0 = 0.0;
 
 // A policy with card `a` opened by a rest at (10, 10) that began at t0.
-HoverReadPolicy openOnA() {
+HoverReadPolicy openOnA()
+{
     HoverReadPolicy p;
     p.poll(a, 10, 10, true, t0);
     p.poll(a, 10, 10, true, t0 + 0.8);
     return p;
 }
 
-TEST(HoverReadPolicyTest, NewPolicyIsIdle) {
+TEST(HoverReadPolicyTest, NewPolicyIsIdle)
+{
     HoverReadPolicy p;
     EXPECT_EQ(p.state(), State::idle());
     EXPECT_EQ(p.openID(), std::nullopt);
 }
 
-TEST(HoverReadPolicyTest, RestOpensAfterThePause) {
+TEST(HoverReadPolicyTest, RestOpensAfterThePause)
+{
     HoverReadPolicy p;
     EXPECT_EQ(p.poll(a, 10, 10, true, t0), State::resting(a));
     EXPECT_EQ(p.poll(a, 10, 10, true, t0), State::resting(a));
@@ -35,8 +38,13 @@ TEST(HoverReadPolicyTest, RestOpensAfterThePause) {
     EXPECT_EQ(p.openID(), a);
 }
 
-TEST(HoverReadPolicyTest, Stillness) {
-    struct Case { const char* name; double x, y; State expected; } cases[] = {
+TEST(HoverReadPolicyTest, Stillness)
+{
+    struct Case {
+        const char* name;
+        double x, y;
+        State expected;
+    } cases[] = {
         {"4.0 points is still", 14, 10, State::open(a)},
         {"diagonal within 4", 12.8, 12.8, State::open(a)},
         {"4.01 points restarts", 14.01, 10, State::resting(a)},
@@ -63,7 +71,8 @@ TEST(HoverReadPolicyTest, Stillness) {
     EXPECT_EQ(drift.poll(a, 6, 0, true, t0 + 0.9), State::resting(a));  // only 0.2 s since the restart
 }
 
-TEST(HoverReadPolicyTest, LeaveGrace) {
+TEST(HoverReadPolicyTest, LeaveGrace)
+{
     HoverReadPolicy p;
     p.open(a);
     EXPECT_EQ(p.poll(std::nullopt, 0, 0, true, t0), State::open(a));
@@ -79,7 +88,8 @@ TEST(HoverReadPolicyTest, LeaveGrace) {
     EXPECT_EQ(q.poll(std::nullopt, 0, 0, true, t0 + 5.7), State::idle());
 }
 
-TEST(HoverReadPolicyTest, OtherCardsAndCardsThatCannotGrow) {
+TEST(HoverReadPolicyTest, OtherCardsAndCardsThatCannotGrow)
+{
     HoverReadPolicy p = openOnA();
     EXPECT_EQ(p.poll(b, 10, 10, true, t0 + 2), State::resting(b));  // no grace for the first card
     EXPECT_EQ(p.poll(b, 10, 10, true, t0 + 2.8), State::open(b));
@@ -94,7 +104,8 @@ TEST(HoverReadPolicyTest, OtherCardsAndCardsThatCannotGrow) {
     EXPECT_EQ(r.poll(a, 10, 10, true, t0 + 0.9), State::resting(a));  // the rest starts over
 }
 
-TEST(HoverReadPolicyTest, ClockSetBack) {
+TEST(HoverReadPolicyTest, ClockSetBack)
+{
     HoverReadPolicy p;
     p.poll(a, 10, 10, true, t0);
     EXPECT_EQ(p.poll(a, 10, 10, true, t0 - 100), State::resting(a));
@@ -106,7 +117,8 @@ TEST(HoverReadPolicyTest, ClockSetBack) {
     EXPECT_EQ(q.poll(std::nullopt, 0, 0, true, t0 + 4), State::idle());
 }
 
-TEST(HoverReadPolicyTest, CommandsAndEquality) {
+TEST(HoverReadPolicyTest, CommandsAndEquality)
+{
     HoverReadPolicy p;
     p.open(b);
     EXPECT_EQ(p.openID(), b);

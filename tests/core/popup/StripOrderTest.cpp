@@ -17,23 +17,43 @@ TEST(StripOrderTest, Arranged)
         bool reminders;
         Keys expected;
     } cases[] = {
-        {"nothing saved", {}, cats, boards, true,
-         {"reminders", "category:link", "category:image", "pinboard:Work"}},
+        {"nothing saved", {}, cats, boards, true, {"reminders", "category:link", "category:image", "pinboard:Work"}},
         {"reminders to the front, new category after the last category",
-         {"pinboard:Work", "category:image"}, cats, boards, true,
+         {"pinboard:Work", "category:image"},
+         cats,
+         boards,
+         true,
          {"reminders", "pinboard:Work", "category:image", "category:link"}},
         {"no category and no reminders: new category at the front",
-         {"pinboard:Work"}, {"category:link"}, boards, false, {"category:link", "pinboard:Work"}},
-        {"new category after reminders", {"reminders", "pinboard:Work"}, {"category:text"}, boards, true,
+         {"pinboard:Work"},
+         {"category:link"},
+         boards,
+         false,
+         {"category:link", "pinboard:Work"}},
+        {"new category after reminders",
+         {"reminders", "pinboard:Work"},
+         {"category:text"},
+         boards,
+         true,
          {"reminders", "category:text", "pinboard:Work"}},
-        {"repeats and reminders while off dropped", {"category:text", "category:text", "reminders"},
-         {"category:text"}, {}, false, {"category:text"}},
+        {"repeats and reminders while off dropped",
+         {"category:text", "category:text", "reminders"},
+         {"category:text"},
+         {},
+         false,
+         {"category:text"}},
         {"new categories keep their order after the placed ones",
-         {"category:text", "pinboard:A"}, {"category:link", "category:text", "category:image"},
-         {"pinboard:A", "pinboard:B"}, false,
+         {"category:text", "pinboard:A"},
+         {"category:link", "category:text", "category:image"},
+         {"pinboard:A", "pinboard:B"},
+         false,
          {"category:text", "category:link", "category:image", "pinboard:A", "pinboard:B"}},
-        {"gone pills and renamed pinboards dropped", {"pinboard:Old", "category:video", "category:text"},
-         {"category:text"}, {"pinboard:New"}, false, {"category:text", "pinboard:New"}},
+        {"gone pills and renamed pinboards dropped",
+         {"pinboard:Old", "category:video", "category:text"},
+         {"category:text"},
+         {"pinboard:New"},
+         false,
+         {"category:text", "pinboard:New"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,8 +85,7 @@ TEST(StripOrderTest, KeysAndRenaming)
     EXPECT_FALSE(StripOrder::isPinboard("Pinboard:x"));
     EXPECT_EQ(StripOrder::renamingPinboard({"pinboard:A", "category:link", "pinboard:B"}, "A", "C"),
               (Keys{"pinboard:C", "category:link", "pinboard:B"}));
-    EXPECT_EQ(StripOrder::renamingPinboard({"pinboard:A", "pinboard:B"}, "A", "B"),
-              (Keys{"pinboard:B", "pinboard:B"}));
+    EXPECT_EQ(StripOrder::renamingPinboard({"pinboard:A", "pinboard:B"}, "A", "B"), (Keys{"pinboard:B", "pinboard:B"}));
 }
 
 }

@@ -11,9 +11,8 @@ TEST(ReminderModelTest, WritesKeysInOrderAndLeavesAbsentOptionalsOut)
 {
     // Created 60.5 s after the epoch, firing at 120 s, as a wall-clock time.
     const ClipReminder reminder = ClipReminder::at(120, true, 60.5, Calendar::utc());
-    EXPECT_EQ(reminder.encode(),
-              R"({"fireAt":120.0,"wallClock":{"year":2001,"month":1,"day":1,"hour":0,"minute":2},)"
-              R"("state":"scheduled","shownCount":0,"createdAt":60.5,"updatedAt":60.5})");
+    EXPECT_EQ(reminder.encode(), R"({"fireAt":120.0,"wallClock":{"year":2001,"month":1,"day":1,"hour":0,"minute":2},)"
+                                 R"("state":"scheduled","shownCount":0,"createdAt":60.5,"updatedAt":60.5})");
 
     const ClipReminder plain = ClipReminder::at(120, false, 60.5, Calendar::utc());
     EXPECT_EQ(plain.encode(),
@@ -28,7 +27,7 @@ TEST(ReminderModelTest, RoundTripsEveryField)
     reminder.lastShownAt = 771234999.987654321;
     reminder.notifiedAt = -0.1;
     reminder.updatedAt = 771235000.5;
-    reminder.wallClock->hour.reset(); // a partial wall clock keeps only what is set
+    reminder.wallClock->hour.reset();  // a partial wall clock keeps only what is set
     const auto text = reminder.encode();
     ASSERT_TRUE(text);
     EXPECT_EQ(ClipReminder::decode(*text), reminder);

@@ -24,18 +24,18 @@ TEST(ReminderRulesTest, WallClockRemindersFireAtTheirLocalTimeInTheCalendarAtHan
         const char* name;
         std::optional<DateComponents> wallClock;
         const Calendar& calendar;
-        const char* expected; // local wall time in that calendar; nullptr: fireAt
+        const char* expected;  // local wall time in that calendar; nullptr: fireAt
     } cases[] = {
         {"plain instant", std::nullopt, tokyo, nullptr},
         {"09:00 after moving to Tokyo", DateComponents{.year = 2025, .month = 6, .day = 2, .hour = 9, .minute = 0},
          tokyo, "2025-06-02 09:00"},
-        {"New York gap", DateComponents{.year = 2025, .month = 3, .day = 9, .hour = 2, .minute = 30},
-         newYork, "2025-03-09 03:00"},
-        {"London gap", DateComponents{.year = 2025, .month = 3, .day = 30, .hour = 1, .minute = 30},
-         london, "2025-03-30 02:00"},
+        {"New York gap", DateComponents{.year = 2025, .month = 3, .day = 9, .hour = 2, .minute = 30}, newYork,
+         "2025-03-09 03:00"},
+        {"London gap", DateComponents{.year = 2025, .month = 3, .day = 30, .hour = 1, .minute = 30}, london,
+         "2025-03-30 02:00"},
         {"no hour or minute", DateComponents{.year = 2025, .month = 6, .day = 2}, london, "2025-06-02 09:00"},
-        {"lenient hour 25", DateComponents{.year = 2025, .month = 6, .day = 2, .hour = 25, .minute = 0},
-         london, "2025-06-03 01:00"},
+        {"lenient hour 25", DateComponents{.year = 2025, .month = 6, .day = 2, .hour = 25, .minute = 0}, london,
+         "2025-06-03 01:00"},
         {"no day", DateComponents{.year = 2025, .month = 6, .hour = 9, .minute = 0}, london, nullptr},
     };
     for (const auto& c : cases) {
@@ -61,9 +61,10 @@ TEST(ReminderRulesTest, TriggerComponents)
 {
     const Calendar london("Europe/London", "en_GB");
     const ClipReminder pinned(local(london, 2025, 6, 2, 9, 30, 15), std::nullopt, 0);
-    EXPECT_EQ(ReminderRules::triggerComponents(pinned, london),
-              (DateComponents{.year = 2025, .month = 6, .day = 2, .hour = 9, .minute = 30, .second = 15,
-                              .timeZone = "Europe/London"}));
+    EXPECT_EQ(
+        ReminderRules::triggerComponents(pinned, london),
+        (DateComponents{
+            .year = 2025, .month = 6, .day = 2, .hour = 9, .minute = 30, .second = 15, .timeZone = "Europe/London"}));
 
     const ClipReminder floating(0, DateComponents{.year = 2025, .month = 6, .day = 2}, 0);
     EXPECT_EQ(ReminderRules::triggerComponents(floating, london),
@@ -159,7 +160,7 @@ TEST(ReminderPresentationTest, Surface)
         {{false, false, false, false, false, false}, Surface::notification},
         {{true, true, false, false, false, false}, Surface::notification},
         {{true, false, true, false, false, false}, Surface::notification},
-        {{true, false, false, true, false, true}, Surface::notification}, // cards off beats the open popup
+        {{true, false, false, true, false, true}, Surface::notification},  // cards off beats the open popup
         {{true, false, false, true, false, false}, Surface::wait},
         {{true, false, false, false, true, false}, Surface::wait},
         {{true, false, false, false, false, false}, Surface::card},

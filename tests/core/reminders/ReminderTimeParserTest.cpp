@@ -20,14 +20,17 @@ std::string describe(const ReminderTimeParser::Piece& piece)
         static const char* units[] = {"minute", "hour", "day", "week"};
         return "relative " + std::to_string(piece.amount) + " " + units[static_cast<int>(piece.unit)];
     }
-    case Kind::dayWord: return "dayWord " + piece.qualifier + "/" + piece.day;
-    case Kind::date: return "date " + std::to_string(piece.month) + "/" + std::to_string(piece.dayOfMonth);
+    case Kind::dayWord:
+        return "dayWord " + piece.qualifier + "/" + piece.day;
+    case Kind::date:
+        return "date " + std::to_string(piece.month) + "/" + std::to_string(piece.dayOfMonth);
     case Kind::clock: {
         char text[16];
         std::snprintf(text, sizeof text, "clock %02d:%02d", piece.hour, piece.minute);
         return text;
     }
-    case Kind::part: return "part " + piece.day + "/" + std::to_string(piece.hour);
+    case Kind::part:
+        return "part " + piece.day + "/" + std::to_string(piece.hour);
     }
     return "?";
 }
@@ -54,7 +57,7 @@ TEST(ReminderTimeParserTest, PhrasesBecomePieces)
         {"in half an hour", "relative 30 minute"},
         {"in half an day", "relative 30 minute"},
         {"in 0 minutes", ""},
-        {"in ٣ minutes", ""}, // digits of another script do not read
+        {"in ٣ minutes", ""},  // digits of another script do not read
         {"next week", "dayWord next/nextweek"},
         {"this week", ""},
         {"week", ""},
@@ -71,8 +74,8 @@ TEST(ReminderTimeParserTest, PhrasesBecomePieces)
         {"good morning", ""},
         {"from tomorrow", ""},
         {"last night", ""},
-        {"Last, friday", ""},       // punctuation separates words, it does not end the test
-        {"lastfriday", ""},         // no word boundary, no piece
+        {"Last, friday", ""},  // punctuation separates words, it does not end the test
+        {"lastfriday", ""},    // no word boundary, no piece
         {"blast friday", "dayWord /friday"},
         {"since 5pm", "clock 17:00"},
         {"from 3pm tomorrow", "clock 15:00; dayWord /tomorrow"},
@@ -128,10 +131,8 @@ TEST(ReminderTimeParserTest, RangesAreUtf16PositionsOfTheWholeMatch)
         const char* text;
         std::vector<Utf16Range> ranges;
     } cases[] = {
-        {"at lunch", {{3, 8}}},
-        {"10:30 pm", {{0, 8}}},
-        {"on friday @ 9am", {{0, 9}, {10, 15}}},
-        {"😀 at 5", {{3, 7}}}, // the emoji is two UTF-16 units
+        {"at lunch", {{3, 8}}},  {"10:30 pm", {{0, 8}}}, {"on friday @ 9am", {{0, 9}, {10, 15}}},
+        {"😀 at 5", {{3, 7}}},  // the emoji is two UTF-16 units
         {"café at 5", {{5, 9}}},
     };
     for (const auto& c : cases) {
@@ -154,7 +155,7 @@ TEST_F(FirstTimeTest, ResolvesTheFirstUsablePhrase)
 {
     struct Case {
         const char* note;
-        const char* expected; // local time, or nullptr for no result
+        const char* expected;  // local time, or nullptr for no result
         bool wallClock;
         const char* phrase;   // the text the range covers
         double nowShift = 0;  // seconds added to Monday 10:00
@@ -169,18 +170,18 @@ TEST_F(FirstTimeTest, ResolvesTheFirstUsablePhrase)
         {"in 3 days", "2025-06-05 09:00", true, "in 3 days"},
         {"in a week", "2025-06-09 09:00", true, "in a week"},
         {"next week", "2025-06-09 09:00", true, "next week"},
-        {"next week", "2025-06-09 09:00", true, "next week", 6 * 86400}, // said on Sunday 8 June
-        {"next week", "2025-06-09 09:00", true, "next week", 5 * 86400}, // said on Saturday 7 June
+        {"next week", "2025-06-09 09:00", true, "next week", 6 * 86400},  // said on Sunday 8 June
+        {"next week", "2025-06-09 09:00", true, "next week", 5 * 86400},  // said on Saturday 7 June
         {"monday", "2025-06-09 09:00", true, "monday"},
         {"monday at 11am", "2025-06-02 11:00", true, "monday at 11am"},
         {"next monday at 11am", "2025-06-09 11:00", true, "next monday at 11am"},
         {"next friday", "2025-06-06 09:00", true, "next friday"},
         {"weekend", "2025-06-07 09:00", true, "weekend"},
-        {"weekend", "2025-06-14 09:00", true, "weekend", 5 * 86400}, // said on Saturday 10:00
-        {"weekend", "2025-06-14 09:00", true, "weekend", 6 * 86400}, // said on Sunday
+        {"weekend", "2025-06-14 09:00", true, "weekend", 5 * 86400},  // said on Saturday 10:00
+        {"weekend", "2025-06-14 09:00", true, "weekend", 6 * 86400},  // said on Sunday
         {"today", nullptr, true, ""},
         {"today at 5pm", "2025-06-02 17:00", true, "today at 5pm"},
-        {"today at 9am", nullptr, true, ""}, // the joined pair fails and is not retried alone
+        {"today at 9am", nullptr, true, ""},  // the joined pair fails and is not retried alone
         {"tonight", "2025-06-02 20:00", true, "tonight"},
         {"tonight", nullptr, true, "", 11 * 3600},
         {"tonight at 9pm", "2025-06-02 21:00", true, "tonight at 9pm"},
@@ -192,7 +193,7 @@ TEST_F(FirstTimeTest, ResolvesTheFirstUsablePhrase)
         {"june 2 at 3pm", "2025-06-02 15:00", true, "june 2 at 3pm"},
         {"feb 29", nullptr, true, ""},
         {"sept 31", nullptr, true, ""},
-        {"at 5", nullptr, true, "", 6 * 3600 + 59 * 60 + 30}, // 17:00 is 30 s ahead
+        {"at 5", nullptr, true, "", 6 * 3600 + 59 * 60 + 30},  // 17:00 is 30 s ahead
         {"meeting friday, 3pm", "2025-06-06 15:00", true, "friday, 3pm"},
         {"3pm on friday", "2025-06-06 15:00", true, "3pm on friday"},
         {"friday at 3pm", "2025-06-06 15:00", true, "friday at 3pm"},
@@ -216,7 +217,7 @@ TEST_F(FirstTimeTest, ResolvesTheFirstUsablePhrase)
         ASSERT_TRUE(match);
         EXPECT_EQ(wall(utc, match->date), c.expected);
         EXPECT_EQ(match->wallClock, c.wallClock);
-        const std::string note = c.note; // ASCII notes: UTF-16 offsets are byte offsets
+        const std::string note = c.note;  // ASCII notes: UTF-16 offsets are byte offsets
         EXPECT_EQ(note.substr(match->range.start, match->range.length()), c.phrase);
     }
 }
@@ -239,7 +240,7 @@ TEST(ReminderTimeParserTest, ResolvesInTheCalendarsZoneAcrossDaylightSavingChang
         const char* note;
         const char* expected;
     } cases[] = {
-        {"tomorrow at 2:30am", "2025-03-09 03:00"}, // skipped: the first valid time after the gap
+        {"tomorrow at 2:30am", "2025-03-09 03:00"},  // skipped: the first valid time after the gap
         {"in 3 days", "2025-03-11 09:00"},
         {"tomorrow evening", "2025-03-09 18:00"},
     };

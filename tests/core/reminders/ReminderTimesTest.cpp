@@ -25,26 +25,54 @@ TEST(ReminderTimesTest, OptionsDependOnTheHourAndTheWeekday)
 {
     const Calendar london("Europe/London", "en_GB");
     struct Case {
-        int day, hour, minute; // June 2025: the 1st is a Sunday, the 2nd a Monday
+        int day, hour, minute;  // June 2025: the 1st is a Sunday, the 2nd a Monday
         bool tenMinutes;
         std::vector<std::string> expected;
     } cases[] = {
-        {4, 16, 59, false, {"In 1 hour @ 2025-06-04 17:59", "This evening @ 2025-06-04 18:00 *",
-                            "Tomorrow morning @ 2025-06-05 09:00 *", "Next week @ 2025-06-09 09:00 *"}},
-        {4, 17, 0, true, {"In 10 minutes @ 2025-06-04 17:10", "In 1 hour @ 2025-06-04 18:00",
-                          "Tomorrow morning @ 2025-06-05 09:00 *", "Next week @ 2025-06-09 09:00 *"}},
-        {4, 4, 59, false, {"In 1 hour @ 2025-06-04 05:59", "This evening @ 2025-06-04 18:00 *",
-                           "This morning @ 2025-06-04 09:00 *", "Next week @ 2025-06-09 09:00 *"}},
-        {4, 5, 0, false, {"In 1 hour @ 2025-06-04 06:00", "This evening @ 2025-06-04 18:00 *",
-                          "Tomorrow morning @ 2025-06-05 09:00 *", "Next week @ 2025-06-09 09:00 *"}},
+        {4,
+         16,
+         59,
+         false,
+         {"In 1 hour @ 2025-06-04 17:59", "This evening @ 2025-06-04 18:00 *", "Tomorrow morning @ 2025-06-05 09:00 *",
+          "Next week @ 2025-06-09 09:00 *"}},
+        {4,
+         17,
+         0,
+         true,
+         {"In 10 minutes @ 2025-06-04 17:10", "In 1 hour @ 2025-06-04 18:00", "Tomorrow morning @ 2025-06-05 09:00 *",
+          "Next week @ 2025-06-09 09:00 *"}},
+        {4,
+         4,
+         59,
+         false,
+         {"In 1 hour @ 2025-06-04 05:59", "This evening @ 2025-06-04 18:00 *", "This morning @ 2025-06-04 09:00 *",
+          "Next week @ 2025-06-09 09:00 *"}},
+        {4,
+         5,
+         0,
+         false,
+         {"In 1 hour @ 2025-06-04 06:00", "This evening @ 2025-06-04 18:00 *", "Tomorrow morning @ 2025-06-05 09:00 *",
+          "Next week @ 2025-06-09 09:00 *"}},
         // Sunday from 05:00: tomorrow morning is already next Monday 09:00.
-        {1, 10, 0, false, {"In 1 hour @ 2025-06-01 11:00", "This evening @ 2025-06-01 18:00 *",
-                           "Tomorrow morning @ 2025-06-02 09:00 *"}},
-        {1, 3, 0, false, {"In 1 hour @ 2025-06-01 04:00", "This evening @ 2025-06-01 18:00 *",
-                          "This morning @ 2025-06-01 09:00 *", "Next week @ 2025-06-02 09:00 *"}},
+        {1,
+         10,
+         0,
+         false,
+         {"In 1 hour @ 2025-06-01 11:00", "This evening @ 2025-06-01 18:00 *",
+          "Tomorrow morning @ 2025-06-02 09:00 *"}},
+        {1,
+         3,
+         0,
+         false,
+         {"In 1 hour @ 2025-06-01 04:00", "This evening @ 2025-06-01 18:00 *", "This morning @ 2025-06-01 09:00 *",
+          "Next week @ 2025-06-02 09:00 *"}},
         // On a Monday, next week is the Monday seven days later.
-        {2, 10, 0, false, {"In 1 hour @ 2025-06-02 11:00", "This evening @ 2025-06-02 18:00 *",
-                           "Tomorrow morning @ 2025-06-03 09:00 *", "Next week @ 2025-06-09 09:00 *"}},
+        {2,
+         10,
+         0,
+         false,
+         {"In 1 hour @ 2025-06-02 11:00", "This evening @ 2025-06-02 18:00 *", "Tomorrow morning @ 2025-06-03 09:00 *",
+          "Next week @ 2025-06-09 09:00 *"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("June " + std::to_string(c.day) + " " + std::to_string(c.hour) + ":" + std::to_string(c.minute));
@@ -93,10 +121,17 @@ TEST(ReminderTimesTest, Ago)
         double seconds;
         const char* expected;
     } cases[] = {
-        {59.9, "now"},          {60, "1 min ago"},        {3599, "59 min ago"},
-        {3600, "1 h ago"},      {86399, "23 h ago"},      {86400, "1 day ago"},
-        {2 * 86400 - 1, "1 day ago"}, {2 * 86400, "2 days ago"}, {1000 * 86400, "1000 days ago"},
-        {-5, "now"},            {std::numeric_limits<double>::quiet_NaN(), "now"},
+        {59.9, "now"},
+        {60, "1 min ago"},
+        {3599, "59 min ago"},
+        {3600, "1 h ago"},
+        {86399, "23 h ago"},
+        {86400, "1 day ago"},
+        {2 * 86400 - 1, "1 day ago"},
+        {2 * 86400, "2 days ago"},
+        {1000 * 86400, "1000 days ago"},
+        {-5, "now"},
+        {std::numeric_limits<double>::quiet_NaN(), "now"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReminderTimes::ago(1000000, 1000000 + c.seconds), c.expected) << c.seconds;
@@ -107,7 +142,7 @@ TEST(ReminderTimesTest, LabelsAndSentencesInTheUsersLocale)
 {
     struct Case {
         const char* locale;
-        int day, hour, minute; // the reminder's time in June 2025; now is Monday 2 June 10:00
+        int day, hour, minute;  // the reminder's time in June 2025; now is Monday 2 June 10:00
         const char* label;
         const char* sentence;
     } cases[] = {

@@ -87,32 +87,33 @@ TEST(TextClipSearchTest, NarrowsOnlyWhereTheLaterMatchesAreAmongTheEarlier)
         const char* later;
         bool narrows;
     } cases[] = {
-        {"invoice", "invoice t", true},            // typing on
-        {"invoice t", "invoice to", true},         // a word grows
-        {"invoice ", "invoice", true},             // trailing space trimmed
-        {"invoice", "invoic", false},              // deleting
-        {"total", "report", false},                // replacing
-        {"cafe", "CAF\u00C9S", true},              // case and diacritics folded
-        {"caf\u00E9", "cafe\u0301", true},         // canonically equal
-        {"strass", "stra\u00DFe", true},           // folding that grows
-        {"alpha beta", "beta alpha", true},        // the same words in another order
+        {"invoice", "invoice t", true},      // typing on
+        {"invoice t", "invoice to", true},   // a word grows
+        {"invoice ", "invoice", true},       // trailing space trimmed
+        {"invoice", "invoic", false},        // deleting
+        {"total", "report", false},          // replacing
+        {"cafe", "CAF\u00C9S", true},        // case and diacritics folded
+        {"caf\u00E9", "cafe\u0301", true},   // canonically equal
+        {"strass", "stra\u00DFe", true},     // folding that grows
+        {"alpha beta", "beta alpha", true},  // the same words in another order
         {"alpha", "beta alpha", true},
-        {"a b", "ab", true},                       // both words lie inside the one
-        {"ab", "a b", false},                      // the words need not be adjacent
-        {"alpha beta", "alpha", false},            // fewer words
+        {"a b", "ab", true},             // both words lie inside the one
+        {"ab", "a b", false},            // the words need not be adjacent
+        {"alpha beta", "alpha", false},  // fewer words
         {"alpha beta", "alpha betas", true},
         {"alpha beta", "alpha\nbeta", true},
-        {"\uAC00", "\uAC00\u11A8", false},         // the added jamo composes a new syllable
-        {"\u0301", "\u0301 x", false},             // the earlier query finds nothing
-        {"", "x", true},                           // the earlier query finds everything
+        {"\uAC00", "\uAC00\u11A8", false},  // the added jamo composes a new syllable
+        {"\u0301", "\u0301 x", false},      // the earlier query finds nothing
+        {"", "x", true},                    // the earlier query finds everything
         {" \n", "x", true},
         {"x", " ", false},
         {"x", "\u0301", false},
     };
     const std::vector<Fields> clips{
-        {"invoice total"}, {"invoice", "to"}, {"invoic"}, {"report"}, {"Caf\u00E9s"}, {"STRASSE"},
-        {"beta", "alpha"}, {"alpha beta"}, {"alpha betas"}, {"ab"}, {"a", "b"}, {"\uAC01"}, {"\uAC00"},
-        {" x"}, {"x"}, {std::nullopt, ""},
+        {"invoice total"},  {"invoice", "to"}, {"invoic"},     {"report"},      {"Caf\u00E9s"},
+        {"STRASSE"},        {"beta", "alpha"}, {"alpha beta"}, {"alpha betas"}, {"ab"},
+        {"a", "b"},         {"\uAC01"},        {"\uAC00"},     {" x"},          {"x"},
+        {std::nullopt, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.earlier) + " -> " + c.later);

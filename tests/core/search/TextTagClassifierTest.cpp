@@ -93,9 +93,9 @@ int writtenCodeScore(std::string_view trimmed)
 
 TEST(TextTagClassifierTest, LinearCodeSignalsAgreeWithTheWrittenPatterns)
 {
-    const char* pieces[] = {"let", "def", "function", "#include", "x", "\u00e9", "_", "1", " ", "\t", "\n", "\r\n",
-                            "\r", "\u2028", "\u0085", "\u00a0", "\f", "(", ")", ";", "{", "}", "==", "-", ">",
-                            "=", "func", "returns"};
+    const char* pieces[] = {"let", "def",  "function", "#include", "x",      "\u00e9", "_",    "1",      " ", "\t",
+                            "\n",  "\r\n", "\r",       "\u2028",   "\u0085", "\u00a0", "\f",   "(",      ")", ";",
+                            "{",   "}",    "==",       "-",        ">",      "=",      "func", "returns"};
     std::mt19937 random(7);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> count(1, 10);
@@ -116,13 +116,13 @@ TEST(TextTagClassifierTest, CodeSignalEdges)
         const char* text;
         int score;
     } cases[] = {
-        {"f (\n x\n)", 1},            // a call spread over lines
-        {"f)(", 0},                   // ")" before "(" only
+        {"f (\n x\n)", 1},  // a call spread over lines
+        {"f)(", 0},         // ")" before "(" only
         {"(x) f(", 0},
-        {"x\n  let y", 1},            // keyword after indentation on a later line
-        {"x  let y", 0},              // keyword not at a line start
-        {"x\u2028\u00a0return", 1},   // Unicode line separator, then a no-break space
-        {"letter", 0},                // no word boundary after the keyword
+        {"x\n  let y", 1},           // keyword after indentation on a later line
+        {"x  let y", 0},             // keyword not at a line start
+        {"x\u2028\u00a0return", 1},  // Unicode line separator, then a no-break space
+        {"letter", 0},               // no word boundary after the keyword
         {"x\r\nconst", 1},
         {"\u00e9let", 0},
     };

@@ -20,11 +20,10 @@ std::optional<std::string> find(const GitleaksMatcher::Loaded& rules, std::strin
 // A rule set of one rule, whose JSON object members come after "id" and "keywords".
 GitleaksMatcher::Loaded oneRule(const std::string& members, const std::string& global = "")
 {
-    const std::string globalAllowlist = global.empty()
-        ? R"({"target":"secret","requireAll":false,"regexes":[],"stopwords":[]})"
-        : global;
-    return GitleaksMatcher::build(R"({"rules":[{"id":"r","keywords":["tok"],)" + members
-                                  + R"(}],"globalAllowlist":)" + globalAllowlist + "}");
+    const std::string globalAllowlist =
+        global.empty() ? R"({"target":"secret","requireAll":false,"regexes":[],"stopwords":[]})" : global;
+    return GitleaksMatcher::build(R"({"rules":[{"id":"r","keywords":["tok"],)" + members + R"(}],"globalAllowlist":)"
+                                  + globalAllowlist + "}");
 }
 
 }
@@ -40,7 +39,10 @@ TEST(GitleaksMatcherTest, ShannonEntropyCountsScalarsOverUtf8Bytes)
 TEST(GitleaksMatcherTest, EntropyMustBeStrictlyAboveTheThreshold)
 {
     // "tok=abcd" has secret "abcd", entropy exactly 2.
-    struct Case { const char* entropy; bool found; } cases[] = {
+    struct Case {
+        const char* entropy;
+        bool found;
+    } cases[] = {
         {R"("entropy":2,)", false},
         {R"("entropy":1.99,)", true},
         {R"("entropy":null,)", true},
@@ -58,10 +60,16 @@ TEST(GitleaksMatcherTest, EntropyMustBeStrictlyAboveTheThreshold)
 TEST(GitleaksMatcherTest, AllowlistRequireAllTruthTable)
 {
     // Regex "^ab" tests the secret; stopword "cd" tests the lower-cased secret.
-    struct Case { const char* regexes; const char* stopwords; bool requireAll; const char* secret; bool excused; };
+    struct Case {
+        const char* regexes;
+        const char* stopwords;
+        bool requireAll;
+        const char* secret;
+        bool excused;
+    };
     const Case cases[] = {
-        {"[]", "[]", true, "abcd", true},     // nothing to test: requireAll excuses everything
-        {"[]", "[]", false, "abcd", false},   // ... and any-of excuses nothing
+        {"[]", "[]", true, "abcd", true},    // nothing to test: requireAll excuses everything
+        {"[]", "[]", false, "abcd", false},  // ... and any-of excuses nothing
         {R"(["^ab"])", R"(["cd"])", true, "abcd", true},
         {R"(["^ab"])", R"(["cd"])", true, "abxx", false},
         {R"(["^ab"])", R"(["cd"])", true, "xxcd", false},
@@ -73,8 +81,9 @@ TEST(GitleaksMatcherTest, AllowlistRequireAllTruthTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.regexes) + " " + c.stopwords + (c.requireAll ? " all " : " any ") + c.secret);
-        const std::string allowlist = std::string(R"({"target":"secret","requireAll":)") + (c.requireAll ? "true" : "false")
-            + R"(,"regexes":)" + c.regexes + R"(,"stopwords":)" + c.stopwords + "}";
+        const std::string allowlist = std::string(R"({"target":"secret","requireAll":)")
+                                      + (c.requireAll ? "true" : "false") + R"(,"regexes":)" + c.regexes
+                                      + R"(,"stopwords":)" + c.stopwords + "}";
         const std::string text = std::string("tok=") + c.secret;
         // The same allowlist as the rule's own and as the global one.
         EXPECT_EQ(!find(oneRule(R"j("regex":"tok=(\\w+)","allowlists":[)j" + allowlist + "]"), text), c.excused);
@@ -86,13 +95,13 @@ TEST(GitleaksMatcherTest, AllowlistTargetsSecretMatchOrLine)
 {
     // The line runs between line feeds; a carriage return stays in it.
     const std::string text = "one\r\ntwo\r\nx tok=abc y\r\nfour";
-    struct Case { const char* target; const char* regex; bool excused; } cases[] = {
-        {"secret", "^abc$", true},
-        {"secret", "tok", false},
-        {"match", "^tok=abc$", true},
-        {"match", "y", false},
-        {"line", "^x tok=abc y\\r$", true},
-        {"line", "two", false},
+    struct Case {
+        const char* target;
+        const char* regex;
+        bool excused;
+    } cases[] = {
+        {"secret", "^abc$", true}, {"secret", "tok", false},           {"match", "^tok=abc$", true},
+        {"match", "y", false},     {"line", "^x tok=abc y\\r$", true}, {"line", "two", false},
         {"line", "\\n", false},
     };
     for (const auto& c : cases) {
@@ -109,14 +118,20 @@ TEST(GitleaksMatcherTest, AllowlistTargetsSecretMatchOrLine)
 TEST(GitleaksMatcherTest, SecretGroupChoice)
 {
     // The secret is tested by an allowlist that excuses exactly the text "S".
-    const std::string excuseS = R"("allowlists":[{"target":"secret","requireAll":false,"regexes":["^S$"],"stopwords":[]}])";
-    struct Case { const char* group; const char* regex; const char* text; bool excused; } cases[] = {
-        {"", R"(tok(x)?(S)(T))", "tokST", true},           // first participating, non-empty group
-        {"", R"(tok()(S))", "tokS", true},                 // an empty group is passed over
-        {"", R"(tokS)", "tokS", false},                    // no group: the whole match
+    const std::string excuseS =
+        R"("allowlists":[{"target":"secret","requireAll":false,"regexes":["^S$"],"stopwords":[]}])";
+    struct Case {
+        const char* group;
+        const char* regex;
+        const char* text;
+        bool excused;
+    } cases[] = {
+        {"", R"(tok(x)?(S)(T))", "tokST", true},  // first participating, non-empty group
+        {"", R"(tok()(S))", "tokS", true},        // an empty group is passed over
+        {"", R"(tokS)", "tokS", false},           // no group: the whole match
         {R"("secretGroup":2,)", R"(tok(S)(T))", "tokST", false},
         {R"("secretGroup":1,)", R"(tok(S)(T))", "tokST", true},
-        {R"("secretGroup":3,)", R"(tok(S))", "tokS", false},   // beyond the groups: the whole match
+        {R"("secretGroup":3,)", R"(tok(S))", "tokS", false},      // beyond the groups: the whole match
         {R"("secretGroup":2,)", R"(tok(S)(x)?)", "tokS", false},  // group took no part: the whole match
         {R"("secretGroup":0,)", R"(tok(S)(T))", "tokST", true},   // 0 chooses as without a group
     };
@@ -140,14 +155,17 @@ TEST(GitleaksMatcherTest, RuleOrderKeywordsIncludeAndBrokenPatterns)
     EXPECT_TRUE(rules.globalAllowlist.regexes.empty());
 
     std::vector<std::string> asked;
-    auto recording = [&](const std::string& id) { asked.push_back(id); return true; };
+    auto recording = [&](const std::string& id) {
+        asked.push_back(id);
+        return true;
+    };
     EXPECT_EQ(find(rules, "x GAMMA1 alpha2", recording), "a");  // the earlier rule wins
     EXPECT_EQ(asked, (std::vector<std::string>{"a"}));
     EXPECT_EQ(find(rules, "GAMMA1 beta"), "c");
     EXPECT_EQ(find(rules, "GAMMA1", [](const std::string& id) { return id != "c"; }), std::nullopt);
-    EXPECT_EQ(find(rules, "123"), std::nullopt);                 // keywords absent: "d" not tried
-    EXPECT_EQ(find(rules, "ALPHA 123"), "d");                   // keywords match the lower-cased text
-    EXPECT_EQ(find(rules, "nokeyword"), "e");                   // no keywords: always tried
+    EXPECT_EQ(find(rules, "123"), std::nullopt);  // keywords absent: "d" not tried
+    EXPECT_EQ(find(rules, "ALPHA 123"), "d");     // keywords match the lower-cased text
+    EXPECT_EQ(find(rules, "nokeyword"), "e");     // no keywords: always tried
     EXPECT_EQ(find(rules, ""), std::nullopt);
 }
 
@@ -170,7 +188,10 @@ TEST(GitleaksMatcherTest, RuleSetThatDoesNotDecodeFindsNothing)
 
 TEST(GitleaksMatcherTest, EmbeddedRulesFindPublishedTokenShapes)
 {
-    struct Case { const char* text; std::optional<std::string> rule; } cases[] = {
+    struct Case {
+        const char* text;
+        std::optional<std::string> rule;
+    } cases[] = {
         {"token: glpat-aB3dE5gH7jK9mN1pQ3sT", "gitlab-pat"},
         {"hook https://hooks.slack.com/services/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", "slack-webhook-url"},
         {"Plain words about keys and tokens, nothing secret.", std::nullopt},

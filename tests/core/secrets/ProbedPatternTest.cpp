@@ -82,10 +82,12 @@ TEST(ProbedPatternTest, FindsExactlyTheMatchesOfThePlainSearch)
         EXPECT_EQ(probedMatches(*probed, text), plain);
     }
     // Both shapes occur in the rule set.
-    EXPECT_TRUE(ProbedPattern::forPattern(
-        std::find_if(config->rules.begin(), config->rules.end(), [](auto& r) { return r.id == "adafruit-api-key"; })->regex));
-    EXPECT_TRUE(ProbedPattern::forPattern(
-        std::find_if(config->rules.begin(), config->rules.end(), [](auto& r) { return r.id == "sumologic-access-id"; })->regex));
+    EXPECT_TRUE(ProbedPattern::forPattern(std::find_if(config->rules.begin(), config->rules.end(), [](auto& r) {
+                                              return r.id == "adafruit-api-key";
+                                          })->regex));
+    EXPECT_TRUE(ProbedPattern::forPattern(std::find_if(config->rules.begin(), config->rules.end(), [](auto& r) {
+                                              return r.id == "sumologic-access-id";
+                                          })->regex));
     EXPECT_GT(probedRules, 0u);
     EXPECT_GT(matches, probedRules);  // the text gives the patterns something to find
 }
@@ -94,10 +96,10 @@ TEST(ProbedPatternTest, OtherShapesAreSearchedAsWritten)
 {
     const char* patterns[] = {
         "(?i)CLOJARS_[a-z0-9]{60}",
-        "[\\w.-]{0,50}?(?:key)",          // no case-insensitive scope
-        "(?i)[\\w.-]{0,50}?key",          // no group
-        "(?i)[\\w.-]{0,50}?(?:key",       // the group does not close
-        "(?i)[\\w.-]{0,60}?(?:key)",      // a longer prefix
+        "[\\w.-]{0,50}?(?:key)",      // no case-insensitive scope
+        "(?i)[\\w.-]{0,50}?key",      // no group
+        "(?i)[\\w.-]{0,50}?(?:key",   // the group does not close
+        "(?i)[\\w.-]{0,60}?(?:key)",  // a longer prefix
     };
     for (const char* pattern : patterns) {
         SCOPED_TRACE(pattern);

@@ -25,9 +25,10 @@ using morvel::testing::repeated;
 
 const std::string awsKey = "AKIAIOSFODNN7EXAMPLE";
 // The example token of RFC 7519 section 3.1.
-const std::string jwt = "eyJ0eXAiOiJKV1QiLA0KICJhbGciOiJIUzI1NiJ9."
-                        "eyJpc3MiOiJqb2UiLA0KICJleHAiOjEzMDA4MTkzODAsDQogImh0dHA6Ly9leGFtcGxlLmNvbS9pc19yb290Ijp0cnVlfQ."
-                        "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk";
+const std::string jwt =
+    "eyJ0eXAiOiJKV1QiLA0KICJhbGciOiJIUzI1NiJ9."
+    "eyJpc3MiOiJqb2UiLA0KICJleHAiOjEzMDA4MTkzODAsDQogImh0dHA6Ly9leGFtcGxlLmNvbS9pc19yb290Ijp0cnVlfQ."
+    "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk";
 
 }
 
@@ -35,7 +36,11 @@ TEST(SensitiveDataDetectorTest, ChecksAtTheirBoundariesAndInOrder)
 {
     using K = std::optional<std::string>;
     const K none;
-    struct Case { std::string name; std::string text; K kind; };
+    struct Case {
+        std::string name;
+        std::string text;
+        K kind;
+    };
     const Case cases[] = {
         {"empty", "", none},
         {"only white space", " \t\r\n\u2028 ", none},
@@ -78,8 +83,10 @@ TEST(SensitiveDataDetectorTest, ChecksAtTheirBoundariesAndInOrder)
         {"card in groups of four", "4111 1111 1111 1111", "credit card"},
         {"card with hyphens", "4111-1111-1111-1111", "credit card"},
         {"card without separators", "4111111111111111", "credit card"},
-        {"card in Arabic-Indic digits", "\u0664\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661"
-                                        "\u0661\u0661\u0661\u0661", "credit card"},
+        {"card in Arabic-Indic digits",
+         "\u0664\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661"
+         "\u0661\u0661\u0661\u0661",
+         "credit card"},
         {"card failing Luhn", "4111111111111112", none},
         {"20 adjacent digits", "41111111111111110000", none},
         {"12 digits", "411111111111", none},
@@ -109,7 +116,7 @@ TEST(SensitiveDataDetectorTest, OnlyTheFirst100000CharactersAreExamined)
     // Each padding character is one cluster of two code points ("e" and a combining acute).
     const std::string cluster = "e\u0301";
     auto textWithKeyAfter = [&](std::size_t clusters) { return repeated(cluster, clusters) + " " + awsKey; };
-    EXPECT_EQ(kind(textWithKeyAfter(100000 - 21)), "API key");  // the key ends at character 100,000
+    EXPECT_EQ(kind(textWithKeyAfter(100000 - 21)), "API key");     // the key ends at character 100,000
     EXPECT_EQ(kind(textWithKeyAfter(100000 - 20)), std::nullopt);  // its last character is cut off
 }
 
@@ -125,7 +132,10 @@ TEST(SensitiveDataDetectorTest, RuleSetFindingsExceptTheGenericRule)
 
 TEST(SensitiveDataDetectorTest, LuhnChecksum)
 {
-    struct Case { const char16_t* digits; bool valid; } cases[] = {
+    struct Case {
+        const char16_t* digits;
+        bool valid;
+    } cases[] = {
         {u"4111111111111111", true},
         {u"4242424242424242", true},
         {u"4111111111111112", false},

@@ -7,7 +7,8 @@ namespace {
 
 using P = AppPlace;
 
-TEST(AppLocationPolicyTest, Place) {
+TEST(AppLocationPolicyTest, Place)
+{
     struct Case {
         const char* name;
         const char* bundle;
@@ -23,7 +24,8 @@ TEST(AppLocationPolicyTest, Place) {
         {"in ~/Applications, home with a trailing slash", "/home/ann/Applications/Morvel", "/home/ann/", false, false,
          P::applications()},
         {"home standardised", "/home/ann/.local/morvel", "/home//ann/./x/..", false, false, P::applications()},
-        {"/usrlocal is not /usr", "/usrlocal/morvel", "/home/ann", false, false, P::elsewhere("the \u201Cusrlocal\u201D folder")},
+        {"/usrlocal is not /usr", "/usrlocal/morvel", "/home/ann", false, false,
+         P::elsewhere("the \u201Cusrlocal\u201D folder")},
         {"/Applications", "/Applications/Morvel.app", "/home/ann", false, false, P::applications()},
         {"a folder inside /Applications", "/Applications/Utilities/Morvel.app", "/home/ann", false, false,
          P::elsewhere("the \u201CUtilities\u201D folder")},
@@ -45,7 +47,8 @@ TEST(AppLocationPolicyTest, Place) {
     }
 }
 
-TEST(AppLocationPolicyTest, UpdatingAndMoving) {
+TEST(AppLocationPolicyTest, UpdatingAndMoving)
+{
     const auto downloads = P::elsewhere("your Downloads folder");
     const std::string path = "/home/ann/Downloads/morvel";
     EXPECT_TRUE(AppLocationPolicy::shouldOfferMove(downloads, path, std::nullopt));

@@ -20,14 +20,9 @@ TEST(TextSummaryPolicyTest, WhenToSummarise)
         Tag tag;
         bool summarise;
     } cases[] = {
-        {text200, std::nullopt, false},
-        {text201, "Note", true},
-        {text201, "Quote", false},
-        {text201, std::nullopt, true},
-        {text201, " json\n", false},
-        {text201, "PHONE NUMBER", false},
-        {text201, "Groceries", true},
-        {accented, std::nullopt, false},
+        {text200, std::nullopt, false}, {text201, "Note", true},         {text201, "Quote", false},
+        {text201, std::nullopt, true},  {text201, " json\n", false},     {text201, "PHONE NUMBER", false},
+        {text201, "Groceries", true},   {accented, std::nullopt, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag.value_or("<none>") + " " + std::to_string(c.text.size()));

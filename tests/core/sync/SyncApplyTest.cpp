@@ -37,11 +37,15 @@ TEST(SyncApplyTest, Changes)
     } cases[] = {
         {"no records", {}, {}},
         {"other types never change anything",
-         {record("A", SyncRecordType::preferences, {}), record("B", SyncRecordType::device, {}, tomb(1, "A"))}, {}},
+         {record("A", SyncRecordType::preferences, {}), record("B", SyncRecordType::device, {}, tomb(1, "A"))},
+         {}},
         {"equal clip", {clipRecord(a)}, {}},
-        {"clip differs in last use", {clipRecord(clipSnapshot("A", 70))}, {{Change::UpdateClip{clipSnapshot("A", 70)}}}},
+        {"clip differs in last use",
+         {clipRecord(clipSnapshot("A", 70))},
+         {{Change::UpdateClip{clipSnapshot("A", 70)}}}},
         {"new clip", {clipRecord(clipSnapshot("N"))}, {{Change::InsertClip{clipSnapshot("N")}}}},
-        {"record without a snapshot", {record("A", SyncRecordType::clip, {{"kind", str("text")}}), clipRecord(clipSnapshot("N"))},
+        {"record without a snapshot",
+         {record("A", SyncRecordType::clip, {{"kind", str("text")}}), clipRecord(clipSnapshot("N"))},
          {{Change::InsertClip{clipSnapshot("N")}}}},
         {"left scope keeps the clip", {clipRecord(a, tomb(1, "A", R::leftScope))}, {}},
         {"user deletion", {clipRecord(a, tomb(1, "A", R::user))}, {{Change::RemoveClip{"A"}}}},
@@ -53,7 +57,8 @@ TEST(SyncApplyTest, Changes)
         {"new pinboard", {pinboardRecord({"Q", "Home", 1, 2})}, {{Change::UpsertPinboard{{"Q", "Home", 1, 2}}}}},
         {"id order across types",
          {clipRecord(clipSnapshot("B", 60)), clipRecord(clipSnapshot("A", 70)), pinboardRecord({"C", "x", 0, 0})},
-         {{Change::UpdateClip{clipSnapshot("A", 70)}}, {Change::UpdateClip{clipSnapshot("B", 60)}},
+         {{Change::UpdateClip{clipSnapshot("A", 70)}},
+          {Change::UpdateClip{clipSnapshot("B", 60)}},
           {Change::UpsertPinboard{{"C", "x", 0, 0}}}}},
     };
     for (const auto& c : cases) {

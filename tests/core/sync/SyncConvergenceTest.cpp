@@ -26,16 +26,30 @@ public:
         SyncReplica& replica = replicas_[pick(3)];
         switch (pick(8)) {
         case 0:
-        case 1: replica.apply({newClip()}, now); break;
-        case 2: replica.apply({editClip()}, now); break;
+        case 1:
+            replica.apply({newClip()}, now);
+            break;
+        case 2:
+            replica.apply({editClip()}, now);
+            break;
         case 3:
-            replica.apply({SyncOperation::remove(clipIds[pick(clipIds.size())], std::array{SyncDeletionReason::user, SyncDeletionReason::trim, SyncDeletionReason::leftScope}[pick(3)])},
+            replica.apply({SyncOperation::remove(clipIds[pick(clipIds.size())],
+                                                 std::array{SyncDeletionReason::user, SyncDeletionReason::trim,
+                                                            SyncDeletionReason::leftScope}[pick(3)])},
                           now);
             break;
-        case 4: replica.apply({newPinboard()}, now); break;
-        case 5: replica.apply({SyncOperation::remove(boardIds[pick(boardIds.size())], SyncDeletionReason::user)}, now); break;
-        case 6: cloud_.push(shuffled(replica.takeOutgoing())); break;
-        default: replica.receive(batchOf(cloud_.all())); break;
+        case 4:
+            replica.apply({newPinboard()}, now);
+            break;
+        case 5:
+            replica.apply({SyncOperation::remove(boardIds[pick(boardIds.size())], SyncDeletionReason::user)}, now);
+            break;
+        case 6:
+            cloud_.push(shuffled(replica.takeOutgoing()));
+            break;
+        default:
+            replica.receive(batchOf(cloud_.all()));
+            break;
         }
         expectSettled(replica);
     }
@@ -65,14 +79,15 @@ private:
 
     SyncOperation newClip()
     {
-        SyncFieldMap fields{{"kind", str("text")},
-                            {"contentHash", str(std::array{"t:a", "t:b", "t:c"}[pick(3)])},
-                            {"capturedAt", date(static_cast<double>(pick(4)))},
-                            {"lastUsedAt", date(static_cast<double>(pick(10)))},
-                            {"origin", str(pick(4) ? "local" : "universalClipboard")},
-                            {"note", pick(2) ? std::optional(str("note")) : std::nullopt},
-                            {"isSensitive", flag(pick(5) == 0)},
-                            {"pinboardID", pick(2) ? std::optional(str(boardIds[pick(boardIds.size())])) : std::nullopt}};
+        SyncFieldMap fields{
+            {"kind", str("text")},
+            {"contentHash", str(std::array{"t:a", "t:b", "t:c"}[pick(3)])},
+            {"capturedAt", date(static_cast<double>(pick(4)))},
+            {"lastUsedAt", date(static_cast<double>(pick(10)))},
+            {"origin", str(pick(4) ? "local" : "universalClipboard")},
+            {"note", pick(2) ? std::optional(str("note")) : std::nullopt},
+            {"isSensitive", flag(pick(5) == 0)},
+            {"pinboardID", pick(2) ? std::optional(str(boardIds[pick(boardIds.size())])) : std::nullopt}};
         return SyncOperation::set(clipIds[pick(clipIds.size())], SyncRecordType::clip, std::move(fields));
     }
 
@@ -80,9 +95,15 @@ private:
     {
         SyncFieldMap fields;
         switch (pick(4)) {
-        case 0: fields.emplace("lastUsedAt", date(static_cast<double>(pick(10)))); break;
-        case 1: fields.emplace("note", pick(2) ? std::optional(str(std::to_string(pick(3)))) : std::nullopt); break;
-        case 2: fields.emplace("isSensitive", flag(pick(2) == 0)); break;
+        case 0:
+            fields.emplace("lastUsedAt", date(static_cast<double>(pick(10))));
+            break;
+        case 1:
+            fields.emplace("note", pick(2) ? std::optional(str(std::to_string(pick(3)))) : std::nullopt);
+            break;
+        case 2:
+            fields.emplace("isSensitive", flag(pick(2) == 0));
+            break;
         default:
             fields.emplace("pinboardID", pick(3) ? std::optional(str(boardIds[pick(boardIds.size())])) : std::nullopt);
         }
@@ -135,7 +156,7 @@ TEST(SyncConvergenceTest, ThreeReplicasAgreeWhateverTheOrder)
         SCOPED_TRACE(seed);
         Exchange exchange(seed);
         for (int step = 0; step < 300; ++step)
-            exchange.randomStep(1000.0 + step / 4); // several steps share one time, as within one capture
+            exchange.randomStep(1000.0 + step / 4);  // several steps share one time, as within one capture
         exchange.finish();
         for (const auto& replica : exchange.replicas())
             EXPECT_EQ(replica.records(), exchange.cloud().records()) << replica.device();

@@ -40,8 +40,8 @@ private:
 
 void write(const std::filesystem::path& path, const SyncBytes& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 SyncBytes read(const std::filesystem::path& path)
@@ -74,7 +74,7 @@ TEST(SyncHashTest, Fingerprints)
         SCOPED_TRACE(c.text.substr(0, 20));
         EXPECT_EQ(SyncHash::ofText(c.text), c.fingerprint);
     }
-    EXPECT_NE(SyncHash::ofText("\u200babc"), abc); // a format character is not white space
+    EXPECT_NE(SyncHash::ofText("\u200babc"), abc);  // a format character is not white space
     EXPECT_NE(SyncHash::ofText("a b"), SyncHash::ofText("ab"));
     EXPECT_EQ(SyncHash::ofData(bytesOf("abc")), "d:" + abc.substr(2));
     EXPECT_EQ(SyncHash::ofData(bytesOf("  abc")).size(), 66u);
@@ -122,7 +122,7 @@ TEST(SyncCryptoTest, SealAndOpen)
     const auto second = SyncCrypto::seal(plaintext, key);
     ASSERT_TRUE(first.ok() && second.ok());
     EXPECT_EQ(first.value().size(), plaintext.size() + 28);
-    EXPECT_NE(first.value(), second.value()); // fresh nonce each time
+    EXPECT_NE(first.value(), second.value());  // fresh nonce each time
     EXPECT_EQ(SyncCrypto::open(second.value(), key).value(), plaintext);
     EXPECT_EQ(SyncCrypto::open(SyncCrypto::seal({}, key).value(), key).value(), SyncBytes{});
 
@@ -186,7 +186,7 @@ TEST(SyncMediaTest, SealsAndOpensFilesAtomically)
     EXPECT_EQ(unwritable.error().kind, SyncMedia::Error::Kind::write);
     std::filesystem::create_directory(folder / "taken");
     EXPECT_EQ(SyncMedia::seal(folder / "plain", key, folder / "taken").error().kind, SyncMedia::Error::Kind::write);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 5); // no temporary left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 5);  // no temporary left
 }
 
 TEST(SyncMediaTest, RefusesFilesAboveTheLimit)

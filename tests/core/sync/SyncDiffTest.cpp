@@ -32,7 +32,10 @@ TEST(SyncDiffTest, Clips)
     const auto overLimit = changed(plain, [](auto& s) { s.byteCount = 52428801; });
     const auto used = changed(plain, [](auto& s) { s.lastUsedAt = 99; });
     const auto noted = changed(plain, [](auto& s) { s.note = "n"; });
-    const auto retexted = changed(plain, [](auto& s) { s.text = "other"; s.contentHash = "t:2"; });
+    const auto retexted = changed(plain, [](auto& s) {
+        s.text = "other";
+        s.contentHash = "t:2";
+    });
     const auto everything = SyncScope::everything;
     const auto pinboardsOnly = SyncScope::pinboardsOnly;
     using List = std::vector<SyncClipSnapshot>;
@@ -47,28 +50,54 @@ TEST(SyncDiffTest, Clips)
     } cases[] = {
         {"nothing", {}, {}, everything, false, {}},
         {"unchanged", {plain, otherPinned}, {plain, otherPinned}, pinboardsOnly, false, {}},
-        {"first call sends eligible clips in order", {},
-         {changed(plain, [](auto& s) { s.id = "B"; }), secret, changed(plain, [](auto& s) { s.id = "A"; })}, everything,
-         false, {setAll(changed(plain, [](auto& s) { s.id = "B"; })), setAll(changed(plain, [](auto& s) { s.id = "A"; }))}},
+        {"first call sends eligible clips in order",
+         {},
+         {changed(plain, [](auto& s) { s.id = "B"; }), secret, changed(plain, [](auto& s) { s.id = "A"; })},
+         everything,
+         false,
+         {setAll(changed(plain, [](auto& s) { s.id = "B"; })), setAll(changed(plain, [](auto& s) { s.id = "A"; }))}},
         {"size at the limit syncs", {}, {atLimit}, everything, false, {setAll(atLimit)}},
         {"size over the limit does not", {}, {overLimit}, everything, false, {}},
         {"unpinned clip under pinboards only", {}, {plain}, pinboardsOnly, false, {}},
         {"pinned: comes into scope", {plain}, {pinned}, pinboardsOnly, false, {setAll(pinned)}},
         {"unpinned: leaves scope", {pinned}, {plain}, pinboardsOnly, false, {SyncOperation::remove("C", R::leftScope)}},
-        {"becomes sensitive: leaves scope", {plain}, {secret}, everything, false, {SyncOperation::remove("C", R::leftScope)}},
-        {"sensitivity is a plain change when synced", {plain}, {secret}, everything, true,
+        {"becomes sensitive: leaves scope",
+         {plain},
+         {secret},
+         everything,
+         false,
+         {SyncOperation::remove("C", R::leftScope)}},
+        {"sensitivity is a plain change when synced",
+         {plain},
+         {secret},
+         everything,
+         true,
          {setClip("C", {{"isSensitive", flag(true)}})}},
         {"last use only", {plain}, {used}, everything, false, {setClip("C", {{"lastUsedAt", date(99)}})}},
         {"note cleared", {noted}, {plain}, everything, false, {setClip("C", {{"note", std::nullopt}})}},
-        {"pin moved", {pinned}, {changed(pinned, [](auto& s) { s.pinboardID = "Q"; })}, pinboardsOnly, false,
+        {"pin moved",
+         {pinned},
+         {changed(pinned, [](auto& s) { s.pinboardID = "Q"; })},
+         pinboardsOnly,
+         false,
          {setClip("C", {{"pinboardID", str("Q")}})}},
         {"immutable fields are not compared", {plain}, {retexted}, everything, false, {}},
-        {"removed: reason given", {plain}, {}, everything, false, {SyncOperation::remove("C", R::trim)}, {{"C", R::trim}}},
+        {"removed: reason given",
+         {plain},
+         {},
+         everything,
+         false,
+         {SyncOperation::remove("C", R::trim)},
+         {{"C", R::trim}}},
         {"removed: user by default", {plain}, {}, everything, false, {SyncOperation::remove("C", R::user)}},
         {"removed while ineligible", {secret}, {}, everything, false, {}},
         {"settings change alone yields nothing", {plain}, {plain}, pinboardsOnly, false, {}},
         {"repeated old id: the later entry counts", {used, plain}, {plain}, everything, false, {}},
-        {"sets before deletions", {changed(plain, [](auto& s) { s.id = "A"; })}, {used}, everything, false,
+        {"sets before deletions",
+         {changed(plain, [](auto& s) { s.id = "A"; })},
+         {used},
+         everything,
+         false,
          {setAll(used), SyncOperation::remove("A", R::user)}},
     };
     for (const auto& c : cases) {
@@ -87,6 +116,7 @@ TEST(SyncDiffTest, Pinboards)
     EXPECT_EQ(SyncDiff::pinboards({work}, {SyncPinboardSnapshot{"P", "Jobs", 0, 5}}),
               std::vector<SyncOperation>{SyncOperation::set("P", SyncRecordType::pinboard, {{"name", str("Jobs")}})});
     EXPECT_EQ(SyncDiff::pinboards({work, home}, {SyncPinboardSnapshot{"Q", "Home", 0, 6}}),
-              (std::vector<SyncOperation>{SyncOperation::set("Q", SyncRecordType::pinboard, {{"order", SyncValue::fromInt(0)}}),
-                                          SyncOperation::remove("P", R::user)}));
+              (std::vector<SyncOperation>{
+                  SyncOperation::set("Q", SyncRecordType::pinboard, {{"order", SyncValue::fromInt(0)}}),
+                  SyncOperation::remove("P", R::user)}));
 }

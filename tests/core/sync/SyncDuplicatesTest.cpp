@@ -32,8 +32,14 @@ TEST(SyncDuplicatesTest, Keeper)
 {
     const auto local = clip("L", "h", 50);
     const auto remote = clip("U", "h", 10, "universalClipboard");
-    const auto noOrigin = [](SyncRecord r) { r.fields.erase("origin"); return r; };
-    const auto noDate = [](SyncRecord r) { r.fields.erase("capturedAt"); return r; };
+    const auto noOrigin = [](SyncRecord r) {
+        r.fields.erase("origin");
+        return r;
+    };
+    const auto noDate = [](SyncRecord r) {
+        r.fields.erase("capturedAt");
+        return r;
+    };
     struct Case {
         const char* name;
         SyncRecord a, b;
@@ -59,29 +65,36 @@ TEST(SyncDuplicatesTest, CarriedFields)
     const auto loser = clip("L", "h", 2);
     struct Case {
         const char* name;
-        std::vector<SyncRecord> group; // input order
-        std::vector<F> keeperGets;     // fields expected on the keeper after resolve
+        std::vector<SyncRecord> group;  // input order
+        std::vector<F> keeperGets;      // fields expected on the keeper after resolve
     } cases[] = {
         {"latest last use wins over a newer stamp",
          {with(keeper, {"lastUsedAt", date(5), 9, "A"}), with(loser, {"lastUsedAt", date(8), 1, "A"})},
          {{"lastUsedAt", date(8), 1, "A"}}},
-        {"equal last use: later stamp", {with(keeper, {"lastUsedAt", date(5), 1, "B"}), with(loser, {"lastUsedAt", date(5), 2, "A"})},
+        {"equal last use: later stamp",
+         {with(keeper, {"lastUsedAt", date(5), 1, "B"}), with(loser, {"lastUsedAt", date(5), 2, "A"})},
          {{"lastUsedAt", date(5), 2, "A"}}},
-        {"equal last use and time: greater device", {with(keeper, {"lastUsedAt", date(5), 1, "A"}), with(loser, {"lastUsedAt", date(5), 1, "B"})},
+        {"equal last use and time: greater device",
+         {with(keeper, {"lastUsedAt", date(5), 1, "A"}), with(loser, {"lastUsedAt", date(5), 1, "B"})},
          {{"lastUsedAt", date(5), 1, "B"}}},
-        {"exact tie: first in input order", {with(loser, {"pinboardID", str("Q"), 1, "A"}), with(keeper, {"pinboardID", str("P"), 1, "A"})},
+        {"exact tie: first in input order",
+         {with(loser, {"pinboardID", str("Q"), 1, "A"}), with(keeper, {"pinboardID", str("P"), 1, "A"})},
          {{"pinboardID", str("Q"), 1, "A"}}},
-        {"newer clear beats older pin", {with(keeper, {"pinboardID", str("P"), 1, "A"}), with(loser, {"pinboardID", std::nullopt, 2, "A"})},
+        {"newer clear beats older pin",
+         {with(keeper, {"pinboardID", str("P"), 1, "A"}), with(loser, {"pinboardID", std::nullopt, 2, "A"})},
          {{"pinboardID", std::nullopt, 2, "A"}}},
-        {"older note beats newer empty note", {with(keeper, {"note", str(""), 9, "A"}), with(loser, {"note", str("keep me"), 1, "A"})},
+        {"older note beats newer empty note",
+         {with(keeper, {"note", str(""), 9, "A"}), with(loser, {"note", str("keep me"), 1, "A"})},
          {{"note", str("keep me"), 1, "A"}}},
-        {"sensitive if any duplicate is", {with(keeper, {"isSensitive", flag(false), 9, "A"}), with(loser, {"isSensitive", flag(true), 1, "B"})},
+        {"sensitive if any duplicate is",
+         {with(keeper, {"isSensitive", flag(false), 9, "A"}), with(loser, {"isSensitive", flag(true), 1, "B"})},
          {{"isSensitive", flag(true), 1, "B"}}},
         {"sensitive at equal times: following wins unless current device is greater",
          {with(loser, {"isSensitive", flag(true), 1, "B"}), with(keeper, {"isSensitive", flag(true), 1, "A"})},
          {{"isSensitive", flag(true), 1, "B"}}},
         {"sensitive with equal devices: following wins",
-         {with(keeper, {"isSensitive", flag(true), 1, "A"}), with(with(loser, {"isSensitive", flag(true), 1, "A"}), {"note", str("x"), 1, "A"})},
+         {with(keeper, {"isSensitive", flag(true), 1, "A"}),
+          with(with(loser, {"isSensitive", flag(true), 1, "A"}), {"note", str("x"), 1, "A"})},
          {{"isSensitive", flag(true), 1, "A"}, {"note", str("x"), 1, "A"}}},
     };
     for (const auto& c : cases) {
@@ -107,10 +120,18 @@ TEST(SyncDuplicatesTest, Groups)
     // Candidates only: live clips with a string fingerprint.
     EXPECT_EQ(SyncDuplicates::resolve({keeper, clip("D", "h", 2)}), std::vector<SyncRecord>{merged(clip("D", "h", 2))});
     EXPECT_TRUE(SyncDuplicates::resolve({keeper, with(clip("D", "h", 2), {"contentHash", std::nullopt})}).empty());
-    EXPECT_TRUE(SyncDuplicates::resolve({keeper, record("P", SyncRecordType::pinboard, {{"contentHash", str("h")}})}).empty());
-    EXPECT_TRUE(SyncDuplicates::resolve({keeper, [] { auto r = clip("D", "h", 2); r.deletion = tomb(1, "A"); return r; }()}).empty());
+    EXPECT_TRUE(
+        SyncDuplicates::resolve({keeper, record("P", SyncRecordType::pinboard, {{"contentHash", str("h")}})}).empty());
+    EXPECT_TRUE(SyncDuplicates::resolve({keeper,
+                                         [] {
+                                             auto r = clip("D", "h", 2);
+                                             r.deletion = tomb(1, "A");
+                                             return r;
+                                         }()})
+                    .empty());
     EXPECT_TRUE(SyncDuplicates::resolve({keeper, clip("D", "other", 2)}).empty());
-    EXPECT_EQ(SyncDuplicates::resolve({clip("E1", "", 1), clip("E2", "", 2)}), std::vector<SyncRecord>{merged(clip("E2", "", 2))});
+    EXPECT_EQ(SyncDuplicates::resolve({clip("E1", "", 1), clip("E2", "", 2)}),
+              std::vector<SyncRecord>{merged(clip("E2", "", 2))});
     EXPECT_EQ(SyncDuplicates::resolve({undatedLoser, keeper}), std::vector<SyncRecord>{merged(undatedLoser)});
 
     // The same keeper and tombstones whatever the input order; resolving the stored result again is quiet.

@@ -44,7 +44,7 @@ TEST(SyncMergeTest, TieBreakTable)
     struct Case {
         const char* name;
         SyncRecord a, b, expected;
-        bool symmetric; // the same result with the arguments swapped
+        bool symmetric;  // the same result with the arguments swapped
     } cases[] = {
         {"later write wins", record("R", SyncRecordType::clip, {{"note", str("x"), t1, "B"}}),
          record("R", SyncRecordType::clip, {{"note", str("y"), t2, "A"}}),
@@ -62,7 +62,8 @@ TEST(SyncMergeTest, TieBreakTable)
          record("R", SyncRecordType::clip, {{"note", std::nullopt, t1, "B"}}),
          record("R", SyncRecordType::clip, {{"note", str("x"), t2, "A"}}), true},
         {"one-sided cleared field kept", record("R", SyncRecordType::clip, {{"note", std::nullopt, t1, "A"}}),
-         record("R", SyncRecordType::clip, {}), record("R", SyncRecordType::clip, {{"note", std::nullopt, t1, "A"}}), true},
+         record("R", SyncRecordType::clip, {}), record("R", SyncRecordType::clip, {{"note", std::nullopt, t1, "A"}}),
+         true},
         {"lastUsedAt: later date with its old stamp",
          record("R", SyncRecordType::clip, {{"lastUsedAt", date(t2), t1, "A"}}),
          record("R", SyncRecordType::clip, {{"lastUsedAt", date(t1), t2, "B"}}),
@@ -78,10 +79,13 @@ TEST(SyncMergeTest, TieBreakTable)
          record("R", SyncRecordType::clip, {{"capturedAt", date(t1), t2, "A"}}),
          record("R", SyncRecordType::clip, {{"capturedAt", date(t1), t2, "A"}}), true},
         {"earlier deletion wins", record("R", SyncRecordType::clip, {}, tomb(t1, "B")),
-         record("R", SyncRecordType::clip, {}, tomb(t2, "A")), record("R", SyncRecordType::clip, {}, tomb(t1, "B")), true},
+         record("R", SyncRecordType::clip, {}, tomb(t2, "A")), record("R", SyncRecordType::clip, {}, tomb(t1, "B")),
+         true},
         {"equal deletion times: smaller device", record("R", SyncRecordType::clip, {}, tomb(t1, "B")),
-         record("R", SyncRecordType::clip, {}, tomb(t1, "A")), record("R", SyncRecordType::clip, {}, tomb(t1, "A")), true},
-        {"a device beats the resolver at equal times", record("R", SyncRecordType::clip, {}, tomb(t1, "merge", R::merge)),
+         record("R", SyncRecordType::clip, {}, tomb(t1, "A")), record("R", SyncRecordType::clip, {}, tomb(t1, "A")),
+         true},
+        {"a device beats the resolver at equal times",
+         record("R", SyncRecordType::clip, {}, tomb(t1, "merge", R::merge)),
          record("R", SyncRecordType::clip, {}, tomb(t1, "F0", R::user)),
          record("R", SyncRecordType::clip, {}, tomb(t1, "F0", R::user)), true},
         {"deletion full tie: second argument", record("R", SyncRecordType::clip, {}, tomb(t1, "A", R::trim)),
@@ -90,7 +94,8 @@ TEST(SyncMergeTest, TieBreakTable)
         {"earlier leftScope beats later user", record("R", SyncRecordType::clip, {}, tomb(t1, "A", R::leftScope)),
          record("R", SyncRecordType::clip, {}, tomb(t2, "A", R::user)),
          record("R", SyncRecordType::clip, {}, tomb(t1, "A", R::leftScope)), true},
-        {"deleted side and newer live fields", record("R", SyncRecordType::clip, {{"note", str("x"), t1, "A"}}, tomb(t1, "A")),
+        {"deleted side and newer live fields",
+         record("R", SyncRecordType::clip, {{"note", str("x"), t1, "A"}}, tomb(t1, "A")),
          record("R", SyncRecordType::clip, {{"note", str("y"), t2, "B"}, {"text", str("t"), t1, "B"}}),
          record("R", SyncRecordType::clip, {{"note", str("y"), t2, "B"}, {"text", str("t"), t1, "B"}}, tomb(t1, "A")),
          true},

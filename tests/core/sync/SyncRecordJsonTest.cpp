@@ -22,11 +22,16 @@ SyncValue randomValue(std::mt19937& rng)
 {
     std::uniform_int_distribution<int> pick(0, 4);
     switch (pick(rng)) {
-    case 0: return str(std::string(rng() % 4, 'x') + "\u00e9");
-    case 1: return SyncValue::fromInt(static_cast<std::int64_t>(rng()) - (1LL << 31));
-    case 2: return flag(rng() % 2 == 0);
-    case 3: return date((static_cast<double>(rng()) - 2e9) / 1024.0);
-    default: return SyncValue::fromData(SyncBytes(rng() % 5, static_cast<std::uint8_t>(rng())));
+    case 0:
+        return str(std::string(rng() % 4, 'x') + "\u00e9");
+    case 1:
+        return SyncValue::fromInt(static_cast<std::int64_t>(rng()) - (1LL << 31));
+    case 2:
+        return flag(rng() % 2 == 0);
+    case 3:
+        return date((static_cast<double>(rng()) - 2e9) / 1024.0);
+    default:
+        return SyncValue::fromData(SyncBytes(rng() % 5, static_cast<std::uint8_t>(rng())));
     }
 }
 
@@ -55,7 +60,8 @@ TEST(SyncRecordJsonTest, RandomRecordsRoundTrip)
 TEST(SyncRecordJsonTest, WrittenForm)
 {
     SyncRecord r = record(clipId, SyncRecordType::clip,
-                          {{"text", str("abc"), 734000000.25, "A1"}, {"note", std::nullopt, 734000000.25, "A1"},
+                          {{"text", str("abc"), 734000000.25, "A1"},
+                           {"note", std::nullopt, 734000000.25, "A1"},
                            {"payloadKey", SyncValue::fromData({'f', 'o', 'o', 'b'}), 2, "A1"}});
     auto json = SyncRecordJson::encode(r);
     EXPECT_EQ(json["fields"]["text"]["value"], nlohmann::json::parse(R"({"string":{"_0":"abc"}})"));
@@ -91,11 +97,12 @@ TEST(SyncRecordJsonTest, DecodingFailures)
         const char* name;
         std::string text;
         Kind kind;
-        const char* description; // checked only when set
+        const char* description;  // checked only when set
     } cases[] = {
         {"two case keys", recordText(field + R"({"string":{"_0":"a"},"int":{"_0":1}}})"), Kind::typeMismatch,
          "Invalid number of keys found, expected one."},
-        {"empty value", recordText(field + R"({}})"), Kind::typeMismatch, "Invalid number of keys found, expected one."},
+        {"empty value", recordText(field + R"({}})"), Kind::typeMismatch,
+         "Invalid number of keys found, expected one."},
         {"only unknown keys", recordText(field + R"({"other":{"_0":1}}})"), Kind::typeMismatch,
          "Invalid number of keys found, expected one."},
         {"int 1.5", recordText(field + R"({"int":{"_0":1.5}}})"), Kind::typeMismatch,
@@ -140,13 +147,18 @@ TEST(SyncRecordJsonTest, DecodingFailures)
 TEST(SyncRecordJsonTest, DataFollowsBase64Examples)
 {
     // RFC 4648 section 10 through the "data" payload.
-    const std::pair<const char*, const char*> examples[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                                            {"foo", "Zm9v"},  {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+    const std::pair<const char*, const char*> examples[] = {{"", ""},
+                                                            {"f", "Zg=="},
+                                                            {"fo", "Zm8="},
+                                                            {"foo", "Zm9v"},
+                                                            {"foob", "Zm9vYg=="},
+                                                            {"fooba", "Zm9vYmE="},
                                                             {"foobar", "Zm9vYmFy"}};
     for (const auto& [plain, encoded] : examples) {
         SCOPED_TRACE(plain);
         const std::string text(plain);
-        SyncRecord r = record(clipId, SyncRecordType::clip, {{"d", SyncValue::fromData(SyncBytes(text.begin(), text.end()))}});
+        SyncRecord r =
+            record(clipId, SyncRecordType::clip, {{"d", SyncValue::fromData(SyncBytes(text.begin(), text.end()))}});
         const auto json = SyncRecordJson::encode(r);
         EXPECT_EQ(json["fields"]["d"]["value"]["data"]["_0"], encoded);
         EXPECT_EQ(SyncRecordJson::decode(json).value(), r);
@@ -170,7 +182,7 @@ TEST(SyncRecordTest, ValuesFieldsAndSet)
     EXPECT_NE(date(1), date(1.0000001));
 
     SyncRecord r = record(clipId, SyncRecordType::clip, {{"note", str("new"), 10, "B"}});
-    r.set("note", str("old"), 5, "A"); // set never consults the stamp
+    r.set("note", str("old"), 5, "A");  // set never consults the stamp
     EXPECT_EQ(r.fields.at("note"), (SyncField{str("old"), 5, "A"}));
     r.set("note", std::nullopt, 6, "A");
     EXPECT_TRUE(r.fields.contains("note"));

@@ -24,9 +24,10 @@ std::vector<std::string> idsOf(const std::vector<SyncRecord>& records)
 
 SyncFieldMap clipFields()
 {
-    return {{"kind", str("text")},      {"text", str("secret")},      {"contentHash", str("t:1")},
-            {"capturedAt", date(1)},    {"note", str("n")},           {"sourceApp", str("org.app")},
-            {"fileName", str("f.png")}, {"payloadKey", SyncValue::fromData(SyncBytes(32, 1))},
+    return {{"kind", str("text")},       {"text", str("secret")},
+            {"contentHash", str("t:1")}, {"capturedAt", date(1)},
+            {"note", str("n")},          {"sourceApp", str("org.app")},
+            {"fileName", str("f.png")},  {"payloadKey", SyncValue::fromData(SyncBytes(32, 1))},
             {"pinboardID", std::nullopt}};
 }
 
@@ -45,7 +46,7 @@ TEST(SyncReplicaTest, ApplyStampsAndSettles)
     // A change with no writes still creates the record; direct edits of the record stay.
     replica.change("E", SyncRecordType::pinboard, 60, [](SyncRecord& r, const SyncReplica::SetField&) {
         r.set("name", str("direct"), 1, "X");
-        r.type = SyncRecordType::clip; // the type of a record never changes through an edit
+        r.type = SyncRecordType::clip;  // the type of a record never changes through an edit
     });
     EXPECT_EQ(replica.records().at("E").type, SyncRecordType::pinboard);
     EXPECT_EQ(replica.records().at("E").fields.at("name"), (SyncField{str("direct"), 1, "X"}));
@@ -57,7 +58,8 @@ TEST(SyncReplicaTest, ApplyStampsAndSettles)
     EXPECT_TRUE(replica.pending().empty());
     replica.apply({SyncOperation::remove("E", R::user), SyncOperation::remove("E", R::trim)}, 80);
     EXPECT_EQ(replica.records().at("E").deletion, tomb(80, "DEV", R::trim));
-    EXPECT_EQ(replica.records().at("E").fields.at("name"), (SyncField{str("direct"), 1, "X"})); // pinboards keep fields
+    EXPECT_EQ(replica.records().at("E").fields.at("name"),
+              (SyncField{str("direct"), 1, "X"}));  // pinboards keep fields
     EXPECT_EQ(replica.pending(), std::set<std::string>{"E"});
     EXPECT_EQ(idsOf(replica.live(SyncRecordType::pinboard)), std::vector<std::string>{});
 }
@@ -91,18 +93,19 @@ TEST(SyncReplicaTest, Receive)
 {
     SyncReplica replica("DEV");
     const auto newer = record("C", SyncRecordType::clip, {{"note", str("new"), 20, "DEV"}});
-    const auto older = record("C", SyncRecordType::clip, {{"note", str("old"), 10, "OTHER"}, {"kind", str("text"), 10, "OTHER"}});
+    const auto older =
+        record("C", SyncRecordType::clip, {{"note", str("old"), 10, "OTHER"}, {"kind", str("text"), 10, "OTHER"}});
 
     replica.receive({newer});
     EXPECT_EQ(replica.records().at("C"), newer);
-    EXPECT_TRUE(replica.pending().empty()); // the cloud has it
+    EXPECT_TRUE(replica.pending().empty());  // the cloud has it
 
     replica.receive({newer});
     EXPECT_TRUE(replica.pending().empty());
 
     replica.receive({record("C", SyncRecordType::clip, {{"note", str("old"), 10, "OTHER"}})});
     EXPECT_EQ(replica.records().at("C"), newer);
-    EXPECT_EQ(replica.pending(), std::set<std::string>{"C"}); // the cloud holds an older version
+    EXPECT_EQ(replica.pending(), std::set<std::string>{"C"});  // the cloud holds an older version
 
     replica.takeOutgoing();
     replica.receive({older});
@@ -112,15 +115,15 @@ TEST(SyncReplicaTest, Receive)
 
     const SyncRecord before = replica.records().at("C");
     replica.receive({record("C", SyncRecordType::pinboard, {{"name", str("x"), 99, "Z"}})});
-    EXPECT_EQ(replica.records().at("C"), before); // another type under a known id is dropped
+    EXPECT_EQ(replica.records().at("C"), before);  // another type under a known id is dropped
 }
 
 TEST(SyncReplicaTest, SettleResolvesPinboardsAndDuplicates)
 {
     SyncReplica replica("DEV");
     replica.receive({pinboard("P2", " work ", 200), pinboard("P1", "Work", 100),
-                     record("C1", SyncRecordType::clip, {{"pinboardID", str("P2"), 5, "X"}}),
-                     clip("D1", "h", 1), clip("D2", "h", 2)});
+                     record("C1", SyncRecordType::clip, {{"pinboardID", str("P2"), 5, "X"}}), clip("D1", "h", 1),
+                     clip("D2", "h", 2)});
     EXPECT_EQ(replica.records().at("P2").deletion, (SyncDeletion{200, "merge", R::merge}));
     EXPECT_EQ(replica.records().at("C1").fields.at("pinboardID"), (SyncField{str("P1"), 5, "X"}));
     EXPECT_EQ(replica.records().at("D2").deletion, (SyncDeletion{2, "merge", R::merge}));
@@ -153,10 +156,11 @@ TEST(SyncReplicaTest, JsonForm)
 {
     SyncReplica replica("DEV");
     const std::string id = "0F8E3C7A-1B2D-4E5F-8A9B-0C1D2E3F4A5B";
-    replica.apply({setClip(id, clipFields()), SyncOperation::set("1F8E3C7A-1B2D-4E5F-8A9B-0C1D2E3F4A5B", SyncRecordType::pinboard,
-                                                                   {{"name", str("Work")}})},
+    replica.apply({setClip(id, clipFields()), SyncOperation::set("1F8E3C7A-1B2D-4E5F-8A9B-0C1D2E3F4A5B",
+                                                                 SyncRecordType::pinboard, {{"name", str("Work")}})},
                   734000000.125);
-    replica.receive({record("2F8E3C7A-1B2D-4E5F-8A9B-0C1D2E3F4A5B", SyncRecordType::pinboard, {{"name", str("work")}})});
+    replica.receive(
+        {record("2F8E3C7A-1B2D-4E5F-8A9B-0C1D2E3F4A5B", SyncRecordType::pinboard, {{"name", str("work")}})});
     const auto json = replica.toJson();
     const auto back = SyncReplica::fromJson(nlohmann::json::parse(json.dump()));
     ASSERT_TRUE(back.ok()) << back.error().description;
@@ -166,7 +170,8 @@ TEST(SyncReplicaTest, JsonForm)
     // Decoding rebuilds what settle needs: a same-named pinboard written into the state is found.
     const std::string late = "3F8E3C7A-1B2D-4E5F-8A9B-0C1D2E3F4A5B";
     auto unsettled = json;
-    unsettled["records"][late] = SyncRecordJson::encode(record(late, SyncRecordType::pinboard, {{"name", str("WORK")}}));
+    unsettled["records"][late] =
+        SyncRecordJson::encode(record(late, SyncRecordType::pinboard, {{"name", str("WORK")}}));
     SyncReplica decoded = SyncReplica::fromJson(unsettled).value();
     EXPECT_FALSE(decoded.records().at(late).isDeleted());
     decoded.receive({});
@@ -189,7 +194,8 @@ TEST(SimulatedCloudTest, MergesWhatIsPushed)
 {
     SimulatedCloud cloud;
     cloud.push({record("C", SyncRecordType::clip, {{"note", str("a"), 1, "A"}})});
-    cloud.push({record("C", SyncRecordType::clip, {{"note", str("b"), 1, "A"}}), record("D", SyncRecordType::clip, {})});
-    EXPECT_EQ(cloud.records().at("C").fields.at("note").value, str("b")); // ties go to the arrival
+    cloud.push(
+        {record("C", SyncRecordType::clip, {{"note", str("b"), 1, "A"}}), record("D", SyncRecordType::clip, {})});
+    EXPECT_EQ(cloud.records().at("C").fields.at("note").value, str("b"));  // ties go to the arrival
     EXPECT_EQ(cloud.all().size(), 2u);
 }

@@ -53,7 +53,7 @@ TEST(SyncTrimTest, IdsToTrim)
         record("F", SyncRecordType::clip, {{"lastUsedAt", str("never")}}),
         record("G", SyncRecordType::clip, {{"lastUsedAt", date(5)}}, tomb(1, "A")),
         record("H", SyncRecordType::pinboard, {{"lastUsedAt", date(1)}}),
-        record("0", SyncRecordType::clip, {{"lastUsedAt", date(20)}}), // ties with B; the smaller id first
+        record("0", SyncRecordType::clip, {{"lastUsedAt", date(20)}}),  // ties with B; the smaller id first
     };
     EXPECT_EQ(SyncTrim::idsToTrim(records, std::nullopt), std::vector<std::string>{});
     EXPECT_EQ(SyncTrim::idsToTrim(records, 2), (std::vector<std::string>{"B", "A", "F"}));

@@ -47,9 +47,9 @@ std::set<std::string> keysOf(const SyncFieldMap& map)
 TEST(SyncSnapshotTest, FieldMaps)
 {
     const auto bare = bareClip();
-    EXPECT_EQ(keysOf(bare.all()), (std::set<std::string>{"lastUsedAt", "pinboardID", "note", "isSensitive", "kind",
-                                                          "category", "capturedAt", "contentHash", "origin",
-                                                          "schemaVersion"}));
+    EXPECT_EQ(keysOf(bare.all()),
+              (std::set<std::string>{"lastUsedAt", "pinboardID", "note", "isSensitive", "kind", "category",
+                                     "capturedAt", "contentHash", "origin", "schemaVersion"}));
     EXPECT_EQ(bare.all().at("schemaVersion"), SyncValue::fromInt(1));
     EXPECT_EQ(bare.all().at("origin"), str("local"));
     EXPECT_EQ(bare.mutableFields().at("pinboardID"), std::nullopt);
@@ -59,29 +59,34 @@ TEST(SyncSnapshotTest, FieldMaps)
     clip.note = "";
     const auto mutableMap = clip.mutableFields();
     EXPECT_EQ(mutableMap.size(), 4u);
-    EXPECT_EQ(mutableMap.at("note"), std::nullopt);      // an empty note is no note
-    EXPECT_EQ(mutableMap.at("pinboardID"), str(""));     // an empty pinboard id is still one
+    EXPECT_EQ(mutableMap.at("note"), std::nullopt);   // an empty note is no note
+    EXPECT_EQ(mutableMap.at("pinboardID"), str(""));  // an empty pinboard id is still one
     EXPECT_EQ(clip.all().at("origin"), str("universalClipboard"));
 
     const SyncPinboardSnapshot pinboard{"P", "Work", 3, 50};
-    EXPECT_EQ(pinboard.fields(), (SyncFieldMap{{"name", str("Work")}, {"order", SyncValue::fromInt(3)}, {"createdAt", date(50)}}));
+    EXPECT_EQ(pinboard.fields(),
+              (SyncFieldMap{{"name", str("Work")}, {"order", SyncValue::fromInt(3)}, {"createdAt", date(50)}}));
 }
 
 TEST(SyncSnapshotTest, RecordRoundTripAndDefaults)
 {
     for (const auto& snapshot : {bareClip(), fullClip()})
-        EXPECT_EQ(SyncClipSnapshot::fromRecord(recordFrom(snapshot.id, SyncRecordType::clip, snapshot.all())), snapshot);
+        EXPECT_EQ(SyncClipSnapshot::fromRecord(recordFrom(snapshot.id, SyncRecordType::clip, snapshot.all())),
+                  snapshot);
     auto noted = fullClip();
     noted.note = "";
     auto read = SyncClipSnapshot::fromRecord(recordFrom("C1", SyncRecordType::clip, noted.all()));
-    noted.note.reset(); // an empty note comes back absent
+    noted.note.reset();  // an empty note comes back absent
     EXPECT_EQ(read, noted);
 
     // Only the three required fields: everything else takes its default.
-    const auto minimal = SyncClipSnapshot::fromRecord(record(
-        "C1", SyncRecordType::clip,
-        {{"kind", str("text")}, {"contentHash", str("h")}, {"capturedAt", date(9)}, {"lastUsedAt", str("soon")},
-         {"origin", str("elsewhere")}, {"note", str("")}}));
+    const auto minimal = SyncClipSnapshot::fromRecord(record("C1", SyncRecordType::clip,
+                                                             {{"kind", str("text")},
+                                                              {"contentHash", str("h")},
+                                                              {"capturedAt", date(9)},
+                                                              {"lastUsedAt", str("soon")},
+                                                              {"origin", str("elsewhere")},
+                                                              {"note", str("")}}));
     ASSERT_TRUE(minimal);
     EXPECT_EQ(minimal->category, "text");
     EXPECT_EQ(minimal->lastUsedAt, 9);
@@ -94,11 +99,36 @@ TEST(SyncSnapshotTest, RecordRoundTripAndDefaults)
         const char* name;
         SyncRecord record;
     } none[] = {
-        {"no kind", [&] { auto r = complete; r.fields.erase("kind"); return r; }()},
-        {"no hash", [&] { auto r = complete; r.fields.erase("contentHash"); return r; }()},
-        {"capture not a date", [&] { auto r = complete; r.set("capturedAt", SyncValue::fromInt(5), 1, "A"); return r; }()},
-        {"deleted", [&] { auto r = complete; r.deletion = tomb(1, "A"); return r; }()},
-        {"pinboard", [&] { auto r = complete; r.type = SyncRecordType::pinboard; return r; }()},
+        {"no kind",
+         [&] {
+             auto r = complete;
+             r.fields.erase("kind");
+             return r;
+         }()},
+        {"no hash",
+         [&] {
+             auto r = complete;
+             r.fields.erase("contentHash");
+             return r;
+         }()},
+        {"capture not a date",
+         [&] {
+             auto r = complete;
+             r.set("capturedAt", SyncValue::fromInt(5), 1, "A");
+             return r;
+         }()},
+        {"deleted",
+         [&] {
+             auto r = complete;
+             r.deletion = tomb(1, "A");
+             return r;
+         }()},
+        {"pinboard",
+         [&] {
+             auto r = complete;
+             r.type = SyncRecordType::pinboard;
+             return r;
+         }()},
     };
     for (const auto& c : none) {
         SCOPED_TRACE(c.name);
@@ -107,10 +137,12 @@ TEST(SyncSnapshotTest, RecordRoundTripAndDefaults)
 
     EXPECT_EQ(SyncPinboardSnapshot::fromRecord(record("P", SyncRecordType::pinboard, {{"name", str("")}})),
               (SyncPinboardSnapshot{"P", "", 0, SyncDates::distantPast}));
-    EXPECT_EQ(SyncPinboardSnapshot::fromRecord(record("P", SyncRecordType::pinboard, {{"name", SyncValue::fromInt(1)}})),
-              std::nullopt);
-    EXPECT_EQ(SyncPinboardSnapshot::fromRecord(record("P", SyncRecordType::pinboard, {{"name", str("W")}}, tomb(1, "A"))),
-              std::nullopt);
+    EXPECT_EQ(
+        SyncPinboardSnapshot::fromRecord(record("P", SyncRecordType::pinboard, {{"name", SyncValue::fromInt(1)}})),
+        std::nullopt);
+    EXPECT_EQ(
+        SyncPinboardSnapshot::fromRecord(record("P", SyncRecordType::pinboard, {{"name", str("W")}}, tomb(1, "A"))),
+        std::nullopt);
 }
 
 TEST(SyncSnapshotTest, JsonForm)
@@ -130,12 +162,15 @@ TEST(SyncSnapshotTest, JsonForm)
     using Kind = SyncDecodingError::Kind;
     struct Case {
         const char* key;
-        nlohmann::json value; // null removes the key
+        nlohmann::json value;  // null removes the key
         Kind kind;
     } failures[] = {
-        {"lastUsedAt", nullptr, Kind::keyNotFound},   {"isSensitive", 1, Kind::typeMismatch},
-        {"origin", "remote", Kind::dataCorrupted},     {"byteCount", 1.5, Kind::typeMismatch},
-        {"note", 5, Kind::typeMismatch},              {"payloadKey", "not base64", Kind::dataCorrupted},
+        {"lastUsedAt", nullptr, Kind::keyNotFound},
+        {"isSensitive", 1, Kind::typeMismatch},
+        {"origin", "remote", Kind::dataCorrupted},
+        {"byteCount", 1.5, Kind::typeMismatch},
+        {"note", 5, Kind::typeMismatch},
+        {"payloadKey", "not base64", Kind::dataCorrupted},
     };
     for (const auto& c : failures) {
         SCOPED_TRACE(c.key);

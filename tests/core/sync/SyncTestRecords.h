@@ -43,7 +43,9 @@ inline SyncDeletion tomb(double at, std::string by, SyncDeletionReason reason = 
 inline SyncRecord clip(std::string id, std::string hash, double capturedAt, std::string origin = "local")
 {
     return record(std::move(id), SyncRecordType::clip,
-                  {{"contentHash", str(std::move(hash))}, {"capturedAt", date(capturedAt)}, {"origin", str(std::move(origin))},
+                  {{"contentHash", str(std::move(hash))},
+                   {"capturedAt", date(capturedAt)},
+                   {"origin", str(std::move(origin))},
                    {"kind", str("text")}});
 }
 

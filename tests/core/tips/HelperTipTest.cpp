@@ -9,15 +9,19 @@ namespace {
 constexpr double day = 86400;
 constexpr Instant now = 1000 * day;
 
-TEST(HelperTipProgressTest, TipNames) {
-    for (HelperTip tip : allHelperTips()) EXPECT_EQ(helperTipFromString(toString(tip)), tip);
+TEST(HelperTipProgressTest, TipNames)
+{
+    for (HelperTip tip : allHelperTips())
+        EXPECT_EQ(helperTipFromString(toString(tip)), tip);
     EXPECT_EQ(helperTipFromString("Pin"), std::nullopt);
     EXPECT_EQ(toString(HelperTip::largePreview), "largePreview");
 }
 
-TEST(HelperTipProgressTest, OpensKeepTheLastTwoMinutes) {
+TEST(HelperTipProgressTest, OpensKeepTheLastTwoMinutes)
+{
     HelperTipProgress p;
-    for (Instant t : {0.0, 50.0, 130.0}) p.recordOpen(t);
+    for (Instant t : {0.0, 50.0, 130.0})
+        p.recordOpen(t);
     EXPECT_EQ(p.opens, (std::vector<Instant>{50, 130}));
     p.recordOpen(140);
     EXPECT_EQ(p.opens, (std::vector<Instant>{50, 130, 140}));
@@ -28,7 +32,8 @@ TEST(HelperTipProgressTest, OpensKeepTheLastTwoMinutes) {
     EXPECT_EQ(p.firstSeen, 0.0);
 }
 
-TEST(HelperTipProgressTest, Picks) {
+TEST(HelperTipProgressTest, Picks)
+{
     HelperTipProgress p;
     p.recordPick("A", 2);
     p.recordPick("A", 3);
@@ -37,26 +42,30 @@ TEST(HelperTipProgressTest, Picks) {
     EXPECT_EQ(p.earlyPicks, 1);
 
     HelperTipProgress full;
-    for (int i = 0; i < 500; ++i) full.pasteCounts[std::to_string(i)] = 2;
+    for (int i = 0; i < 500; ++i)
+        full.pasteCounts[std::to_string(i)] = 2;
     full.recordPick("7", 0);
     EXPECT_EQ(full.pasteCounts, (std::map<std::string, std::int64_t>{{"7", 1}}));
 }
 
-TEST(HelperTipProgressTest, ShownClosedUsed) {
+TEST(HelperTipProgressTest, ShownClosedUsed)
+{
     HelperTipProgress p;
     p.recordShown(std::nullopt, 5);
     EXPECT_EQ(p.lastShownAt, 5.0);
     EXPECT_TRUE(p.shown.empty());
     p.recordShown(HelperTip::pin, 9);
     EXPECT_EQ(p.shown, std::set<HelperTip>{HelperTip::pin});
-    for (int i = 0; i < 3; ++i) p.recordClosed();
+    for (int i = 0; i < 3; ++i)
+        p.recordClosed();
     EXPECT_EQ(p.closedInARow, 3);
     p.recordUsed(HelperTip::jot);
     EXPECT_EQ(p.closedInARow, 0);
     EXPECT_EQ(p.used, std::set<HelperTip>{HelperTip::jot});
 }
 
-TEST(HelperTipProgressTest, Json) {
+TEST(HelperTipProgressTest, Json)
+{
     EXPECT_EQ(HelperTipProgress().toJson(),
               R"({"closedInARow":0,"earlyPicks":0,"opens":[],"pasteCounts":{},"shown":[],"used":[]})");
 
@@ -91,9 +100,16 @@ TEST(HelperTipProgressTest, Json) {
     }
 }
 
-TEST(HelperTipPolicyTest, Gap) {
+TEST(HelperTipPolicyTest, Gap)
+{
     HelperTipProgress p;
-    struct Case { const char* name; std::optional<Instant> firstSeen; std::int64_t closed; Instant lastShown; bool isTime; } cases[] = {
+    struct Case {
+        const char* name;
+        std::optional<Instant> firstSeen;
+        std::int64_t closed;
+        Instant lastShown;
+        bool isTime;
+    } cases[] = {
         {"fresh: 23 hours blocks", now - 3 * day, 0, now - 23 * 3600, false},
         {"fresh: 24 hours allows", now - 3 * day, 0, now - day, true},
         {"no first open: a day", std::nullopt, 0, now - day, true},
@@ -113,7 +129,8 @@ TEST(HelperTipPolicyTest, Gap) {
     EXPECT_TRUE(HelperTipPolicy::isTime(HelperTipProgress(), true, now));
 }
 
-TEST(HelperTipPolicyTest, TipsOffGivesNothing) {
+TEST(HelperTipPolicyTest, TipsOffGivesNothing)
+{
     HelperTipProgress p;
     p.earlyPicks = 100;
     p.pasteCounts["A"] = 10;
@@ -126,7 +143,8 @@ TEST(HelperTipPolicyTest, TipsOffGivesNothing) {
     EXPECT_EQ(HelperTipPolicy::dueInSelection(5, 5, p, false, now), std::nullopt);
 }
 
-TEST(HelperTipPolicyTest, DueOnCard) {
+TEST(HelperTipPolicyTest, DueOnCard)
+{
     using T = std::optional<HelperTip>;
     const HelperTipCardContext quiet{"A", false, 0, 0, true};
     struct Case {
@@ -150,7 +168,8 @@ TEST(HelperTipPolicyTest, DueOnCard) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HelperTipProgress p;
-        if (c.pastes) p.pasteCounts["A"] = c.pastes;
+        if (c.pastes)
+            p.pasteCounts["A"] = c.pastes;
         p.earlyPicks = c.earlyPicks;
         p.opens.assign(c.opens, now);
         p.shown = c.shown;
@@ -174,7 +193,8 @@ TEST(HelperTipPolicyTest, DueOnCard) {
     EXPECT_EQ(HelperTipPolicy::dueOnCard(quiet, p, true, now), std::nullopt);
 }
 
-TEST(HelperTipPolicyTest, ScrollAndSelection) {
+TEST(HelperTipPolicyTest, ScrollAndSelection)
+{
     HelperTipProgress p;
     EXPECT_EQ(HelperTipPolicy::dueAfterScroll(9, false, p, true, now), std::nullopt);
     EXPECT_EQ(HelperTipPolicy::dueAfterScroll(10, false, p, true, now), HelperTip::search);

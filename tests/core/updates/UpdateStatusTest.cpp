@@ -8,10 +8,16 @@ namespace {
 
 using P = AppPlace;
 
-TEST(UpdateFailureTest, Classify) {
+TEST(UpdateFailureTest, Classify)
+{
     using F = UpdateFailure;
     const std::string updater(F::updaterDomain);
-    struct Case { std::string domain; long long code; std::optional<std::string> underlying; F expected; } cases[] = {
+    struct Case {
+        std::string domain;
+        long long code;
+        std::optional<std::string> underlying;
+        F expected;
+    } cases[] = {
         {updater, 1003, std::nullopt, F::notInApplications()},
         {updater, 1005, "NSURLErrorDomain", F::notInApplications()},
         {updater, 1001, std::nullopt, F::other()},
@@ -25,11 +31,11 @@ TEST(UpdateFailureTest, Classify) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.domain + " " + std::to_string(c.code));
         EXPECT_EQ(F::classify(c.domain, c.code, c.underlying), c.expected);
-    
-}
+    }
 }
 
-TEST(UpdateFailureTest, ExplanationsAndBadges) {
+TEST(UpdateFailureTest, ExplanationsAndBadges)
+{
     const auto downloads = P::elsewhere("your Downloads folder");
     EXPECT_EQ(UpdateFailure::notInApplications().explanation(downloads),
               "Morvel is running from your Downloads folder, so it can't update itself. Move it to Applications.");
@@ -40,7 +46,10 @@ TEST(UpdateFailureTest, ExplanationsAndBadges) {
     EXPECT_EQ(UpdateFailure::other().explanation(downloads),
               "Something went wrong while checking. Try again in a little while.");
 
-    struct Case { UpdateStatus status; const char* badge; } cases[] = {
+    struct Case {
+        UpdateStatus status;
+        const char* badge;
+    } cases[] = {
         {UpdateStatus::available("2.1"), "Update available"},
         {UpdateStatus::failed(UpdateFailure::notInApplications()), "Can't update here"},
         {UpdateStatus::failed(UpdateFailure::offline()), "Couldn't check"},
@@ -49,13 +58,16 @@ TEST(UpdateFailureTest, ExplanationsAndBadges) {
         {UpdateStatus::checking(), "Checking\u2026"},
         {UpdateStatus::upToDate(), "Up to date"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.status.badgeTitle(), c.badge);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.status.badgeTitle(), c.badge);
 }
 
-TEST(UpdateStatusPolicyTest, CycleAndProbing) {
+TEST(UpdateStatusPolicyTest, CycleAndProbing)
+{
     using S = UpdateStatus;
     EXPECT_EQ(UpdateStatusPolicy::afterCycle(S::checking(), std::nullopt), S::upToDate());
-    EXPECT_EQ(UpdateStatusPolicy::afterCycle(S::checking(), UpdateFailure::offline()), S::failed(UpdateFailure::offline()));
+    EXPECT_EQ(UpdateStatusPolicy::afterCycle(S::checking(), UpdateFailure::offline()),
+              S::failed(UpdateFailure::offline()));
     EXPECT_EQ(UpdateStatusPolicy::afterCycle(S::available("2.1"), UpdateFailure::other()), S::available("2.1"));
     EXPECT_NE(S::available("2.1"), S::available("2.1.0"));
     EXPECT_EQ(UpdateStatusPolicy::afterCycle(S::unknown(), UpdateFailure::other()), S::unknown());
@@ -70,10 +82,12 @@ TEST(UpdateStatusPolicyTest, CycleAndProbing) {
     EXPECT_TRUE(UpdateStatusPolicy::shouldAutoProbe(now + 5, now, interval));
 }
 
-TEST(UpdateStatusPolicyTest, ReleaseDates) {
+TEST(UpdateStatusPolicyTest, ReleaseDates)
+{
     const Instant march5 = instantFromUnixSeconds(1741132800);  // 2025-03-05 00:00 UTC
     EXPECT_EQ(UpdateStatusPolicy::releaseDate("2025-03-05"), march5);
-    for (const char* stamp : {"", "2025-3-5", "2025-02-30", "2025-03-05x", " 2025-03-05", "20250-03-05", "2025/03/05"}) {
+    for (const char* stamp :
+         {"", "2025-3-5", "2025-02-30", "2025-03-05x", " 2025-03-05", "20250-03-05", "2025/03/05"}) {
         SCOPED_TRACE(stamp);
         EXPECT_EQ(UpdateStatusPolicy::releaseDate(std::string(stamp)), std::nullopt);
     }
@@ -84,7 +98,8 @@ TEST(UpdateStatusPolicyTest, ReleaseDates) {
     EXPECT_EQ(UpdateStatusPolicy::formattedReleaseDate(march5, "en_GB"), "5 March 2025");
 }
 
-TEST(UpdateStatusPolicyTest, LastChecked) {
+TEST(UpdateStatusPolicyTest, LastChecked)
+{
     const Calendar utc = Calendar::utc();
     const Instant now = instantFromUnixSeconds(1741176000);  // 2025-03-05 12:00 UTC
     EXPECT_EQ(UpdateStatusPolicy::lastCheckedText(std::nullopt, now, utc, "en_US"), "Never");
