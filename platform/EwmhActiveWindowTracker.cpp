@@ -1,5 +1,7 @@
 #include "platform/EwmhActiveWindowTracker.h"
 
+#include "platform/DesktopApps.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <X11/Xatom.h>
@@ -72,8 +74,11 @@ void EwmhActiveWindowTracker::readEvents()
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
-        if (event.type == PropertyNotify && event.xproperty.atom == activeAtom_)
-            activeChanged = true;
+        if (event.type == PropertyNotify) {
+            lastEventTime_ = event.xproperty.time;
+            if (event.xproperty.atom == activeAtom_)
+                activeChanged = true;
+        }
     }
     if (activeChanged)
         noteActive();
@@ -118,10 +123,35 @@ std::optional<WindowInfo> EwmhActiveWindowTracker::describe(unsigned long window
         XFree(hint.res_name);
         XFree(hint.res_class);
     }
-    const auto title = windowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False),
-                                      XInternAtom(display_, "UTF8_STRING", False), format, count);
-    info.title = QString::fromUtf8(reinterpret_cast<const char*>(title.data()), static_cast<qsizetype>(title.size()));
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    const auto text = [&](const char* name) {
+        const auto bytes = windowProperty(display_, window, XInternAtom(display_, name, False), utf8, format, count);
+        return QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    };
+    info.title = text("_NET_WM_NAME");
+    QString applicationId = text("_GTK_APPLICATION_ID");
+    if (applicationId.isEmpty())
+        applicationId = text("_KDE_NET_WM_DESKTOP_FILE");
+    if (const auto app = DesktopApps::forWindow(applicationId, info.wmClassInstance, info.wmClassName)) {
+        info.desktopId = app->id;
+        info.appName = app->name;
+    }
     return info;
+}
+
+void EwmhActiveWindowTracker::activate(const WindowInfo& window)
+{
+    if (!display_ || window.id == 0)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window.id;
+    event.xclient.message_type = activeAtom_;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // a pager's request
+    event.xclient.data.l[1] = static_cast<long>(lastEventTime_);
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display_);
 }
 
 }

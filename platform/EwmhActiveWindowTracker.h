@@ -9,7 +9,8 @@ typedef struct _XDisplay Display;
 namespace morvel {
 
 // Follows _NET_ACTIVE_WINDOW on the root window over its own X connection. Windows whose
-// _NET_WM_PID is this process count as ours.
+// _NET_WM_PID is this process count as ours. Activation is asked for as a pager asks (source 2),
+// which window managers honour without focus-stealing checks.
 class EwmhActiveWindowTracker final : public QObject, public ActiveWindowTracker {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
 
     std::optional<WindowInfo> activeWindow() override;
     std::optional<WindowInfo> previousForeignWindow() override { return previousForeign_; }
+    void activate(const WindowInfo& window) override;
 
 private:
     void readEvents();
@@ -27,6 +29,7 @@ private:
     Display* display_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
     unsigned long activeAtom_ = 0;
+    unsigned long lastEventTime_ = 0;
     std::optional<WindowInfo> previousForeign_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/QtClipboard.h"
 
+#include "platform/ClipboardTypes.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -32,6 +34,25 @@ QString QtClipboard::text() const
     if (!data || !data->hasText())
         return {};
     return data->text();
+}
+
+void QtClipboard::read(TypeChooser wanted, ReadDone done)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, wanted = std::move(wanted), done = std::move(done)] {
+            ClipboardSnapshot snapshot;
+            snapshot.changeCount = changeCount_;
+            if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)) {
+                for (const auto& type : data->formats())
+                    if (!ClipboardTypes::isProtocolTarget(type))
+                        snapshot.types << type;
+                for (const auto& type : wanted(snapshot.types))
+                    snapshot.data[type] = data->data(type);
+            }
+            done(std::move(snapshot));
+        },
+        Qt::QueuedConnection);
 }
 
 void QtClipboard::write(QMimeData* data)

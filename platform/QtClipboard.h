@@ -16,6 +16,12 @@ public:
     QString text() const override;
     void write(QMimeData* data) override;
     bool ownsContent() const override;
+    void read(TypeChooser wanted, ReadDone done) override;
+    void setOwnerGoneHandler(std::function<void(long)> handler) override { ownerGone_ = std::move(handler); }
+    void setSaveRequestHandler(std::function<void(long, std::function<void(bool)>)> handler) override
+    {
+        saveRequest_ = std::move(handler);
+    }
 
 private:
     unsigned long selectionOwner() const;
@@ -23,6 +29,8 @@ private:
     long changeCount_ = 0;
     bool writing_ = false;
     unsigned long ownOwner_ = 0;
+    std::function<void(long)> ownerGone_;
+    std::function<void(long, std::function<void(bool)>)> saveRequest_;
 };
 
 }

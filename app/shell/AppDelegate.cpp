@@ -13,6 +13,8 @@
 #include "app/shell/TipEngine.h"
 #include "app/shell/ToastCenter.h"
 #include "app/shell/UnixSignalRelay.h"
+#include "app/capture/Capture.h"
+#include "app/capture/ClipboardMonitor.h"
 #include "app/store/ClipboardStore.h"
 #include "core/base/DataPaths.h"
 #include "core/secrets/SensitiveDataDetector.h"
@@ -20,9 +22,9 @@
 #include "platform/JsonDefaultsFile.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtScheduler.h"
+#include "platform/SessionAccessibilityTrust.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemTray.h"
-#include "platform/X11Session.h"
 
 #include <QApplication>
 #include <QDir>
@@ -181,6 +183,21 @@ void AppDelegate::openStore()
     store_->removeTemporaryPasteFolders();
     // The secret rules take a few hundred milliseconds to compile: do it before the first copy, off this thread.
     QThreadPool::globalInstance()->start([] { SensitiveDataDetector::prepare(); });
+    startCapture();
+}
+
+// The watcher starts, then paste access is read, as the launch's steps say.
+void AppDelegate::startCapture()
+{
+    capture_ = std::make_unique<Capture>(Capture::Lent{*clipboard_, *scheduler_, *store_}, [this](CaptureServices& s) {
+        s.captureEnabled = [this] { return settings().captureEnabled().get(); };
+        s.excludedApps = [this] { return settings().excludedApps().get(); };
+        s.pasteSpeedMultiplier = [this] { return settings().pasteSpeedMultiplier().get(); };
+        s.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
+        s.toast = [this](const QString& message, const QString& icon) { toasts_->show(message, icon); };
+    });
+    capture_->startWatcher();
+    capture_->refreshPasteAccess();
 }
 
 LaunchFacts AppDelegate::launchFacts()
@@ -195,13 +212,13 @@ LaunchFacts AppDelegate::launchFacts()
     facts.blockSensitiveClips = settings().blockSensitiveClips().get();
     facts.historyUnlimited = settings().historyUnlimited().get();
     facts.historyLimit = settings().historyLimit().get();
-    facts.accessibilityTrusted = X11Session::hasXTest();
+    facts.accessibilityTrusted = SessionAccessibilityTrust().isTrusted();
     return facts;
 }
 
 void AppDelegate::requestAccessibilityIfNeeded()
 {
-    if (X11Session::hasXTest())
+    if (SessionAccessibilityTrust().isTrusted())
         return;
     if (defaults_->contains("morvel.askedForAccessibility"))
         return;
@@ -213,7 +230,9 @@ void AppDelegate::applicationWillTerminate()
 {
     if (handedOver_)
         return;  // the running Morvel owns the defaults
-    // Closing the store saves what is unsaved and removes the private paste folders.
+    // The watcher stops first; closing the store saves what is unsaved and removes the private
+    // paste folders.
+    capture_.reset();
     store_.reset();
     defaults_->flush();
 }

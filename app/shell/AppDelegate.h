@@ -16,6 +16,7 @@ namespace morvel {
 
 class AppDefaults;
 class AutostartLoginItem;
+class Capture;
 class ClipboardStore;
 class HelperTipStore;
 class JsonDefaultsFile;
@@ -51,6 +52,7 @@ private:
     SettingsStore& settings();
     CaptureLog& captureLog();
     void openStore();
+    void startCapture();
 
     std::optional<QString> dataHome_;
     std::optional<QString> dataFolder_;
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<HelperTipStore> helperTips_;
     std::unique_ptr<QtClipboard> clipboard_;
     std::unique_ptr<ClipboardStore> store_;
+    std::unique_ptr<Capture> capture_;
     AppState appState_;
     // The window commands, for the windows of the views to take.
     QList<QAction*> mainMenu_;

@@ -1,37 +1,142 @@
 #pragma once
 #include "platform/Clipboard.h"
+#include "platform/Scheduler.h"
 
 #include <QMimeData>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace morvel {
 
+// The clipboard in memory. Another program's copy is a list of (type, bytes) in its order. Reads
+// are answered through the scheduler on a later turn when one is given, else by deliverReads().
 class MemoryClipboard final : public Clipboard {
 public:
+    using Offer = std::vector<std::pair<QString, QByteArray>>;
+
+    explicit MemoryClipboard(Scheduler* scheduler = nullptr) : scheduler_(scheduler) {}
+
     long changeCount() const override { return changeCount_; }
-    QString text() const override { return data_ && data_->hasText() ? data_->text() : QString(); }
+    QString text() const override
+    {
+        if (data_)
+            return data_->hasText() ? data_->text() : QString();
+        for (const auto& [type, bytes] : offer_)
+            if (type == QStringLiteral("text/plain;charset=utf-8") || type == QStringLiteral("UTF8_STRING"))
+                return QString::fromUtf8(bytes);
+        return {};
+    }
     void write(QMimeData* data) override
     {
         data_.reset(data);
+        offer_.clear();
         ownsContent_ = true;
         ++changeCount_;
+        ++writes;
     }
     bool ownsContent() const override { return ownsContent_; }
+
+    void read(TypeChooser wanted, ReadDone done) override
+    {
+        pending_.push_back({std::move(wanted), std::move(done)});
+        if (scheduler_)
+            scheduler_->schedule(0, [this] { deliverReads(); });
+    }
+    void setOwnerGoneHandler(std::function<void(long)> handler) override { ownerGone_ = std::move(handler); }
+    void setSaveRequestHandler(std::function<void(long, std::function<void(bool)>)> handler) override
+    {
+        saveRequest_ = std::move(handler);
+    }
+
+    // Answers every read waiting, with the content as it is now.
+    void deliverReads()
+    {
+        auto pending = std::move(pending_);
+        pending_.clear();
+        for (auto& read : pending)
+            read.done(snapshot(read.wanted));
+    }
+    std::size_t pendingReads() const { return pending_.size(); }
+    // While true, reads of the types find no answer (an owner that does not answer in time).
+    bool silent = false;
 
     // Another program takes the clipboard; a null text leaves it holding no text.
     void copyFromElsewhere(const QString& text)
     {
-        data_ = std::make_unique<QMimeData>();
+        Offer offer;
         if (!text.isNull())
-            data_->setText(text);
+            offer = {{QStringLiteral("UTF8_STRING"), text.toUtf8()},
+                     {QStringLiteral("text/plain;charset=utf-8"), text.toUtf8()}};
+        offerFromElsewhere(std::move(offer));
+    }
+    // Another program takes the clipboard with these forms (none: a change that lists no types yet).
+    void offerFromElsewhere(Offer offer)
+    {
+        data_.reset();
+        offer_ = std::move(offer);
         ownsContent_ = false;
         ++changeCount_;
     }
+    // The forms of the current owner change without a new owner (its data lands late).
+    void replaceOffer(Offer offer) { offer_ = std::move(offer); }
+    // The owning program exits: the clipboard is empty, and no change is counted.
+    void ownerExits()
+    {
+        data_.reset();
+        offer_.clear();
+        ownsContent_ = false;
+        if (ownerGone_)
+            ownerGone_(changeCount_);
+    }
+    // The owning program asks the manager to keep its content; the answer lands in keepAnswer.
+    void askToKeep()
+    {
+        keepAnswer.reset();
+        if (saveRequest_)
+            saveRequest_(changeCount_, [this](bool kept) { keepAnswer = kept; });
+    }
+    std::optional<bool> keepAnswer;
+
+    const QMimeData* written() const { return data_.get(); }
+    int writes = 0;
 
 private:
+    struct PendingRead {
+        TypeChooser wanted;
+        ReadDone done;
+    };
+
+    ClipboardSnapshot snapshot(const TypeChooser& wanted) const
+    {
+        ClipboardSnapshot snapshot;
+        snapshot.changeCount = changeCount_;
+        if (silent)
+            return snapshot;
+        if (data_) {
+            snapshot.types = data_->formats();
+            for (const auto& type : wanted(snapshot.types))
+                snapshot.data[type] = data_->data(type);
+            return snapshot;
+        }
+        for (const auto& [type, bytes] : offer_)
+            snapshot.types << type;
+        for (const auto& type : wanted(snapshot.types))
+            for (const auto& [offered, bytes] : offer_)
+                if (offered == type)
+                    snapshot.data[type] = bytes;
+        return snapshot;
+    }
+
+    Scheduler* scheduler_ = nullptr;
     std::unique_ptr<QMimeData> data_;
+    Offer offer_;
     bool ownsContent_ = false;
     long changeCount_ = 0;
+    std::vector<PendingRead> pending_;
+    std::function<void(long)> ownerGone_;
+    std::function<void(long, std::function<void(bool)>)> saveRequest_;
 };
 
 }

@@ -1,0 +1,67 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace morvel {
+
+class AccessibilityTrust;
+class ActiveWindowTracker;
+class Clipboard;
+class ClipboardStore;
+class FocusProbe;
+class KeyPoster;
+class ModifierState;
+class Scheduler;
+
+// What capture and pasting use from the rest of the application. Settings are read through the
+// functions when a rule needs them; a missing function reads as the setting's default or does
+// nothing.
+struct CaptureServices {
+    CaptureServices(Clipboard& clipboard_, Scheduler& scheduler_, ClipboardStore& store_, ActiveWindowTracker& windows_,
+                    KeyPoster& keys_, ModifierState& modifiers_, FocusProbe& focus_, AccessibilityTrust& trust_)
+        : clipboard(clipboard_)
+        , scheduler(scheduler_)
+        , store(store_)
+        , windows(windows_)
+        , keys(keys_)
+        , modifiers(modifiers_)
+        , focus(focus_)
+        , trust(trust_)
+    {
+    }
+
+    Clipboard& clipboard;
+    Scheduler& scheduler;
+    ClipboardStore& store;
+    ActiveWindowTracker& windows;
+    KeyPoster& keys;
+    ModifierState& modifiers;
+    FocusProbe& focus;
+    AccessibilityTrust& trust;
+
+    std::function<bool()> captureEnabled;
+    std::function<QStringList()> excludedApps;
+    std::function<double()> pasteSpeedMultiplier;
+
+    // The popup panel: whether it is visible, and whether it is visible and has the keyboard.
+    std::function<bool()> popupVisible;
+    std::function<bool()> popupHoldsKeyboard;
+    // Closes the popup (fast: the short close) and then runs `then`.
+    std::function<void(bool fast, std::function<void()> then)> hidePopup;
+    // The sequential paste's progress panel.
+    std::function<void()> presentSequentialPastePanel;
+    std::function<void()> dismissSequentialPastePanel;
+    // The address of a browser's current tab, answered on the main thread (nothing when unknown).
+    std::function<void(const std::string& appName, const std::string& bundleID,
+                       std::function<void(std::optional<std::string> url)> answer)>
+        currentTabURL;
+
+    // The message is built only when the diagnostics log is on.
+    std::function<void(const std::function<QString()>& message)> captureLog;
+    std::function<void(const QString& message, const QString& icon)> toast;
+};
+
+}

@@ -1,0 +1,282 @@
+#include "app/capture/ClipboardMonitor.h"
+
+#include "app/store/ClipboardStore.h"
+#include "core/capture/ConcealedPasteboard.h"
+#include "core/capture/RemoteClipboard.h"
+#include "core/links/BrowserSiteNamer.h"
+#include "platform/ActiveWindowTracker.h"
+#include "platform/Clipboard.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+namespace morvel {
+
+namespace {
+
+std::vector<std::string> typeNames(const QStringList& types)
+{
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(types.size()));
+    for (const auto& type : types)
+        names.push_back(type.toStdString());
+    return names;
+}
+
+bool concealed(const QStringList& types) { return ConcealedPasteboard::shouldIgnore(typeNames(types)); }
+bool remote(const QStringList& types) { return RemoteClipboard::isRemote(typeNames(types)); }
+
+// "type(12B), other": sizes of the types that were read.
+QString describe(const ClipboardSnapshot& snapshot, bool withSizes)
+{
+    QStringList parts;
+    for (const auto& type : snapshot.types) {
+        const auto found = snapshot.data.find(type);
+        if (!withSizes || found == snapshot.data.end())
+            parts << type;
+        else if (found->second.isEmpty())
+            parts << type + QStringLiteral("(empty)");
+        else
+            parts << QStringLiteral("%1(%2B)").arg(type).arg(found->second.size());
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString shortest(double seconds) { return QString::number(seconds, 'g', 6); }
+
+}
+
+ClipboardMonitor::ClipboardMonitor(CaptureServices services, QObject* parent)
+    : QObject(parent)
+    , services_(std::move(services))
+    , lastChangeCount_(services_.clipboard.changeCount())
+{
+}
+
+ClipboardMonitor::~ClipboardMonitor() { stop(); }
+
+void ClipboardMonitor::log(const std::function<QString()>& message) const
+{
+    if (services_.captureLog)
+        services_.captureLog(message);
+}
+
+void ClipboardMonitor::start()
+{
+    if (running_)
+        return;
+    running_ = true;
+    timer_ = services_.scheduler.schedule(pollInterval, [this] { tick(); });
+}
+
+void ClipboardMonitor::stop()
+{
+    running_ = false;
+    services_.scheduler.cancel(timer_);
+    timer_ = 0;
+}
+
+void ClipboardMonitor::tick()
+{
+    timer_ = services_.scheduler.schedule(pollInterval, [this] { tick(); });
+    checkNow();
+}
+
+void ClipboardMonitor::checkNow()
+{
+    // A read on its way answers for whatever changed meanwhile too.
+    if (reading_)
+        return;
+    const long cc = services_.clipboard.changeCount();
+    if (cc == lastChangeCount_)
+        return;
+    if (services_.captureEnabled && !services_.captureEnabled()) {
+        lastChangeCount_ = cc;
+        log([cc] { return QStringLiteral("cc=%1 saving is paused — not recorded").arg(cc); });
+        return;
+    }
+    reading_ = true;
+    const bool withSizes = services_.captureLog != nullptr;
+    QPointer<ClipboardMonitor> self(this);
+    services_.clipboard.read([withSizes](const QStringList& types) { return wantedTypes(types, withSizes); },
+                             [self](ClipboardSnapshot snapshot) {
+                                 if (!self)
+                                     return;
+                                 self->reading_ = false;
+                                 self->poll(snapshot);
+                             });
+}
+
+void ClipboardMonitor::poll(const ClipboardSnapshot& snapshot)
+{
+    const long cc = snapshot.changeCount;
+    // The clipboard moved on while it was read: the next tick reads the newer copy.
+    if (cc != services_.clipboard.changeCount() || cc == lastChangeCount_)
+        return;
+    if (services_.captureEnabled && !services_.captureEnabled()) {
+        lastChangeCount_ = cc;
+        log([cc] { return QStringLiteral("cc=%1 saving is paused — not recorded").arg(cc); });
+        return;
+    }
+    if (snapshot.types.isEmpty()) {
+        if (loggedEmptyChange_ != cc) {
+            loggedEmptyChange_ = cc;
+            log([cc] {
+                return QStringLiteral("cc=%1 clipboard empty for now — waiting for the copy to land").arg(cc);
+            });
+        }
+        return;
+    }
+    ClipboardStore& store = services_.store;
+    lastChangeCount_ = cc;
+    if (store.isPastingSequentially) {
+        log([cc] { return QStringLiteral("cc=%1 Morvel is pasting several clips — not recorded").arg(cc); });
+        return;
+    }
+    if (store.pendingStoreWriteSkips > 0) {
+        log([cc] { return QStringLiteral("cc=%1 Morvel's own paste — not recorded").arg(cc); });
+        // One skipped change absorbs every pending write.
+        store.pendingStoreWriteSkips = 0;
+        store.deletedGuard.clipboardTakenByMorvel();
+        return;
+    }
+    if (concealed(snapshot.types)) {
+        log([cc] { return QStringLiteral("cc=%1 marked concealed/transient — not recorded").arg(cc); });
+        return;
+    }
+    if (remote(snapshot.types)) {
+        log([cc, snapshot] {
+            return QStringLiteral("cc=%1 REMOTE clip detected; deferring first read. types: %2")
+                .arg(cc)
+                .arg(describe(snapshot, false));
+        });
+        scheduleRecapture(cc, 1, true);
+        return;
+    }
+    const Source source = frontmostSource();
+    if (source.name && services_.excludedApps
+        && services_.excludedApps().contains(QString::fromStdString(*source.name))) {
+        const QString name = QString::fromStdString(*source.name);
+        log([cc, name, snapshot] {
+            return QStringLiteral("cc=%1 %2 is on the ignored apps list — not recorded. types: %3")
+                .arg(cc)
+                .arg(name, describe(snapshot, false));
+        });
+        return;
+    }
+    const QString name = source.name ? QString::fromStdString(*source.name) : QStringLiteral("?");
+    log([cc, name, snapshot] {
+        return QStringLiteral("cc=%1 local change from %2. types: %3").arg(cc).arg(name, describe(snapshot, true));
+    });
+    if (handle(snapshot, source)) {
+        log([cc] { return QStringLiteral("cc=%1 captured on first read").arg(cc); });
+        capturedChangeCount_ = cc;
+        emit captured(cc);
+        captureSourceSiteIfNeeded(source);
+    } else {
+        scheduleRecapture(cc, 1, false);
+    }
+}
+
+ClipboardMonitor::Source ClipboardMonitor::frontmostSource()
+{
+    const auto front = services_.windows.activeWindow();
+    if (!front)
+        return {};
+    return {front->name(), front->bundleID()};
+}
+
+void ClipboardMonitor::scheduleRecapture(long changeCount, int attempt, bool isRemote)
+{
+    const int maximum = RemoteClipboard::maxAttemptsFor(isRemote);
+    if (attempt > maximum) {
+        const double window = RemoteClipboard::totalWindow(isRemote);
+        log([changeCount, maximum, isRemote, window] {
+            return QStringLiteral("cc=%1 GAVE UP after %2 attempts (remote=%3, window %4s) — clip lost")
+                .arg(changeCount)
+                .arg(maximum)
+                .arg(isRemote ? QStringLiteral("true") : QStringLiteral("false"), shortest(window));
+        });
+        return;
+    }
+    QPointer<ClipboardMonitor> self(this);
+    services_.scheduler.schedule(RemoteClipboard::delay(attempt, isRemote), [self, changeCount, attempt, isRemote] {
+        if (!self)
+            return;
+        ClipboardMonitor& monitor = *self;
+        const auto movedOn = [&monitor, changeCount] {
+            return monitor.services_.clipboard.changeCount() != changeCount
+                   || (monitor.services_.captureEnabled && !monitor.services_.captureEnabled())
+                   || monitor.services_.store.isPastingSequentially;
+        };
+        if (movedOn())
+            return;
+        const bool withSizes = monitor.services_.captureLog != nullptr && !isRemote;
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        monitor.services_.clipboard.read(
+            [withSizes](const QStringList& types) { return wantedTypes(types, withSizes); },
+            [self, changeCount, attempt, isRemote, movedOn, started](ClipboardSnapshot snapshot) {
+                if (!self || snapshot.changeCount != changeCount || movedOn())
+                    return;
+                self->recapture(changeCount, attempt, isRemote, snapshot, started->nsecsElapsed() / 1e9);
+            });
+    });
+}
+
+void ClipboardMonitor::recapture(long changeCount, int attempt, bool isRemote, const ClipboardSnapshot& snapshot,
+                                 double readSeconds)
+{
+    const long cc = changeCount;
+    if (concealed(snapshot.types)) {
+        log([cc, attempt] {
+            return QStringLiteral("cc=%1 marked concealed/transient on attempt %2 — not recorded").arg(cc).arg(attempt);
+        });
+        return;
+    }
+    const Source source =
+        isRemote ? Source{std::string(RemoteClipboard::sourceLabel), std::nullopt} : frontmostSource();
+    QElapsedTimer timer;
+    timer.start();
+    const bool stored = handle(snapshot, source);
+    const QString seconds = QString::number(readSeconds + timer.nsecsElapsed() / 1e9, 'f', 2);
+    const QString remoteText = isRemote ? QStringLiteral("true") : QStringLiteral("false");
+    if (stored) {
+        log([cc, attempt, remoteText, seconds] {
+            return QStringLiteral("cc=%1 captured on deferred attempt %2 (remote=%3, read %4s)")
+                .arg(cc)
+                .arg(attempt)
+                .arg(remoteText, seconds);
+        });
+        capturedChangeCount_ = cc;
+        emit captured(cc);
+        captureSourceSiteIfNeeded(source);
+        return;
+    }
+    log([cc, attempt, seconds, snapshot, isRemote] {
+        return QStringLiteral("cc=%1 attempt %2 still unreadable (read %3s). types: %4")
+            .arg(cc)
+            .arg(attempt)
+            .arg(seconds, describe(snapshot, !isRemote));
+    });
+    scheduleRecapture(cc, attempt + 1, isRemote);
+}
+
+void ClipboardMonitor::captureSourceSiteIfNeeded(const Source& source)
+{
+    if (!source.name || !source.bundleID || !BrowserSiteNamer::isSupportedBrowser(source.bundleID))
+        return;
+    if (services_.store.items().empty() || !services_.currentTabURL)
+        return;
+    const Uuid id = services_.store.items().front().id;
+    QPointer<ClipboardMonitor> self(this);
+    services_.currentTabURL(*source.name, *source.bundleID, [self, id](std::optional<std::string> url) {
+        if (!self || !url)
+            return;
+        const auto parsed = Url::parse(*url);
+        const auto siteName = parsed ? BrowserSiteNamer::friendlyName(*parsed) : std::nullopt;
+        self->services_.store.applySourceSite(id, *url, siteName);
+    });
+}
+
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include "app/capture/CaptureServices.h"
+#include "platform/ClipboardSnapshot.h"
+#include "platform/Scheduler.h"
+
+#include <QObject>
+#include <optional>
+
+namespace morvel {
+
+// Turns copies made in other programs into clips: polls the clipboard's change counter every
+// 0.25 s, drops what must not become a clip (capture paused, a sequential paste, our own writes,
+// concealed content, ignored programs), reads the richest form and hands it to the store, reading
+// again on a fixed schedule while a copy cannot be read yet. The clipboard is read without
+// blocking; the rules run when its answer arrives. Main thread only.
+class ClipboardMonitor final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double pollInterval = 0.25;
+
+    // Whatever is on the clipboard now is never captured.
+    explicit ClipboardMonitor(CaptureServices services, QObject* parent = nullptr);
+    ~ClipboardMonitor() override;
+
+    // Starts the poll (once, at launch).
+    void start();
+    // Stops the poll (at quit).
+    void stop();
+    // One poll now, as a tick of the timer does.
+    void checkNow();
+
+    long lastChangeCount() const { return lastChangeCount_; }
+
+    // The types whose bytes a read fetches: none for concealed content; else one plain text, the
+    // rich forms, SVG, file lists and the best picture; every type when sizes are logged. Pure.
+    static QStringList wantedTypes(const QStringList& types, bool withSizes);
+    // The picture of a copy: the first of PNG, JPEG, HEIC, GIF, TIFF; else a PDF's first page;
+    // else any other picture type. Nothing when there is none.
+    static std::optional<QByteArray> boardImageData(const ClipboardSnapshot& snapshot,
+                                                    const std::function<void(const std::function<QString()>&)>& log);
+    // The change whose copy became (or was handled as) the newest clip, when it is still the
+    // clipboard's content: what the clipboard manager may serve once its owner is gone.
+    std::optional<long> capturedChangeCount() const { return capturedChangeCount_; }
+
+signals:
+    // A copy was handed to the store and kept or handled there.
+    void captured(long changeCount);
+
+private:
+    struct Source {
+        std::optional<std::string> name;
+        std::optional<std::string> bundleID;
+    };
+
+    void tick();
+    void poll(const ClipboardSnapshot& snapshot);
+    bool handle(const ClipboardSnapshot& snapshot, const Source& source);
+    void scheduleRecapture(long changeCount, int attempt, bool remote);
+    void recapture(long changeCount, int attempt, bool remote, const ClipboardSnapshot& snapshot, double readSeconds);
+    void captureSourceSiteIfNeeded(const Source& source);
+    Source frontmostSource();
+    void log(const std::function<QString()>& message) const;
+
+    CaptureServices services_;
+    Scheduler::Token timer_ = 0;
+    bool running_ = false;
+    bool reading_ = false;
+    long lastChangeCount_ = 0;
+    std::optional<long> loggedEmptyChange_;
+    std::optional<long> capturedChangeCount_;
+};
+
+}

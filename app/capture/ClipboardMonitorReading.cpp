@@ -1,0 +1,238 @@
+// Reading one copy: which forms to fetch, and handing the richest of them to the store.
+#include "app/capture/ClipboardMonitor.h"
+
+#include "app/store/ClipboardStore.h"
+#include "app/store/DocumentThumbnailer.h"
+#include "app/store/SVGRenderer.h"
+#include "app/store/VideoThumbnailer.h"
+#include "core/base/UnicodeText.h"
+#include "core/capture/ConcealedPasteboard.h"
+#include "platform/ClipboardTypes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QUrl>
+
+namespace morvel {
+
+namespace {
+
+constexpr qint64 maxSvgFileBytes = 5'000'000;
+
+std::optional<QString> firstOffered(const QStringList& offered, const QStringList& candidates)
+{
+    for (const auto& type : candidates)
+        if (offered.contains(type))
+            return type;
+    return std::nullopt;
+}
+
+const std::vector<const QStringList*>& pictureTypes()
+{
+    static const std::vector<const QStringList*> lists{&ClipboardTypes::png(), &ClipboardTypes::jpeg(),
+                                                       &ClipboardTypes::heic(), &ClipboardTypes::gif(),
+                                                       &ClipboardTypes::tiff()};
+    return lists;
+}
+
+bool isOtherPicture(const QString& type)
+{
+    return type.startsWith(QStringLiteral("image/")) && !ClipboardTypes::svg().contains(type);
+}
+
+// The one picture type a read fetches: the first of the preferred ones, else a PDF, else any other.
+std::optional<QString> pictureType(const QStringList& offered)
+{
+    for (const auto* list : pictureTypes())
+        if (const auto type = firstOffered(offered, *list))
+            return type;
+    if (const auto type = firstOffered(offered, ClipboardTypes::pdf()))
+        return type;
+    for (const auto& type : offered)
+        if (isOtherPicture(type))
+            return type;
+    return std::nullopt;
+}
+
+struct PlainText {
+    QString text;
+    bool present = false;
+};
+
+PlainText plainText(const ClipboardSnapshot& snapshot)
+{
+    for (const auto& type : ClipboardTypes::plainText()) {
+        const auto found = snapshot.data.find(type);
+        if (found == snapshot.data.end())
+            continue;
+        // STRING is Latin-1 by the selection protocol; the others are UTF-8.
+        const QString text =
+            type == QStringLiteral("STRING") ? QString::fromLatin1(found->second) : QString::fromUtf8(found->second);
+        return {text, true};
+    }
+    return {};
+}
+
+// Local files named by the copy, in its order: text/uri-list, else the file manager's list
+// (whose first line says "copy" or "cut").
+QStringList filePaths(const ClipboardSnapshot& snapshot)
+{
+    QByteArray list;
+    bool managerList = false;
+    if (const auto uris = snapshot.first(ClipboardTypes::uriList())) {
+        list = *uris;
+    } else if (const auto files = snapshot.first(ClipboardTypes::copiedFiles())) {
+        list = *files;
+        managerList = true;
+    }
+    QStringList paths;
+    const auto lines = list.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith('#') || (managerList && i == 0))
+            continue;
+        const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
+        if (url.isValid() && url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+QString extensionOf(const QString& path) { return QFileInfo(path).suffix().toLower(); }
+
+bool isVideo(const QString& path)
+{
+    if (VideoThumbnailer::extensions().contains(extensionOf(path).toStdString()))
+        return true;
+    const QString mime = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+    return mime.startsWith(QStringLiteral("video/")) || mime.startsWith(QStringLiteral("audio/"));
+}
+
+// An SVG file's text: nothing when it is larger than the limit (told by its size before any
+// read), unreadable or not UTF-8.
+std::optional<std::string> svgFileText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxSvgFileBytes)
+        return std::nullopt;
+    const QByteArray bytes = file.read(maxSvgFileBytes + 1);
+    if (bytes.size() > maxSvgFileBytes)
+        return std::nullopt;
+    std::string text = bytes.toStdString();
+    if (!UnicodeText::isValidUtf8(text))
+        return std::nullopt;
+    return text;
+}
+
+}
+
+QStringList ClipboardMonitor::wantedTypes(const QStringList& types, bool withSizes)
+{
+    std::vector<std::string> names;
+    for (const auto& type : types)
+        names.push_back(type.toStdString());
+    if (ConcealedPasteboard::shouldIgnore(names))
+        return {};
+    const auto picture = pictureType(types);
+    QStringList wanted;
+    if (withSizes) {
+        // Every form for the log's sizes, except the other picture encodings the owner would
+        // have to make for us one by one.
+        for (const auto& type : types)
+            if (!isOtherPicture(type) || type == picture)
+                wanted << type;
+        return wanted;
+    }
+    if (const auto text = firstOffered(types, ClipboardTypes::plainText()))
+        wanted << *text;
+    for (const auto* list : {&ClipboardTypes::svg(), &ClipboardTypes::uriList(), &ClipboardTypes::copiedFiles(),
+                             &ClipboardTypes::rtf(), &ClipboardTypes::html()})
+        if (const auto type = firstOffered(types, *list))
+            wanted << *type;
+    if (picture)
+        wanted << *picture;
+    return wanted;
+}
+
+std::optional<QByteArray>
+ClipboardMonitor::boardImageData(const ClipboardSnapshot& snapshot,
+                                 const std::function<void(const std::function<QString()>&)>& log)
+{
+    for (const auto* list : pictureTypes())
+        for (const auto& type : *list)
+            if (const auto found = snapshot.data.find(type); found != snapshot.data.end() && !found->second.isEmpty())
+                return found->second;
+    if (const auto pdf = snapshot.first(ClipboardTypes::pdf()); pdf && !pdf->isEmpty()) {
+        if (auto png = PDFClipRenderer::pngData(*pdf)) {
+            const auto bytes = pdf->size();
+            if (log)
+                log([bytes] {
+                    return QStringLiteral("image: drew a PDF-only clip (%1 bytes) as a picture").arg(bytes);
+                });
+            return png;
+        }
+    }
+    for (const auto& [type, bytes] : snapshot.data)
+        if (isOtherPicture(type) && !bytes.isEmpty())
+            return bytes;
+    return std::nullopt;
+}
+
+bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& source)
+{
+    ClipboardStore& store = services_.store;
+    const auto& name = source.name;
+    const auto& bundleID = source.bundleID;
+
+    const PlainText plain = plainText(snapshot);
+    const std::string text = plain.text.toStdString();
+    const std::string trimmed(UnicodeText::trimmed(text));
+
+    if (const auto svg = snapshot.first(ClipboardTypes::svg())) {
+        const std::string svgText = svg->toStdString();
+        if (UnicodeText::isValidUtf8(svgText)) {
+            store.addSvg(svgText, name, bundleID);
+            return true;
+        }
+    }
+    if (!trimmed.empty() && SVGRenderer::looksLikeSVG(trimmed)) {
+        store.addSvg(trimmed, name, bundleID);
+        return true;
+    }
+
+    const QStringList paths = filePaths(snapshot);
+    for (const auto& path : paths) {
+        if (extensionOf(path) != QStringLiteral("svg"))
+            continue;
+        if (const auto svgText = svgFileText(path)) {
+            store.addSvg(*svgText, name, bundleID);
+            return true;
+        }
+    }
+    for (const auto& path : paths)
+        if (isVideo(path) && store.addVideo(path, name, bundleID))
+            return true;
+    for (const auto& path : paths)
+        if (DocumentThumbnailer::extensions().contains(extensionOf(path).toStdString())
+            && store.addFile(path, name, bundleID))
+            return true;
+
+    const auto image = boardImageData(snapshot, services_.captureLog);
+    // The rich form: RTF as the store knows it; HTML, which most Linux programs offer instead.
+    std::optional<QByteArray> rich = snapshot.first(ClipboardTypes::rtf());
+    if (!rich)
+        rich = snapshot.first(ClipboardTypes::html());
+
+    if (!rich && image && store.addImageData(*image, name, bundleID))
+        return true;
+    if (plain.present && !trimmed.empty()) {
+        store.addText(text, rich ? std::optional<std::string>(rich->toStdString()) : std::nullopt, name, bundleID);
+        return true;
+    }
+    if (image)
+        return store.addImageData(*image, name, bundleID);
+    return false;
+}
+
+}

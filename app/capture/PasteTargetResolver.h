@@ -1,0 +1,43 @@
+#pragma once
+#include "app/capture/CaptureServices.h"
+#include "core/paste/PasteTargetKind.h"
+#include "platform/ActiveWindowTracker.h"
+
+#include <QString>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace morvel {
+
+// What has the keyboard focus in the active program: a place that takes typed text, a program
+// without one, or nothing at all. A fresh probe on each call, bounded by a 0.25 s time-out per
+// request. Without an accessibility tree the answer is `unknown`, which never blocks a paste.
+class PasteTargetResolver {
+public:
+    static constexpr double messagingTimeout = 0.25;
+
+    struct Focus {
+        PasteTargetKind kind = PasteTargetKind::unknown;
+        bool nothingFocused = false;
+        std::optional<std::string> frontmostBundleID;
+        bool operator==(const Focus&) const = default;
+    };
+
+    // ownBundleID: this program's own desktop id.
+    PasteTargetResolver(CaptureServices services, std::string ownBundleID);
+
+    PasteTargetKind current();
+    Focus focus();
+
+    // AT-SPI role names that count as a text place.
+    static const std::set<QString>& textRoles();
+
+private:
+    PasteTargetKind classify(const WindowInfo& front, bool& nothingFocused);
+
+    CaptureServices services_;
+    std::string ownBundleID_;
+};
+
+}

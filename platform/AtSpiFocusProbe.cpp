@@ -1,0 +1,7 @@
+#include "platform/AtSpiFocusProbe.h"
+
+namespace morvel {
+
+FocusReport AtSpiFocusProbe::focusedElement(long long, double) { return {}; }
+
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/ModifierState.h"
+
+namespace morvel {
+
+class FakeModifierState final : public ModifierState {
+public:
+    std::uint64_t heldModifiers() override { return held; }
+    std::uint64_t held = 0;
+};
+
+}
