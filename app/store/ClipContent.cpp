@@ -1,29 +1,24 @@
 #include "app/store/ClipContent.h"
 
 #include "app/store/CanonicalEquality.h"
+#include "core/base/NamedEnum.h"
 
-#include <array>
 #include <nlohmann/json.hpp>
 
 namespace morvel {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, ClipContent::Kind>, 5> kCases = {{
-    {"text", ClipContent::Kind::text},
-    {"image", ClipContent::Kind::image},
-    {"svg", ClipContent::Kind::svg},
-    {"video", ClipContent::Kind::video},
-    {"file", ClipContent::Kind::file},
-}};
+using Kind = ClipContent::Kind;
 
-std::string_view caseName(ClipContent::Kind kind)
-{
-    for (const auto& [name, k] : kCases)
-        if (k == kind)
-            return name;
-    return "text";
-}
+// The member that names a content's case in its JSON form.
+constexpr EnumNames<Kind, 5> kindNames{{
+    {Kind::text, "text"},
+    {Kind::image, "image"},
+    {Kind::svg, "svg"},
+    {Kind::video, "video"},
+    {Kind::file, "file"},
+}};
 
 // Moves the text out of the parsed document, which is not used again.
 std::optional<std::string> takeString(nlohmann::json& object, const char* name)
@@ -54,7 +49,7 @@ std::string ClipContent::encode() const
             payload["originalName"] = originalName;
     }
     nlohmann::json top = nlohmann::json::object();
-    top[std::string(caseName(kind))] = std::move(payload);
+    top[std::string(nameOf(kindNames, kind))] = std::move(payload);
     // Invalid UTF-8 is replaced rather than thrown on; stored texts are valid UTF-8.
     return top.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -66,7 +61,7 @@ std::optional<ClipContent> ClipContent::decode(std::string_view json)
         return std::nullopt;
     nlohmann::json* payload = nullptr;
     Kind kind = Kind::text;
-    for (const auto& [name, k] : kCases) {
+    for (const auto& [k, name] : kindNames) {
         const auto it = top.find(name);
         if (it == top.end())
             continue;

@@ -1,5 +1,6 @@
 #include "core/reminders/ClipReminder.h"
 
+#include "core/base/NamedEnum.h"
 #include "core/reminders/ReminderRules.h"
 
 #include <cmath>
@@ -20,17 +21,20 @@ bool isFinite(const std::optional<Instant>& instant) { return !instant || std::i
 
 }
 
-std::string ClipReminder::toString(State state) { return state == State::due ? "due" : "scheduled"; }
+namespace {
+
+constexpr EnumNames<ClipReminder::State, 2> stateNames{{
+    {ClipReminder::State::scheduled, "scheduled"},
+    {ClipReminder::State::due, "due"},
+}};
+
+}
+
+std::string ClipReminder::toString(State state) { return std::string(nameOf(stateNames, state)); }
 
 std::optional<ClipReminder::State> ClipReminder::stateFromString(std::string_view text)
 {
-    if (text == "scheduled") {
-        return State::scheduled;
-    }
-    if (text == "due") {
-        return State::due;
-    }
-    return std::nullopt;
+    return caseNamed(stateNames, text);
 }
 
 ClipReminder::ClipReminder(Instant fireAt_, std::optional<DateComponents> wallClock_, Instant now)

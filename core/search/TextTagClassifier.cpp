@@ -1,6 +1,7 @@
 #include "core/search/TextTagClassifier.h"
 
 #include "core/base/Json.h"
+#include "core/base/NamedEnum.h"
 #include "core/base/LinkDetector.h"
 #include "core/base/PhoneDetector.h"
 #include "core/base/Regex.h"
@@ -137,39 +138,31 @@ bool hasKeywordLine(const icu::UnicodeString& text)
 
 }
 
-std::string_view TextTagClassifier::toString(Tag tag)
-{
-    switch (tag) {
-    case Tag::url:
-        return "URL";
-    case Tag::email:
-        return "Email";
-    case Tag::phone:
-        return "Phone number";
-    case Tag::color:
-        return "Color";
-    case Tag::json:
-        return "JSON";
-    case Tag::address:
-        return "Address";
-    case Tag::quote:
-        return "Quote";
-    case Tag::code:
-        return "Code";
-    case Tag::note:
-        return "Note";
-    }
-    return "Note";
+namespace {
+
+using Tag = TextTagClassifier::Tag;
+
+constexpr EnumNames<Tag, 9> tagNames{{
+    {Tag::url, "URL"},
+    {Tag::email, "Email"},
+    {Tag::phone, "Phone number"},
+    {Tag::color, "Color"},
+    {Tag::json, "JSON"},
+    {Tag::address, "Address"},
+    {Tag::quote, "Quote"},
+    {Tag::code, "Code"},
+    {Tag::note, "Note"},
+}};
+
+static_assert(casesOf(tagNames) == TextTagClassifier::allTags);
+
 }
+
+std::string_view TextTagClassifier::toString(Tag tag) { return nameOf(tagNames, tag); }
 
 std::optional<TextTagClassifier::Tag> TextTagClassifier::fromString(std::string_view text)
 {
-    for (const Tag tag : allTags) {
-        if (toString(tag) == text) {
-            return tag;
-        }
-    }
-    return std::nullopt;
+    return caseNamed(tagNames, text);
 }
 
 int TextTagClassifier::codeScore(std::string_view trimmed)

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/base/Json.h"
+#include "core/base/NamedEnum.h"
 
 namespace morvel {
 
@@ -61,29 +62,24 @@ std::optional<GitleaksConfig::Rule> decodeRule(const Json::Value& value)
 
 }
 
-std::optional<GitleaksConfig::Allowlist::Target> GitleaksConfig::Allowlist::targetFromString(std::string_view text)
-{
-    if (text == "secret")
-        return Target::secret;
-    if (text == "match")
-        return Target::match;
-    if (text == "line")
-        return Target::line;
-    return std::nullopt;
+namespace {
+
+using Target = GitleaksConfig::Allowlist::Target;
+
+constexpr EnumNames<Target, 3> targetNames{{
+    {Target::secret, "secret"},
+    {Target::match, "match"},
+    {Target::line, "line"},
+}};
+
 }
 
-std::string GitleaksConfig::Allowlist::toString(Target target)
+std::optional<Target> GitleaksConfig::Allowlist::targetFromString(std::string_view text)
 {
-    switch (target) {
-    case Target::secret:
-        return "secret";
-    case Target::match:
-        return "match";
-    case Target::line:
-        return "line";
-    }
-    return "secret";
+    return caseNamed(targetNames, text);
 }
+
+std::string GitleaksConfig::Allowlist::toString(Target target) { return std::string(nameOf(targetNames, target)); }
 
 std::optional<GitleaksConfig> GitleaksConfig::decode(std::string_view json)
 {

@@ -1,23 +1,20 @@
 #pragma once
-#include <optional>
-#include <string_view>
+#include "core/base/NamedEnum.h"
 
 namespace morvel {
 
 enum class SyncOrigin { local, universalClipboard };
 
+inline constexpr EnumNames<SyncOrigin, 2> syncOriginNames{{
+    {SyncOrigin::local, "local"},
+    {SyncOrigin::universalClipboard, "universalClipboard"},
+}};
+
 struct SyncOrigins {
-    static std::string_view toString(SyncOrigin origin)
+    static constexpr std::string_view toString(SyncOrigin origin) { return nameOf(syncOriginNames, origin); }
+    static constexpr std::optional<SyncOrigin> fromString(std::string_view raw)
     {
-        return origin == SyncOrigin::universalClipboard ? "universalClipboard" : "local";
-    }
-    static std::optional<SyncOrigin> fromString(std::string_view raw)
-    {
-        if (raw == "local")
-            return SyncOrigin::local;
-        if (raw == "universalClipboard")
-            return SyncOrigin::universalClipboard;
-        return std::nullopt;
+        return caseNamed(syncOriginNames, raw);
     }
 };
 

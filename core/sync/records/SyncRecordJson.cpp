@@ -1,6 +1,7 @@
 #include "core/sync/records/SyncRecordJson.h"
 
 #include "core/base/Json.h"
+#include "core/base/NamedEnum.h"
 #include "core/sync/records/SyncJsonReader.h"
 #include "core/sync/records/SyncRecordId.h"
 
@@ -12,7 +13,16 @@ namespace {
 using JsonValue = nlohmann::json;
 using Kind = SyncDecodingError::Kind;
 
-constexpr std::array<std::string_view, 5> caseKeys{"string", "int", "bool", "date", "data"};
+using Case = SyncValue::Case;
+
+// The key that names a value's case in its JSON form.
+constexpr EnumNames<Case, 5> caseKeys{{
+    {Case::string, "string"},
+    {Case::integer, "int"},
+    {Case::boolean, "bool"},
+    {Case::date, "date"},
+    {Case::data, "data"},
+}};
 
 JsonValue encodeValue(const SyncValue& value)
 {
@@ -34,7 +44,7 @@ JsonValue encodeValue(const SyncValue& value)
         payload = SyncJsonText::base64(*value.dataIf());
         break;
     }
-    const auto key = caseKeys[static_cast<size_t>(value.valueCase())];
+    const auto key = nameOf(caseKeys, value.valueCase());
     return JsonValue{{std::string(key), JsonValue{{"_0", std::move(payload)}}}};
 }
 
@@ -42,10 +52,12 @@ SyncValue decodeValue(const JsonValue& json)
 {
     SyncJsonReader reader(json, "a value");
     std::string_view found;
+    Case valueCase = Case::data;
     int count = 0;
-    for (auto key : caseKeys) {
+    for (const auto& [c, key] : caseKeys) {
         if (json.contains(key)) {
             found = key;
+            valueCase = c;
             ++count;
         }
     }
@@ -53,14 +65,18 @@ SyncValue decodeValue(const JsonValue& json)
         SyncJsonReader::fail(Kind::typeMismatch, "Invalid number of keys found, expected one.");
     const SyncJsonReader payload(reader.object(found), found);
     const JsonValue& raw = payload.required("_0");
-    if (found == "string")
+    switch (valueCase) {
+    case Case::string:
         return SyncValue::fromString(SyncJsonReader::stringOf(raw, "_0"));
-    if (found == "int")
+    case Case::integer:
         return SyncValue::fromInt(SyncJsonReader::integerOf(raw, "_0"));
-    if (found == "bool")
+    case Case::boolean:
         return SyncValue::fromBool(SyncJsonReader::booleanOf(raw, "_0"));
-    if (found == "date")
+    case Case::date:
         return SyncValue::fromDate(SyncJsonReader::dateOf(raw, "_0"));
+    case Case::data:
+        break;
+    }
     return SyncValue::fromData(SyncJsonReader::dataOf(raw, "_0"));
 }
 

@@ -1,17 +1,24 @@
 #pragma once
-#include <array>
-#include <optional>
-#include <string_view>
+#include "core/base/NamedEnum.h"
 
 namespace morvel {
 
 enum class SyncRecordType { clip, pinboard, preferences, device };
 
+inline constexpr EnumNames<SyncRecordType, 4> syncRecordTypeNames{{
+    {SyncRecordType::clip, "clip"},
+    {SyncRecordType::pinboard, "pinboard"},
+    {SyncRecordType::preferences, "preferences"},
+    {SyncRecordType::device, "device"},
+}};
+
 struct SyncRecordTypes {
-    static constexpr std::array<SyncRecordType, 4> allCases{SyncRecordType::clip, SyncRecordType::pinboard,
-                                                            SyncRecordType::preferences, SyncRecordType::device};
-    static std::string_view toString(SyncRecordType type);
-    static std::optional<SyncRecordType> fromString(std::string_view raw);
+    static constexpr std::array<SyncRecordType, 4> allCases = casesOf(syncRecordTypeNames);
+    static constexpr std::string_view toString(SyncRecordType type) { return nameOf(syncRecordTypeNames, type); }
+    static constexpr std::optional<SyncRecordType> fromString(std::string_view raw)
+    {
+        return caseNamed(syncRecordTypeNames, raw);
+    }
 };
 
 }
