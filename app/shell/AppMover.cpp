@@ -17,27 +17,20 @@ namespace morvel {
 
 namespace {
 
-// The install folder's place; translocation does not happen on Linux.
+// The install folder's place.
 AppPlace placeOf(const QString& executable, const QString& home, bool readOnly)
 {
-    return AppLocationPolicy::place(QFileInfo(executable).absolutePath().toStdString(), home.toStdString(), false,
-                                    readOnly);
+    return AppLocationPolicy::place(QFileInfo(executable).absolutePath().toStdString(), home.toStdString(), readOnly);
 }
 
 // A place as log lines print it: the case name, and the folder words of `elsewhere`.
 QString placeText(const AppPlace& place)
 {
-    switch (place.kind) {
-    case AppPlace::Case::elsewhere:
-        return QStringLiteral("elsewhere(folder: \"%1\")").arg(QString::fromStdString(place.folder));
-    case AppPlace::Case::applications:
-        return QStringLiteral("applications");
-    case AppPlace::Case::diskImage:
-        return QStringLiteral("diskImage");
-    case AppPlace::Case::downloadedCopy:
-        return QStringLiteral("downloadedCopy");
-    }
-    return {};
+    const auto name = nameOf(appPlaceCaseNames, place.kind);
+    QString text = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    if (place.kind == AppPlace::Case::elsewhere)
+        text += QStringLiteral("(folder: \"%1\")").arg(QString::fromStdString(place.folder));
+    return text;
 }
 
 QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }

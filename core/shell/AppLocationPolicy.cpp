@@ -24,26 +24,18 @@ std::string folderName(const std::string& parent, const std::string& home)
 
 }
 
-AppPlace AppLocationPolicy::place(std::string_view bundlePath, std::string_view homeDirectory, bool isTranslocated,
-                                  bool isOnReadOnlyVolume)
+AppPlace AppLocationPolicy::place(std::string_view bundlePath, std::string_view homeDirectory, bool isOnReadOnlyVolume)
 {
-    if (isTranslocated || bundlePath.find("/AppTranslocation/") != std::string_view::npos) {
-        return AppPlace::downloadedCopy();
-    }
     if (isOnReadOnlyVolume)
         return AppPlace::diskImage();
 
     const std::string parent = PathString::removingLastComponent(bundlePath);
     const std::string home = PathString::standardized(homeDirectory, homeDirectory);
-    if (parent == "/Applications" || parent == home + "/Applications")
-        return AppPlace::applications();
     for (const std::string& folder :
          {std::string("/usr"), std::string("/opt"), home + "/.local", home + "/Applications"}) {
         if (isUnder(bundlePath, folder))
             return AppPlace::applications();
     }
-    if (bundlePath.starts_with("/Volumes/"))
-        return AppPlace::diskImage();
     return AppPlace::elsewhere(folderName(parent, home));
 }
 
@@ -59,7 +51,6 @@ bool AppLocationPolicy::shouldOfferMove(const AppPlace& place, std::string_view 
     case AppPlace::Case::applications:
         return false;
     case AppPlace::Case::diskImage:
-    case AppPlace::Case::downloadedCopy:
         return true;
     case AppPlace::Case::elsewhere:
         return !(declinedPath && *declinedPath == bundlePath);
@@ -82,8 +73,6 @@ std::string AppLocationPolicy::describe(const AppPlace& place)
         return "your Applications folder";
     case AppPlace::Case::diskImage:
         return "the disk image it came on";
-    case AppPlace::Case::downloadedCopy:
-        return "the place it was downloaded to";
     case AppPlace::Case::elsewhere:
         return place.folder;
     }

@@ -10,13 +10,11 @@ namespace morvel {
 // Classifies where the application's install folder is, words it, and says whether it can update
 // itself there and whether to offer moving it. Touches no file system: the caller measures.
 //
-// On Linux `bundlePath` is the folder the executable sits in, as installed (<prefix>/lib/morvel);
-// an install under /usr, /opt, ~/.local or ~/Applications counts as in the applications folder,
-// and a read-only mount (an AppImage) as a disk image. Translocation does not happen, so callers
-// pass false for it.
+// `bundlePath` is the folder the executable sits in, as installed (<prefix>/lib/morvel); an
+// install under /usr, /opt, ~/.local or ~/Applications counts as in the applications folder, and
+// a read-only mount (an AppImage) as a disk image.
 struct AppLocationPolicy {
-    static AppPlace place(std::string_view bundlePath, std::string_view homeDirectory, bool isTranslocated,
-                          bool isOnReadOnlyVolume);
+    static AppPlace place(std::string_view bundlePath, std::string_view homeDirectory, bool isOnReadOnlyVolume);
     static bool canSelfUpdate(const AppPlace& place);
     static bool shouldOfferMove(const AppPlace& place, std::string_view bundlePath,
                                 const std::optional<std::string>& declinedPath);

@@ -13,37 +13,29 @@ TEST(AppLocationPolicyTest, Place)
         const char* name;
         const char* bundle;
         const char* home;
-        bool translocated;
         bool readOnly;
         AppPlace expected;
     } cases[] = {
-        {"packaged under /usr", "/usr/lib/morvel", "/home/ann", false, false, P::applications()},
-        {"under /opt", "/opt/morvel", "/home/ann", false, false, P::applications()},
-        {"under ~/.local", "/home/ann/.local/lib/morvel", "/home/ann", false, false, P::applications()},
-        {"under ~/Applications", "/home/ann/Applications/Morvel/lib", "/home/ann/", false, false, P::applications()},
-        {"in ~/Applications, home with a trailing slash", "/home/ann/Applications/Morvel", "/home/ann/", false, false,
+        {"packaged under /usr", "/usr/lib/morvel", "/home/ann", false, P::applications()},
+        {"under /opt", "/opt/morvel", "/home/ann", false, P::applications()},
+        {"under ~/.local", "/home/ann/.local/lib/morvel", "/home/ann", false, P::applications()},
+        {"under ~/Applications", "/home/ann/Applications/Morvel/lib", "/home/ann/", false, P::applications()},
+        {"in ~/Applications, home with a trailing slash", "/home/ann/Applications/Morvel", "/home/ann/", false,
          P::applications()},
-        {"home standardised", "/home/ann/.local/morvel", "/home//ann/./x/..", false, false, P::applications()},
-        {"/usrlocal is not /usr", "/usrlocal/morvel", "/home/ann", false, false,
+        {"home standardised", "/home/ann/.local/morvel", "/home//ann/./x/..", false, P::applications()},
+        {"/usrlocal is not /usr", "/usrlocal/morvel", "/home/ann", false,
          P::elsewhere("the \u201Cusrlocal\u201D folder")},
-        {"/Applications", "/Applications/Morvel.app", "/home/ann", false, false, P::applications()},
-        {"a folder inside /Applications", "/Applications/Utilities/Morvel.app", "/home/ann", false, false,
-         P::elsewhere("the \u201CUtilities\u201D folder")},
-        {"read-only mount", "/tmp/.mount_MorvelX/usr/lib/morvel", "/home/ann", false, true, P::diskImage()},
-        {"read-only mount under /usr", "/usr/lib/morvel", "/home/ann", false, true, P::diskImage()},
-        {"/Volumes on a writable volume", "/Volumes/Morvel/Morvel.app", "/home/ann", false, false, P::diskImage()},
-        {"translocated path", "/private/var/AppTranslocation/X/d/Morvel.app", "/home/ann", false, false,
-         P::downloadedCopy()},
-        {"translocation before read-only", "/media/x/morvel", "/home/ann", true, true, P::downloadedCopy()},
-        {"downloads", "/home/ann/Downloads/morvel", "/home/ann", false, false, P::elsewhere("your Downloads folder")},
-        {"desktop", "/home/ann/Desktop/morvel", "/home/ann", false, false, P::elsewhere("your Desktop")},
-        {"documents", "/home/ann/Documents/morvel", "/home/ann", false, false, P::elsewhere("your Documents folder")},
-        {"another folder", "/home/ann/Apps/Tools/morvel", "/home/ann", false, false,
+        {"read-only mount", "/tmp/.mount_MorvelX/usr/lib/morvel", "/home/ann", true, P::diskImage()},
+        {"read-only mount under /usr", "/usr/lib/morvel", "/home/ann", true, P::diskImage()},
+        {"downloads", "/home/ann/Downloads/morvel", "/home/ann", false, P::elsewhere("your Downloads folder")},
+        {"desktop", "/home/ann/Desktop/morvel", "/home/ann", false, P::elsewhere("your Desktop")},
+        {"documents", "/home/ann/Documents/morvel", "/home/ann", false, P::elsewhere("your Documents folder")},
+        {"another folder", "/home/ann/Apps/Tools/morvel", "/home/ann", false,
          P::elsewhere("the \u201CTools\u201D folder")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(AppLocationPolicy::place(c.bundle, c.home, c.translocated, c.readOnly), c.expected);
+        EXPECT_EQ(AppLocationPolicy::place(c.bundle, c.home, c.readOnly), c.expected);
     }
 }
 
@@ -54,10 +46,8 @@ TEST(AppLocationPolicyTest, UpdatingAndMoving)
     EXPECT_TRUE(AppLocationPolicy::shouldOfferMove(downloads, path, std::nullopt));
     EXPECT_FALSE(AppLocationPolicy::shouldOfferMove(downloads, path, path));
     EXPECT_TRUE(AppLocationPolicy::shouldOfferMove(downloads, "/home/ann/Desktop/morvel", path));
-    for (const auto& place : {P::diskImage(), P::downloadedCopy()}) {
-        EXPECT_TRUE(AppLocationPolicy::shouldOfferMove(place, path, path));
-        EXPECT_FALSE(AppLocationPolicy::canSelfUpdate(place));
-    }
+    EXPECT_TRUE(AppLocationPolicy::shouldOfferMove(P::diskImage(), path, path));
+    EXPECT_FALSE(AppLocationPolicy::canSelfUpdate(P::diskImage()));
     EXPECT_FALSE(AppLocationPolicy::shouldOfferMove(P::applications(), path, std::nullopt));
     EXPECT_TRUE(AppLocationPolicy::canSelfUpdate(P::applications()));
     EXPECT_TRUE(AppLocationPolicy::canSelfUpdate(downloads));
@@ -68,12 +58,11 @@ TEST(AppLocationPolicyTest, UpdatingAndMoving)
     // Wherever the move goes, the result counts as installed.
     for (bool writable : {true, false}) {
         const auto folder = AppLocationPolicy::destinationFolder(writable, "/home/ann") + "/morvel";
-        EXPECT_EQ(AppLocationPolicy::place(folder, "/home/ann", false, false), P::applications());
+        EXPECT_EQ(AppLocationPolicy::place(folder, "/home/ann", false), P::applications());
     }
 
     EXPECT_EQ(AppLocationPolicy::describe(P::applications()), "your Applications folder");
     EXPECT_EQ(AppLocationPolicy::describe(P::diskImage()), "the disk image it came on");
-    EXPECT_EQ(AppLocationPolicy::describe(P::downloadedCopy()), "the place it was downloaded to");
     EXPECT_EQ(AppLocationPolicy::describe(downloads), "your Downloads folder");
 }
 
