@@ -1,6 +1,5 @@
 #include "app/shell/CaptureLog.h"
 #include "app/shell/AppDefaults.h"
-#include "app/shell/PlatformWords.h"
 #include "core/base/UserLocale.h"
 
 #include <QDateTime>
@@ -111,17 +110,14 @@ QString CaptureLog::launchText(const LaunchFacts& facts)
     QString text = QStringLiteral("launch: Morvel %1 (%2)").arg(orUnknown(facts.version), orUnknown(facts.build));
     if (facts.diagnosticBuild)
         text += QStringLiteral(" diagnostic");
-    text += PlatformWords::adapted(QStringLiteral(", macOS %1.%2.%3"))
-                .arg(facts.osMajor)
-                .arg(facts.osMinor)
-                .arg(facts.osPatch);
+    text += QStringLiteral(", Linux %1.%2.%3").arg(facts.osMajor).arg(facts.osMinor).arg(facts.osPatch);
     text += QStringLiteral(", saving ") + (facts.captureEnabled ? QStringLiteral("on") : QStringLiteral("PAUSED"));
     text += QStringLiteral(", ignored apps [") + facts.excludedApps.join(QStringLiteral(", ")) + u']';
     text += QStringLiteral(", block sensitive ") + flag(facts.blockSensitiveClips);
     text += QStringLiteral(", history ")
             + (facts.historyUnlimited ? QStringLiteral("unlimited") : QString::number(facts.historyLimit));
     // Linux has no screenshot settings to report; the defaults stand.
-    text += PlatformWords::adapted(QStringLiteral(", macOS screenshots go to file (default) as png (default)"));
+    text += QStringLiteral(", Linux screenshots go to file (default) as png (default)");
     text += QStringLiteral(", accessibility ") + flag(facts.accessibilityTrusted);
     return text;
 }
