@@ -1,7 +1,8 @@
 // morvel-bridge: the native-messaging host a Chromium-family browser starts for our extension.
 // It relays frames between the browser (standard input and output) and the application's
 // socket, adds the browser's identity to each request, starts the application when it does not
-// answer, and answers "app-not-running" itself when it cannot be reached. It writes nothing to
+// answer, and answers "app-not-running" itself when it cannot be reached. It ends when the browser
+// closes its side, even with a request the application has not read. It writes nothing to
 // standard error and always ends with status 0.
 #include <csignal>
 #include <thread>

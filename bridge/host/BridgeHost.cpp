@@ -60,8 +60,11 @@ void BridgeHost::relayRequests(int browserIn, int appSocket,
                                const std::optional<BridgeProtocol::BrowserIdentity>& browser)
 {
     readFrames(browserIn, [&](std::string payload) {
-        return HostIO::writeAll(appSocket,
-                                BridgeProtocol::frame(RequestAnnotation::annotated(std::move(payload), browser)));
+        // An application that stops reading must not keep the host alive, least of all once the
+        // browser has gone.
+        return HostIO::sendAll(appSocket,
+                               BridgeProtocol::frame(RequestAnnotation::annotated(std::move(payload), browser)),
+                               browserIn, appStall, appStallAfterBrowser);
     });
 }
 

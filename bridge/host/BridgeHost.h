@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -7,8 +8,14 @@
 namespace morvel {
 
 // The two ways the host moves frames. Each returns when its stream ends or fails (end of
-// stream, a read or write error, an oversized length); the host then ends.
+// stream, a read or write error, an oversized length, a request the application stops
+// taking, as `appStall` says); the host then ends.
 struct BridgeHost {
+    // A request the application takes no byte of for this long ends the host; once the browser
+    // has closed its side, for the shorter time.
+    static constexpr std::chrono::seconds appStall{30};
+    static constexpr std::chrono::seconds appStallAfterBrowser{1};
+
     // Browser to application: each request annotated with the browser, then re-framed.
     static void relayRequests(int browserIn, int appSocket,
                               const std::optional<BridgeProtocol::BrowserIdentity>& browser);

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 #include <sys/types.h>
@@ -14,6 +15,11 @@ struct HostIO {
     static ssize_t readSome(int fd, char* buffer, std::size_t size);
     // Writes every byte, resuming partial writes; false on an error.
     static bool writeAll(int fd, std::string_view bytes);
+    // Sends every byte on a stream socket without ever blocking for good. False on an error, or
+    // when no byte could be sent for `stall`; once `watched` (the stream whose end ends the host)
+    // has hung up, for `stallAfterEnd`.
+    static bool sendAll(int socket, std::string_view bytes, int watched, std::chrono::milliseconds stall,
+                        std::chrono::milliseconds stallAfterEnd);
 };
 
 }

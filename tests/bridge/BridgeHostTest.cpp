@@ -235,6 +235,56 @@ TEST_F(BridgeHostTest, EndConditions)
     }
 }
 
+TEST_F(BridgeHostTest, AnApplicationThatNeverReadsDoesNotHoldTheHost)
+{
+    startApp();
+    startHost();
+    // More than the socket holds: the host's write to the application cannot finish.
+    std::thread browser([fd = toHost_] { HostIO::writeAll(fd, BridgeProtocol::frame(std::string(8 << 20, 'x'))); });
+    browser.join();
+    EXPECT_EQ(exitStatus(500ms), -1);
+    // The browser going away ends the host although its write is still pending.
+    ::close(toHost_);
+    toHost_ = -1;
+    EXPECT_EQ(exitStatus(), 0);
+}
+
+TEST(HostIOTest, ASendGivesUpOnlyWhenTheReaderStalls)
+{
+    int app[2], browser[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, app), 0);
+    ASSERT_EQ(::pipe2(browser, O_CLOEXEC), 0);
+    const std::string frame(8 << 20, 'x');
+    const auto drain = [fd = app[1]] {
+        char buffer[65536];
+        while (HostIO::readSome(fd, buffer, sizeof buffer) > 0)
+            std::this_thread::sleep_for(1ms);
+    };
+
+    // Nobody reads: the time-out ends the write.
+    auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(HostIO::sendAll(app[0], frame, browser[0], 300ms, 100ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, 300ms);
+
+    // A reader that keeps taking bytes keeps the write alive however long it takes, even after
+    // the browser has gone.
+    ::close(browser[1]);
+    std::thread reader(drain);
+    EXPECT_TRUE(HostIO::sendAll(app[0], frame, browser[0], 5s, 5s));
+    ::shutdown(app[0], SHUT_WR);
+    reader.join();
+
+    // With the browser gone, a stalled reader is given the shorter time.
+    for (int fd : {app[0], app[1]})
+        ::close(fd);
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, app), 0);
+    begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(HostIO::sendAll(app[0], frame, browser[0], 60s, 200ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 10s);
+    for (int fd : {app[0], app[1], browser[0]})
+        ::close(fd);
+}
+
 TEST_F(BridgeHostTest, AnswersAloneAndStartsTheApplicationDetached)
 {
     // A stand-in application that notes where its standard streams go, and does not listen.
