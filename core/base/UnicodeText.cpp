@@ -406,6 +406,12 @@ std::string_view UnicodeText::trimmedEnd(std::string_view utf8, TrimSet set)
 
 std::string UnicodeText::lowercased(std::string_view utf8)
 {
+    // ASCII lower-cases byte by byte; the round trip through UTF-16 is for the rest.
+    if (Ascii::isAscii(utf8)) {
+        std::string lower(utf8);
+        std::transform(lower.begin(), lower.end(), lower.begin(), Ascii::lower);
+        return lower;
+    }
     return toUtf8(toUnicode(utf8).toLower(icu::Locale::getRoot()));
 }
 

@@ -3,8 +3,11 @@
 
 #include "core/base/Regex.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <utility>
@@ -41,6 +44,7 @@ constexpr std::pair<Kind, const char*> kPatterns[] = {
 #undef MORVEL_MONTH_WORDS
 
 struct CompiledPattern {
+    std::size_t entry;  // index in kPatterns
     Kind kind;
     Regex regex;
 };
@@ -51,15 +55,133 @@ const std::vector<CompiledPattern>& compiledPatterns()
         std::vector<CompiledPattern> result;
         RegexOptions options;
         options.caseInsensitive = true;
-        for (const auto& [kind, pattern] : kPatterns) {
+        for (std::size_t entry = 0; entry < std::size(kPatterns); ++entry) {
             // A pattern that does not compile is skipped.
-            if (auto regex = Regex::compile(pattern, options)) {
-                result.push_back({kind, std::move(*regex)});
+            if (auto regex = Regex::compile(kPatterns[entry].second, options)) {
+                result.push_back({entry, kPatterns[entry].first, std::move(*regex)});
             }
         }
         return result;
     }();
     return patterns;
+}
+
+// Where a match can begin. Every pattern's match starts with "@" or with a word character just
+// after a word boundary, and its first word is one of a few; so each pattern is tried only where
+// one of its first words stands, instead of being searched for over the whole text. A word that
+// starts with or runs into a character outside ASCII tries every pattern: case folding and the
+// digits of other scripts are left to the regex engine.
+using PatternSet = std::uint16_t;
+static_assert(std::size(kPatterns) <= 16);
+constexpr PatternSet kEveryPattern = PatternSet((1U << std::size(kPatterns)) - 1);
+constexpr PatternSet entries(std::initializer_list<int> list)
+{
+    PatternSet set = 0;
+    for (const int entry : list) {
+        set = PatternSet(set | (1U << entry));
+    }
+    return set;
+}
+constexpr PatternSet kAfterAtSign = entries({5, 6});
+constexpr PatternSet kAfterDigit = entries({2, 5, 6});
+
+const std::map<std::string, PatternSet, std::less<>>& leadWords()
+{
+    static const auto table = [] {
+        std::map<std::string, PatternSet, std::less<>> words;
+        const auto add = [&](std::initializer_list<const char*> list, PatternSet set) {
+            for (const char* word : list) {
+                words[word] |= set;
+            }
+        };
+        add({"in"}, entries({0, 9}));
+        add({"jan",       "january", "feb",     "february", "mar",      "march",  "apr",     "april", "may",
+             "jun",       "june",    "jul",     "july",     "aug",      "august", "sep",     "sept",  "sepember",
+             "september", "oct",     "october", "nov",      "november", "dec",    "december"},
+            entries({1}));
+        add({"next", "this"}, entries({3, 4}));
+        add({"week", "weekend"}, entries({3}));
+        add({"on",      "today",     "tonight",  "tomorrow", "tmrw",     "tmr",    "monday",
+             "tuesday", "wednesday", "thursday", "friday",   "saturday", "sunday", "mon",
+             "tue",     "tues",      "wed",      "thu",      "thur",     "thurs",  "fri"},
+            entries({4}));
+        add({"at"}, entries({5, 6, 7, 8}));
+        add({"noon", "midday", "midnight"}, entries({7}));
+        add({"this", "in", "tomorrow", "morning", "afternoon", "evening", "night", "tonight", "lunch", "lunchtime",
+             "eod", "end"},
+            entries({9}));
+        return words;
+    }();
+    return table;
+}
+
+bool isAsciiWordCharacter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// A character outside ASCII can begin a match when it is a digit or folds to a Latin letter
+// ("ſ" to "s", "ﬁ" to "fi").
+bool mayBeginMatch(UChar32 c)
+{
+    if (u_isdigit(c)) {
+        return true;
+    }
+    icu::UnicodeString folded(c);
+    folded.foldCase();
+    const char16_t first = folded.isEmpty() ? 0 : folded.charAt(0);
+    return first < 0x80 && isAsciiWordCharacter(first);
+}
+
+// Calls `tryAt(position, patterns)` for every place a match may begin, in text order, until it
+// answers false.
+template <class TryAt>
+void forEachPlaceAMatchMayBegin(const icu::UnicodeString& text, TryAt&& tryAt)
+{
+    const char16_t* units = text.getBuffer();
+    const int32_t length = text.length();
+    std::string word;
+    for (int32_t p = 0; p < length;) {
+        const char16_t c = units[p];
+        if (c == u'@') {
+            if (!tryAt(p, kAfterAtSign)) {
+                return;
+            }
+            ++p;
+        } else if (c >= 0x80) {
+            const UChar32 scalar = text.char32At(p);
+            if (mayBeginMatch(scalar) && !tryAt(p, kEveryPattern)) {
+                return;
+            }
+            p += U16_LENGTH(scalar);
+        } else if (!isAsciiWordCharacter(c)) {
+            ++p;
+        } else {
+            // A run of ASCII word characters: nothing but its start can follow a word boundary.
+            int32_t end = p;
+            while (end < length && isAsciiWordCharacter(units[end])) {
+                ++end;
+            }
+            PatternSet set = 0;
+            if (end < length && units[end] >= 0x80) {
+                set = kEveryPattern;
+            } else if (c >= u'0' && c <= u'9') {
+                set = kAfterDigit;
+            } else if (end - p <= 9) {
+                word.clear();
+                for (int32_t i = p; i < end; ++i) {
+                    word.push_back(static_cast<char>(units[i] | 0x20));
+                }
+                if (const auto found = leadWords().find(word); found != leadWords().end()) {
+                    set = found->second;
+                }
+            }
+            if (set != 0 && !tryAt(p, set)) {
+                return;
+            }
+            p = end;
+        }
+    }
 }
 
 const std::map<std::string, int, std::less<>> kMonths = {
@@ -257,11 +379,21 @@ std::optional<Piece> makePiece(Kind kind, Utf16Range range, const Groups& groups
 // Character boundaries of the text, as UTF-16 offsets, for positions, lengths and the word test.
 class Boundaries {
 public:
-    explicit Boundaries(const icu::UnicodeString& text) : offsets_(UnicodeText::graphemeBoundaries(text)) {}
+    explicit Boundaries(const icu::UnicodeString& text) : length_(text.length())
+    {
+        // In ASCII without carriage returns every unit is a character of its own; most notes are such.
+        const char16_t* units = text.getBuffer();
+        if (std::any_of(units, units + length_, [](char16_t c) { return c >= 0x80 || c == u'\r'; })) {
+            offsets_ = UnicodeText::graphemeBoundaries(text);
+        }
+    }
 
     // The index of a boundary at this offset, or nothing when the offset falls inside a character.
     std::optional<std::size_t> index(int32_t offset) const
     {
+        if (offsets_.empty()) {
+            return offset >= 0 && offset <= length_ ? std::optional(static_cast<std::size_t>(offset)) : std::nullopt;
+        }
         const auto found = std::lower_bound(offsets_.begin(), offsets_.end(), offset);
         if (found == offsets_.end() || *found != offset) {
             return std::nullopt;
@@ -276,7 +408,7 @@ public:
     {
         std::size_t i = *index(offset);
         const auto isLetter = [&](std::size_t cluster) {
-            return UnicodeText::isAlphabetic(text.char32At(offsets_[cluster]));
+            return UnicodeText::isAlphabetic(text.char32At(offsetAt(cluster)));
         };
         while (i > 0 && !isLetter(i - 1)) {
             --i;
@@ -285,11 +417,17 @@ public:
         while (i > 0 && isLetter(i - 1)) {
             --i;
         }
-        return UnicodeText::lowercased(UnicodeText::toUtf8(text, {offsets_[i], offsets_[end]}));
+        return UnicodeText::lowercased(UnicodeText::toUtf8(text, {offsetAt(i), offsetAt(end)}));
     }
 
 private:
-    std::vector<int32_t> offsets_;
+    int32_t offsetAt(std::size_t index) const
+    {
+        return offsets_.empty() ? static_cast<int32_t>(index) : offsets_[index];
+    }
+
+    int32_t length_;
+    std::vector<int32_t> offsets_;  // empty when every unit is a character
 };
 
 bool overlaps(Utf16Range a, Utf16Range b)
@@ -301,7 +439,103 @@ bool takesBackwardTest(Kind kind) { return kind == Kind::dayWord || kind == Kind
 
 }
 
+namespace {
+
+// Candidates in the order the plain scan collects them: by start, the longer first, then by
+// table order.
+void sortCandidates(std::vector<Piece>& candidates, const Boundaries& boundaries)
+{
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const Piece& a, const Piece& b) {
+        if (a.range.start != b.range.start) {
+            return a.range.start < b.range.start;
+        }
+        return boundaries.characters(a.range) > boundaries.characters(b.range);
+    });
+}
+
+bool looksBack(const Piece& candidate, const icu::UnicodeString& text, const Boundaries& boundaries)
+{
+    return takesBackwardTest(candidate.kind)
+           && kBackwards.contains(boundaries.lastWordBefore(text, candidate.range.start));
+}
+
+void collect(std::vector<Piece>& candidates, const CompiledPattern& pattern, const icu::UnicodeString& text,
+             const Boundaries& boundaries, const RegexMatch& match)
+{
+    const Utf16Range range = match.range();
+    if (!boundaries.index(range.start) || !boundaries.index(range.end)) {
+        return;
+    }
+    if (auto piece = makePiece(pattern.kind, range, Groups(text, match))) {
+        candidates.push_back(std::move(*piece));
+    }
+}
+
+}
+
+void ReminderTimeParser::eachComponent(std::string_view text, const std::function<bool(Piece)>& take)
+{
+    const icu::UnicodeString unicode = UnicodeText::toUnicode(text);
+    const Boundaries boundaries(unicode);
+    const auto& patterns = compiledPatterns();
+
+    // Each pattern is tried where it may begin, in text order; as in a search over the whole
+    // text, its next match may not begin before the end of its last one.
+    std::vector<Regex::AnchoredSearch> searches;
+    std::vector<int32_t> nextStart(patterns.size(), 0);
+    searches.reserve(patterns.size());
+    for (const auto& pattern : patterns) {
+        searches.emplace_back(pattern.regex, unicode);
+    }
+    // Kept pieces do not overlap and come by start, so a candidate can only overlap the one that
+    // reaches furthest.
+    int32_t keptEnd = 0;
+    std::vector<Piece> candidates;
+    forEachPlaceAMatchMayBegin(unicode, [&](int32_t position, PatternSet set) {
+        candidates.clear();
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+            if (!(set & (1U << patterns[i].entry)) || position < nextStart[i]) {
+                continue;
+            }
+            if (const auto match = searches[i].matchAt(position)) {
+                nextStart[i] = match->range().end;
+                // A match is never empty: one inside a kept piece is refused unread.
+                if (position >= keptEnd) {
+                    collect(candidates, patterns[i], unicode, boundaries, *match);
+                }
+            }
+        }
+        // Every candidate here starts at this position: the longer first, then by table order.
+        sortCandidates(candidates, boundaries);
+        for (auto& candidate : candidates) {
+            if (candidate.range.length() > 0 && candidate.range.start < keptEnd) {
+                continue;
+            }
+            if (looksBack(candidate, unicode, boundaries)) {
+                continue;
+            }
+            if (candidate.range.length() > 0) {
+                keptEnd = std::max(keptEnd, candidate.range.end);
+            }
+            if (!take(std::move(candidate))) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
 std::vector<Piece> ReminderTimeParser::components(std::string_view text)
+{
+    std::vector<Piece> kept;
+    eachComponent(text, [&](Piece piece) {
+        kept.push_back(std::move(piece));
+        return true;
+    });
+    return kept;
+}
+
+std::vector<Piece> ReminderTimeParser::plainComponents(std::string_view text)
 {
     const icu::UnicodeString unicode = UnicodeText::toUnicode(text);
     const Boundaries boundaries(unicode);
@@ -309,30 +543,15 @@ std::vector<Piece> ReminderTimeParser::components(std::string_view text)
     std::vector<Piece> candidates;
     for (const auto& pattern : compiledPatterns()) {
         for (const auto& match : pattern.regex.allMatches(unicode)) {
-            const Utf16Range range = match.range();
-            if (!boundaries.index(range.start) || !boundaries.index(range.end)) {
-                continue;
-            }
-            if (auto piece = makePiece(pattern.kind, range, Groups(unicode, match))) {
-                candidates.push_back(std::move(*piece));
-            }
+            collect(candidates, pattern, unicode, boundaries, match);
         }
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [&](const Piece& a, const Piece& b) {
-        if (a.range.start != b.range.start) {
-            return a.range.start < b.range.start;
-        }
-        return boundaries.characters(a.range) > boundaries.characters(b.range);
-    });
+    sortCandidates(candidates, boundaries);
 
     std::vector<Piece> kept;
     for (auto& candidate : candidates) {
         const auto overlapsCandidate = [&](const Piece& piece) { return overlaps(piece.range, candidate.range); };
-        if (std::any_of(kept.begin(), kept.end(), overlapsCandidate)) {
-            continue;
-        }
-        if (takesBackwardTest(candidate.kind)
-            && kBackwards.contains(boundaries.lastWordBefore(unicode, candidate.range.start))) {
+        if (std::any_of(kept.begin(), kept.end(), overlapsCandidate) || looksBack(candidate, unicode, boundaries)) {
             continue;
         }
         kept.push_back(std::move(candidate));

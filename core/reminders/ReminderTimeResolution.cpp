@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <tuple>
 
 namespace morvel {
 
@@ -202,30 +204,118 @@ private:
 
 }
 
+namespace {
+
+// A group as resolution sees it: its pieces without where they stand.
+std::vector<Piece> resolutionKey(const std::vector<const Piece*>& group)
+{
+    std::vector<Piece> key;
+    for (const Piece* piece : group) {
+        key.push_back(*piece);
+        key.back().range = {};
+    }
+    return key;
+}
+
+bool lessByResolution(const std::vector<Piece>& a, const std::vector<Piece>& b)
+{
+    const auto fields = [](const Piece& p) {
+        return std::tie(p.kind, p.amount, p.unit, p.day, p.qualifier, p.month, p.dayOfMonth, p.hour, p.minute);
+    };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](const Piece& x, const Piece& y) { return fields(x) < fields(y); });
+}
+
+// Joins and resolves pieces as they come, each with the next when they join, until a group
+// resolves to a usable time. Resolution is pure: a group equal to one that failed fails again,
+// and is skipped when `skipRepeats` (a note repeating "today at 9am" would otherwise ask the
+// calendar every time).
+class FirstResolved {
+public:
+    FirstResolved(std::string_view text, Instant now, const Calendar& calendar, bool skipRepeats)
+        : unicode_(UnicodeText::toUnicode(text))
+        , now_(now)
+        , resolver_(now, calendar)
+        , skipRepeats_(skipRepeats)
+    {
+    }
+
+    // False once a time is found.
+    bool take(Piece piece)
+    {
+        if (!pending_) {
+            pending_ = std::move(piece);
+            return true;
+        }
+        // A joined pair that fails is not tried again piece by piece.
+        if (joinable(*pending_, piece, unicode_)) {
+            tryGroup({&*pending_, &piece});
+            pending_.reset();
+        } else {
+            tryGroup({&*pending_});
+            pending_ = std::move(piece);
+        }
+        return !found_;
+    }
+
+    std::optional<ReminderTimeParser::Match> finish()
+    {
+        if (!found_ && pending_) {
+            tryGroup({&*pending_});
+        }
+        return found_;
+    }
+
+private:
+    void tryGroup(const std::vector<const Piece*>& group)
+    {
+        std::vector<Piece> key;
+        if (skipRepeats_) {
+            key = resolutionKey(group);
+            if (failed_.contains(key)) {
+                return;
+            }
+        }
+        const auto date = resolver_.resolve(group);
+        if (date && *date - now_ >= ReminderRules::minimumLead) {
+            const bool countedFromNow = group.size() == 1 && group[0]->kind == Kind::relative
+                                        && (group[0]->unit == Unit::minute || group[0]->unit == Unit::hour);
+            found_ = ReminderTimeParser::Match{
+                *date, !countedFromNow, {group.front()->range.start, group.back()->range.end}};
+        } else if (skipRepeats_) {
+            failed_.insert(std::move(key));
+        }
+    }
+
+    const icu::UnicodeString unicode_;
+    const Instant now_;
+    const Resolver resolver_;
+    const bool skipRepeats_;
+    std::optional<Piece> pending_;
+    std::set<std::vector<Piece>, decltype(&lessByResolution)> failed_{&lessByResolution};
+    std::optional<ReminderTimeParser::Match> found_;
+};
+
+}
+
 std::optional<ReminderTimeParser::Match> ReminderTimeParser::firstTime(std::string_view text, Instant now,
                                                                        const Calendar& calendar)
 {
-    const auto pieces = components(text);
-    if (pieces.empty()) {
-        return std::nullopt;
-    }
-    const icu::UnicodeString unicode = UnicodeText::toUnicode(text);
-    const Resolver resolver(now, calendar);
-    for (std::size_t i = 0; i < pieces.size();) {
-        std::vector<const Piece*> group = {&pieces[i]};
-        if (i + 1 < pieces.size() && joinable(pieces[i], pieces[i + 1], unicode)) {
-            group.push_back(&pieces[i + 1]);
+    FirstResolved first(text, now, calendar, true);
+    eachComponent(text, [&](Piece piece) { return first.take(std::move(piece)); });
+    return first.finish();
+}
+
+std::optional<ReminderTimeParser::Match> ReminderTimeParser::plainFirstTime(std::string_view text, Instant now,
+                                                                            const Calendar& calendar)
+{
+    FirstResolved first(text, now, calendar, false);
+    for (auto& piece : plainComponents(text)) {
+        if (!first.take(std::move(piece))) {
+            break;
         }
-        const auto date = resolver.resolve(group);
-        if (date && *date - now >= ReminderRules::minimumLead) {
-            const bool countedFromNow = group.size() == 1 && group[0]->kind == Kind::relative
-                                        && (group[0]->unit == Unit::minute || group[0]->unit == Unit::hour);
-            return Match{*date, !countedFromNow, {group.front()->range.start, group.back()->range.end}};
-        }
-        // A joined pair that fails is not tried again piece by piece.
-        i += group.size();
     }
-    return std::nullopt;
+    return first.finish();
 }
 
 }

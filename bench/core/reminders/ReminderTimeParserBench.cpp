@@ -50,4 +50,25 @@ void parseNoteOfPastTimes(benchmark::State& state)
 }
 BENCHMARK(parseNoteOfPastTimes)->Unit(benchmark::kMicrosecond);
 
+// Long notes (a pasted document in the jot panel), 100 kB of one phrase over and over: every
+// phrase a piece, every piece refused or resolving to the past, so the whole text is read.
+void parseLongNote(benchmark::State& state, const std::string& phrase)
+{
+    std::string text;
+    while (text.size() < 100000) {
+        text += phrase;
+    }
+    const Calendar calendar("Europe/London", "en_GB");
+    const morvel::Instant now = 770637600;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReminderTimeParser::firstTime(text, now, calendar));
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+BENCHMARK_CAPTURE(parseLongNote, lastInTwoHours, std::string("last in 2 hours "))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parseLongNote, lastFriday, std::string("last friday "))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parseLongNote, todayAt9, std::string("today at 9am, "))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(parseLongNote, plainWords, std::string("the quick brown fox jumps over the lazy dog "))
+    ->Unit(benchmark::kMillisecond);
+
 }

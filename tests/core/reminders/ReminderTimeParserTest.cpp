@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace morvel {
 namespace {
 
@@ -259,6 +261,52 @@ TEST(ReminderTimeParserTest, ResolvesInTheCalendarsZoneAcrossDaylightSavingChang
     const auto repeated = ReminderTimeParser::firstTime("sunday at 01:30", local(london, 2025, 10, 25, 12, 0), london);
     ASSERT_TRUE(repeated);
     EXPECT_EQ(repeated->date, instantFromUnixSeconds(1761438600));
+}
+
+// Notes put together from the words the patterns look for, their neighbours, and characters
+// that test the scan's shortcuts (case folding, other scripts' digits, marks, line ends).
+std::string generatedNote(std::mt19937& random)
+{
+    static const std::vector<std::string> words = {
+        "in", "IN", "at", "At", "@", "on", "next", "this", "the", "of", "half", "an", "a", "couple", "few", "minutes",
+        "min", "m", "hours", "hrs", "h", "days", "week", "weeks", "weekend", "today", "tonight", "tomorrow", "Tmrw",
+        "tmr", "monday", "Tues", "wed", "thurs", "fri", "friday", "saturday", "sunday", "sat", "jan", "January", "feb",
+        "mar.", "march", "may", "june", "jul", "aug", "sept", "sepember", "september", "oct", "dec", "noon", "midday",
+        "midnight", "morning", "afternoon", "evening", "night", "lunch", "lunchtime", "eod", "end", "day", "last",
+        "since", "good", "ago", "from", "yesterday", "0", "3", "5", "9", "12", "13", "23", "31", "99", "5th", "1st",
+        "22nd", "3pm", "12am", "9AM", "3 p.m.", "10:30", "03:30", "7:45", "25:00", "'s", "’s", "%", ".", ":", "x", "_",
+        "in_", "monkey", "attic", "tueſday", "ſept", "weeK", "ﬁve", "café", "😀", "٣", "İn", "a\u0301", "\u200b",
+        "\u00a0", "\r\n", "\n", "\t", ",",
+        // whole phrases, which random words rarely make
+        "end of day", "end of the day", "in the morning", "in half an hour", "in a couple of days", "in a few weeks",
+        "in 2 hours", "in 5 m", "5th of march", "march 5th", "mar. 5", "12 sept", "next week", "this weekend",
+        "on friday", "at 5", "at 9:30", "at noon", "@ 9am", "@5pm", "tomorrow morning", "tomorrow tonight",
+        "this evening", "monday's", "at 5.", "at 5%", "ſept 3", "Kelvin", "٣:05pm", "ſunday", "in\u00a02\u00a0hours"};
+    static const std::vector<std::string> gaps = {" ", " ", " ", "", "  ", ", ", "\n", "-"};
+    std::uniform_int_distribution<std::size_t> length(0, 24);
+    std::uniform_int_distribution<std::size_t> word(0, words.size() - 1);
+    std::uniform_int_distribution<std::size_t> gap(0, gaps.size() - 1);
+    std::string note;
+    for (std::size_t i = length(random); i > 0; --i) {
+        note += words[word(random)] + gaps[gap(random)];
+    }
+    return note;
+}
+
+TEST(ReminderTimeParserTest, TheScanGivesThePlainAnswers)
+{
+    std::mt19937 random(20250602);
+    const Calendar london("Europe/London", "en_GB");
+    const Instant mornings[] = {local(london, 2025, 6, 2, 10, 0), local(london, 2025, 3, 5, 23, 59, 30)};
+    for (int i = 0; i < 4000; ++i) {
+        const std::string note = generatedNote(random);
+        SCOPED_TRACE(note);
+        ASSERT_EQ(ReminderTimeParser::components(note), ReminderTimeParser::plainComponents(note));
+        for (const Instant now : mornings) {
+            ASSERT_EQ(ReminderTimeParser::firstTime(note, now, london),
+                      ReminderTimeParser::plainFirstTime(note, now, london));
+        }
+    }
 }
 
 }
