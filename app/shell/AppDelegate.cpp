@@ -1,5 +1,5 @@
 #include "app/shell/AppDelegate.h"
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "app/shell/AppMover.h"
 #include "app/shell/CaptureLog.h"
 #include "app/shell/CardTips.h"
@@ -8,23 +8,23 @@
 #include "app/shell/LegacyRename.h"
 #include "app/shell/MainMenu.h"
 #include "app/shell/SettingsStore.h"
-#include "app/shell/SingleInstance.h"
 #include "app/shell/StatusBarController.h"
 #include "app/shell/TipEngine.h"
 #include "app/shell/ToastCenter.h"
-#include "app/shell/UnixSignalRelay.h"
 #include "app/capture/Capture.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/store/ClipboardStore.h"
 #include "core/base/DataPaths.h"
 #include "core/secrets/SensitiveDataDetector.h"
 #include "platform/AutostartLoginItem.h"
+#include "platform/DBusSingleInstance.h"
 #include "platform/JsonDefaultsFile.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtScheduler.h"
 #include "platform/SessionAccessibilityTrust.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemTray.h"
+#include "platform/UnixSignalRelay.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,7 +32,6 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QThreadPool>
-#include <sys/stat.h>
 
 namespace morvel {
 
@@ -89,7 +88,7 @@ AppDelegate::AppDelegate(QObject* parent)
                                                       QCoreApplication::applicationFilePath()))
 {
     signals_ = std::make_unique<UnixSignalRelay>();
-    connect(signals_.get(), &UnixSignalRelay::received, qApp, &QCoreApplication::quit);
+    signals_->onQuit([](int) { QCoreApplication::quit(); });
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -121,15 +120,15 @@ void AppDelegate::applicationDidFinishLaunching()
     AppMover::reportPlaceIfAsked(QCoreApplication::arguments(), captureLog(), *defaults_);
     AppMover::finishMoveIfJustMoved(QCoreApplication::arguments(), captureLog(), *defaults_, settings(), *loginItem_);
 
-    instance_ = std::make_unique<SingleInstance>(SingleInstance::standardLockFolder());
-    if (!instance_->acquire()) {
+    instance_ = std::make_unique<DBusSingleInstance>(DBusSingleInstance::standardLockFolder());
+    if (!instance_->acquire({})) {
         handedOver_ = true;
         QCoreApplication::exit(0);
         return;
     }
     // The data folder is private to the user; the clip store, the log and the tips live in it.
     if (dataFolder_ && QDir().mkpath(*dataFolder_))
-        ::chmod(QFile::encodeName(*dataFolder_).constData(), 0700);
+        QFile::setPermissions(*dataFolder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QMetaObject::invokeMethod(
         this, [this] { startApp(true); }, Qt::QueuedConnection);
 }

@@ -28,7 +28,7 @@ class StatusBarController;
 class SystemTray;
 class TipEngine;
 class ToastCenter;
-class UnixSignalRelay;
+class QuitSignals;
 
 // The application's start and stop: the services in their fixed order, once per process.
 class AppDelegate final : public QObject {
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<AutostartLoginItem> loginItem_;
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<CaptureLog> captureLog_;
-    std::unique_ptr<UnixSignalRelay> signals_;
+    std::unique_ptr<QuitSignals> signals_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     std::unique_ptr<SystemTray> tray_;

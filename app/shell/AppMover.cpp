@@ -1,6 +1,6 @@
 #include "app/shell/AppMover.h"
 #include "app/shell/CaptureLog.h"
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "core/shell/AppLocationPolicy.h"
 #include "app/shell/SettingsStore.h"
 #include "platform/LoginItem.h"
@@ -9,9 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/statvfs.h>
 
 namespace morvel {
 
@@ -47,8 +47,8 @@ QString AppMover::whereLine(const QString& executable, const QString& home, bool
 
 bool AppMover::isOnReadOnlyVolume(const QString& path)
 {
-    struct statvfs info = {};
-    return ::statvfs(QFile::encodeName(path).constData(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+    const QStorageInfo volume(path);
+    return volume.isValid() && volume.isReadOnly();
 }
 
 void AppMover::reportPlaceIfAsked(const QStringList& arguments, CaptureLog& log, AppDefaults& defaults)

@@ -1,15 +1,13 @@
 #include "app/shell/CaptureLog.h"
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "core/base/UserLocale.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <fcntl.h>
 #include <memory>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
-#include <unistd.h>
 
 namespace morvel {
 
@@ -92,15 +90,12 @@ void CaptureLog::run()
 
 void CaptureLog::write(const QByteArray& bytes) const
 {
-    const QByteArray name = QFile::encodeName(path_);
-    const QFileInfo info(path_);
-    if (info.exists() && info.size() >= kRolloverBytes)
-        ::unlink(name.constData());
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    QFile file(path_);
+    if (file.size() >= kRolloverBytes)
+        file.remove();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;  // no folder: the line is lost
-    [[maybe_unused]] const ssize_t written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
-    ::close(fd);
+    file.write(bytes);
 }
 
 QString CaptureLog::launchText(const LaunchFacts& facts)

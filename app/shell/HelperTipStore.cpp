@@ -1,5 +1,5 @@
 #include "app/shell/HelperTipStore.h"
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "app/shell/SettingsStore.h"
 
 namespace morvel {

@@ -1,5 +1,5 @@
 #include "app/shell/LegacyRename.h"
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "platform/SystemLog.h"
 
 #include <QDir>

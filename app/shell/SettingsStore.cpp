@@ -1,5 +1,5 @@
 #include "app/shell/SettingsStore.h"
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "core/hotkeys/HotkeyPolicy.h"
 #include "platform/LoginItem.h"
 #include "platform/SystemLog.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/shell/InterimPolicies.h"
 #include "app/shell/Published.h"
-#include "app/store/ClipCategory.h"
+#include "core/store/ClipCategory.h"
 #include "core/cards/CuttingBoardMat.h"
 #include "core/hotkeys/HotkeyCombo.h"
 #include "core/hover/HoverScreenChoice.h"

@@ -1,6 +1,6 @@
 #include "app/store/ClipItem.h"
 
-#include "app/store/CanonicalEquality.h"
+#include "core/store/CanonicalEquality.h"
 
 namespace morvel {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/store/ClipCategory.h"
-#include "app/store/ClipContent.h"
+#include "core/store/ClipCategory.h"
+#include "core/store/ClipContent.h"
 #include "core/base/HeapOptional.h"
 #include "core/base/Instant.h"
 #include "core/base/Uuid.h"

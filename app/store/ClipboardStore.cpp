@@ -1,6 +1,6 @@
 #include "app/store/ClipboardStore.h"
 
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "app/store/DocumentThumbnailer.h"
 #include "app/store/PayloadFiles.h"
 #include "app/store/VideoThumbnailer.h"

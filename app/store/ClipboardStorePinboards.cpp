@@ -1,6 +1,6 @@
 #include "app/store/ClipboardStore.h"
 
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "core/base/UnicodeText.h"
 #include "core/store/HistoryClearPolicy.h"
 #include "core/popup/StripOrder.h"

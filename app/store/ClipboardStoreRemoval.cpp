@@ -1,6 +1,7 @@
 #include "app/store/ClipboardStore.h"
 
 #include "app/store/PayloadFiles.h"
+#include "platform/DiskUsage.h"
 #include "core/store/HistoryClearPolicy.h"
 #include "core/store/HistoryTrimPolicy.h"
 
@@ -12,7 +13,6 @@
 #include <QThreadPool>
 #include <climits>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace morvel {
 
@@ -149,24 +149,7 @@ void ClipboardStore::clearEverything()
     saveDirectly();
 }
 
-std::int64_t ClipboardStore::directorySize(const QString& folder)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::recursive_directory_iterator it(folder.toStdString(), fs::directory_options::skip_permission_denied, error);
-    if (error)
-        return 0;
-    std::int64_t total = 0;
-    for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (error)
-            break;
-        struct stat info {};
-        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-            continue;
-        total += info.st_blocks > 0 ? static_cast<std::int64_t>(info.st_blocks) * 512 : info.st_size;
-    }
-    return total;
-}
+std::int64_t ClipboardStore::directorySize(const QString& folder) { return DiskUsage::allocatedBytes(folder); }
 
 void ClipboardStore::historyDiskUsage(std::function<void(HistoryUsage)> completion) const
 {

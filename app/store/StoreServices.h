@@ -1,5 +1,5 @@
 #pragma once
-#include "app/store/ClipCategory.h"
+#include "core/store/ClipCategory.h"
 #include "core/base/Instant.h"
 #include "core/tips/HelperTip.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "app/store/ClipSearch.h"
 #include "app/store/ClipSearchIndex.h"
 #include "app/store/ClipboardStore.h"

@@ -1,4 +1,4 @@
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "app/shell/SettingsStore.h"
 #include "core/hotkeys/HotkeyPolicy.h"
 #include "platform/testing/FakeLoginItem.h"

@@ -1,4 +1,4 @@
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "app/shell/MorvelLinks.h"
 #include "app/shell/PlatformWords.h"
 #include "app/shell/SettingsStore.h"

@@ -1,5 +1,5 @@
-#include "app/store/ClipCategory.h"
-#include "app/store/ClipContent.h"
+#include "core/store/ClipCategory.h"
+#include "core/store/ClipContent.h"
 #include "app/store/ClipItem.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "platform/DefaultsFile.h"
 #include "platform/Scheduler.h"
 

@@ -1,6 +1,6 @@
-#include "app/store/ClipCategory.h"
+#include "core/store/ClipCategory.h"
 
-#include "app/store/ClipContent.h"
+#include "core/store/ClipContent.h"
 #include "core/base/LinkDetector.h"
 #include "core/base/UnicodeText.h"
 #include "core/colours/ColorDetector.h"

@@ -1,4 +1,4 @@
-#include "app/store/CanonicalEquality.h"
+#include "core/store/CanonicalEquality.h"
 
 #include "core/base/UnicodeText.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/UnixSignalRelay.h"
+#include "platform/UnixSignalRelay.h"
 
 #include <QSocketNotifier>
 #include <csignal>
@@ -31,8 +31,8 @@ UnixSignalRelay::UnixSignalRelay(QObject* parent) : QObject(parent)
     notifier_ = new QSocketNotifier(readEnd, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         unsigned char byte = 0;
-        if (::read(readEnd, &byte, 1) == 1)
-            emit received(byte);
+        if (::read(readEnd, &byte, 1) == 1 && quit_)
+            quit_(byte);
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;

@@ -1,4 +1,4 @@
-#include "app/shell/SingleInstance.h"
+#include "platform/DBusSingleInstance.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -16,19 +16,19 @@ const QString kService = QStringLiteral("com.velquor.morvel");
 const QString kPath = QStringLiteral("/com/velquor/morvel");
 }
 
-SingleInstance::SingleInstance(QString lockFolder, QObject* parent)
+DBusSingleInstance::DBusSingleInstance(QString lockFolder, QObject* parent)
     : QObject(parent)
     , lockFolder_(std::move(lockFolder))
 {
 }
 
-SingleInstance::~SingleInstance()
+DBusSingleInstance::~DBusSingleInstance()
 {
     if (lockFd_ >= 0)
         ::close(lockFd_);
 }
 
-QString SingleInstance::standardLockFolder()
+QString DBusSingleInstance::standardLockFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
@@ -36,8 +36,9 @@ QString SingleInstance::standardLockFolder()
     return QDir::tempPath() + QStringLiteral("/morvel-%1").arg(::getuid());
 }
 
-bool SingleInstance::acquire()
+bool DBusSingleInstance::acquire(std::function<void()> activated)
 {
+    activated_ = std::move(activated);
     QDir().mkpath(lockFolder_);
     const QByteArray folder = QFile::encodeName(lockFolder_);
     ::chmod(folder.constData(), 0700);
@@ -59,6 +60,10 @@ bool SingleInstance::acquire()
     return true;
 }
 
-void SingleInstance::Activate() { emit activated(); }
+void DBusSingleInstance::Activate()
+{
+    if (activated_)
+        activated_();
+}
 
 }

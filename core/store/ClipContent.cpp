@@ -1,6 +1,6 @@
-#include "app/store/ClipContent.h"
+#include "core/store/ClipContent.h"
 
-#include "app/store/CanonicalEquality.h"
+#include "core/store/CanonicalEquality.h"
 #include "core/base/NamedEnum.h"
 
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "app/shell/SingleInstance.h"
+#include "platform/DBusSingleInstance.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -14,14 +14,14 @@ TEST(SingleInstanceTest, OnlyTheFirstHoldsTheLockUntilItEnds)
     QTemporaryDir runtime;
     const QString folder = runtime.filePath(QStringLiteral("Morvel"));
     {
-        SingleInstance first(folder);
-        ASSERT_TRUE(first.acquire());
+        DBusSingleInstance first(folder);
+        ASSERT_TRUE(first.acquire({}));
         EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, 0);
-        SingleInstance second(folder);
-        EXPECT_FALSE(second.acquire());
+        DBusSingleInstance second(folder);
+        EXPECT_FALSE(second.acquire({}));
     }
-    SingleInstance afterwards(folder);
-    EXPECT_TRUE(afterwards.acquire());
+    DBusSingleInstance afterwards(folder);
+    EXPECT_TRUE(afterwards.acquire({}));
 }
 
 }

@@ -1,4 +1,4 @@
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 

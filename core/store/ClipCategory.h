@@ -24,7 +24,6 @@ inline constexpr EnumNames<ClipCategory, 9> clipCategoryNames{{
     {ClipCategory::text, "text"},
 }};
 
-// The names are inline, so that the settings read and write categories without the store's library.
 struct ClipCategories {
     static constexpr std::array<ClipCategory, 9> allCases = casesOf(clipCategoryNames);
 
