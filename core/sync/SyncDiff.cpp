@@ -33,6 +33,15 @@ std::vector<SyncOperation> SyncDiff::clips(const std::vector<SyncClipSnapshot>& 
                                            const std::map<std::string, SyncDeletionReason>& removedBecause,
                                            SyncScope scope, bool syncSensitive)
 {
+    return clips(oldClips, newClips, removedBecause, scope, syncSensitive, scope, syncSensitive);
+}
+
+std::vector<SyncOperation> SyncDiff::clips(const std::vector<SyncClipSnapshot>& oldClips,
+                                           const std::vector<SyncClipSnapshot>& newClips,
+                                           const std::map<std::string, SyncDeletionReason>& removedBecause,
+                                           SyncScope scope, bool syncSensitive, SyncScope oldScope,
+                                           bool oldSyncSensitive)
+{
     const auto before = SyncSnapshotIndex::byId(oldClips);
     const auto after = SyncSnapshotIndex::byId(newClips);
     std::vector<SyncOperation> operations;
@@ -45,7 +54,7 @@ std::vector<SyncOperation> SyncDiff::clips(const std::vector<SyncClipSnapshot>& 
             continue;
         }
         const SyncClipSnapshot& o = *found->second;
-        const bool wasEligible = isEligible(o, scope, syncSensitive);
+        const bool wasEligible = isEligible(o, oldScope, oldSyncSensitive);
         if (!wasEligible && nowEligible) {
             operations.push_back(SyncOperation::set(n.id, SyncRecordType::clip, n.all()));
         } else if (wasEligible && !nowEligible) {
@@ -57,7 +66,7 @@ std::vector<SyncOperation> SyncDiff::clips(const std::vector<SyncClipSnapshot>& 
         }
     }
     for (const auto& o : oldClips) {
-        if (after.contains(o.id) || !isEligible(o, scope, syncSensitive))
+        if (after.contains(o.id) || !isEligible(o, oldScope, oldSyncSensitive))
             continue;
         const auto reason = removedBecause.find(o.id);
         operations.push_back(

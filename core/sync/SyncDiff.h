@@ -17,6 +17,13 @@ struct SyncDiff {
                                             const std::vector<SyncClipSnapshot>& newClips,
                                             const std::map<std::string, SyncDeletionReason>& removedBecause,
                                             SyncScope scope, bool syncSensitive);
+    // The old snapshots are judged under the settings in force when they were taken, so that a change
+    // of scope or of the sensitive-clips setting sends what came into sync and withdraws what left it.
+    static std::vector<SyncOperation> clips(const std::vector<SyncClipSnapshot>& oldClips,
+                                            const std::vector<SyncClipSnapshot>& newClips,
+                                            const std::map<std::string, SyncDeletionReason>& removedBecause,
+                                            SyncScope scope, bool syncSensitive, SyncScope oldScope,
+                                            bool oldSyncSensitive);
     static std::vector<SyncOperation> pinboards(const std::vector<SyncPinboardSnapshot>& oldPinboards,
                                                 const std::vector<SyncPinboardSnapshot>& newPinboards);
     static bool isEligible(const SyncClipSnapshot& clip, SyncScope scope, bool syncSensitive);

@@ -16,6 +16,21 @@ const SyncDeletion& earlierDeletion(const SyncDeletion& a, const SyncDeletion& b
     return SyncText::compare(a.device, b.device) < 0 ? a : b;
 }
 
+// A withdrawal (the clip left a device's scope) can be undone, so it yields to every other deletion,
+// and of two withdrawals the later one stands (a full tie takes b). Other deletions: the earlier.
+const SyncDeletion& joinedDeletion(const SyncDeletion& a, const SyncDeletion& b)
+{
+    const bool withdrawnA = a.reason == SyncDeletionReason::leftScope;
+    const bool withdrawnB = b.reason == SyncDeletionReason::leftScope;
+    if (withdrawnA != withdrawnB)
+        return withdrawnA ? b : a;
+    if (!withdrawnA)
+        return earlierDeletion(a, b);
+    if (a.at != b.at)
+        return a.at > b.at ? a : b;
+    return SyncText::compare(a.device, b.device) > 0 ? a : b;
+}
+
 // The later (modifiedAt, device) wins; a full tie takes b.
 const SyncField& laterField(std::string_view name, const SyncField& a, const SyncField& b)
 {
@@ -37,7 +52,7 @@ SyncRecord SyncMerge::merge(const SyncRecord& a, const SyncRecord& b)
     assert(a.id == b.id && a.type == b.type);
     SyncRecord result{a.id, a.type, {}, std::nullopt};
     if (a.deletion && b.deletion)
-        result.deletion = earlierDeletion(*a.deletion, *b.deletion);
+        result.deletion = joinedDeletion(*a.deletion, *b.deletion);
     else if (a.deletion)
         result.deletion = a.deletion;
     else
@@ -57,7 +72,21 @@ SyncRecord SyncMerge::merge(const SyncRecord& a, const SyncRecord& b)
             ++ib;
         }
     }
+    reviveWithdrawn(result);
     return result;
+}
+
+void SyncMerge::reviveWithdrawn(SyncRecord& record)
+{
+    if (!record.deletion || record.deletion->reason != SyncDeletionReason::leftScope)
+        return;
+    const double withdrawnAt = record.deletion->at;
+    for (const auto& [name, field] : record.fields) {
+        if (field.modifiedAt > withdrawnAt) {
+            record.deletion.reset();
+            return;
+        }
+    }
 }
 
 }

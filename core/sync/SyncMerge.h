@@ -6,6 +6,9 @@ namespace morvel {
 // Combines two versions of one record field by field. Exact ties go to `b`.
 struct SyncMerge {
     static SyncRecord merge(const SyncRecord& a, const SyncRecord& b);
+    // A clip withdrawn from sync (it left a device's scope) comes back when one of its fields was
+    // written after the withdrawal; other deletions are for good.
+    static void reviveWithdrawn(SyncRecord& record);
 };
 
 }

@@ -27,6 +27,7 @@ void SyncReplica::change(const std::string& id, SyncRecordType type, Instant now
     record.type = keptType;
     for (auto& [key, value] : writes)
         record.set(key, std::move(value), now, device_);
+    SyncMerge::reviveWithdrawn(record);
     // A deleted clip keeps none of what the user copied or wrote.
     if (record.type == SyncRecordType::clip && record.isDeleted())
         clearContent(record, now, true);
@@ -41,6 +42,10 @@ void SyncReplica::remove(const std::string& id, SyncDeletionReason reason, Insta
     if (stored == records_.end())
         return;
     SyncRecord record = stored->second;
+    // A withdrawal never masks a deletion that is for good.
+    if (reason == SyncDeletionReason::leftScope && record.deletion
+        && record.deletion->reason != SyncDeletionReason::leftScope)
+        return;
     record.deletion = SyncDeletion{now, device_, reason};
     if (record.type == SyncRecordType::clip)
         clearContent(record, now, false);

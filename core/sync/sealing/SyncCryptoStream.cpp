@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace morvel {
 
@@ -24,6 +25,18 @@ std::optional<SyncCryptoStream> SyncCryptoStream::start(Direction direction, std
     if (started != 1)
         return std::nullopt;
     return stream;
+}
+
+bool SyncCryptoStream::authenticate(std::span<const std::uint8_t> data)
+{
+    if (data.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+        return false;
+    const bool sealing = EVP_CIPHER_CTX_is_encrypting(context_.get()) == 1;
+    int written = 0;
+    const int length = static_cast<int>(data.size());
+    return (sealing ? EVP_EncryptUpdate(context_.get(), nullptr, &written, data.data(), length)
+                    : EVP_DecryptUpdate(context_.get(), nullptr, &written, data.data(), length))
+           == 1;
 }
 
 bool SyncCryptoStream::update(std::span<const std::uint8_t> in, std::uint8_t* out)

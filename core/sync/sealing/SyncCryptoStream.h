@@ -20,6 +20,8 @@ public:
     // Nothing when the key or nonce has the wrong length or OpenSSL cannot start.
     static std::optional<SyncCryptoStream> start(Direction direction, std::span<const std::uint8_t> key,
                                                  std::span<const std::uint8_t> nonce);
+    // Additional data the tag covers without being encrypted; before the first update.
+    bool authenticate(std::span<const std::uint8_t> data);
     // Writes `in.size()` bytes to `out`.
     bool update(std::span<const std::uint8_t> in, std::uint8_t* out);
     bool finishSealing(std::span<std::uint8_t, tagBytes> tag);

@@ -2,6 +2,7 @@
 
 #include "core/sync/sealing/SyncCryptoStream.h"
 
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <cerrno>
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <memory>
+#include <vector>
 #include <string>
 
 namespace morvel {
@@ -236,6 +239,37 @@ Result SyncMedia::open(const std::filesystem::path& source, std::span<const std:
     if (tagRead != static_cast<ssize_t>(tag.size()) || readSome(fd, &extra, 1) != 0 || !stream->finishOpening(tag))
         return damaged();
     return output.commit();
+}
+
+std::optional<std::string> SyncMedia::fingerprint(const std::filesystem::path& path)
+{
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return std::nullopt;
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+        return std::nullopt;
+    std::vector<std::uint8_t> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = readSome(fd.get(), buffer.data(), buffer.size());
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        if (EVP_DigestUpdate(context.get(), buffer.data(), static_cast<size_t>(got)) != 1)
+            return std::nullopt;
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+        return std::nullopt;
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out = "d:";
+    for (unsigned i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 0x0F];
+    }
+    return out;
 }
 
 }

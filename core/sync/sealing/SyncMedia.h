@@ -33,6 +33,8 @@ struct SyncMedia {
                                         const std::filesystem::path& destination);
     static SyncResult<Done, Error> open(const std::filesystem::path& source, std::span<const std::uint8_t> key,
                                         const std::filesystem::path& destination);
+    // SyncHash's "d:" fingerprint of a file of any size, read in chunks; nothing when it cannot be read.
+    static std::optional<std::string> fingerprint(const std::filesystem::path& path);
 };
 
 }

@@ -189,3 +189,43 @@ TEST(SyncConvergenceTest, SameNamedPinboardsFromTwoDevices)
     EXPECT_EQ(a.records().at("CA").value("pinboardID")->string(), "PB");
     EXPECT_EQ(a.live(SyncRecordType::pinboard).size(), 1u);
 }
+
+// A clip withdrawn by one device (it left that device's scope) comes back when it is sent again, and
+// a later deletion by the user reaches every device even though the withdrawal came first.
+TEST(SyncConvergenceTest, AWithdrawalCanBeUndone)
+{
+    SimulatedCloud cloud;
+    SyncReplica a("DEV-A"), b("DEV-B");
+    const SyncFieldMap fields{{"kind", str("text")},
+                              {"text", str("hello")},
+                              {"contentHash", str("t:h")},
+                              {"capturedAt", date(1)},
+                              {"pinboardID", str("P")}};
+    const auto exchange = [&] {
+        for (int round = 0; round < 3; ++round) {
+            cloud.push(a.takeOutgoing());
+            cloud.push(b.takeOutgoing());
+            a.receive(cloud.all());
+            b.receive(cloud.all());
+        }
+    };
+    a.apply({SyncOperation::set("C", SyncRecordType::clip, fields)}, 10);
+    exchange();
+    a.apply({SyncOperation::remove("C", SyncDeletionReason::leftScope)}, 20);
+    exchange();
+    ASSERT_TRUE(b.records().at("C").isDeleted());
+
+    a.apply({SyncOperation::set("C", SyncRecordType::clip, fields)}, 30);
+    exchange();
+    EXPECT_FALSE(b.records().at("C").isDeleted());
+    EXPECT_EQ(b.records().at("C").value("text")->string(), "hello");
+
+    a.apply({SyncOperation::remove("C", SyncDeletionReason::leftScope)}, 40);
+    b.apply({SyncOperation::remove("C", SyncDeletionReason::user)}, 50);
+    exchange();
+    for (const auto* replica : {&a, &b}) {
+        ASSERT_TRUE(replica->records().at("C").isDeleted());
+        EXPECT_EQ(replica->records().at("C").deletion->reason, SyncDeletionReason::user);
+        EXPECT_EQ(replica->records().at("C"), cloud.records().at("C"));
+    }
+}

@@ -91,7 +91,7 @@ TEST(SyncDiffTest, Clips)
          {{"C", R::trim}}},
         {"removed: user by default", {plain}, {}, everything, false, {SyncOperation::remove("C", R::user)}},
         {"removed while ineligible", {secret}, {}, everything, false, {}},
-        {"settings change alone yields nothing", {plain}, {plain}, pinboardsOnly, false, {}},
+        {"out of scope and unchanged", {plain}, {plain}, pinboardsOnly, false, {}},
         {"repeated old id: the later entry counts", {used, plain}, {plain}, everything, false, {}},
         {"sets before deletions",
          {changed(plain, [](auto& s) { s.id = "A"; })},
@@ -104,6 +104,49 @@ TEST(SyncDiffTest, Clips)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SyncDiff::clips(c.before, c.after, c.removedBecause, c.scope, c.syncSensitive), c.expected);
     }
+}
+
+// The old snapshots count as eligible by the settings they were taken under.
+TEST(SyncDiffTest, SettingsChangesSendAndWithdraw)
+{
+    const auto plain = clipSnapshot("C");
+    const auto secret = changed(plain, [](auto& s) { s.isSensitive = true; });
+    const auto everything = SyncScope::everything;
+    const auto pinboardsOnly = SyncScope::pinboardsOnly;
+    using Ops = std::vector<SyncOperation>;
+    struct Case {
+        const char* name;
+        SyncClipSnapshot clip;
+        SyncScope oldScope, scope;
+        bool oldSensitive, sensitive;
+        Ops expected;
+    } cases[] = {
+        {"to everything sends the unpinned clip", plain, pinboardsOnly, everything, false, false, {setAll(plain)}},
+        {"to pinboards only withdraws it",
+         plain,
+         everything,
+         pinboardsOnly,
+         false,
+         false,
+         {SyncOperation::remove("C", R::leftScope)}},
+        {"sensitive on sends a secret", secret, everything, everything, false, true, {setAll(secret)}},
+        {"sensitive off withdraws it",
+         secret,
+         everything,
+         everything,
+         true,
+         false,
+         {SyncOperation::remove("C", R::leftScope)}},
+        {"no change of settings", plain, everything, everything, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SyncDiff::clips({c.clip}, {c.clip}, {}, c.scope, c.sensitive, c.oldScope, c.oldSensitive),
+                  c.expected);
+    }
+    // A clip removed after a scope change was eligible under the old settings: it is deleted.
+    EXPECT_EQ(SyncDiff::clips({plain}, {}, {}, pinboardsOnly, false, everything, false),
+              Ops{SyncOperation::remove("C", R::user)});
 }
 
 TEST(SyncDiffTest, Pinboards)
