@@ -18,6 +18,8 @@ void ClipboardStore::savePinboards()
 {
     services_.defaults.set(pinboardsKey, pinboards_);
     reconcilePinboardMeta();
+    // Also when reconciling changed nothing: sync sets a meta entry itself before saving.
+    services_.defaults.setData(pinboardMetaKey, QByteArray::fromStdString(PinboardMeta::encode(pinboardMeta_)));
 }
 
 void ClipboardStore::setPinboards(std::vector<std::string> names)

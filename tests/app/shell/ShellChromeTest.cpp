@@ -127,6 +127,9 @@ TEST(ShellChromeTest, PlatformWordsReplacePhrasesOnce)
         {"Copied from Spotlight", "Copied from desktop search"},
         {"Open System Settings", "Open the system settings"},
         {"Machine", "Machine"},
+        {"sync: disconnected from iCloud", "sync: disconnected from the sync server"},
+        {"Paused: a different iCloud account is signed in", "Paused: a different server or user is set up"},
+        {"Deleting a clip deletes it on every Mac.", "Deleting a clip deletes it on every computer."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlatformWords::adapted(QString::fromUtf8(c.mac)), QString::fromUtf8(c.linux));

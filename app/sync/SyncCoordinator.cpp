@@ -1,0 +1,166 @@
+#include "app/sync/SyncCoordinator.h"
+
+#include "app/shell/AppDefaults.h"
+#include "app/shell/PlatformWords.h"
+#include "app/shell/SettingsStore.h"
+#include "app/store/ClipboardStore.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+
+namespace morvel {
+
+SyncCoordinator::SyncCoordinator(SyncCoordinatorServices services, QObject* parent)
+    : QObject(parent)
+    , services_(std::move(services))
+{
+    load();
+}
+
+SyncCoordinator::~SyncCoordinator()
+{
+    services_.scheduler.cancel(safetyFetch_);
+    services_.scheduler.cancel(debounce_);
+}
+
+void SyncCoordinator::log(const QString& text) const
+{
+    if (services_.captureLog)
+        services_.captureLog([text] { return PlatformWords::adapted(text); });
+}
+
+void SyncCoordinator::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    // A change of any of the three settings delivers all three, once per turn of the loop.
+    const auto settingsChanged = [this](const auto&) {
+        if (settingsQueued_)
+            return;
+        settingsQueued_ = true;
+        services_.scheduler.schedule(0, [this] {
+            settingsQueued_ = false;
+            applySettings();
+        });
+    };
+    services_.settings.syncEnabled().subscribe(this, settingsChanged);
+    services_.settings.syncScope().subscribe(this, settingsChanged);
+    services_.settings.syncSensitive().subscribe(this, settingsChanged);
+
+    QObject::connect(&services_.store, &ClipboardStore::itemsChanged, this, &SyncCoordinator::scheduleCapture);
+    QObject::connect(&services_.store, &ClipboardStore::pinboardsChanged, this, &SyncCoordinator::scheduleCapture);
+    QObject::connect(&services_.store, &ClipboardStore::pinboardMetaChanged, this, &SyncCoordinator::scheduleCapture);
+}
+
+void SyncCoordinator::applySettings()
+{
+    // The defaults flag is read only while the setting is on.
+    const bool running = services_.settings.syncEnabled().get() && services_.defaults.boolValue(betaKey);
+    isRunning_.publish(running);
+    connect(running);
+    if (running)
+        capture();
+}
+
+void SyncCoordinator::scheduleCapture()
+{
+    services_.scheduler.cancel(debounce_);
+    debounce_ = services_.scheduler.schedule(debounceSeconds, [this] {
+        debounce_ = 0;
+        if (isRunning_.get())
+            capture();
+    });
+}
+
+void SyncCoordinator::connect(bool on)
+{
+    if (!services_.canReachCloud)
+        return;
+    if (on) {
+        if (transport_)
+            return;
+        QPointer<SyncCoordinator> self(this);
+        auto onStatus = [self](const QString& text) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, text] {
+                    if (self)
+                        self->cloudStatus_.publish(text);
+                },
+                Qt::QueuedConnection);
+        };
+        auto onReceive = [self](std::vector<SyncRecord> records) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, records = std::move(records)] {
+                    if (self)
+                        self->receive(records);
+                },
+                Qt::QueuedConnection);
+        };
+        // Called on the engine's thread under the transport's lock: it takes only the file table's.
+        std::weak_ptr<FileTable> files = files_;
+        auto fileSource = [files](const std::string& id) -> std::optional<std::string> {
+            const auto table = files.lock();
+            if (!table)
+                return std::nullopt;
+            std::lock_guard lock(table->lock);
+            const auto found = table->paths.find(id);
+            return found == table->paths.end() ? std::nullopt : std::optional<std::string>(found->second);
+        };
+        CloudTransport::Services transportServices{services_.database(), services_.syncFolder, services_.syncKey,
+                                                   services_.captureLog};
+        setTransport(CloudTransport::start(std::move(transportServices), std::move(onReceive), std::move(onStatus),
+                                           std::move(fileSource)));
+        scheduleSafetyFetch();
+        transport_->fetchNow();
+        log(QStringLiteral("sync: connected to iCloud"));
+        return;
+    }
+    if (!transport_)
+        return;
+    services_.scheduler.cancel(safetyFetch_);
+    safetyFetch_ = 0;
+    setTransport(nullptr);
+    cloudStatus_.publish(std::nullopt);
+    log(QStringLiteral("sync: disconnected from iCloud"));
+}
+
+void SyncCoordinator::scheduleSafetyFetch()
+{
+    std::weak_ptr<CloudTransport> weak = transport_;
+    safetyFetch_ = services_.scheduler.schedule(safetyFetchSeconds, [this, weak] {
+        safetyFetch_ = 0;
+        if (const auto transport = weak.lock()) {
+            transport->fetchNow();
+            scheduleSafetyFetch();
+        }
+    });
+}
+
+void SyncCoordinator::setTransport(std::shared_ptr<CloudTransport> transport)
+{
+    transport_ = std::move(transport);
+    flush();
+}
+
+void SyncCoordinator::accountChanged()
+{
+    if (transport_)
+        transport_->accountChanged();
+}
+
+void SyncCoordinator::flush()
+{
+    if (transport_ && isRunning_.get()) {
+        auto outgoing = replica_.takeOutgoing();
+        if (!outgoing.empty())
+            transport_->send(outgoing);
+    }
+    pendingCount_.publish(static_cast<int>(replica_.pending().size()));
+    persist();
+}
+
+}

@@ -1,0 +1,209 @@
+#include "app/shell/SettingsStore.h"
+#include "app/store/ClipboardStore.h"
+#include "app/sync/SyncCoordinator.h"
+#include "core/capture/RemoteClipboard.h"
+#include "core/sync/SyncDiff.h"
+#include "core/sync/sealing/SyncCrypto.h"
+#include "core/sync/sealing/SyncHash.h"
+#include "core/sync/sealing/SyncKey.h"
+#include "core/sync/sealing/SyncMedia.h"
+
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace morvel {
+
+namespace {
+
+const char* kindOf(ClipContent::Kind kind)
+{
+    switch (kind) {
+    case ClipContent::Kind::text:
+        return "text";
+    case ClipContent::Kind::image:
+        return "image";
+    case ClipContent::Kind::svg:
+        return "svg";
+    case ClipContent::Kind::video:
+        return "video";
+    case ClipContent::Kind::file:
+        return "file";
+    }
+    return "text";
+}
+
+}
+
+void SyncCoordinator::capture()
+{
+    if (record() > 0)
+        flush();
+}
+
+std::size_t SyncCoordinator::record()
+{
+    fingerprintNewFiles();
+    auto clips = snapshotClips();
+    auto pinboards = snapshotPinboards();
+    std::map<std::string, SyncDeletionReason> reasons;
+    for (const auto& [id, reason] : services_.store.removalReasons)
+        reasons.emplace(id.toString(), reason);
+    services_.store.removalReasons.clear();
+
+    const SyncScope scope = services_.settings.syncScope().get();
+    const bool syncSensitive = services_.settings.syncSensitive().get();
+    auto operations = SyncDiff::clips(lastClips_, clips, reasons, scope, syncSensitive, lastScope_, lastSyncSensitive_);
+    auto pinboardOperations = SyncDiff::pinboards(lastPinboards_, pinboards);
+    operations.insert(operations.end(), std::make_move_iterator(pinboardOperations.begin()),
+                      std::make_move_iterator(pinboardOperations.end()));
+    lastClips_ = std::move(clips);
+    lastPinboards_ = std::move(pinboards);
+    lastScope_ = scope;
+    lastSyncSensitive_ = syncSensitive;
+    if (operations.empty())
+        return 0;
+    replica_.apply(operations, services_.scheduler.clock().now());
+    const auto count = operations.size();
+    log(QStringLiteral("sync: %1 change(s) recorded").arg(count));
+    return count;
+}
+
+void SyncCoordinator::fingerprintNewFiles()
+{
+    if (hashing_)
+        return;
+    std::vector<std::pair<std::string, std::string>> pending;
+    for (const auto& item : services_.store.items()) {
+        const std::string id = item.id.toString();
+        if (fileHashes_.contains(id))
+            continue;
+        if (const auto record = replica_.records().find(id);
+            record != replica_.records().end() && record->second.stringValue(SyncKey::contentHash))
+            continue;
+        if (const auto url = services_.store.fileURL(item))
+            pending.emplace_back(id, url->toStdString());
+    }
+    if (pending.empty())
+        return;
+    hashing_ = true;
+    QPointer<SyncCoordinator> self(this);
+    QThreadPool::globalInstance()->start([self, pending = std::move(pending)] {
+        std::map<std::string, std::string> computed;
+        for (const auto& [id, path] : pending)
+            if (auto hash = SyncMedia::fingerprint(path))
+                computed.emplace(id, std::move(*hash));
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, computed = std::move(computed)] {
+                if (!self)
+                    return;
+                for (const auto& [id, hash] : computed)
+                    self->fileHashes_.insert_or_assign(id, hash);
+                self->hashing_ = false;
+                if (self->isRunning_.get())
+                    self->capture();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::vector<SyncClipSnapshot> SyncCoordinator::snapshotClips()
+{
+    std::map<std::string, std::string> paths;
+    std::vector<SyncClipSnapshot> snapshots;
+    snapshots.reserve(services_.store.items().size());
+    std::map<std::string, const SyncClipSnapshot*> previous;
+    for (const auto& clip : lastClips_)
+        previous[clip.id] = &clip;
+
+    for (const auto& item : services_.store.items()) {
+        SyncClipSnapshot snapshot;
+        snapshot.id = item.id.toString();
+        const auto found = replica_.records().find(snapshot.id);
+        const SyncRecord* record = found == replica_.records().end() ? nullptr : &found->second;
+        if (const double* captured = record ? record->dateValue(SyncKey::capturedAt) : nullptr)
+            snapshot.capturedAt = *captured;
+        else if (const auto before = previous.find(snapshot.id); before != previous.end())
+            snapshot.capturedAt = before->second->capturedAt;
+        else
+            snapshot.capturedAt = item.timestamp;
+        snapshot.lastUsedAt = item.timestamp;
+        snapshot.category = std::string(ClipCategories::toString(item.category));
+        if (item.pinboardName)
+            if (const auto meta = services_.store.pinboardMeta().find(*item.pinboardName);
+                meta != services_.store.pinboardMeta().end())
+                snapshot.pinboardID = meta->second.id;
+        if (item.note)
+            snapshot.note = *item.note;
+        snapshot.isSensitive = item.isSensitive;
+        if (item.sourceApp)
+            snapshot.sourceApp = *item.sourceApp;
+        snapshot.origin = item.sourceApp && *item.sourceApp == RemoteClipboard::sourceLabel
+                              ? SyncOrigin::universalClipboard
+                              : SyncOrigin::local;
+        snapshot.kind = kindOf(item.content.kind);
+        if (item.content.isText()) {
+            snapshot.text = item.content.text;
+            snapshot.contentHash = SyncHash::ofText(item.content.text);
+            snapshots.push_back(std::move(snapshot));
+            continue;
+        }
+        // An arrived clip keeps the name its record carries; the store gave its file a new one.
+        if (const std::string* recorded = record ? record->stringValue(SyncKey::fileName) : nullptr)
+            snapshot.fileName = *recorded;
+        else
+            snapshot.fileName =
+                item.content.kind == ClipContent::Kind::file ? item.content.originalName : item.content.filename;
+        const auto url = services_.store.fileURL(item);
+        if (!url)
+            continue;
+        if (const auto hash = fileHashes_.find(snapshot.id); hash != fileHashes_.end())
+            snapshot.contentHash = hash->second;
+        else if (const std::string* recorded = record ? record->stringValue(SyncKey::contentHash) : nullptr)
+            snapshot.contentHash = *recorded;
+        else
+            continue;  // until a fingerprint pass has covered it
+        const QFileInfo info(*url);
+        if (info.exists())
+            snapshot.byteCount = info.size();
+        snapshot.payloadKey = payloadKey(snapshot.id);
+        paths.emplace(snapshot.id, url->toStdString());
+        snapshots.push_back(std::move(snapshot));
+    }
+    std::lock_guard lock(files_->lock);
+    files_->paths = std::move(paths);
+    return snapshots;
+}
+
+SyncBytes SyncCoordinator::payloadKey(const std::string& id)
+{
+    if (const auto key = fileKeys_.find(id); key != fileKeys_.end())
+        return key->second;
+    if (const auto record = replica_.records().find(id); record != replica_.records().end())
+        if (const SyncValue* value = record->second.value(SyncKey::payloadKey))
+            if (const SyncBytes* bytes = value->dataIf())
+                return *bytes;
+    SyncBytes key = SyncCrypto::newKey();
+    fileKeys_.emplace(id, key);
+    return key;
+}
+
+std::vector<SyncPinboardSnapshot> SyncCoordinator::snapshotPinboards() const
+{
+    std::vector<SyncPinboardSnapshot> snapshots;
+    const auto& names = services_.store.pinboards();
+    const auto& meta = services_.store.pinboardMeta();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto found = meta.find(names[i]);
+        if (found == meta.end())
+            continue;
+        snapshots.push_back(
+            SyncPinboardSnapshot{found->second.id, names[i], static_cast<std::int64_t>(i), found->second.createdAt});
+    }
+    return snapshots;
+}
+
+}

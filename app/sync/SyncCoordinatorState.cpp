@@ -1,0 +1,110 @@
+#include "app/shell/AppDefaults.h"
+#include "app/shell/SettingsStore.h"
+#include "app/sync/SyncCoordinator.h"
+#include "app/sync/SyncFiles.h"
+#include "core/base/Uuid.h"
+#include "core/sync/records/SyncJsonReader.h"
+
+#include <nlohmann/json.hpp>
+
+namespace morvel {
+
+namespace {
+
+// Base64 through base's JSON rules (strict reading).
+std::optional<SyncBytes> bytesOf(const nlohmann::json& value)
+{
+    try {
+        return SyncJsonReader::dataOf(value, "fileKeys");
+    } catch (const SyncDecodingError&) {
+        return std::nullopt;
+    }
+}
+
+}
+
+std::string SyncCoordinator::deviceID() const
+{
+    if (auto stored = services_.defaults.string(deviceIDKey))
+        return *stored;
+    const std::string id = Uuid::random().toString();
+    services_.defaults.set(deviceIDKey, id);
+    return id;
+}
+
+void SyncCoordinator::load()
+{
+    lastScope_ = services_.settings.syncScope().get();
+    lastSyncSensitive_ = services_.settings.syncSensitive().get();
+    const auto fresh = [this] { replica_ = SyncReplica(deviceID()); };
+    const auto text = SyncFiles::read(statePath(services_.syncFolder));
+    if (!text)
+        return fresh();
+    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object() || !json.contains("replica") || !json.contains("clips") || !json.contains("pinboards")
+        || !json["clips"].is_array() || !json["pinboards"].is_array())
+        return fresh();
+    auto replica = SyncReplica::fromJson(json["replica"]);
+    if (!replica)
+        return fresh();
+    std::vector<SyncClipSnapshot> clips;
+    for (const auto& encoded : json["clips"]) {
+        auto clip = SyncClipSnapshot::fromJson(encoded);
+        if (!clip)
+            return fresh();
+        clips.push_back(std::move(clip.value()));
+    }
+    std::vector<SyncPinboardSnapshot> pinboards;
+    for (const auto& encoded : json["pinboards"]) {
+        auto pinboard = SyncPinboardSnapshot::fromJson(encoded);
+        if (!pinboard)
+            return fresh();
+        pinboards.push_back(std::move(pinboard.value()));
+    }
+    std::map<std::string, std::string> hashes;
+    if (const auto found = json.find("fileHashes"); found != json.end() && found->is_object())
+        for (const auto& [id, hash] : found->items())
+            if (hash.is_string())
+                hashes.emplace(id, hash.get<std::string>());
+    std::map<std::string, SyncBytes> keys;
+    if (const auto found = json.find("fileKeys"); found != json.end() && found->is_object())
+        for (const auto& [id, key] : found->items())
+            if (auto bytes = bytesOf(key))
+                keys.emplace(id, std::move(*bytes));
+
+    replica_ = std::move(replica.value());
+    lastClips_ = std::move(clips);
+    lastPinboards_ = std::move(pinboards);
+    fileHashes_ = std::move(hashes);
+    fileKeys_ = std::move(keys);
+    // The settings the snapshots were taken under; absent: the current ones.
+    if (const auto scope = json.find("clipsScope"); scope != json.end() && scope->is_string())
+        if (const auto read = SyncScopes::fromString(scope->get<std::string>()))
+            lastScope_ = *read;
+    if (const auto sensitive = json.find("clipsSyncSensitive"); sensitive != json.end() && sensitive->is_boolean())
+        lastSyncSensitive_ = sensitive->get<bool>();
+}
+
+void SyncCoordinator::persist() const
+{
+    nlohmann::json clips = nlohmann::json::array();
+    for (const auto& clip : lastClips_)
+        clips.push_back(clip.toJson());
+    nlohmann::json pinboards = nlohmann::json::array();
+    for (const auto& pinboard : lastPinboards_)
+        pinboards.push_back(pinboard.toJson());
+    nlohmann::json keys = nlohmann::json::object();
+    for (const auto& [id, key] : fileKeys_)
+        keys[id] = SyncJsonText::base64(key);
+    const nlohmann::json state{{"replica", replica_.toJson()},
+                               {"clips", std::move(clips)},
+                               {"pinboards", std::move(pinboards)},
+                               {"fileHashes", fileHashes_},
+                               {"fileKeys", std::move(keys)},
+                               {"clipsScope", std::string(SyncScopes::toString(lastScope_))},
+                               {"clipsSyncSensitive", lastSyncSensitive_}};
+    SyncFiles::makePrivateFolder(services_.syncFolder);
+    SyncFiles::writePrivately(statePath(services_.syncFolder), SyncJsonText::dump(state));
+}
+
+}

@@ -1,0 +1,619 @@
+#include "platform/PostgresCloudDatabase.h"
+
+#include "platform/PostgresSchema.h"
+
+#include <libpq-fe.h>
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace morvel {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr const char* schemaWord = "Morvel's schema";
+
+bool startsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::optional<Bytes> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+bool writeFile(const std::string& path, const char* data, std::size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data, static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+// SQLSTATE classes that a retry may cure: the connection, the server starting or stopping,
+// resources, and serialisation conflicts.
+bool isTransientState(const std::string& state)
+{
+    return startsWith(state, "08") || startsWith(state, "57P") || startsWith(state, "53") || state == "40001"
+           || state == "40P01";
+}
+
+// The server lacks the tables or functions, or this user may not use them.
+bool isSchemaState(const std::string& state)
+{
+    return state == "42P01" || state == "42883" || state == "3F000" || state == "42501";
+}
+
+std::string firstLine(const char* message)
+{
+    std::string text = message ? message : "";
+    if (const auto end = text.find('\n'); end != std::string::npos)
+        text.resize(end);
+    return text;
+}
+
+}
+
+// One statement with its parameters; results come back in binary form.
+class PostgresCloudDatabase::Query {
+public:
+    Query(PGconn* connection, const char* sql) : connection_(connection), sql_(sql) {}
+    ~Query() { PQclear(result_); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& text(std::string value)
+    {
+        holders_.push_back(std::move(value));
+        formats_.push_back(0);
+        return *this;
+    }
+    Query& integer(std::int64_t value) { return text(std::to_string(value)); }
+    Query& bytes(const Bytes& value)
+    {
+        holders_.emplace_back(reinterpret_cast<const char*>(value.data()), value.size());
+        formats_.push_back(1);
+        return *this;
+    }
+    Query& null()
+    {
+        holders_.emplace_back();
+        formats_.push_back(-1);
+        return *this;
+    }
+
+    bool run()
+    {
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        std::vector<int> formats;
+        for (std::size_t i = 0; i < holders_.size(); ++i) {
+            values.push_back(formats_[i] < 0 ? nullptr : holders_[i].data());
+            lengths.push_back(static_cast<int>(holders_[i].size()));
+            formats.push_back(formats_[i] < 0 ? 0 : formats_[i]);
+        }
+        PQclear(result_);
+        result_ = PQexecParams(connection_, sql_, static_cast<int>(values.size()), nullptr, values.data(),
+                               lengths.data(), formats.data(), 1);
+        const auto status = PQresultStatus(result_);
+        return status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+    }
+
+    int rows() const { return PQntuples(result_); }
+    bool isNull(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }
+    std::string textAt(int row, int column) const
+    {
+        return std::string(PQgetvalue(result_, row, column),
+                           static_cast<std::size_t>(PQgetlength(result_, row, column)));
+    }
+    Bytes bytesAt(int row, int column) const
+    {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(PQgetvalue(result_, row, column));
+        return Bytes(data, data + PQgetlength(result_, row, column));
+    }
+    std::int64_t integerAt(int row, int column) const
+    {
+        const char* data = PQgetvalue(result_, row, column);
+        std::uint64_t value = 0;
+        const int length = PQgetlength(result_, row, column);
+        for (int i = 0; i < length; ++i)
+            value = (value << 8) | static_cast<unsigned char>(data[i]);
+        if (length == 4)
+            return static_cast<std::int32_t>(value);
+        return static_cast<std::int64_t>(value);
+    }
+    bool booleanAt(int row, int column) const { return PQgetvalue(result_, row, column)[0] != 0; }
+    const char* valueAt(int row, int column) const { return PQgetvalue(result_, row, column); }
+    int lengthAt(int row, int column) const { return PQgetlength(result_, row, column); }
+
+    std::string state() const
+    {
+        const char* field = result_ ? PQresultErrorField(result_, PG_DIAG_SQLSTATE) : nullptr;
+        return field ? field : "";
+    }
+    std::string message() const
+    {
+        const char* field = result_ ? PQresultErrorField(result_, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        return field ? field : firstLine(PQerrorMessage(connection_));
+    }
+
+private:
+    PGconn* connection_;
+    const char* sql_;
+    std::vector<std::string> holders_;
+    std::vector<int> formats_;
+    PGresult* result_ = nullptr;
+};
+
+std::string PostgresSettings::identity() const
+{
+    return "postgresql://" + user + "@" + host + ":" + (port.empty() ? "5432" : port) + "/" + database;
+}
+
+bool PostgresSettings::isLocal() const
+{
+    return host.empty() || host.front() == '/' || host.front() == '@' || host == "localhost" || host == "127.0.0.1"
+           || host == "::1";
+}
+
+std::vector<std::pair<std::string, std::string>>
+PostgresCloudDatabase::connectionKeywords(const PostgresSettings& settings)
+{
+    std::vector<std::pair<std::string, std::string>> keywords{
+        {"host", settings.host},     {"dbname", settings.database},
+        {"user", settings.user},     {"application_name", "morvel"},
+        {"client_encoding", "UTF8"}, {"connect_timeout", "10"},
+        {"keepalives", "1"},         {"keepalives_idle", "30"},
+    };
+    if (!settings.port.empty())
+        keywords.emplace_back("port", settings.port);
+    if (!settings.password.empty())
+        keywords.emplace_back("password", settings.password);
+    if (settings.isLocal()) {
+        keywords.emplace_back("sslmode", settings.host.empty() || settings.host.front() == '/' ? "disable" : "prefer");
+    } else {
+        // The server's certificate must name the host, and the password goes only through SCRAM bound
+        // to that TLS channel. Without a root of the user's own, the system's trusted roots serve.
+        keywords.emplace_back("sslmode", "verify-full");
+        keywords.emplace_back("channel_binding", "require");
+        const char* home = std::getenv("HOME");
+        if (!home || !std::filesystem::exists(std::filesystem::path(home) / ".postgresql/root.crt"))
+            keywords.emplace_back("sslrootcert", "/etc/ssl/certs/ca-certificates.crt");
+    }
+    return keywords;
+}
+
+void PostgresCloudDatabase::Closer::operator()(PGconn* connection) const { PQfinish(connection); }
+
+PostgresCloudDatabase::PostgresCloudDatabase(SettingsSource source)
+    : source_(std::move(source))
+    , wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+}
+
+PostgresCloudDatabase::~PostgresCloudDatabase()
+{
+    if (wake_ >= 0)
+        ::close(wake_);
+}
+
+std::optional<CloudError> PostgresCloudDatabase::connect(Connection& connection)
+{
+    if (connection && PQstatus(connection.get()) == CONNECTION_OK)
+        return std::nullopt;
+    connection.reset();
+    if (!settings_)
+        settings_ = source_();
+    if (!settings_)
+        return CloudError{"no sync server is set up", false};
+    const auto keywords = connectionKeywords(*settings_);
+    std::vector<const char*> names, values;
+    for (const auto& [name, value] : keywords) {
+        names.push_back(name.c_str());
+        values.push_back(value.c_str());
+    }
+    names.push_back(nullptr);
+    values.push_back(nullptr);
+    connection.reset(PQconnectdbParams(names.data(), values.data(), 0));
+    if (connection && PQstatus(connection.get()) == CONNECTION_OK)
+        return std::nullopt;
+    const std::string message = connection ? firstLine(PQerrorMessage(connection.get())) : "out of memory";
+    connection.reset();
+    // A refused password or certificate stays refused until the settings change.
+    const bool refused =
+        message.find("authentication") != std::string::npos || message.find("certificate") != std::string::npos
+        || message.find("does not exist") != std::string::npos || message.find("channel binding") != std::string::npos;
+    return CloudError{message, !refused};
+}
+
+std::optional<CloudError> PostgresCloudDatabase::ready()
+{
+    if (auto error = connect(connection_))
+        return error;
+    if (!schemaReady_) {
+        if (auto error = prepareSchema())
+            return error;
+        schemaReady_ = true;
+    }
+    return std::nullopt;
+}
+
+std::optional<CloudError> PostgresCloudDatabase::prepareSchema()
+{
+    PGconn* connection = connection_.get();
+    const auto version = [connection]() -> std::optional<int> {
+        Query query(connection, "SELECT version FROM morvel.schema_info");
+        if (!query.run() || query.rows() != 1)
+            return std::nullopt;
+        return static_cast<int>(query.integerAt(0, 0));
+    };
+    if (const auto current = version(); current && *current == PostgresSchema::version())
+        return std::nullopt;
+
+    Query begin(connection, "BEGIN");
+    if (!begin.run())
+        return failed(begin);
+    // One installer at a time; the others wait here and then find the schema in place.
+    Query lock(connection, "SELECT pg_advisory_xact_lock(7140925631)");
+    if (!lock.run())
+        return failed(lock);
+    Query present(connection, "SELECT to_regclass('morvel.schema_info') IS NOT NULL");
+    if (!present.run())
+        return failed(present);
+    int current = 0;
+    if (present.booleanAt(0, 0)) {
+        Query read(connection, "SELECT version FROM morvel.schema_info");
+        if (!read.run())
+            return failed(read);
+        current = static_cast<int>(read.integerAt(0, 0));
+    }
+    if (current > PostgresSchema::version()) {
+        Query(connection, "ROLLBACK").run();
+        return CloudError{std::string(schemaWord) + " on the server is newer than this Morvel knows", false};
+    }
+    for (const auto& step : PostgresSchema::steps()) {
+        if (step.version <= current)
+            continue;
+        PGresult* result = PQexec(connection, step.sql);
+        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+        const char* field = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+        const std::string message = field ? field : firstLine(PQerrorMessage(connection));
+        PQclear(result);
+        if (!ok) {
+            Query(connection, "ROLLBACK").run();
+            if (PQstatus(connection) != CONNECTION_OK) {
+                connection_.reset();
+                return CloudError{message, true};
+            }
+            return CloudError{std::string(schemaWord) + " isn't installed on the server: " + message, false};
+        }
+        Query stamp(connection, "UPDATE morvel.schema_info SET version = $1");
+        stamp.integer(step.version);
+        if (!stamp.run())
+            return failed(stamp);
+    }
+    Query commit(connection, "COMMIT");
+    if (!commit.run())
+        return failed(commit);
+    return std::nullopt;
+}
+
+CloudError PostgresCloudDatabase::failed(const Query& query)
+{
+    const std::string state = query.state();
+    std::string message = query.message();
+    // No SQLSTATE: the error came from libpq itself, the connection is in doubt.
+    if (!connection_ || PQstatus(connection_.get()) != CONNECTION_OK || state.empty()) {
+        connection_.reset();
+        schemaReady_ = false;
+        return CloudError{message, true};
+    }
+    Query(connection_.get(), "ROLLBACK").run();
+    if (isSchemaState(state)) {
+        schemaReady_ = false;
+        return CloudError{std::string(schemaWord) + " isn't ready on the server: " + message, false};
+    }
+    return CloudError{message, isTransientState(state)};
+}
+
+std::string PostgresCloudDatabase::accountIdentity()
+{
+    if (!settings_)
+        settings_ = source_();
+    return settings_ ? settings_->identity() : std::string();
+}
+
+CloudResult<CloudAccountStatus> PostgresCloudDatabase::accountStatus()
+{
+    if (!settings_)
+        settings_ = source_();
+    if (!settings_)
+        return CloudAccountStatus::noAccount;
+    if (auto error = connect(connection_))
+        return error->transient ? CloudAccountStatus::temporarilyUnavailable : CloudAccountStatus::noAccount;
+    return CloudAccountStatus::available;
+}
+
+CloudResult<std::monostate> PostgresCloudDatabase::saveZone(const std::string& zone)
+{
+    if (auto error = ready())
+        return *error;
+    Query save(connection_.get(), "INSERT INTO morvel.zones (name) VALUES ($1) ON CONFLICT DO NOTHING");
+    save.text(zone);
+    if (!save.run())
+        return failed(save);
+    return std::monostate{};
+}
+
+CloudResult<std::monostate> PostgresCloudDatabase::deleteZone(const std::string& zone)
+{
+    if (auto error = ready())
+        return *error;
+    Query remove(connection_.get(),
+                 "WITH gone AS (DELETE FROM morvel.zones WHERE owner = current_user AND name = $1 RETURNING name) "
+                 "SELECT pg_notify('morvel:' || md5(current_user), name) FROM gone");
+    remove.text(zone);
+    if (!remove.run())
+        return failed(remove);
+    return std::monostate{};
+}
+
+CloudResult<CloudSaveResults> PostgresCloudDatabase::modifyRecords(const std::string& zone,
+                                                                   const std::vector<CloudRecord>& saves,
+                                                                   const std::vector<std::string>& deletions)
+{
+    if (auto error = ready()) {
+        if (error->transient)
+            return *error;
+        // The schema is missing or refused: every save fails with the reason.
+        CloudSaveResults results;
+        for (const auto& save : saves)
+            results.failed.push_back({save, CloudErrorCode::other, error->description, std::nullopt});
+        return results;
+    }
+    PGconn* connection = connection_.get();
+    Query begin(connection, "BEGIN");
+    if (!begin.run())
+        return failed(begin);
+    Query bump(connection, "SELECT morvel.bump_zone($1)");
+    bump.text(zone);
+    if (!bump.run())
+        return failed(bump);
+    CloudSaveResults results;
+    if (bump.isNull(0, 0)) {
+        Query(connection, "ROLLBACK").run();
+        for (const auto& save : saves)
+            results.failed.push_back({save, CloudErrorCode::zoneNotFound, "the zone does not exist", std::nullopt});
+        return results;
+    }
+    const std::int64_t sequence = bump.integerAt(0, 0);
+    for (const auto& save : saves) {
+        Query query(connection, "SELECT code, new_tag, server_type, server_payload, server_tag, server_has_file "
+                                "FROM morvel.save_record($1, $2, $3, $4, $5, $6, $7, $8)");
+        query.text(zone).text(save.name).text(save.type).bytes(save.payload).integer(save.tag).integer(sequence);
+        std::optional<Bytes> file;
+        if (save.fileChange == CloudRecord::FileChange::set) {
+            file = readFile(save.filePath);
+            if (!file) {
+                results.failed.push_back(
+                    {save, CloudErrorCode::other, "the file to upload could not be read", std::nullopt});
+                continue;
+            }
+        }
+        query.integer(save.fileChange == CloudRecord::FileChange::keep    ? 0
+                      : save.fileChange == CloudRecord::FileChange::clear ? 1
+                                                                          : 2);
+        if (file)
+            query.bytes(*file);
+        else
+            query.null();
+        if (!query.run())
+            return failed(query);
+        const int code = static_cast<int>(query.integerAt(0, 0));
+        if (code == 0) {
+            CloudRecord saved = save;
+            saved.tag = query.integerAt(0, 1);
+            saved.hasFile = save.fileChange == CloudRecord::FileChange::set;
+            results.saved.push_back(std::move(saved));
+            continue;
+        }
+        CloudSaveFailure failure{save, code, {}, std::nullopt};
+        if (code == CloudErrorCode::serverRecordChanged) {
+            failure.description = "the record changed on the server";
+            CloudRecord copy;
+            copy.name = save.name;
+            copy.type = query.textAt(0, 2);
+            copy.payload = query.bytesAt(0, 3);
+            copy.tag = query.integerAt(0, 4);
+            copy.hasFile = query.booleanAt(0, 5);
+            failure.serverCopy = std::move(copy);
+        } else {
+            failure.description =
+                code == CloudErrorCode::quotaExceeded ? "storage quota exceeded" : "the record is not on the server";
+        }
+        results.failed.push_back(std::move(failure));
+    }
+    for (const auto& name : deletions) {
+        Query remove(connection, "DELETE FROM morvel.records WHERE owner = current_user AND zone = $1 AND name = $2");
+        remove.text(zone).text(name);
+        if (!remove.run())
+            return failed(remove);
+    }
+    Query commit(connection, "COMMIT");
+    if (!commit.run())
+        return failed(commit);
+    return results;
+}
+
+CloudResult<std::optional<CloudRecord>> PostgresCloudDatabase::fetchRecord(const std::string& zone,
+                                                                           const std::string& name)
+{
+    if (auto error = ready())
+        return *error;
+    Query query(connection_.get(), "SELECT type, payload, tag, file_size IS NOT NULL FROM morvel.records "
+                                   "WHERE owner = current_user AND zone = $1 AND name = $2");
+    query.text(zone).text(name);
+    if (!query.run())
+        return failed(query);
+    if (query.rows() == 0)
+        return std::optional<CloudRecord>();
+    CloudRecord record;
+    record.name = name;
+    record.type = query.textAt(0, 0);
+    record.payload = query.bytesAt(0, 1);
+    record.tag = query.integerAt(0, 2);
+    record.hasFile = query.booleanAt(0, 3);
+    return std::optional<CloudRecord>(std::move(record));
+}
+
+CloudResult<CloudChanges> PostgresCloudDatabase::fetchChanges(const std::string& zone,
+                                                              const std::optional<CloudChangeToken>& since,
+                                                              std::size_t limit, const std::string& fileFolder)
+{
+    if (auto error = ready())
+        return *error;
+    PGconn* connection = connection_.get();
+    // One snapshot for the zone's counter, the page and its files.
+    Query begin(connection, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    if (!begin.run())
+        return failed(begin);
+    Query zoneQuery(connection,
+                    "SELECT incarnation::text, seq FROM morvel.zones WHERE owner = current_user AND name = $1");
+    zoneQuery.text(zone);
+    if (!zoneQuery.run())
+        return failed(zoneQuery);
+    CloudChanges changes;
+    if (zoneQuery.rows() == 0 || (since && since->incarnation != zoneQuery.textAt(0, 0))) {
+        Query(connection, "COMMIT").run();
+        changes.zoneDeleted = since.has_value();
+        return changes;
+    }
+    const std::string incarnation = zoneQuery.textAt(0, 0);
+    const std::int64_t zoneSequence = zoneQuery.integerAt(0, 1);
+    const CloudChangeToken from = since.value_or(CloudChangeToken{incarnation, 0, {}});
+
+    Query page(connection, "SELECT name, type, payload, tag, seq, file_size IS NOT NULL FROM morvel.records "
+                           "WHERE owner = current_user AND zone = $1 "
+                           "AND (seq > $2 OR (seq = $2 AND $3 <> '' AND name > $3)) "
+                           "ORDER BY seq, name LIMIT $4");
+    page.text(zone).integer(from.sequence).text(from.afterName).integer(static_cast<std::int64_t>(limit) + 1);
+    if (!page.run())
+        return failed(page);
+    const int rows = page.rows();
+    changes.moreComing = static_cast<std::size_t>(rows) > limit;
+    CloudChangeToken token = from;
+    for (int row = 0; row < rows && static_cast<std::size_t>(row) < limit; ++row) {
+        CloudRecord record;
+        record.name = page.textAt(row, 0);
+        record.type = page.textAt(row, 1);
+        record.payload = page.bytesAt(row, 2);
+        record.tag = page.integerAt(row, 3);
+        record.hasFile = page.booleanAt(row, 5);
+        token.sequence = page.integerAt(row, 4);
+        token.afterName = record.name;
+        if (record.hasFile) {
+            Query file(connection,
+                       "SELECT data FROM morvel.files WHERE owner = current_user AND zone = $1 AND name = $2");
+            file.text(zone).text(record.name);
+            if (!file.run())
+                return failed(file);
+            if (file.rows() == 1) {
+                // Named by position, never by the server's record name.
+                record.filePath = fileFolder + "/file-" + std::to_string(row);
+                if (!writeFile(record.filePath, file.valueAt(0, 0), static_cast<std::size_t>(file.lengthAt(0, 0)))) {
+                    Query(connection, "ROLLBACK").run();
+                    return CloudError{"a fetched file could not be written: " + std::string(std::strerror(errno)),
+                                      true};
+                }
+            }
+        }
+        changes.modified.push_back(std::move(record));
+    }
+    Query commit(connection, "COMMIT");
+    if (!commit.run())
+        return failed(commit);
+    if (!changes.moreComing)
+        token = CloudChangeToken{incarnation, std::max(zoneSequence, token.sequence), {}};
+    changes.token = token;
+    return changes;
+}
+
+std::optional<CloudError> PostgresCloudDatabase::listen()
+{
+    if (listener_ && PQstatus(listener_.get()) == CONNECTION_OK)
+        return std::nullopt;
+    if (auto error = connect(listener_))
+        return error;
+    Query channel(listener_.get(), "SELECT 'morvel:' || md5(current_user)");
+    if (!channel.run() || channel.rows() != 1) {
+        listener_.reset();
+        return CloudError{"could not listen for changes", true};
+    }
+    const std::string name = channel.textAt(0, 0);
+    char* quoted = PQescapeIdentifier(listener_.get(), name.c_str(), name.size());
+    if (!quoted) {
+        listener_.reset();
+        return CloudError{"could not listen for changes", true};
+    }
+    const std::string sql = "LISTEN " + std::string(quoted);
+    PQfreemem(quoted);
+    Query listenQuery(listener_.get(), sql.c_str());
+    if (!listenQuery.run()) {
+        listener_.reset();
+        return CloudError{"could not listen for changes", true};
+    }
+    return std::nullopt;
+}
+
+bool PostgresCloudDatabase::waitForChanges(double timeoutSeconds)
+{
+    const bool listening = !listen().has_value();
+    pollfd fds[2] = {{wake_, POLLIN, 0}, {listening ? PQsocket(listener_.get()) : -1, POLLIN, 0}};
+    const int timeout = timeoutSeconds <= 0 ? 0 : static_cast<int>(std::min(timeoutSeconds * 1000.0, 2.0e9));
+    const int ready = ::poll(fds, listening ? 2 : 1, timeout);
+    if (ready <= 0)
+        return false;
+    if (fds[0].revents & POLLIN) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto n = ::read(wake_, &count, sizeof count);
+    }
+    bool changed = false;
+    if (listening && fds[1].revents) {
+        if (PQconsumeInput(listener_.get()) == 0) {
+            listener_.reset();
+            return true;  // something may have changed while the connection was lost
+        }
+        const int own = connection_ ? PQbackendPID(connection_.get()) : 0;
+        while (PGnotify* notice = PQnotifies(listener_.get())) {
+            changed = changed || notice->be_pid != own;
+            PQfreemem(notice);
+        }
+    }
+    return changed;
+}
+
+void PostgresCloudDatabase::interrupt()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto n = ::write(wake_, &one, sizeof one);
+}
+
+void PostgresCloudDatabase::reset()
+{
+    connection_.reset();
+    listener_.reset();
+    settings_.reset();
+    schemaReady_ = false;
+}
+
+}

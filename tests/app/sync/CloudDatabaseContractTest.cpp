@@ -1,0 +1,349 @@
+#include "PostgresCluster.h"
+#include "platform/testing/MemoryCloudDatabase.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <set>
+#include <thread>
+
+namespace morvel::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+const std::string zone = "Morvel";
+
+// The same contract for the in-memory stand-in and the PostgreSQL backend on a real server.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual bool ready() const = 0;
+    virtual std::shared_ptr<CloudDatabase> client(const std::string& user) = 0;
+    virtual void setQuotaFull(const std::string& user) = 0;
+};
+
+class MemoryBackend final : public Backend {
+public:
+    bool ready() const override { return true; }
+    std::shared_ptr<CloudDatabase> client(const std::string& user) override
+    {
+        return std::make_shared<MemoryCloudDatabase>(server_, user);
+    }
+    void setQuotaFull(const std::string&) override { server_->setQuotaFull(true); }
+
+private:
+    std::shared_ptr<MemoryCloudServer> server_ = std::make_shared<MemoryCloudServer>();
+};
+
+class PostgresBackend final : public Backend {
+public:
+    bool ready() const override { return cluster_.ready(); }
+    std::shared_ptr<CloudDatabase> client(const std::string& user) override
+    {
+        const PostgresSettings settings = cluster_.settings(user);
+        return std::make_shared<PostgresCloudDatabase>([settings] { return std::optional(settings); });
+    }
+    void setQuotaFull(const std::string& user) override
+    {
+        ASSERT_TRUE(cluster_.psql(PostgresCluster::database, "morvel",
+                                  QString("INSERT INTO morvel.quotas (owner, limit_bytes) VALUES ('%1', 1) "
+                                          "ON CONFLICT (owner) DO UPDATE SET limit_bytes = 1")
+                                      .arg(QString::fromStdString(user))));
+    }
+    PostgresCluster& cluster() { return cluster_; }
+
+private:
+    PostgresCluster cluster_;
+};
+
+CloudRecord record(const std::string& name, std::string payload, std::int64_t tag = 0)
+{
+    CloudRecord r;
+    r.name = name;
+    r.type = "clip";
+    r.payload = Bytes(payload.begin(), payload.end());
+    r.tag = tag;
+    return r;
+}
+
+template <class T>
+const T& ok(const CloudResult<T>& result)
+{
+    if (const auto* error = std::get_if<CloudError>(&result))
+        ADD_FAILURE() << error->description;
+    return std::get<T>(result);
+}
+
+std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+class CloudDatabaseContractTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        if (std::string(GetParam()) == "memory")
+            backend_ = std::make_unique<MemoryBackend>();
+        else
+            backend_ = std::make_unique<PostgresBackend>();
+        ASSERT_TRUE(backend_->ready()) << "the test server did not start";
+        alice = backend_->client("alice");
+    }
+
+    std::unique_ptr<Backend> backend_;
+    std::shared_ptr<CloudDatabase> alice;
+    QTemporaryDir files;
+};
+
+TEST_P(CloudDatabaseContractTest, CompareAndSetOnTheChangeTag)
+{
+    // A save into a zone that does not exist yet.
+    const auto missing = ok(alice->modifyRecords(zone, {record("A", "one")}, {}));
+    ASSERT_EQ(missing.failed.size(), 1u);
+    EXPECT_EQ(missing.failed[0].code, CloudErrorCode::zoneNotFound);
+
+    ok(alice->saveZone(zone));
+    ok(alice->saveZone(zone));  // saving an existing zone succeeds
+    const auto first = ok(alice->modifyRecords(zone, {record("A", "one")}, {}));
+    ASSERT_EQ(first.saved.size(), 1u);
+    const std::int64_t tag = first.saved[0].tag;
+    EXPECT_NE(tag, 0);
+
+    struct Case {
+        const char* name;
+        CloudRecord save;
+        int code;  // 0: saved
+    } cases[] = {
+        {"a new record under a taken name", record("A", "two"), CloudErrorCode::serverRecordChanged},
+        {"a stale tag", record("A", "two", tag + 1000), CloudErrorCode::serverRecordChanged},
+        {"a tag of a record that is gone", record("B", "two", tag), CloudErrorCode::itemNotFound},
+        {"the current tag", record("A", "three", tag), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = ok(alice->modifyRecords(zone, {c.save}, {}));
+        if (c.code == 0) {
+            ASSERT_EQ(result.saved.size(), 1u);
+            EXPECT_GT(result.saved[0].tag, tag);
+            continue;
+        }
+        ASSERT_EQ(result.failed.size(), 1u);
+        EXPECT_EQ(result.failed[0].code, c.code);
+        if (c.code == CloudErrorCode::serverRecordChanged) {
+            ASSERT_TRUE(result.failed[0].serverCopy);
+            EXPECT_EQ(text(result.failed[0].serverCopy->payload), "one");
+            EXPECT_EQ(result.failed[0].serverCopy->tag, tag);
+        }
+    }
+    const auto stored = ok(alice->fetchRecord(zone, "A"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(text(stored->payload), "three");
+}
+
+TEST_P(CloudDatabaseContractTest, FilesTravelWithTheirRecord)
+{
+    ok(alice->saveZone(zone));
+    const std::string path = files.filePath("source").toStdString();
+    std::ofstream(path, std::ios::binary) << std::string(100000, 'x') << "end";
+    CloudRecord withFile = record("A", "p");
+    withFile.fileChange = CloudRecord::FileChange::set;
+    withFile.filePath = path;
+    auto saved = ok(alice->modifyRecords(zone, {withFile}, {}));
+    ASSERT_EQ(saved.saved.size(), 1u);
+    EXPECT_TRUE(saved.saved[0].hasFile);
+
+    // A save that leaves the file alone keeps it; one that clears it removes it.
+    saved = ok(alice->modifyRecords(zone, {record("A", "q", saved.saved[0].tag)}, {}));
+    auto changes = ok(alice->fetchChanges(zone, std::nullopt, 10, files.path().toStdString()));
+    ASSERT_EQ(changes.modified.size(), 1u);
+    ASSERT_TRUE(changes.modified[0].hasFile);
+    std::ifstream fetched(changes.modified[0].filePath, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(fetched)), {});
+    EXPECT_EQ(content, std::string(100000, 'x') + "end");
+
+    CloudRecord cleared = record("A", "r", saved.saved[0].tag);
+    cleared.fileChange = CloudRecord::FileChange::clear;
+    ok(alice->modifyRecords(zone, {cleared}, {}));
+    EXPECT_FALSE(ok(alice->fetchRecord(zone, "A"))->hasFile);
+}
+
+TEST_P(CloudDatabaseContractTest, TheFeedGivesEachChangeOnceAndSeesZoneDeletion)
+{
+    ok(alice->saveZone(zone));
+    std::vector<CloudRecord> five;
+    for (const char* name : {"E", "A", "D", "B", "C"})
+        five.push_back(record(name, name));
+    ok(alice->modifyRecords(zone, five, {}));
+
+    // Pages of two over one batch: every record once, in name order.
+    std::optional<CloudChangeToken> token;
+    std::vector<std::string> seen;
+    for (int page = 0; page < 10; ++page) {
+        const auto changes = ok(alice->fetchChanges(zone, token, 2, files.path().toStdString()));
+        for (const auto& r : changes.modified)
+            seen.push_back(r.name);
+        token = changes.token;
+        if (!changes.moreComing)
+            break;
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    EXPECT_TRUE(ok(alice->fetchChanges(zone, token, 2, files.path().toStdString())).modified.empty());
+
+    const auto b = ok(alice->fetchRecord(zone, "B"));
+    ok(alice->modifyRecords(zone, {record("B", "b2", b->tag)}, {}));
+    const auto after = ok(alice->fetchChanges(zone, token, 10, files.path().toStdString()));
+    ASSERT_EQ(after.modified.size(), 1u);
+    EXPECT_EQ(text(after.modified[0].payload), "b2");
+
+    ok(alice->deleteZone(zone));
+    EXPECT_TRUE(ok(alice->fetchChanges(zone, after.token, 10, files.path().toStdString())).zoneDeleted);
+    ok(alice->saveZone(zone));
+    const auto anew = ok(alice->fetchChanges(zone, after.token, 10, files.path().toStdString()));
+    EXPECT_TRUE(anew.zoneDeleted);  // another incarnation
+    EXPECT_TRUE(ok(alice->fetchChanges(zone, std::nullopt, 10, files.path().toStdString())).modified.empty());
+}
+
+TEST_P(CloudDatabaseContractTest, OtherClientsHearOfChanges)
+{
+    ok(alice->saveZone(zone));
+    auto other = backend_->client("alice");
+    ASSERT_FALSE(other->waitForChanges(0.2));  // starts listening
+    ok(alice->modifyRecords(zone, {record("A", "a")}, {}));
+    EXPECT_TRUE(other->waitForChanges(10));
+    EXPECT_FALSE(alice->waitForChanges(0.3));  // not of its own
+
+    std::thread interrupter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        other->interrupt();
+    });
+    EXPECT_FALSE(other->waitForChanges(30));
+    interrupter.join();
+}
+
+TEST_P(CloudDatabaseContractTest, QuotaRefusesEachSave)
+{
+    ok(alice->saveZone(zone));
+    backend_->setQuotaFull("alice");
+    const auto result = ok(alice->modifyRecords(zone, {record("A", "too much"), record("B", "also")}, {}));
+    ASSERT_EQ(result.failed.size(), 2u);
+    EXPECT_EQ(result.failed[0].code, CloudErrorCode::quotaExceeded);
+    EXPECT_FALSE(ok(alice->fetchRecord(zone, "A")));
+}
+
+TEST_P(CloudDatabaseContractTest, ManyWritersNoChangeSkipped)
+{
+    ok(alice->saveZone(zone));
+    constexpr int writers = 4, batches = 15;
+    std::atomic<bool> writing{true};
+    std::set<std::string> seen;
+    std::optional<CloudChangeToken> token;
+    auto reader = backend_->client("alice");
+    std::thread readerThread([&] {
+        while (writing) {
+            const auto result = reader->fetchChanges(zone, token, 7, files.path().toStdString());
+            if (const auto* changes = std::get_if<CloudChanges>(&result)) {
+                for (const auto& r : changes->modified)
+                    seen.insert(r.name);
+                token = changes->token;
+            }
+        }
+    });
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&, w] {
+            auto client = backend_->client("alice");
+            for (int b = 0; b < batches; ++b) {
+                std::vector<CloudRecord> batch;
+                for (int i = 0; i < 3; ++i)
+                    batch.push_back(record("W" + std::to_string(w) + "-" + std::to_string(b * 3 + i), "x"));
+                const auto result = client->modifyRecords(zone, batch, {});
+                EXPECT_TRUE(std::holds_alternative<CloudSaveResults>(result));
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    writing = false;
+    readerThread.join();
+    // One last read after the writers are done: whatever the reader has not seen yet comes now.
+    for (;;) {
+        const auto changes = ok(reader->fetchChanges(zone, token, 7, files.path().toStdString()));
+        for (const auto& r : changes.modified)
+            seen.insert(r.name);
+        token = changes.token;
+        if (!changes.moreComing)
+            break;
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(writers * batches * 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CloudDatabaseContractTest, ::testing::Values("memory", "postgres"),
+                         [](const auto& param) { return std::string(param.param); });
+
+// What only a real server shows: users apart, a schema this user may not install, the server gone.
+class PostgresOnlyTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(backend.ready()); }
+    PostgresBackend backend;
+    QTemporaryDir files;
+};
+
+TEST_F(PostgresOnlyTest, UsersSeeOnlyTheirOwnRecords)
+{
+    // Bob may not create the schema: his calls say so, with the word the transport parks on.
+    auto bob = backend.client("bob");
+    const auto early = bob->saveZone(zone);
+    ASSERT_TRUE(std::holds_alternative<CloudError>(early));
+    EXPECT_NE(std::get<CloudError>(early).description.find("schema"), std::string::npos);
+    EXPECT_FALSE(std::get<CloudError>(early).transient);
+    const auto parked = ok(bob->modifyRecords(zone, {record("A", "bob")}, {}));
+    ASSERT_EQ(parked.failed.size(), 1u);
+    EXPECT_NE(parked.failed[0].description.find("schema"), std::string::npos);
+
+    auto alice = backend.client("alice");
+    ok(alice->saveZone(zone));  // installs the schema
+    ok(alice->modifyRecords(zone, {record("A", "alice's")}, {}));
+    bob->reset();
+    ok(bob->saveZone(zone));
+    EXPECT_TRUE(ok(bob->fetchChanges(zone, std::nullopt, 10, files.path().toStdString())).modified.empty());
+    EXPECT_FALSE(ok(bob->fetchRecord(zone, "A")));
+    ok(bob->modifyRecords(zone, {record("A", "bob's")}, {}));  // the same name, his own record
+    EXPECT_EQ(text(ok(alice->fetchRecord(zone, "A"))->payload), "alice's");
+    QString owners;
+    ASSERT_TRUE(
+        backend.cluster().psql(PostgresCluster::database, "alice", "SELECT count(*) FROM morvel.records", &owners));
+    EXPECT_EQ(owners, "1");
+}
+
+TEST_F(PostgresOnlyTest, AStoppedServerIsATransientFailure)
+{
+    auto alice = backend.client("alice");
+    ok(alice->saveZone(zone));
+    ASSERT_TRUE(backend.cluster().stop());
+    const auto result = alice->modifyRecords(zone, {record("A", "a")}, {});
+    ASSERT_TRUE(std::holds_alternative<CloudError>(result));
+    EXPECT_TRUE(std::get<CloudError>(result).transient);
+    ASSERT_TRUE(backend.cluster().start());
+    EXPECT_EQ(ok(alice->modifyRecords(zone, {record("A", "a")}, {})).saved.size(), 1u);
+}
+
+TEST_F(PostgresOnlyTest, RemoteHostsNeedVerifiedTlsAndScram)
+{
+    const auto keywords = [](PostgresSettings settings) {
+        std::map<std::string, std::string> map;
+        for (const auto& [k, v] : PostgresCloudDatabase::connectionKeywords(settings))
+            map[k] = v;
+        return map;
+    };
+    auto remote = keywords({"sync.example.org", "5432", "sync", "alice", "secret"});
+    EXPECT_EQ(remote["sslmode"], "verify-full");
+    EXPECT_EQ(remote["channel_binding"], "require");
+    EXPECT_EQ(remote["password"], "secret");
+    EXPECT_EQ(keywords({"/run/postgresql", "", "sync", "alice", ""})["sslmode"], "disable");
+    EXPECT_FALSE(keywords({"/run/postgresql", "", "sync", "alice", ""}).contains("password"));
+    EXPECT_EQ(PostgresSettings({"sync.example.org", "", "sync", "alice", "secret"}).identity(),
+              "postgresql://alice@sync.example.org:5432/sync");
+}
+
+}
+}
