@@ -1,0 +1,181 @@
+#pragma once
+#include "app/shell/AppDefaults.h"
+#include "app/shell/SettingsStore.h"
+#include "app/store/ClipboardStore.h"
+#include "app/sync/SyncCoordinator.h"
+#include "core/sync/sealing/SyncCrypto.h"
+#include "platform/testing/FakeLoginItem.h"
+#include "platform/testing/ManualScheduler.h"
+#include "platform/testing/MemoryClipboard.h"
+#include "platform/testing/MemoryDefaultsFile.h"
+#include "platform/testing/MemorySecretStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace morvel::testing {
+
+// One computer with Morvel: its own data folder, clip store, settings and sync coordinator, talking
+// to whatever database the test hands it. Time runs on a manual clock; the engine's thread is real.
+class SyncDevice {
+public:
+    using DatabaseFactory = std::function<std::shared_ptr<CloudDatabase>()>;
+
+    SyncDevice(DatabaseFactory database, std::optional<SyncBytes> key)
+        : scheduler_(800000000)
+        , defaults_(std::make_unique<AppDefaults>(defaultsFile_, scheduler_))
+    {
+        defaults_->set(SyncCoordinator::betaKey, true);
+        if (key)
+            setKey(*key);
+        settings_ = std::make_unique<SettingsStore>(*defaults_, loginItem_);
+        QDir().mkpath(root_.path() + "/run");
+        StoreServices services{*defaults_, scheduler_, clipboard_, root_.path(), root_.path() + "/run",
+                               {},         {},         {},         {},           {},
+                               {},         {},         {},         {},           {}};
+        services.historyLimit = [] { return 1000LL; };
+        services.captureLog = [this](const std::function<QString()>& message) { note(message()); };
+        store_ = std::make_unique<ClipboardStore>(services);
+        store_->setIncomingFolder(CloudTransport::incomingFolder(syncFolder()));
+        database_ = std::move(database);
+        openCoordinator();
+        all().push_back(this);
+    }
+    ~SyncDevice()
+    {
+        all().erase(std::find(all().begin(), all().end(), this));
+        coordinator_.reset();
+    }
+
+    void openCoordinator()
+    {
+        SyncCoordinatorServices services{*store_, *settings_, *defaults_, scheduler_, syncFolder(),
+                                         true,    database_,  {},         {}};
+        services.syncKey = [this]() -> SecretStore::Result<std::optional<SyncBytes>> {
+            auto stored = secrets_.read("sync key");
+            if (auto* unavailable = std::get_if<SecretStore::Unavailable>(&stored))
+                return *unavailable;
+            const auto& text = std::get<std::optional<std::string>>(stored);
+            if (!text)
+                return std::optional<SyncBytes>();
+            return std::optional<SyncBytes>(SyncBytes(text->begin(), text->end()));
+        };
+        services.captureLog = [this](const std::function<QString()>& message) { note(message()); };
+        coordinator_ = std::make_unique<SyncCoordinator>(std::move(services));
+        coordinator_->start();
+    }
+    void restartCoordinator()
+    {
+        coordinator_.reset();
+        openCoordinator();
+    }
+
+    void setKey(const SyncBytes& key) { secrets_.write("sync key", "", std::string(key.begin(), key.end())); }
+    void turnOn(SyncScope scope = SyncScope::everything)
+    {
+        settings_->setSyncScope(scope);
+        settings_->setSyncEnabled(true);
+        pump();
+    }
+    // Runs the event loop and the clock (past the debounce) until the predicate holds.
+    bool waitFor(const std::function<bool()>& done, int milliseconds = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < milliseconds) {
+            pump();
+            if (done())
+                return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return done();
+    }
+    // Every device's clock moves together.
+    static void pump()
+    {
+        QCoreApplication::processEvents();
+        for (auto* device : all())
+            device->scheduler_.advance(0.7);
+        QCoreApplication::processEvents();
+    }
+    // Nothing waits to go out, to come in or to be captured.
+    bool settled() const
+    {
+        return coordinator_->pendingCount().get() == 0 && coordinator_->transport()
+               && coordinator_->transport()->isIdle() && coordinator_->transport()->outgoingCount() == 0;
+    }
+
+    ClipboardStore& store() { return *store_; }
+    SettingsStore& settings() { return *settings_; }
+    SyncCoordinator& coordinator() { return *coordinator_; }
+    MemorySecretStore& secrets() { return secrets_; }
+    ManualScheduler& scheduler() { return scheduler_; }
+    QString syncFolder() const { return root_.path() + "/Morvel/sync"; }
+    QString dataFolder() const { return root_.path() + "/Morvel"; }
+
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> result;
+        for (const auto& item : store_->items())
+            result.push_back(item.content.isText() ? item.content.text : item.content.filename);
+        return result;
+    }
+    const ClipItem* clip(const std::string& text) const
+    {
+        for (const auto& item : store_->items())
+            if (item.content.isText() && item.content.text == text)
+                return &item;
+        return nullptr;
+    }
+    bool hasLine(const std::string& start) const
+    {
+        std::lock_guard lock(linesLock_);
+        for (const auto& line : lines_)
+            if (line.rfind(start, 0) == 0)
+                return true;
+        return false;
+    }
+    std::vector<std::string> lines() const
+    {
+        std::lock_guard lock(linesLock_);
+        return lines_;
+    }
+    std::string status() const { return coordinator_->cloudStatus().get().value_or(QString()).toStdString(); }
+
+private:
+    static std::vector<SyncDevice*>& all()
+    {
+        static std::vector<SyncDevice*> devices;
+        return devices;
+    }
+    void note(const QString& line)
+    {
+        std::lock_guard lock(linesLock_);
+        lines_.push_back(line.toStdString());
+    }
+
+    QTemporaryDir root_;
+    ManualScheduler scheduler_;
+    MemoryDefaultsFile defaultsFile_;
+    std::unique_ptr<AppDefaults> defaults_;
+    FakeLoginItem loginItem_;
+    MemoryClipboard clipboard_;
+    MemorySecretStore secrets_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<ClipboardStore> store_;
+    DatabaseFactory database_;
+    std::unique_ptr<SyncCoordinator> coordinator_;
+    mutable std::mutex linesLock_;
+    std::vector<std::string> lines_;
+};
+
+}

@@ -1,0 +1,168 @@
+#include "PostgresCluster.h"
+#include "SyncDevice.h"
+
+#include "core/sync/sealing/SyncRecoveryCode.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace morvel::testing {
+namespace {
+
+// Two computers of one user, each with its own data folder and sync engine, on a real PostgreSQL
+// server started for the test.
+class SyncEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cluster.ready()) << "the test server did not start";
+        key = SyncCrypto::newKey();
+        a = device(key);
+        b = device(key);
+    }
+
+    std::unique_ptr<SyncDevice> device(std::optional<SyncBytes> withKey, const std::string& user = "alice")
+    {
+        const PostgresSettings settings = cluster.settings(user);
+        return std::make_unique<SyncDevice>(
+            [settings] {
+                return std::make_shared<PostgresCloudDatabase>([settings] { return std::optional(settings); });
+            },
+            withKey);
+    }
+
+    void bothOn(SyncScope scope = SyncScope::everything)
+    {
+        for (auto* d : {a.get(), b.get()})
+            d->turnOn(scope);
+    }
+    bool bothSettled()
+    {
+        return a->waitFor([&] { return a->settled() && b->settled(); });
+    }
+
+    PostgresCluster cluster;
+    SyncBytes key;
+    std::unique_ptr<SyncDevice> a, b;
+};
+
+TEST_F(SyncEndToEndTest, ClipsPinboardsEditsAndDeletionsFollow)
+{
+    bothOn();
+    a->store().addText("from A", std::nullopt, std::nullopt, std::nullopt);
+    a->store().createPinboard("Work");
+    ASSERT_TRUE(b->waitFor([&] { return b->clip("from A") != nullptr; }));
+    ASSERT_TRUE(b->waitFor([&] { return b->store().pinboards() == std::vector<std::string>{"Work"}; }));
+    EXPECT_TRUE(b->hasLine("sync: applied "));
+    EXPECT_EQ(a->status(), "Up to date");
+
+    // Edits on both sides merge field by field.
+    const Uuid id = b->clip("from A")->id;
+    b->store().setNote("noted on B", id);
+    a->store().setPinboard(std::string("Work"), id);
+    ASSERT_TRUE(a->waitFor([&] {
+        const ClipItem* onA = a->clip("from A");
+        const ClipItem* onB = b->clip("from A");
+        return onA && onB && onA->note && *onA->note == "noted on B" && onB->pinboardName
+               && *onB->pinboardName == "Work";
+    }));
+
+    // A pinboard renamed on B is renamed in place on A.
+    b->store().renamePinboard("Work", "Projects");
+    ASSERT_TRUE(a->waitFor([&] { return a->store().pinboards() == std::vector<std::string>{"Projects"}; }));
+    EXPECT_EQ(*a->clip("from A")->pinboardName, "Projects");
+
+    // A deletion follows, and is not sent back as a new one.
+    a->store().remove(id);
+    ASSERT_TRUE(b->waitFor([&] { return b->clip("from A") == nullptr; }));
+    ASSERT_TRUE(bothSettled());
+    EXPECT_EQ(b->coordinator().replica().records().at(id.toString()).deletion->reason, SyncDeletionReason::user);
+}
+
+TEST_F(SyncEndToEndTest, AVideoTravelsSealedAndTheServerNeverReadsAClip)
+{
+    bothOn();
+    // A 40 MB video: its file goes sealed with the clip's own key and arrives whole.
+    QTemporaryDir source;
+    const QString video = source.filePath("clip.mp4");
+    {
+        QFile file(video);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray block(1 << 20, '\0');
+        for (int i = 0; i < 40; ++i) {
+            block.fill(static_cast<char>('a' + i % 26));
+            file.write(block);
+        }
+    }
+    ASSERT_TRUE(a->store().addVideo(video, std::nullopt, std::nullopt));
+    const std::string secret = "the known clip text 7f3c";
+    a->store().addText(secret, std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(b->waitFor(
+        [&] {
+            return b->clip(secret)
+                   && std::any_of(b->store().items().begin(), b->store().items().end(),
+                                  [](const ClipItem& i) { return i.content.kind == ClipContent::Kind::video; });
+        },
+        120000));
+    const auto& items = b->store().items();
+    const auto arrived = std::find_if(items.begin(), items.end(),
+                                      [](const ClipItem& i) { return i.content.kind == ClipContent::Kind::video; });
+    const auto path = b->store().fileURL(*arrived);
+    ASSERT_TRUE(path);
+    QFile copy(*path), original(video);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.size(), 40 << 20);
+    EXPECT_TRUE(copy.readAll() == original.readAll());
+
+    // Neither the text nor the video's bytes are anywhere in the database.
+    const QByteArray dump = cluster.dump();
+    ASSERT_GT(dump.size(), 1000);
+    EXPECT_FALSE(dump.contains(QByteArray::fromStdString(secret)));
+    EXPECT_FALSE(dump.contains(QByteArray(64, 'a')));
+    QString files;
+    ASSERT_TRUE(cluster.psql(
+        PostgresCluster::database, "morvel",
+        "SELECT count(*) FROM morvel.files WHERE position('\\x61616161616161616161'::bytea in data) > 0", &files));
+    EXPECT_EQ(files, "0");
+}
+
+TEST_F(SyncEndToEndTest, AServerStoppedMidBatchLosesNothing)
+{
+    a->turnOn();
+    ASSERT_TRUE(a->waitFor([&] { return a->settled(); }));
+    for (int i = 0; i < 400; ++i)
+        a->store().addText("batch " + std::to_string(i), std::nullopt, std::nullopt, std::nullopt);
+    // Stop the server as soon as the first batch has gone out.
+    ASSERT_TRUE(a->waitFor([&] {
+        QString count;
+        return cluster.psql(PostgresCluster::database, "morvel", "SELECT count(*) FROM morvel.records", &count)
+               && count.toInt() > 1;
+    }));
+    ASSERT_TRUE(cluster.stop());
+    a->pump();
+    ASSERT_TRUE(cluster.start());
+    a->coordinator().transport()->fetchNow();
+    ASSERT_TRUE(a->waitFor([&] { return a->settled(); }, 120000));
+    b->turnOn();
+    ASSERT_TRUE(b->waitFor([&] { return b->store().items().size() == 400; }, 120000));
+}
+
+TEST_F(SyncEndToEndTest, AWrongRecoveryCodeShowsItsStatus)
+{
+    a->turnOn();
+    ASSERT_TRUE(a->waitFor([&] { return a->settled(); }));
+    // C joins with another key: it reads nothing and says why.
+    auto c = device(SyncCrypto::newKey());
+    a->store().addText("only with the right key", std::nullopt, std::nullopt, std::nullopt);
+    c->turnOn();
+    ASSERT_TRUE(c->waitFor([&] { return c->status().rfind("Paused: the recovery code", 0) == 0; }));
+    EXPECT_EQ(c->clip("only with the right key"), nullptr);
+
+    // Entering the right code lets it in.
+    c->setKey(*SyncRecoveryCode::parse(SyncRecoveryCode::format(key)));
+    c->coordinator().accountChanged();
+    ASSERT_TRUE(c->waitFor([&] { return c->clip("only with the right key") != nullptr; }));
+}
+
+}
+}
