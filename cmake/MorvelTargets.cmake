@@ -1,8 +1,10 @@
 # Helpers shared by every folder: our warnings, and targets made from a folder's sources.
 
+set(MORVEL_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual
+    -Werror)
+
 function(morvel_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-                                             -Wold-style-cast -Woverloaded-virtual -Werror)
+    target_compile_options(${target} PRIVATE ${MORVEL_WARNING_FLAGS})
 endfunction()
 
 # morvel_folder_sources(<out-var> <folder>): the .cpp/.h files of one folder, not of its subfolders.

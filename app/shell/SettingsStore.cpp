@@ -8,8 +8,6 @@
 
 namespace morvel {
 
-using interim::Skin;
-using interim::skinFromString;
 using nlohmann::json;
 
 namespace {
@@ -151,7 +149,7 @@ SettingsStore::SettingsStore(AppDefaults& defaults, LoginItem& loginItem, Settin
     , spotlightIndexingEnabled_(defaults.boolValue(key("spotlightIndexing")))
     , blockSensitiveClips_(defaults.boolPresentElseTrue(key("blockSensitiveClips")))
     , captureEnabled_(defaults.boolPresentElseTrue(key("captureEnabled")))
-    , skin_(readEnum(defaults, "skin", skinFromString, Skin::glass))
+    , skin_(readEnum(defaults, "skin", Skins::fromString, Skin::glass))
     , cuttingBoardMat_(readMat(defaults))
     , hotkeys_(readHotkeys(defaults))
     , notchHoverEnabled_(defaults.boolPresentElseTrue(key("notchHoverEnabled")))
@@ -280,7 +278,7 @@ void SettingsStore::setCaptureEnabled(bool value) { setBool(captureEnabled_, "ca
 void SettingsStore::setSkin(Skin value)
 {
     skin_.publish(value);
-    defaults_.set(key("skin"), interim::toString(value));
+    defaults_.set(key("skin"), Skins::toString(value));
 }
 
 void SettingsStore::setCuttingBoardMat(const CuttingBoardMat& value)

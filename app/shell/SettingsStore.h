@@ -1,8 +1,8 @@
 #pragma once
-#include "app/shell/InterimPolicies.h"
 #include "app/shell/Published.h"
 #include "core/store/ClipCategory.h"
 #include "core/cards/CuttingBoardMat.h"
+#include "core/cards/Skin.h"
 #include "core/hotkeys/HotkeyCombo.h"
 #include "core/hover/HoverScreenChoice.h"
 #include "core/notes/JotCorner.h"
@@ -53,7 +53,7 @@ public:
     const Published<bool>& spotlightIndexingEnabled() const { return spotlightIndexingEnabled_; }
     const Published<bool>& blockSensitiveClips() const { return blockSensitiveClips_; }
     const Published<bool>& captureEnabled() const { return captureEnabled_; }
-    const Published<interim::Skin>& skin() const { return skin_; }
+    const Published<Skin>& skin() const { return skin_; }
     const Published<CuttingBoardMat>& cuttingBoardMat() const { return cuttingBoardMat_; }
     const Published<HotkeyCombo::Map>& hotkeys() const { return hotkeys_; }
     const Published<bool>& notchHoverEnabled() const { return notchHoverEnabled_; }
@@ -91,7 +91,7 @@ public:
     void setSpotlightIndexingEnabled(bool value);
     void setBlockSensitiveClips(bool value);
     void setCaptureEnabled(bool value);
-    void setSkin(interim::Skin value);
+    void setSkin(Skin value);
     void setCuttingBoardMat(const CuttingBoardMat& value);
     void setHotkeys(const HotkeyCombo::Map& value);
     void setNotchHoverEnabled(bool value);
@@ -140,7 +140,7 @@ private:
     Published<bool> spotlightIndexingEnabled_;
     Published<bool> blockSensitiveClips_;
     Published<bool> captureEnabled_;
-    Published<interim::Skin> skin_;
+    Published<Skin> skin_;
     Published<CuttingBoardMat> cuttingBoardMat_;
     Published<HotkeyCombo::Map> hotkeys_;
     Published<bool> notchHoverEnabled_;

@@ -12,7 +12,6 @@
 namespace morvel {
 namespace {
 
-using interim::Skin;
 using nlohmann::json;
 
 // A store over the given stored defaults, with a record of its side effects.

@@ -1,0 +1,164 @@
+#include "app/cards/CardLabels.h"
+
+#include "app/store/PayloadFiles.h"
+#include "core/base/UnicodeText.h"
+#include "core/cards/TextCardExcerpt.h"
+
+#include <QStringList>
+
+namespace morvel {
+
+namespace {
+QString fromStd(const std::string& text) { return QString::fromStdString(text); }
+}
+
+QString CardLabels::typePillLabel(const ClipItem& item, const std::string& locale)
+{
+    switch (item.category) {
+    case ClipCategory::link:
+        return QStringLiteral("link");
+    case ClipCategory::color:
+        return QStringLiteral("Color");
+    case ClipCategory::image:
+        return QStringLiteral("Image");
+    case ClipCategory::svg:
+        return QStringLiteral("SVG");
+    case ClipCategory::icon:
+        return QStringLiteral("Icon");
+    case ClipCategory::video:
+        return QStringLiteral("Video");
+    case ClipCategory::file: {
+        if (item.content.kind != ClipContent::Kind::file)
+            return QStringLiteral("File");
+        const std::string extension = PayloadFiles::extension(item.content.originalName);
+        return extension.empty() ? QStringLiteral("File") : fromStd(UnicodeText::uppercased(extension));
+    }
+    case ClipCategory::text:
+    case ClipCategory::all:
+        break;
+    }
+    if (item.smartTag && *item.smartTag != "Note")
+        return fromStd(*item.smartTag);
+    if (item.content.kind == ClipContent::Kind::text)
+        if (const auto words = TextCardExcerpt::lengthLabel(item.content.text, locale))
+            return fromStd(*words);
+    return QStringLiteral("Text");
+}
+
+std::optional<QString> CardLabels::metaText(const ClipItem& item, const Measures& measures)
+{
+    const std::string& name = item.content.filename;
+    QStringList parts;
+    auto add = [&](const auto& function) {
+        if (!function)
+            return;
+        if (const auto part = function(name))
+            parts << fromStd(*part);
+    };
+    switch (item.content.kind) {
+    case ClipContent::Kind::text:
+        return std::nullopt;
+    case ClipContent::Kind::image:
+        add(measures.pixelDimensions);
+        add(measures.fileSize);
+        break;
+    case ClipContent::Kind::svg:
+        if (!measures.fileSize)
+            return std::nullopt;
+        if (const auto size = measures.fileSize(name))
+            return fromStd(*size);
+        return std::nullopt;
+    case ClipContent::Kind::video:
+        add(measures.videoDuration);
+        add(measures.videoFileSize);
+        break;
+    case ClipContent::Kind::file:
+        if (measures.pageCount)
+            if (const auto pages = measures.pageCount(name))
+                parts << QStringLiteral("%1 page%2").arg(*pages).arg(*pages == 1 ? "" : "s");
+        add(measures.documentFileSize);
+        break;
+    }
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QString CardLabels::pillTooltip(const ClipItem& item, const Measures& measures)
+{
+    if (const auto meta = metaText(item, measures))
+        return *meta;
+    return item.sourceApp ? fromStd(*item.sourceApp) : QString();
+}
+
+QColor CardLabels::pillFill(Skin skin, bool dark)
+{
+    // White text on a light capsule cannot be read on the glass skin's light scheme.
+    if (skin == Skin::glass && !dark)
+        return QColor::fromRgbF(0, 0, 0, 0.25f);
+    switch (skin) {
+    case Skin::corkBoard:
+        return QColor::fromRgbF(0, 0, 0, 0.3f);
+    case Skin::light:
+        return QColor::fromRgbF(0, 0, 0, 0.25f);
+    default:
+        return QColor::fromRgbF(1, 1, 1, 0.3f);
+    }
+}
+
+QString CardLabels::categorySymbol(ClipCategory category)
+{
+    switch (category) {
+    case ClipCategory::all:
+        return QStringLiteral("tray.full");
+    case ClipCategory::link:
+        return QStringLiteral("link");
+    case ClipCategory::color:
+        return QStringLiteral("paintpalette");
+    case ClipCategory::image:
+        return QStringLiteral("photo");
+    case ClipCategory::svg:
+        return QStringLiteral("chevron.left.forwardslash.chevron.right");
+    case ClipCategory::icon:
+        return QStringLiteral("app.dashed");
+    case ClipCategory::video:
+        return QStringLiteral("film");
+    case ClipCategory::file:
+        return QStringLiteral("doc.richtext");
+    case ClipCategory::text:
+        return QStringLiteral("doc.text");
+    }
+    return QStringLiteral("doc.text");
+}
+
+QString CardLabels::categoryTitle(ClipCategory category)
+{
+    switch (category) {
+    case ClipCategory::all:
+        return QStringLiteral("All");
+    case ClipCategory::link:
+        return QStringLiteral("Links");
+    case ClipCategory::color:
+        return QStringLiteral("Colors");
+    case ClipCategory::image:
+        return QStringLiteral("Images");
+    case ClipCategory::svg:
+        return QStringLiteral("SVG");
+    case ClipCategory::icon:
+        return QStringLiteral("Icons");
+    case ClipCategory::video:
+        return QStringLiteral("Videos");
+    case ClipCategory::file:
+        return QStringLiteral("Documents");
+    case ClipCategory::text:
+        return QStringLiteral("Text");
+    }
+    return QStringLiteral("Text");
+}
+
+QString CardLabels::defaultClickHint(bool hasRichText)
+{
+    // The plain-text click is Shift-click on Linux.
+    return hasRichText ? QStringLiteral("Click to paste \u00B7 Shift-click for plain text")
+                       : QStringLiteral("Click to paste");
+}
+
+}

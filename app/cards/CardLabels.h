@@ -1,0 +1,41 @@
+#pragma once
+#include "app/store/ClipItem.h"
+#include "core/cards/Skin.h"
+
+#include <QColor>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace morvel {
+
+// The words and marks of a card's info strip: the type pill's label and colour, the measurement
+// text of its tooltip, the category symbol, the card's tooltip; and the category titles that the
+// inspector and the popup show.
+struct CardLabels {
+    // Where the measurements come from (the store's size texts, a picture's header, a video's
+    // length, a PDF's page count); a function that answers nothing drops its part.
+    struct Measures {
+        std::function<std::optional<std::string>(const std::string& filename)> pixelDimensions;
+        std::function<std::optional<std::string>(const std::string& filename)> fileSize;
+        std::function<std::optional<std::string>(const std::string& filename)> videoDuration;
+        std::function<std::optional<std::string>(const std::string& filename)> videoFileSize;
+        std::function<std::optional<int>(const std::string& filename)> pageCount;
+        std::function<std::optional<std::string>(const std::string& filename)> documentFileSize;
+    };
+
+    static QString typePillLabel(const ClipItem& item, const std::string& locale);
+    // Nothing for text; an empty text for pictures, videos and files of which nothing is known.
+    static std::optional<QString> metaText(const ClipItem& item, const Measures& measures);
+    // The pill's tooltip: the measurements, else the source application, else nothing.
+    static QString pillTooltip(const ClipItem& item, const Measures& measures);
+    // By skin; the glass skin on a light scheme takes the light skin's dark capsule.
+    static QColor pillFill(Skin skin, bool dark);
+    static QString categorySymbol(ClipCategory category);
+    static QString categoryTitle(ClipCategory category);
+    // The whole card's tooltip when its builder gives none.
+    static QString defaultClickHint(bool hasRichText);
+};
+
+}

@@ -1,0 +1,159 @@
+#include "app/cards/CardPictures.h"
+
+#include "app/store/DocumentThumbnailer.h"
+#include "app/store/PayloadFiles.h"
+#include "app/store/SVGRenderer.h"
+#include "app/store/ThumbnailCache.h"
+#include "app/store/VideoThumbnailer.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace morvel {
+
+namespace {
+constexpr qsizetype kMadeCacheBytes = 96LL * 1024 * 1024;
+
+QFuture<std::optional<QImage>> ready(std::optional<QImage> image)
+{
+    QPromise<std::optional<QImage>> promise;
+    promise.start();
+    promise.addResult(std::move(image));
+    promise.finish();
+    return promise.future();
+}
+
+std::optional<QImage> renderSvgFile(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const auto data = PayloadFiles::read(path);
+    if (!data)
+        return std::nullopt;
+    return SVGRenderer::render(*data, CardPictures::svgSide);
+}
+}
+
+CardPictures::CardPictures(Folders folders, ThumbnailCache& thumbnails)
+    : folders_(std::move(folders))
+    , thumbnails_(thumbnails)
+{
+    made_.setMaxCost(kMadeCacheBytes);
+    pool_.setMaxThreadCount(2);
+}
+
+CardPictures::~CardPictures() { pool_.waitForDone(); }
+
+void CardPictures::putSvgText(const QString& key, const QByteArray& svg)
+{
+    std::lock_guard guard(lock_);
+    auto& slot = svgTexts_[key];
+    if (slot != svg) {
+        slot = svg;
+        made_.remove(QStringLiteral("svgtext/") + key);
+    }
+}
+
+void CardPictures::putAppIcon(const QString& key, const QImage& icon)
+{
+    std::lock_guard guard(lock_);
+    appIcons_[key] = icon;
+}
+
+bool CardPictures::hasAppIcon(const QString& key) const
+{
+    std::lock_guard guard(lock_);
+    return appIcons_.count(key) > 0;
+}
+
+std::optional<QImage> CardPictures::cached(const QString& id)
+{
+    std::lock_guard guard(lock_);
+    if (const QImage* image = made_.object(id))
+        return *image;
+    return std::nullopt;
+}
+
+void CardPictures::keep(const QString& id, const QImage& image)
+{
+    std::lock_guard guard(lock_);
+    made_.insert(id, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+}
+
+QFuture<std::optional<QImage>> CardPictures::made(const QString& id, std::function<std::optional<QImage>()> make)
+{
+    if (auto hit = cached(id))
+        return ready(std::move(hit));
+    return QtConcurrent::run(&pool_, [this, id, make = std::move(make)]() -> std::optional<QImage> {
+        auto image = make();
+        if (image && !image->isNull())
+            keep(id, *image);
+        return image;
+    });
+}
+
+QFuture<std::optional<QImage>> CardPictures::load(const QString& id)
+{
+    const qsizetype slash = id.indexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return ready(std::nullopt);
+    const QString kind = id.left(slash);
+    const QString rest = id.mid(slash + 1);
+    const std::string name = rest.toStdString();
+
+    if (kind == QLatin1String("image")) {
+        const QString path = PayloadFiles::path(folders_.images, name);
+        return path.isEmpty() ? ready(std::nullopt) : thumbnails_.load(path);
+    }
+    if (kind == QLatin1String("svg")) {
+        const QString path = PayloadFiles::path(folders_.images, name);
+        return made(id, [path] { return renderSvgFile(path); });
+    }
+    if (kind == QLatin1String("video")) {
+        const QString path = PayloadFiles::path(folders_.videos, name);
+        return made(id, [path]() -> std::optional<QImage> {
+            if (path.isEmpty())
+                return std::nullopt;
+            return VideoThumbnailer::thumbnail(path, posterSide);
+        });
+    }
+    if (kind == QLatin1String("doc")) {
+        const QString path = PayloadFiles::path(folders_.files, name);
+        return made(id, [path]() -> std::optional<QImage> {
+            if (path.isEmpty())
+                return std::nullopt;
+            auto thumbnail = DocumentThumbnailer::thumbnail(path, posterSide);
+            // A page is drawn on paper; the renderer leaves what is not ink transparent.
+            if (thumbnail && path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+                QImage page(thumbnail->size(), QImage::Format_RGB32);
+                page.fill(Qt::white);
+                QPainter painter(&page);
+                painter.drawImage(0, 0, *thumbnail);
+                painter.end();
+                thumbnail = page;
+            }
+            return thumbnail;
+        });
+    }
+    if (kind == QLatin1String("svgtext")) {
+        QByteArray svg;
+        {
+            std::lock_guard guard(lock_);
+            const auto found = svgTexts_.find(rest);
+            if (found == svgTexts_.end())
+                return ready(std::nullopt);
+            svg = found->second;
+        }
+        return made(id, [svg] { return SVGRenderer::render(svg, svgSide); });
+    }
+    if (kind == QLatin1String("appicon")) {
+        std::lock_guard guard(lock_);
+        const auto found = appIcons_.find(rest);
+        return ready(found == appIcons_.end() ? std::nullopt : std::optional<QImage>(found->second));
+    }
+    return ready(std::nullopt);
+}
+
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <QByteArray>
+#include <QCache>
+#include <QColor>
+#include <QFuture>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QThreadPool>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace morvel {
+
+class ThumbnailCache;
+
+// Where the cards' pictures come from, for the image provider's threads: pictures and link
+// images through the store's bounded thumbnail cache, SVG drawings rendered at 512 on their
+// longer side, video posters and document thumbnails made off the main thread, each kept in a
+// bounded cache keyed by payload file name (a failure is not kept, so the next look tries
+// again). Paths are built only from plain payload names.
+class CardPictures {
+public:
+    struct Folders {
+        QString images;
+        QString videos;
+        QString files;
+    };
+
+    CardPictures(Folders folders, ThumbnailCache& thumbnails);
+    ~CardPictures();
+
+    // Any thread. `id` is the provider's path: "image/<name>", "svg/<name>", "svgtext/<key>",
+    // "video/<name>", "doc/<name>", "appicon/<key>". Nothing for an unknown or unsafe id.
+    QFuture<std::optional<QImage>> load(const QString& id);
+
+    // SVG text of a text clip to render under "svgtext/<key>"; the key is the clip's id.
+    void putSvgText(const QString& key, const QByteArray& svg);
+    // A source application's icon under "appicon/<key>".
+    void putAppIcon(const QString& key, const QImage& icon);
+    bool hasAppIcon(const QString& key) const;
+
+    const Folders& folders() const { return folders_; }
+
+    static constexpr int svgSide = 512;
+    static constexpr int posterSide = 512;
+
+private:
+    std::optional<QImage> cached(const QString& id);
+    void keep(const QString& id, const QImage& image);
+    QFuture<std::optional<QImage>> made(const QString& id, std::function<std::optional<QImage>()> make);
+
+    Folders folders_;
+    ThumbnailCache& thumbnails_;
+    QThreadPool pool_;
+    mutable std::mutex lock_;
+    QCache<QString, QImage> made_;
+    std::map<QString, QByteArray> svgTexts_;
+    std::map<QString, QImage> appIcons_;
+};
+
+}

@@ -1,0 +1,51 @@
+#include "app/cards/CardServices.h"
+
+#include "app/cards/CardImageProvider.h"
+#include "app/cards/CardPictures.h"
+#include "app/cards/Theme.h"
+#include "app/store/ClipboardStore.h"
+#include "core/base/UserLocale.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTimeZone>
+
+namespace morvel {
+
+namespace {
+constexpr const char* kEngineProperty = "morvelCardServices";
+}
+
+CardServices::CardServices(ClipboardStore& store, ThumbnailCache& thumbnails, Scheduler& scheduler, QObject* parent)
+    : QObject(parent)
+    , store_(store)
+    , thumbnails_(thumbnails)
+    , scheduler_(scheduler)
+    , pictures_(std::make_shared<CardPictures>(
+          CardPictures::Folders{store.imageDirectory(), store.videoDirectory(), store.fileDirectory()}, thumbnails))
+    , calendar_(QTimeZone::systemTimeZoneId().toStdString(), UserLocale::current())
+    , locale_(UserLocale::current())
+    , glassTheme_(new Theme(this))
+{
+}
+
+CardServices::~CardServices() = default;
+
+void CardServices::install(QQmlEngine& engine)
+{
+    engine.addImageProvider(QLatin1String(CardImageProvider::name), new CardImageProvider(pictures_));
+    engine.setProperty(kEngineProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+    // A view tree that nobody themed wears glass.
+    engine.rootContext()->setContextProperty(QStringLiteral("theme"), glassTheme_);
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+CardServices* CardServices::of(const QObject* qmlObject)
+{
+    const QQmlEngine* engine = qmlEngine(qmlObject);
+    if (!engine)
+        return nullptr;
+    return qobject_cast<CardServices*>(engine->property(kEngineProperty).value<QObject*>());
+}
+
+}

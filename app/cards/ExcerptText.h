@@ -1,0 +1,62 @@
+#pragma once
+#include "app/cards/StyledRuns.h"
+
+#include <QColor>
+#include <QFont>
+#include <QQuickPaintedItem>
+#include <QTextLayout>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+namespace morvel {
+
+// Styled runs drawn as wrapped plain text: weights per run, matches on a marker, at most
+// `maximumLineCount` lines (0: all). QML's own Text has no marker and its rich text ignores the
+// line limit, and neither may read markup from a clip's text.
+class ExcerptText : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(morvel::StyledRuns runs READ runs WRITE setRuns NOTIFY runsChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY styleChanged)
+    Q_PROPERTY(QColor markerColor READ markerColor WRITE setMarkerColor NOTIFY styleChanged)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY styleChanged)
+    Q_PROPERTY(int maximumLineCount READ maximumLineCount WRITE setMaximumLineCount NOTIFY styleChanged)
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY laidOut)
+public:
+    explicit ExcerptText(QQuickItem* parent = nullptr);
+
+    const StyledRuns& runs() const { return runs_; }
+    void setRuns(const StyledRuns& runs);
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
+    QColor markerColor() const { return markerColor_; }
+    void setMarkerColor(const QColor& color);
+    QFont font() const { return font_; }
+    void setFont(const QFont& font);
+    int maximumLineCount() const { return maximumLineCount_; }
+    void setMaximumLineCount(int count);
+    int lineCount() const { return lineCount_; }
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void runsChanged();
+    void styleChanged();
+    void laidOut();
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    void relayout();
+
+    StyledRuns runs_;
+    QColor color_ = Qt::black;
+    QColor markerColor_ = QColor::fromRgbF(1, 1, 0, 0.45f);
+    QFont font_;
+    int maximumLineCount_ = 0;
+    int lineCount_ = 0;
+    std::unique_ptr<QTextLayout> layout_;
+};
+
+}

@@ -1,0 +1,71 @@
+#include "app/cards/LinkFace.h"
+
+#include "core/base/UnicodeText.h"
+#include "core/links/LinkDisplay.h"
+
+namespace morvel {
+
+namespace {
+QString q(const std::string& text) { return QString::fromStdString(text); }
+}
+
+QString LinkFace::formName() const
+{
+    switch (form) {
+    case Form::image:
+        return QStringLiteral("image");
+    case Form::expanded:
+        return QStringLiteral("expanded");
+    case Form::text:
+        break;
+    }
+    return QStringLiteral("text");
+}
+
+LinkFace LinkFace::compute(const ClipItem& item, bool keepsTopFree, bool isExpanded, bool corkBoard,
+                           const std::function<bool(const std::string& filename)>& loads)
+{
+    LinkFace face;
+    const std::string linkText = item.content.isText() ? item.content.text : std::string();
+    face.linkText = q(linkText);
+    const auto address = LinkDisplay::address(linkText);
+    face.hasAddress = address.has_value();
+    const std::string host = address ? address->host : linkText;
+    face.host = q(host);
+    if (address)
+        face.path = q(address->path);
+
+    face.hasPreview = item.linkImageFilename && loads && loads(*item.linkImageFilename);
+    face.hasIcon = item.linkIconFilename && loads && loads(*item.linkIconFilename);
+    face.form = isExpanded ? Form::expanded : face.hasPreview ? Form::image : Form::text;
+
+    // The site's own name, else the title, when either says more than the host.
+    face.siteLabel = face.host;
+    const std::optional<std::string> candidates[] = {std::optional<std::string>(item.linkSiteName),
+                                                     std::optional<std::string>(item.linkTitle)};
+    for (const auto& candidate : candidates) {
+        if (!candidate)
+            continue;
+        const std::string_view trimmed = UnicodeText::trimmed(*candidate);
+        if (trimmed.empty() || UnicodeText::lowercased(trimmed) == host)
+            continue;
+        face.siteLabel = q(std::string(trimmed));
+        break;
+    }
+
+    if (address && !address->path.empty()) {
+        const int hostLength = static_cast<int>(UnicodeText::graphemeCount(host));
+        face.shortPath = q(LinkDisplay::shortened(address->path, std::max(34 - hostLength, 12)));
+        face.textCardPath = q(LinkDisplay::shortened(address->path, 44));
+    }
+    face.titleIsUseful = LinkDisplay::titleIsUseful(std::optional<std::string>(item.linkTitle),
+                                                    std::optional<std::string>(item.linkSiteName), host);
+    face.title = item.linkTitle ? q(*item.linkTitle) : QString();
+    face.description = item.linkDescription ? q(*item.linkDescription) : QString();
+    const bool topFree = keepsTopFree || corkBoard;
+    face.textTopMargin = topFree ? 28 : 10;
+    face.imageTopExtra = topFree ? 24 : 0;
+    return face;
+}
+
+}

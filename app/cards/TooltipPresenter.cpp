@@ -1,0 +1,56 @@
+#include "app/cards/TooltipPresenter.h"
+
+#include "app/cards/CardServices.h"
+
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QToolTip>
+
+namespace morvel {
+
+TooltipPresenter::TooltipPresenter(QObject* parent) : QObject(parent) {}
+
+TooltipPresenter* TooltipPresenter::create(QQmlEngine* engine, QJSEngine*)
+{
+    auto* presenter = new TooltipPresenter;
+    const QVariant services = engine->property("morvelCardServices");
+    if (auto* found = qobject_cast<CardServices*>(services.value<QObject*>()))
+        presenter->scheduler_ = &found->scheduler();
+    return presenter;
+}
+
+void TooltipPresenter::enter(QQuickItem* item, const QString& text)
+{
+    if (!scheduler_)
+        return;
+    scheduler_->cancel(timer_);
+    item_ = item;
+    text_ = text;
+    if (text.isEmpty())
+        return;
+    timer_ = scheduler_->schedule(delay, [this] {
+        timer_ = 0;
+        show();
+    });
+}
+
+void TooltipPresenter::leave(QQuickItem* item)
+{
+    if (item != item_)
+        return;
+    if (scheduler_)
+        scheduler_->cancel(timer_);
+    timer_ = 0;
+    item_ = nullptr;
+    QToolTip::hideText();
+}
+
+void TooltipPresenter::show()
+{
+    if (!item_ || !item_->window() || !item_->isVisible())
+        return;
+    const QPointF centre(item_->width() / 2, item_->height());
+    QToolTip::showText(item_->mapToGlobal(centre).toPoint(), text_);
+}
+
+}

@@ -1,0 +1,157 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Morvel.Cards
+
+// One clip as a card: the face over the info strip in a rounded frame that wears the theme,
+// the selection tint and ring, the multi-select badge, the hover controls and the reveal of a
+// sensitive clip. The builder gives it a size and the values below, and does the work of every
+// signal; the card decides nothing about pasting.
+//
+// In a list view, one card per row, recycled:
+//     ListView { reuseItems: true; model: clips   // a model with the role "item" (a ClipValue)
+//                delegate: TileView { required property var item; width: 150; height: 160 } }
+// Only `item` is needed; the rest take the defaults of a card that offers nothing more.
+Item {
+    id: card
+
+    // The builder's values.
+    property var item                       // a ClipValue
+    property int selectionIndex: 0          // position in the selection from 1; 0: not selected
+    property bool isMultiSelect: false
+    property int clockTick: 0
+    property bool picturesProvided: false   // picture clips show `providedPicture` (else the store's)
+    property string providedPicture: ""
+    property bool analyzesImages: false
+    property string clickHint: ""           // empty: the default texts
+    property bool showsHoverRemove: false
+    property bool offersCopy: false         // the copy control is available (copyRequested)
+    property bool offersSelect: false       // the select control is available (selectRequested)
+    property bool showsHoverControls: false
+    property bool reservesTopTrailing: false
+    property string searchQuery: ""
+    property bool isExpanded: false
+    property bool showsCoach: false
+    property Theme themeOverride: null      // else the context's `theme`
+
+    signal tapped()
+    signal longPressed()
+    signal extractText(string text)
+    signal removeRequested()
+    signal copyRequested()
+    signal selectRequested()
+    signal hoverRead(point position)        // in the card's coordinates
+    signal hoverEnded()
+    signal coachShown()
+
+    readonly property Theme activeTheme: themeOverride ? themeOverride : theme
+    readonly property CardModel cardModel: model
+    readonly property real radius: 14
+
+    CardModel {
+        id: model
+        clip: card.item
+        theme: card.activeTheme
+        selectionIndex: card.selectionIndex
+        isMultiSelect: card.isMultiSelect
+        clockTick: card.clockTick
+        picturesProvided: card.picturesProvided
+        providedPicture: card.providedPicture
+        analyzesImages: card.analyzesImages
+        clickHint: card.clickHint
+        showsHoverRemove: card.showsHoverRemove
+        offersCopy: card.offersCopy
+        offersSelect: card.offersSelect
+        showsHoverControls: card.showsHoverControls
+        reservesTopTrailing: card.reservesTopTrailing
+        searchQuery: card.searchQuery
+        isExpanded: card.isExpanded
+        showsCoach: card.showsCoach
+        hovered: hover.hovered
+        onCoachShown: card.coachShown()
+    }
+
+    scale: model.hoverScale
+    Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.InOutQuad } }
+
+    CardShadow {
+        anchors.fill: parent
+        visible: card.activeTheme.skinName === "corkBoard"
+        radius: card.radius
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: card.radius
+        color: card.activeTheme.tileFill
+    }
+
+    Item {
+        id: contentArea
+        anchors { top: parent.top; left: parent.left; right: parent.right; bottom: strip.top }
+        clip: true
+        enabled: !model.isMasked
+        Accessible.ignored: model.isMasked
+        layer.enabled: model.isMasked
+        layer.effect: GaussianBlur { radius: 7; samples: 15; transparentBorder: true }
+
+        CardFace {
+            anchors.fill: parent
+            cardModel: model
+            theme: card.activeTheme
+            radius: card.radius
+        }
+    }
+
+    CardInfoStrip {
+        id: strip
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        cardModel: model
+        theme: card.activeTheme
+        radius: card.radius
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: card.radius
+        visible: model.isSelected
+        color: Qt.rgba(card.activeTheme.accent.r, card.activeTheme.accent.g, card.activeTheme.accent.b, 0.18)
+        Behavior on opacity { NumberAnimation { duration: 120 } }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: card.radius
+        color: "transparent"
+        border.color: model.borderColor
+        border.width: model.borderWidth
+    }
+
+    Pushpin {
+        visible: card.activeTheme.skinName === "corkBoard"
+        size: 18
+        x: 7
+        y: 6
+    }
+
+    CardControls {
+        anchors.fill: parent
+        card: card
+        cardModel: model
+        theme: card.activeTheme
+    }
+
+    TapHandler {
+        longPressThreshold: 0.45
+        dragThreshold: 10
+        onTapped: card.tapped()
+        onLongPressed: card.longPressed()
+    }
+
+    HoverHandler {
+        id: hover
+        onPointChanged: if (hovered) card.hoverRead(point.position)
+        onHoveredChanged: if (!hovered) card.hoverEnded()
+    }
+
+    TooltipArea { text: model.cardTooltip }
+}

@@ -1,0 +1,259 @@
+#include "CardsFixture.h"
+
+#include "app/cards/CardPictures.h"
+
+#include <QSignalSpy>
+#include <QThread>
+
+namespace morvel::testing {
+namespace {
+
+class CardModelTest : public CardsFixture {};
+
+TEST_F(CardModelTest, ControlsShowAsTheCardsStateSays)
+{
+    struct Case {
+        const char* name;
+        bool hovered, showsHoverControls, multi, copy, select, remove, sensitive, ocr;
+        bool ocrShown, selectShown, copyShown, removeShown, revealShown;
+        int copyPadding;
+        double scale;
+        int topMargin;
+    } cases[] = {
+        {"resting, nothing offered", false, false, false, false, false, false, false, false, false, false, false, false,
+         false, 6, 1, 10},
+        {"hovered text card with copy and remove", true, false, false, true, false, true, false, false, false, false,
+         true, true, false, 6, 0.96, 28},
+        {"hovered without copy or select keeps its margin", true, false, false, false, false, true, false, false, false,
+         false, false, true, false, 6, 0.96, 10},
+        {"select keeps remove away", true, false, false, true, true, true, false, false, false, true, true, false,
+         false, 6, 0.96, 28},
+        {"shown without the pointer: no shrink", false, true, false, true, false, true, false, false, false, false,
+         true, true, false, 6, 1, 28},
+        {"recognised text moves copy by 26", true, false, false, true, false, false, false, true, true, false, true,
+         false, false, 32, 0.96, 28},
+        {"sensitive moves copy by 26", true, false, false, true, false, false, true, false, false, false, true, false,
+         true, 32, 0.96, 28},
+        {"both move it by 52", true, false, false, true, false, false, true, true, true, false, true, false, true, 58,
+         0.96, 28},
+        {"multi-select hides every control and the shrink", true, true, true, true, true, true, true, true, false,
+         false, false, false, false, 6, 1, 28},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipItem item = textClip("Hello");
+        item.isSensitive = c.sensitive;
+        auto card = model(item);
+        card->setHovered(c.hovered);
+        card->setShowsHoverControls(c.showsHoverControls);
+        card->setIsMultiSelect(c.multi);
+        card->setOffersCopy(c.copy);
+        card->setOffersSelect(c.select);
+        card->setShowsHoverRemove(c.remove);
+        if (c.ocr)
+            card->setOcrText(std::string("# Title\nbody"));
+        EXPECT_EQ(card->showsOcrControl(), c.ocrShown);
+        EXPECT_EQ(card->showsSelectControl(), c.selectShown);
+        EXPECT_EQ(card->showsCopyControl(), c.copyShown);
+        EXPECT_EQ(card->showsRemoveControl(), c.removeShown);
+        EXPECT_EQ(card->showsRevealControl(), c.revealShown);
+        EXPECT_EQ(card->copyTrailingPadding(), c.copyPadding);
+        EXPECT_EQ(card->hoverScale(), c.scale);
+        EXPECT_EQ(card->textTopMargin(), c.topMargin);
+    }
+}
+
+TEST_F(CardModelTest, FrameBySelectionAndSkin)
+{
+    auto card = model(textClip("Hello"));
+    struct Case {
+        Skin skin;
+        double width;
+    } cases[] = {{Skin::glass, 0.5}, {Skin::cuttingBoard, 1.5}, {Skin::blueprint, 1}, {Skin::corkBoard, 0.5}};
+    for (const auto& c : cases) {
+        theme.setSkin(c.skin);
+        EXPECT_EQ(card->borderWidth(), c.width);
+        EXPECT_EQ(card->borderColor(), theme.tileStroke());
+    }
+    theme.setSkin(Skin::corkBoard);
+    EXPECT_EQ(card->textTopMargin(), 28);  // the pin's room, without the pointer
+    card->setSelectionIndex(3);
+    EXPECT_TRUE(card->isSelected());
+    EXPECT_EQ(card->borderWidth(), 2);
+    EXPECT_EQ(card->borderColor(), theme.accent());
+    card->setSelectionIndex(0);
+    EXPECT_FALSE(card->isSelected());
+}
+
+TEST_F(CardModelTest, SensitiveClipsAndRecycledCards)
+{
+    ClipItem secret = textClip("hunter2");
+    secret.isSensitive = true;
+    auto card = model(secret);
+    EXPECT_TRUE(card->isMasked());
+    card->toggleReveal();
+    EXPECT_FALSE(card->isMasked());
+    card->setOcrText(std::string("## Heading\nline"));
+    EXPECT_EQ(card->extractedText(), "Heading\nline");
+
+    // The same clip with a new value (an edit) keeps the card's state; another clip starts anew.
+    ClipItem edited = secret;
+    edited.note = std::string("a note");
+    card->setItem(edited);
+    EXPECT_TRUE(card->revealed());
+    EXPECT_TRUE(card->hasOcrText());
+    ClipItem other = textClip("other secret");
+    other.isSensitive = true;
+    card->setItem(other);
+    EXPECT_FALSE(card->revealed());
+    EXPECT_TRUE(card->isMasked());
+    EXPECT_FALSE(card->hasOcrText());
+}
+
+TEST_F(CardModelTest, TooltipsAndInfoStrip)
+{
+    ClipItem rich = textClip("Hello");
+    rich.rtfData = std::string("{\\rtf1 Hello}");
+    rich.sourceApp = std::string("Editor");
+    rich.note = std::string("remember");
+    auto card = model(rich);
+    EXPECT_EQ(card->cardTooltip(), "Click to paste \u00B7 Shift-click for plain text");
+    card->setClickHint("Click to preview");
+    EXPECT_EQ(card->cardTooltip(), "Click to preview");
+    EXPECT_EQ(card->pillTooltip(), "Editor");
+    EXPECT_EQ(card->note(), "remember");
+    EXPECT_EQ(card->categorySymbol(), "doc.text");  // no icon for a clip without a desktop id
+    EXPECT_EQ(card->sourceIcon(), "");
+    EXPECT_EQ(card->relativeTime(), "just now");
+    scheduler.advance(7 * 60);
+    EXPECT_EQ(card->relativeTime(), "7m ago");
+    EXPECT_FALSE(card->hasReminder());
+}
+
+TEST_F(CardModelTest, FacesAndTheirPictures)
+{
+    const std::string picture = writePicture(40, 30);
+    const std::string svg =
+        writeFile(store->imageDirectory(), "svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='20'/>");
+    ClipItem image = fileClip(ClipContent::makeImage(picture), ClipCategory::image);
+    ClipItem missing = fileClip(ClipContent::makeImage("gone.png"), ClipCategory::image);
+    ClipItem icon = fileClip(ClipContent::makeSvg(svg), ClipCategory::icon);
+    ClipItem drawing = fileClip(ClipContent::makeSvg(svg), ClipCategory::svg);
+    ClipItem colour = textClip("#FF8000", ClipCategory::color);
+    ClipItem rgb = textClip("rgb(255, 0, 0)", ClipCategory::color);
+    ClipItem markup = textClip("  <svg xmlns='http://www.w3.org/2000/svg'/>", ClipCategory::link);
+    ClipItem mention = textClip("see <svg> here", ClipCategory::text);
+
+    EXPECT_EQ(model(image)->faceName(), "picture");
+    EXPECT_EQ(model(image)->pictureSource(), QString("image://morvel/image/") + QString::fromStdString(picture));
+    EXPECT_EQ(model(missing)->faceName(), "picturePlaceholder");
+    EXPECT_EQ(model(icon)->faceName(), "icon");
+    EXPECT_EQ(model(drawing)->faceName(), "svg");
+    EXPECT_EQ(model(colour)->faceName(), "colour");
+    EXPECT_EQ(model(colour)->colour(), QColor(255, 128, 0));
+    EXPECT_EQ(model(rgb)->faceName(), "text");
+    EXPECT_EQ(model(markup)->faceName(), "svgText");
+    EXPECT_EQ(model(mention)->faceName(), "text");
+
+    // A provided picture: the store is not asked; without one, the placeholder.
+    auto provided = model(image);
+    provided->setPicturesProvided(true);
+    EXPECT_EQ(provided->faceName(), "picturePlaceholder");
+    provided->setProvidedPicture("image://board/1");
+    EXPECT_EQ(provided->faceName(), "picture");
+    EXPECT_EQ(provided->pictureSource(), "image://board/1");
+
+    // Expanding changes only text.
+    auto colourCard = model(colour);
+    colourCard->setIsExpanded(true);
+    EXPECT_EQ(colourCard->faceName(), "colour");
+    auto textCard = model(mention);
+    textCard->setIsExpanded(true);
+    EXPECT_EQ(textCard->faceName(), "expandedText");
+}
+
+TEST_F(CardModelTest, PicturesLoadOffTheMainThreadAndFailuresAreTriedAgain)
+{
+    const std::string svg =
+        writeFile(store->imageDirectory(), "svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='20'/>");
+    auto wait = [](QFuture<std::optional<QImage>> future) {
+        while (!future.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return future.result();
+    };
+    CardPictures& pictures = services->pictures();
+    const auto drawn = wait(pictures.load(QString::fromStdString("svg/" + svg)));
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->size(), QSize(256, 512));  // longer side 512, aspect kept
+
+    EXPECT_FALSE(wait(pictures.load("svg/later.svg")));
+    QFile later(store->imageDirectory() + "/later.svg");
+    later.open(QIODevice::WriteOnly);
+    later.write("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'/>");
+    later.close();
+    EXPECT_TRUE(wait(pictures.load("svg/later.svg")));  // the failure was not kept
+
+    EXPECT_FALSE(wait(pictures.load("image/../morvel.store")));  // one plain name only
+    EXPECT_FALSE(wait(pictures.load("nothing/here")));
+}
+
+TEST_F(CardModelTest, AsksTheStoreForBackgroundWorkOncePerClip)
+{
+    std::vector<std::string> asked;
+    std::function<void(std::optional<std::string>)> answer;
+    services->enrichment.recognizedText = [&](const std::string& name, auto completion) {
+        asked.push_back("ocr " + name);
+        answer = completion;
+    };
+    services->enrichment.generateImageMetadataIfNeeded = [&](const Uuid&, const std::string& name) {
+        asked.push_back("metadata " + name);
+    };
+    services->enrichment.fetchLinkMetadataIfNeeded = [&](const Uuid&) { asked.push_back("link"); };
+
+    ClipItem image = fileClip(ClipContent::makeImage("p.png"), ClipCategory::image);
+    auto board = model(image);  // analyzesImages off: the library board
+    EXPECT_TRUE(asked.empty());
+    board->setAnalyzesImages(true);
+    EXPECT_EQ(asked, (std::vector<std::string>{"ocr p.png", "metadata p.png"}));
+    answer(std::string("# Total\n42"));
+    EXPECT_TRUE(board->showsOcrControl());
+
+    // A late answer for a clip the card no longer shows is dropped.
+    board->setItem(fileClip(ClipContent::makeImage("q.png"), ClipCategory::image));
+    auto stale = answer;
+    board->setItem(textClip("now text"));
+    stale(std::string("late"));
+    EXPECT_FALSE(board->hasOcrText());
+
+    asked.clear();
+    auto linkCard = model(textClip("https://example.com", ClipCategory::link));
+    linkCard->setHovered(true);
+    EXPECT_EQ(asked, (std::vector<std::string>{"link"}));
+}
+
+TEST_F(CardModelTest, CoachAfterARestOfHalfASecond)
+{
+    auto card = model(textClip("Hello"));
+    QSignalSpy shown(card.get(), &CardModel::coachShown);
+    card->setShowsCoach(true);
+    card->setHovered(true);
+    scheduler.advance(0.3);
+    card->setHovered(false);
+    scheduler.advance(1);
+    EXPECT_EQ(shown.count(), 0);
+    card->setHovered(true);
+    scheduler.advance(0.5);
+    EXPECT_EQ(shown.count(), 1);
+    card->setHovered(false);
+    card->setHovered(true);
+    scheduler.advance(0.5);
+    EXPECT_EQ(shown.count(), 2);
+    card->setHovered(false);
+    card->setIsMultiSelect(true);
+    card->setHovered(true);
+    scheduler.advance(1);
+    EXPECT_EQ(shown.count(), 2);
+}
+
+}
+}
