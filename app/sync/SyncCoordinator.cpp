@@ -1,6 +1,6 @@
 #include "app/sync/SyncCoordinator.h"
 
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "app/shell/PlatformWords.h"
 #include "app/shell/SettingsStore.h"
 #include "app/store/ClipboardStore.h"

@@ -1,4 +1,4 @@
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "app/shell/SettingsStore.h"
 #include "app/sync/SyncCoordinator.h"
 #include "app/sync/SyncFiles.h"

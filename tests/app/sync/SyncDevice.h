@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell/AppDefaults.h"
+#include "app/defaults/AppDefaults.h"
 #include "app/shell/SettingsStore.h"
 #include "app/store/ClipboardStore.h"
 #include "app/sync/SyncCoordinator.h"
