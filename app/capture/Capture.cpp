@@ -6,7 +6,6 @@
 #include "app/capture/PasteTargetResolver.h"
 #include "app/capture/SequentialPasteRunner.h"
 #include "platform/AtSpiFocusProbe.h"
-#include "platform/EwmhActiveWindowTracker.h"
 #include "platform/SessionAccessibilityTrust.h"
 #include "platform/XTestKeyPoster.h"
 #include "platform/XkbModifierState.h"
@@ -16,13 +15,13 @@
 namespace morvel {
 
 Capture::Capture(Lent lent, std::function<void(CaptureServices&)> configure)
-    : windows_(std::make_unique<EwmhActiveWindowTracker>())
+    : windows_(lent.windows)
     , keys_(std::make_unique<XTestKeyPoster>())
     , modifiers_(std::make_unique<XkbModifierState>())
     , focus_(std::make_unique<AtSpiFocusProbe>())
     , trust_(std::make_unique<SessionAccessibilityTrust>())
 {
-    CaptureServices services{lent.clipboard, lent.scheduler, lent.store, *windows_,
+    CaptureServices services{lent.clipboard, lent.scheduler, lent.store, windows_,
                              *keys_,         *modifiers_,    *focus_,    *trust_};
     if (configure)
         configure(services);

@@ -27,6 +27,8 @@ public:
         Clipboard& clipboard;
         Scheduler& scheduler;
         ClipboardStore& store;
+        // The one tracker of the active window, which the popup uses too.
+        ActiveWindowTracker& windows;
     };
     Capture(Lent lent, std::function<void(CaptureServices&)> configure);
     ~Capture();
@@ -35,7 +37,7 @@ public:
     void startWatcher();
     void refreshPasteAccess();
 
-    ActiveWindowTracker& windows() { return *windows_; }
+    ActiveWindowTracker& windows() { return windows_; }
     ClipboardMonitor& monitor() { return *monitor_; }
     PasteAccess& access() { return *access_; }
     AccessibilityPrompt& prompt() { return *prompt_; }
@@ -44,7 +46,7 @@ public:
     SequentialPasteRunner& runner() { return *runner_; }
 
 private:
-    std::unique_ptr<ActiveWindowTracker> windows_;
+    ActiveWindowTracker& windows_;
     std::unique_ptr<KeyPoster> keys_;
     std::unique_ptr<ModifierState> modifiers_;
     std::unique_ptr<FocusProbe> focus_;

@@ -1,10 +1,12 @@
 #include "app/shell/AppDelegate.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/shell/AppMover.h"
+#include "app/shell/ClipPanel.h"
 #include "app/shell/CaptureLog.h"
 #include "app/shell/CardTips.h"
 #include "app/shell/HelperTipContent.h"
 #include "app/shell/HelperTipStore.h"
+#include "app/shell/HotkeyManager.h"
 #include "app/shell/LegacyRename.h"
 #include "app/shell/MainMenu.h"
 #include "app/shell/SettingsStore.h"
@@ -13,11 +15,13 @@
 #include "app/shell/ToastCenter.h"
 #include "app/capture/Capture.h"
 #include "app/capture/ClipboardMonitor.h"
+#include "app/capture/PasteSimulator.h"
 #include "app/store/ClipboardStore.h"
 #include "core/base/DataPaths.h"
 #include "core/secrets/SensitiveDataDetector.h"
 #include "platform/AutostartLoginItem.h"
 #include "platform/DBusSingleInstance.h"
+#include "platform/EwmhActiveWindowTracker.h"
 #include "platform/JsonDefaultsFile.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtScheduler.h"
@@ -25,6 +29,8 @@
 #include "platform/SystemLog.h"
 #include "platform/SystemTray.h"
 #include "platform/UnixSignalRelay.h"
+#include "platform/X11KeyGrabber.h"
+#include "platform/X11PointerMonitor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -137,14 +143,17 @@ void AppDelegate::startApp(bool askForAccessibility)
 {
     didStartApp_ = true;
 
-    tray_ = std::make_unique<SystemTray>();
-    StatusMenuActions actions;
-    actions.quit = [] { QCoreApplication::quit(); };
-    statusBar_ = std::make_unique<StatusBarController>(*tray_, settings(), actions);
-    statusBar_->setup();
+    startPopup();
     toasts_ = std::make_unique<ToastCenter>(*scheduler_);
+    toasts_->setPopupFrame([this] { return statusBar_->openPopupFrame(); });
 
     captureLog().logLaunchSnapshot(launchFacts());
+
+    keyGrabber_ = std::make_unique<X11KeyGrabber>();
+    hotkeys_ = std::make_unique<HotkeyManager>(
+        *keyGrabber_, settings(), [this](const std::function<QString()>& message) { captureLog().log(message); });
+    statusBar_->connectHotkeys(*hotkeys_);
+    hotkeys_->registerAll();
 
     tips_ = std::make_unique<TipEngine>(scheduler_->clock());
     CardTips::configure(*tips_, captureLog(), environmentValue("MORVEL_TEST_DATA"), dataFolder_);
@@ -158,7 +167,69 @@ void AppDelegate::startApp(bool askForAccessibility)
     // The store and the views' engine come a moment after start, so that they do not hold up the
     // tray's embedding handshake, which needs the event loop.
     scheduler_->schedule(0.5, [this] { openStore(); });
-    scheduler_->schedule(1.0, [this] { engine_ = std::make_unique<QQmlApplicationEngine>(); });
+    scheduler_->schedule(1.0, [this] { engine(); });
+}
+
+QQmlEngine& AppDelegate::engine()
+{
+    if (!engine_)
+        engine_ = std::make_unique<QQmlApplicationEngine>();
+    return *engine_;
+}
+
+// The tray item and the popup it owns, with the services around them that exist so far.
+void AppDelegate::startPopup()
+{
+    tray_ = std::make_unique<SystemTray>();
+    pointer_ = std::make_unique<X11PointerMonitor>();
+    windows_ = std::make_unique<EwmhActiveWindowTracker>();
+    StatusBarServices services{.tray = *tray_,
+                               .settings = settings(),
+                               .scheduler = *scheduler_,
+                               .appState = appState_,
+                               .pointer = *pointer_,
+                               .windows = *windows_};
+    services.engine = [this]() -> QQmlEngine& { return engine(); };
+    services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
+    services.menu.quit = [] { QCoreApplication::quit(); };
+    services.checkClipboardNow = [this] {
+        if (capture_)
+            capture_->monitor().checkNow();
+    };
+    services.pasteWhenReady = [this](const std::optional<WindowInfo>& target, double since,
+                                     std::function<void()> then) {
+        if (capture_)
+            capture_->simulator().pasteWhenReady(target, since, std::move(then));
+        else if (then)
+            then();
+    };
+    services.pasteIntoFrontmostApp = [this] {
+        if (capture_)
+            capture_->simulator().pasteIntoFrontmostApp(std::nullopt, 0, {});
+    };
+    services.pendingStoreWriteSkips = [this] { return store_ ? store_->pendingStoreWriteSkips : 0; };
+    services.historyCount = [this] { return store_ ? static_cast<int>(store_->items().size()) : 0; };
+    services.writeHistoryItem = [this](int position) {
+        if (store_ && position >= 0 && static_cast<std::size_t>(position) < store_->items().size()) {
+            const ClipItem item = store_->items()[static_cast<std::size_t>(position)];
+            store_->writeToPasteboard(item, false, true);
+        }
+    };
+    services.newestTextClip = [this]() -> std::optional<QString> {
+        if (!store_)
+            return std::nullopt;
+        for (const ClipItem& item : store_->items()) {
+            if (item.content.isText())
+                return QString::fromStdString(item.content.text);
+        }
+        return std::nullopt;
+    };
+    services.quickPasteUsed = [this] {
+        if (helperTips_)
+            helperTips_->used(HelperTip::quickPaste);
+    };
+    statusBar_ = std::make_unique<StatusBarController>(std::move(services));
+    statusBar_->setup();
 }
 
 // The one clip store, in the data folder made at launch; settings are read when a rule needs them.
@@ -188,13 +259,19 @@ void AppDelegate::openStore()
 // The watcher starts, then paste access is read, as the launch's steps say.
 void AppDelegate::startCapture()
 {
-    capture_ = std::make_unique<Capture>(Capture::Lent{*clipboard_, *scheduler_, *store_}, [this](CaptureServices& s) {
-        s.captureEnabled = [this] { return settings().captureEnabled().get(); };
-        s.excludedApps = [this] { return settings().excludedApps().get(); };
-        s.pasteSpeedMultiplier = [this] { return settings().pasteSpeedMultiplier().get(); };
-        s.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
-        s.toast = [this](const QString& message, const QString& icon) { toasts_->show(message, icon); };
-    });
+    capture_ = std::make_unique<Capture>(
+        Capture::Lent{*clipboard_, *scheduler_, *store_, *windows_}, [this](CaptureServices& s) {
+            s.captureEnabled = [this] { return settings().captureEnabled().get(); };
+            s.excludedApps = [this] { return settings().excludedApps().get(); };
+            s.pasteSpeedMultiplier = [this] { return settings().pasteSpeedMultiplier().get(); };
+            s.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
+            s.toast = [this](const QString& message, const QString& icon) { toasts_->show(message, icon); };
+            s.popupVisible = [this] { return statusBar_->popupPanel() && statusBar_->popupPanel()->isVisible(); };
+            s.popupHoldsKeyboard = [this] { return statusBar_->popupHoldsKeyboard(); };
+            s.hidePopup = [this](bool fast, std::function<void()> then) {
+                statusBar_->hidePopup(fast, std::move(then));
+            };
+        });
     capture_->startWatcher();
     capture_->refreshPasteAccess();
 }
@@ -229,6 +306,8 @@ void AppDelegate::applicationWillTerminate()
 {
     if (handedOver_)
         return;  // the running Morvel owns the defaults
+    if (hotkeys_)
+        hotkeys_->unregisterAll();
     // The watcher stops first; closing the store saves what is unsaved and removes the private
     // paste folders.
     capture_.reset();

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QQmlApplicationEngine;
+class QQmlEngine;
 
 namespace morvel {
 
@@ -18,6 +19,8 @@ class AppDefaults;
 class AutostartLoginItem;
 class Capture;
 class ClipboardStore;
+class EwmhActiveWindowTracker;
+class HotkeyManager;
 class HelperTipStore;
 class JsonDefaultsFile;
 class QtClipboard;
@@ -29,6 +32,8 @@ class SystemTray;
 class TipEngine;
 class ToastCenter;
 class QuitSignals;
+class X11KeyGrabber;
+class X11PointerMonitor;
 
 // The application's start and stop: the services in their fixed order, once per process.
 class AppDelegate final : public QObject {
@@ -51,8 +56,10 @@ private:
     // First use creates them, after the rename of the earlier product's data.
     SettingsStore& settings();
     CaptureLog& captureLog();
+    QQmlEngine& engine();
     void openStore();
     void startCapture();
+    void startPopup();
 
     std::optional<QString> dataHome_;
     std::optional<QString> dataFolder_;
@@ -66,7 +73,11 @@ private:
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     std::unique_ptr<SystemTray> tray_;
+    std::unique_ptr<X11PointerMonitor> pointer_;
+    std::unique_ptr<EwmhActiveWindowTracker> windows_;
     std::unique_ptr<StatusBarController> statusBar_;
+    std::unique_ptr<X11KeyGrabber> keyGrabber_;
+    std::unique_ptr<HotkeyManager> hotkeys_;
     std::unique_ptr<ToastCenter> toasts_;
     std::unique_ptr<TipEngine> tips_;
     std::unique_ptr<HelperTipStore> helperTips_;

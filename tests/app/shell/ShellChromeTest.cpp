@@ -3,6 +3,7 @@
 #include "app/shell/PlatformWords.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/StatusBarController.h"
+#include "tests/app/shell/StatusBarFixture.h"
 #include "app/shell/ToastCenter.h"
 #include "platform/testing/FakeLoginItem.h"
 #include "platform/testing/FakeTray.h"
@@ -75,16 +76,11 @@ TEST(ShellChromeTest, ToastShownFromAnotherThreadArrivesOnTheMainThread)
 
 TEST(ShellChromeTest, TrayIconFollowsCaptureAndCountsOpenMenus)
 {
-    MemoryDefaultsFile file;
-    ManualScheduler scheduler;
-    AppDefaults defaults(file, scheduler);
-    FakeLoginItem loginItem;
-    SettingsStore settings(defaults, loginItem);
-    FakeTray tray;
     int quits = 0;
-    StatusMenuActions actions;
-    actions.quit = [&quits] { ++quits; };
-    StatusBarController controller(tray, settings, actions);
+    StatusBarFixture fixture([&quits](StatusBarServices& services) { services.menu.quit = [&quits] { ++quits; }; });
+    auto& tray = fixture.tray;
+    auto& settings = fixture.settings;
+    auto& controller = *fixture.controller;
     controller.setup();
     EXPECT_TRUE(tray.shown);
     EXPECT_FALSE(tray.icon.isNull());

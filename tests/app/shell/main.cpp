@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 // The shell's services use Qt's event loop and widgets; tests run them on the offscreen platform.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // Qt Quick draws with its software renderer there.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

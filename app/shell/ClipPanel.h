@@ -1,0 +1,31 @@
+#pragma once
+#include <QQuickWindow>
+
+namespace morvel {
+
+// The popup's window: a managed, frameless tool window that floats over every desktop, has no
+// task-bar entry and can take the keyboard. Escape that nothing inside the panel takes is the
+// panel's own and asks to close it; while the panel is movable, a press on its background drags
+// it through the window manager.
+class ClipPanel final : public QQuickWindow {
+    Q_OBJECT
+public:
+    explicit ClipPanel(QWindow* parent = nullptr);
+
+    bool isMovable() const { return movable_; }
+    void setMovable(bool movable) { movable_ = movable; }
+
+signals:
+    void cancelRequested();
+    // Every key press that reached the panel, taken by its content or not.
+    void keyPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    bool movable_ = false;
+};
+
+}
