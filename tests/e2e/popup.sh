@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The popup panel of the real morvel: Ctrl+Super+V shows it above the window in front, with no
+# task-bar entry, holding the keyboard; Escape hides it and the window the user came from is
+# active again; resting the pointer at the top centre opens it; the tray icon toggles it; a
+# shortcut another program holds is reported as refused. Leaves a screenshot of the open panel.
+#   popup.sh <morvel> <hold_key> <screenshot.png>
+set -uo pipefail
+morvel=$1 holder=$2 screenshot=$3
+[[ -n ${DISPLAY:-} ]] || { echo "e2e: no DISPLAY"; exit 77; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && cat "$work/out.log"; [[ -f ${log:-} ]] && cat "$log"; exit 1; }
+wait_for() { # seconds, command...
+    local deadline=$((SECONDS + $1)); shift
+    until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.1; done
+}
+
+if ! xdotool search --classname trayer >/dev/null 2>&1; then
+    trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
+    pids+=($!)
+fi
+export QT_QPA_PLATFORM=xcb
+eval "$(dbus-launch --sh-syntax)"
+pids+=("$DBUS_SESSION_BUS_PID")
+
+# Another program holds Ctrl+Super+X before morvel starts.
+coproc HOLD { exec "$holder" x ctrl super; }
+pids+=("$HOLD_PID")
+read -r -t 10 -u "${HOLD[0]}" held && [[ $held == held ]] || fail "the other program did not grab Ctrl+Super+X"
+
+home=$work/home
+mkdir -p "$home/.config/Morvel" "$home/run"
+chmod 700 "$home/run"
+echo '{"captureDiagnostics": true}' >"$home/.config/Morvel/defaults.json"
+log=$home/.local/share/Morvel/diagnostics.log
+env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >>"$work/out.log" 2>&1 &
+app=$!
+pids+=($app)
+wait_for 10 grep -qs 'hotkeys registered: ' "$log" || fail "no hotkeys line in the log"
+grep -q 'hotkey quickEdit Ctrl+Super+X refused (status 10)$' "$log" || fail "the taken shortcut was not reported"
+grep -q 'hotkeys registered: openPopup=Ctrl+Super+V, quickEdit=Ctrl+Super+X (REFUSED), pasteBoard=Ctrl+Super+B, library=Ctrl+Super+L$' "$log" \
+    || fail "the summary does not mark the taken shortcut"
+
+# The window the user works in.
+xmessage -name target -geometry 500x200+200+500 "the window in front" &
+pids+=($!)
+wait_for 10 xdotool search --onlyvisible --classname target >/dev/null || fail "no target window"
+target=$(xdotool search --onlyvisible --classname target | head -1)
+xdotool windowactivate --sync "$target"
+active() { printf '%d' "$(xdotool getactivewindow 2>/dev/null)"; }
+wait_for 5 test "$(active)" == "$target" || fail "the target window is not active"
+
+# Our visible 760 by 340 window.
+popup() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$app" 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+        xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 760x340' && { echo "$w"; return 0; }
+    done
+    return 1
+}
+no_popup() { ! popup >/dev/null; }
+
+xdotool key ctrl+super+v
+wait_for 5 popup >/dev/null || fail "Ctrl+Super+V did not show the popup"
+panel=$(popup)
+wait_for 5 test "$(active)" == "$panel" || fail "the popup does not hold the keyboard"
+states=$(xprop -id "$panel" _NET_WM_STATE)
+[[ $states == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "the popup has a task-bar entry: $states"
+[[ $states == *_NET_WM_STATE_ABOVE* ]] || fail "the popup does not float: $states"
+[[ $(xprop -id "$panel" _NET_WM_DESKTOP) == *4294967295* ]] || fail "the popup is not on every desktop"
+# Stacked above the target: later in the bottom-to-top list.
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | cut -d'#' -f2)
+above=$(awk -v p="$panel" -v t="$target" '{for (i = 1; i <= NF; i++) {if ($i + 0 == p) pp = i; if ($i + 0 == t) tt = i}} END {print (pp > tt) ? "yes" : "no"}' <<<"$stacking")
+[[ $above == yes ]] || fail "the popup is not above the target window ($stacking)"
+eval "$(xdotool getwindowgeometry --shell "$panel")"
+screen_width=$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1]}')
+((Y == 0 && X == (screen_width - 760) / 2)) || fail "the popup is at $X,$Y, not at the top centre"
+import -window root "$screenshot" 2>/dev/null || echo "note: no screenshot (ImageMagick import failed)"
+
+xdotool key Escape
+wait_for 5 no_popup || fail "Escape did not hide the popup"
+wait_for 5 test "$(active)" == "$target" || fail "the window the user came from is not active again"
+
+# The pointer resting at the top centre, moved as a mouse moves it.
+xdotool mousemove $((screen_width / 2)) 400
+sleep 0.2
+xdotool mousemove_relative -- 0 -395
+wait_for 5 popup >/dev/null || fail "resting at the top centre did not open the popup"
+xdotool mousemove_relative -- 0 500
+xdotool key Escape
+wait_for 5 no_popup || fail "Escape did not hide the hovered popup"
+
+# The tray icon toggles it.
+icon=""
+for w in $(xdotool search --all --pid "$app" --classname morvel 2>/dev/null); do
+    if ! xwininfo -id "$w" -tree 2>/dev/null | grep -q 'Parent window id: .*(the root window)'; then
+        xdotool getwindowgeometry "$w" | grep -qE 'Geometry: [0-9]{1,2}x' && icon=$w
+    fi
+done
+if [[ -n $icon ]]; then
+    eval "$(xdotool getwindowgeometry --shell "$icon")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    wait_for 5 popup >/dev/null || fail "a click on the tray icon did not show the popup"
+    sleep 0.3
+    xdotool click 1
+    wait_for 5 no_popup || fail "a second click on the tray icon did not hide the popup"
+else
+    echo "note: no tray icon to click"
+fi
+
+# A click in another window closes it.
+xdotool key ctrl+super+v
+wait_for 5 popup >/dev/null || fail "the popup did not open again"
+eval "$(xdotool getwindowgeometry --shell "$target")"
+xdotool mousemove $((X + 50)) $((Y + 50)) click 1
+wait_for 5 no_popup || fail "a click in another window did not close the popup"
+
+echo "e2e popup: ok"
