@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The popup panel of the real morvel: Ctrl+Super+V shows it above the window in front, with no
 # task-bar entry, holding the keyboard; Escape hides it and the window the user came from is
-# active again; resting the pointer at the top centre opens it; the tray icon toggles it; a
-# shortcut another program holds is reported as refused. Leaves a screenshot of the open panel.
+# active again; resting the pointer at the top centre opens it; a click in another window closes
+# it; a shortcut another program holds is reported as refused. Leaves a screenshot of the open panel.
 #   popup.sh <morvel> <hold_key> <screenshot.png>
 set -uo pipefail
 morvel=$1 holder=$2 screenshot=$3
@@ -96,24 +96,6 @@ wait_for 5 popup >/dev/null || fail "resting at the top centre did not open the 
 xdotool mousemove_relative -- 0 500
 xdotool key Escape
 wait_for 5 no_popup || fail "Escape did not hide the hovered popup"
-
-# The tray icon toggles it.
-icon=""
-for w in $(xdotool search --all --pid "$app" --classname morvel 2>/dev/null); do
-    if ! xwininfo -id "$w" -tree 2>/dev/null | grep -q 'Parent window id: .*(the root window)'; then
-        xdotool getwindowgeometry "$w" | grep -qE 'Geometry: [0-9]{1,2}x' && icon=$w
-    fi
-done
-if [[ -n $icon ]]; then
-    eval "$(xdotool getwindowgeometry --shell "$icon")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-    wait_for 5 popup >/dev/null || fail "a click on the tray icon did not show the popup"
-    sleep 0.3
-    xdotool click 1
-    wait_for 5 no_popup || fail "a second click on the tray icon did not hide the popup"
-else
-    echo "note: no tray icon to click"
-fi
 
 # A click in another window closes it.
 xdotool key ctrl+super+v

@@ -74,6 +74,19 @@ TEST(StatusBarControllerTest, ShowPlacesThePanelAtTheTopCentreOfThePointersScree
     EXPECT_TRUE(popup.controller->awayWatchRunning() == false);  // auto-close is off by default
 }
 
+TEST(StatusBarControllerTest, TheTrayIconTogglesThePopup)
+{
+    Popup popup;
+    popup.controller->setup();
+    ASSERT_TRUE(popup.tray.leftClick);
+    popup.tray.leftClick();
+    EXPECT_TRUE(popup.shown());
+    popup.tray.leftClick();
+    EXPECT_TRUE(popup.controller->isClosing());
+    popup.scheduler.advance(1);
+    EXPECT_FALSE(popup.shown());
+}
+
 TEST(StatusBarControllerTest, ASecondCloseDoesNotRestartTheFirst)
 {
     Popup popup;
