@@ -2,7 +2,6 @@
 
 namespace morvel {
 
-using interim::Skin;
 
 QColor SkinChrome::backingColor(Skin skin, const CuttingBoardMat& mat)
 {

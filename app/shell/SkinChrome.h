@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell/InterimPolicies.h"
+#include "core/cards/Skin.h"
 #include "core/cards/CuttingBoardMat.h"
 
 #include <QColor>
@@ -18,8 +18,8 @@ struct SkinChrome {
     bool backdropShown = false;
 
     // The mat gives the cutting board's backing colour.
-    static SkinChrome of(interim::Skin skin, const CuttingBoardMat& mat);
-    static QColor backingColor(interim::Skin skin, const CuttingBoardMat& mat);
+    static SkinChrome of(Skin skin, const CuttingBoardMat& mat);
+    static QColor backingColor(Skin skin, const CuttingBoardMat& mat);
 
     bool operator==(const SkinChrome&) const = default;
 };

@@ -39,14 +39,14 @@ void StatusBarController::setup()
     updateStatusIcon(s_.settings.captureEnabled().get());
     s_.settings.captureEnabled().subscribe(this, [this](bool enabled) { updateStatusIcon(enabled); },
                                            {.dropFirst = true});
-    s_.settings.skin().subscribe(this, [this](interim::Skin skin) { applySkinChrome(skin); });
-    s_.settings.skin().subscribe(this, [this](interim::Skin) { previewSkinChange(); },
+    s_.settings.skin().subscribe(this, [this](Skin skin) { applySkinChrome(skin); });
+    s_.settings.skin().subscribe(this, [this](Skin) { previewSkinChange(); },
                                  {.dropFirst = true, .removeDuplicates = true});
     s_.settings.cuttingBoardMat().subscribe(this,
                                             [this](const CuttingBoardMat&) {
-                                                if (s_.settings.skin().get() != interim::Skin::cuttingBoard)
+                                                if (s_.settings.skin().get() != Skin::cuttingBoard)
                                                     return;
-                                                applySkinChrome(interim::Skin::cuttingBoard);
+                                                applySkinChrome(Skin::cuttingBoard);
                                                 previewSkinChange();
                                                 makeRoomForPreview();
                                             },

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell/InterimPolicies.h"
+#include "core/cards/Skin.h"
 #include "core/hover/NotchZone.h"
 #include "core/popup/PopupAutoClose.h"
 #include "platform/ActiveWindowTracker.h"
@@ -146,7 +146,7 @@ public:
     // setting's.
     static NotchZone notchZone(const QScreen& screen, const SettingsStore& settings,
                                std::optional<ZonePlacement> placement = std::nullopt);
-    static QColor skinBackingColor(interim::Skin skin, const CuttingBoardMat& mat);
+    static QColor skinBackingColor(Skin skin, const CuttingBoardMat& mat);
 
     // Skin preview, for the settings window.
     void previewSkinChange();
@@ -197,7 +197,7 @@ private:
     void pollPointer();
     bool isEngaged() const;
     // Skin.
-    void applySkinChrome(interim::Skin skin);
+    void applySkinChrome(Skin skin);
     void scheduleSkinPreviewHide();
 
     StatusBarServices s_;

@@ -13,12 +13,12 @@
 
 namespace morvel {
 
-QColor StatusBarController::skinBackingColor(interim::Skin skin, const CuttingBoardMat& mat)
+QColor StatusBarController::skinBackingColor(Skin skin, const CuttingBoardMat& mat)
 {
     return SkinChrome::backingColor(skin, mat);
 }
 
-void StatusBarController::applySkinChrome(interim::Skin skin)
+void StatusBarController::applySkinChrome(Skin skin)
 {
     if (!popupPanel_ || !chrome_)
         return;

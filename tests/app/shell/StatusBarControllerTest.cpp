@@ -15,7 +15,7 @@
 namespace morvel {
 namespace {
 
-using Skin = interim::Skin;
+
 
 // The popup's notifications in the order they came.
 struct Notifications {
