@@ -1,6 +1,6 @@
 #include "app/store/ClipDatabase.h"
 
-#include <array>
+#include <type_traits>
 #include <sqlite3.h>
 
 namespace morvel {
@@ -10,72 +10,104 @@ namespace {
 using Column = ClipDatabase::Column;
 using Value = ClipDatabase::Value;
 
-constexpr std::array<const char*, 27> kColumnNames = {
-    "contentData",  "categoryRaw",       "timestamp",        "sourceApp",      "sourceBundleID", "isPinned",
-    "pinboardName", "rtfData",           "smartTag",         "summary",        "linkTitle",      "linkDescription",
-    "linkSiteName", "linkImageFilename", "linkIconFilename", "imageTags",      "imageOCRText",   "imageFormat",
-    "colorName",    "colorFamily",       "sourceURL",        "sourceSiteName", "isSensitive",    "note",
-    "figmaArchive", "reminderData",      "ownTags"};
+// Where a column's value lives in a record: a required text or bytes, an optional one, a time or
+// a flag.
+using Member = std::variant<std::string ClipRecord::*, std::optional<std::string> ClipRecord::*, Instant ClipRecord::*,
+                            bool ClipRecord::*>;
 
-const char* name(Column column) { return kColumnNames.at(static_cast<std::size_t>(column)); }
+enum class Storage { text, blob, real, integer };
 
-bool isBlob(Column column)
+// The one description of the clip table: every column after `id`, in the order of Column. The
+// schema, the statements, the bound values and the reading of a row all come from it.
+struct ClipColumn {
+    Column column;
+    const char* name;
+    Storage storage;
+    bool required;  // NOT NULL
+    Member member;
+    const char* defaultValue = nullptr;
+};
+
+constexpr ClipColumn kColumns[] = {
+    {Column::contentData, "contentData", Storage::blob, true, &ClipRecord::contentData},
+    {Column::categoryRaw, "categoryRaw", Storage::text, true, &ClipRecord::categoryRaw},
+    {Column::timestamp, "timestamp", Storage::real, true, &ClipRecord::timestamp},
+    {Column::sourceApp, "sourceApp", Storage::text, false, &ClipRecord::sourceApp},
+    {Column::sourceBundleID, "sourceBundleID", Storage::text, false, &ClipRecord::sourceBundleID},
+    {Column::isPinned, "isPinned", Storage::integer, true, &ClipRecord::isPinned},
+    {Column::pinboardName, "pinboardName", Storage::text, false, &ClipRecord::pinboardName},
+    {Column::rtfData, "rtfData", Storage::blob, false, &ClipRecord::rtfData},
+    {Column::smartTag, "smartTag", Storage::text, false, &ClipRecord::smartTag},
+    {Column::summary, "summary", Storage::text, false, &ClipRecord::summary},
+    {Column::linkTitle, "linkTitle", Storage::text, false, &ClipRecord::linkTitle},
+    {Column::linkDescription, "linkDescription", Storage::text, false, &ClipRecord::linkDescription},
+    {Column::linkSiteName, "linkSiteName", Storage::text, false, &ClipRecord::linkSiteName},
+    {Column::linkImageFilename, "linkImageFilename", Storage::text, false, &ClipRecord::linkImageFilename},
+    {Column::linkIconFilename, "linkIconFilename", Storage::text, false, &ClipRecord::linkIconFilename},
+    {Column::imageTags, "imageTags", Storage::text, false, &ClipRecord::imageTags},
+    {Column::imageOCRText, "imageOCRText", Storage::text, false, &ClipRecord::imageOCRText},
+    {Column::imageFormat, "imageFormat", Storage::text, false, &ClipRecord::imageFormat},
+    {Column::colorName, "colorName", Storage::text, false, &ClipRecord::colorName},
+    {Column::colorFamily, "colorFamily", Storage::text, false, &ClipRecord::colorFamily},
+    {Column::sourceURL, "sourceURL", Storage::text, false, &ClipRecord::sourceURL},
+    {Column::sourceSiteName, "sourceSiteName", Storage::text, false, &ClipRecord::sourceSiteName},
+    {Column::isSensitive, "isSensitive", Storage::integer, true, &ClipRecord::isSensitive, "0"},
+    {Column::note, "note", Storage::text, false, &ClipRecord::note},
+    {Column::figmaArchive, "figmaArchive", Storage::text, false, &ClipRecord::figmaArchive},
+    {Column::reminderData, "reminderData", Storage::blob, false, &ClipRecord::reminderData},
+    {Column::ownTags, "ownTags", Storage::text, false, &ClipRecord::ownTags},
+};
+
+constexpr bool inColumnOrder()
 {
-    return column == Column::contentData || column == Column::rtfData || column == Column::reminderData;
+    for (std::size_t i = 0; i < std::size(kColumns); ++i)
+        if (kColumns[i].column != static_cast<Column>(i))
+            return false;
+    return true;
+}
+static_assert(inColumnOrder() && std::size(kColumns) == ClipDatabase::columnCount);
+
+const ClipColumn& columnOf(Column column) { return kColumns[static_cast<std::size_t>(column)]; }
+
+const char* sqlType(Storage storage)
+{
+    switch (storage) {
+    case Storage::text:
+        return "TEXT";
+    case Storage::blob:
+        return "BLOB";
+    case Storage::real:
+        return "REAL";
+    case Storage::integer:
+        break;
+    }
+    return "INTEGER";
 }
 
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS ClipRecord (
-  id                TEXT    NOT NULL UNIQUE,
-  contentData       BLOB    NOT NULL,
-  categoryRaw       TEXT    NOT NULL,
-  timestamp         REAL    NOT NULL,
-  sourceApp TEXT, sourceBundleID TEXT,
-  isPinned          INTEGER NOT NULL,
-  pinboardName TEXT,
-  rtfData           BLOB,
-  smartTag TEXT, summary TEXT, linkTitle TEXT, linkDescription TEXT, linkSiteName TEXT,
-  linkImageFilename TEXT, linkIconFilename TEXT, imageTags TEXT, imageOCRText TEXT,
-  imageFormat TEXT, colorName TEXT, colorFamily TEXT, sourceURL TEXT, sourceSiteName TEXT,
-  isSensitive       INTEGER NOT NULL DEFAULT 0,
-  note TEXT, figmaArchive TEXT,
-  reminderData      BLOB,
-  ownTags TEXT
-) STRICT;
-CREATE INDEX IF NOT EXISTS ClipRecordByTime ON ClipRecord (timestamp);
-)sql";
-
-Value opt(const std::optional<std::string>& value) { return value ? Value(*value) : Value(); }
-
-std::array<Value, 27> values(const ClipRecord& r)
+std::string schema()
 {
-    return {r.contentData,
-            r.categoryRaw,
-            r.timestamp,
-            opt(r.sourceApp),
-            opt(r.sourceBundleID),
-            r.isPinned,
-            opt(r.pinboardName),
-            opt(r.rtfData),
-            opt(r.smartTag),
-            opt(r.summary),
-            opt(r.linkTitle),
-            opt(r.linkDescription),
-            opt(r.linkSiteName),
-            opt(r.linkImageFilename),
-            opt(r.linkIconFilename),
-            opt(r.imageTags),
-            opt(r.imageOCRText),
-            opt(r.imageFormat),
-            opt(r.colorName),
-            opt(r.colorFamily),
-            opt(r.sourceURL),
-            opt(r.sourceSiteName),
-            r.isSensitive,
-            opt(r.note),
-            opt(r.figmaArchive),
-            opt(r.reminderData),
-            opt(r.ownTags)};
+    std::string sql = "CREATE TABLE IF NOT EXISTS ClipRecord (\n  id TEXT NOT NULL UNIQUE";
+    for (const ClipColumn& c : kColumns) {
+        sql += std::string(",\n  ") + c.name + " " + sqlType(c.storage);
+        if (c.required)
+            sql += " NOT NULL";
+        if (c.defaultValue)
+            sql += std::string(" DEFAULT ") + c.defaultValue;
+    }
+    return sql + "\n) STRICT;\nCREATE INDEX IF NOT EXISTS ClipRecordByTime ON ClipRecord (timestamp);\n";
+}
+
+Value valueOf(const ClipRecord& record, const ClipColumn& c)
+{
+    return std::visit(
+        [&record](auto member) -> Value {
+            const auto& value = record.*member;
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::optional<std::string>>)
+                return ClipDatabase::optional(value);
+            else
+                return value;
+        },
+        c.member);
 }
 
 std::optional<std::string> columnBytes(sqlite3_stmt* s, int i, bool blob)
@@ -89,47 +121,38 @@ std::optional<std::string> columnBytes(sqlite3_stmt* s, int i, bool blob)
     return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
+// A row of `SELECT id, <every column>`.
 ClipRecord readRow(sqlite3_stmt* s)
 {
-    const auto text = [s](int i) { return columnBytes(s, i, false); };
-    const auto blob = [s](int i) { return columnBytes(s, i, true); };
     ClipRecord r;
-    r.id = text(0).value_or("");
-    r.contentData = blob(1).value_or("");
-    r.categoryRaw = text(2).value_or("");
-    r.timestamp = sqlite3_column_double(s, 3);
-    r.sourceApp = text(4);
-    r.sourceBundleID = text(5);
-    r.isPinned = sqlite3_column_int64(s, 6) != 0;
-    r.pinboardName = text(7);
-    r.rtfData = blob(8);
-    r.smartTag = text(9);
-    r.summary = text(10);
-    r.linkTitle = text(11);
-    r.linkDescription = text(12);
-    r.linkSiteName = text(13);
-    r.linkImageFilename = text(14);
-    r.linkIconFilename = text(15);
-    r.imageTags = text(16);
-    r.imageOCRText = text(17);
-    r.imageFormat = text(18);
-    r.colorName = text(19);
-    r.colorFamily = text(20);
-    r.sourceURL = text(21);
-    r.sourceSiteName = text(22);
-    r.isSensitive = sqlite3_column_int64(s, 23) != 0;
-    r.note = text(24);
-    r.figmaArchive = text(25);
-    r.reminderData = blob(26);
-    r.ownTags = text(27);
+    r.id = columnBytes(s, 0, false).value_or("");
+    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+        const ClipColumn& c = kColumns[i];
+        const int at = i + 1;
+        const bool blob = c.storage == Storage::blob;
+        std::visit(
+            [&](auto member) {
+                auto& field = r.*member;
+                using Field = std::decay_t<decltype(field)>;
+                if constexpr (std::is_same_v<Field, std::optional<std::string>>)
+                    field = columnBytes(s, at, blob);
+                else if constexpr (std::is_same_v<Field, std::string>)
+                    field = columnBytes(s, at, blob).value_or("");
+                else if constexpr (std::is_same_v<Field, bool>)
+                    field = sqlite3_column_int64(s, at) != 0;
+                else
+                    field = sqlite3_column_double(s, at);
+            },
+            c.member);
+    }
     return r;
 }
 
 std::string allColumns()
 {
     std::string list = "id";
-    for (const char* column : kColumnNames)
-        list += std::string(", ") + column;
+    for (const ClipColumn& c : kColumns)
+        list += std::string(", ") + c.name;
     return list;
 }
 
@@ -157,8 +180,9 @@ std::unique_ptr<ClipDatabase> ClipDatabase::open(const std::string& path, std::s
     }
     std::unique_ptr<ClipDatabase> database(new ClipDatabase(db));
     database->setBusyTimeout(2000);
+    static const std::string createTable = schema();
     if (!database->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", error)
-        || !database->exec(kSchema, error) || !database->exec("PRAGMA user_version = 1;", error))
+        || !database->exec(createTable.c_str(), error) || !database->exec("PRAGMA user_version = 1;", error))
         return nullptr;
     // Every stored id, readable rows or not.
     sqlite3_stmt* ids = database->prepare("SELECT id FROM ClipRecord");
@@ -266,7 +290,7 @@ bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Value& 
     if (const auto* flag = std::get_if<bool>(&value))
         return sqlite3_bind_int64(s, index, *flag ? 1 : 0) == SQLITE_OK;
     const std::string& bytes = std::get<std::string>(value);
-    if (isBlob(column))  // a present empty value must stay present, not NULL
+    if (columnOf(column).storage == Storage::blob)  // a present empty value must stay present, not NULL
         return bytes.empty() ? sqlite3_bind_zeroblob(s, index, 0) == SQLITE_OK
                              : sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) == SQLITE_OK;
     return sqlite3_bind_text64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
@@ -278,9 +302,9 @@ bool ClipDatabase::run(const Operation& operation)
     if (const auto* upsert = std::get_if<Upsert>(&operation)) {
         static const std::string sql = [] {
             std::string columns = allColumns(), params = "?1", updates;
-            for (std::size_t i = 0; i < kColumnNames.size(); ++i) {
+            for (std::size_t i = 0; i < std::size(kColumns); ++i) {
                 params += ", ?" + std::to_string(i + 2);
-                updates += std::string(i ? ", " : "") + kColumnNames[i] + "=excluded." + kColumnNames[i];
+                updates += std::string(i ? ", " : "") + kColumns[i].name + "=excluded." + kColumns[i].name;
             }
             return "INSERT INTO ClipRecord (" + columns + ") VALUES (" + params + ") ON CONFLICT(id) DO UPDATE SET "
                    + updates;
@@ -291,15 +315,15 @@ bool ClipDatabase::run(const Operation& operation)
         const std::string& id = upsert->record.id;
         if (sqlite3_bind_text64(s, 1, id.data(), id.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
             return false;
-        const auto row = values(upsert->record);
-        for (std::size_t i = 0; i < row.size(); ++i)
-            if (!bind(s, static_cast<int>(i) + 2, static_cast<Column>(i), row[i]))
+        for (std::size_t i = 0; i < std::size(kColumns); ++i)
+            if (!bind(s, static_cast<int>(i) + 2, kColumns[i].column, valueOf(upsert->record, kColumns[i])))
                 return false;
         return step(s);
     }
     if (const auto* update = std::get_if<Update>(&operation)) {
         for (const auto& [column, value] : update->changes) {
-            sqlite3_stmt* s = prepare(std::string("UPDATE ClipRecord SET ") + name(column) + "=?1 WHERE id=?2");
+            sqlite3_stmt* s =
+                prepare(std::string("UPDATE ClipRecord SET ") + columnOf(column).name + "=?1 WHERE id=?2");
             if (!s || !bind(s, 1, column, value)
                 || sqlite3_bind_text64(s, 2, update->id.data(), update->id.size(), SQLITE_TRANSIENT, SQLITE_UTF8)
                        != SQLITE_OK

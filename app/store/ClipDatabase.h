@@ -15,6 +15,7 @@ struct sqlite3_stmt;
 namespace morvel {
 
 // The clip records in one SQLite file (WAL), one column per record attribute, every value bound.
+// The columns are described once, in ClipDatabase.cpp's column table.
 // Works like an object context: changes are queued in order and written by save() in one
 // transaction; a failed save keeps them queued so the next save tries again. The set of stored
 // ids (undecodable rows included) answers whether a record exists without a query.
@@ -49,6 +50,7 @@ public:
         reminderData,
         ownTags
     };
+    static constexpr std::size_t columnCount = static_cast<std::size_t>(Column::ownTags) + 1;
     // Absent, text or bytes (by column), a time, or a flag.
     using Value = std::variant<std::monostate, std::string, double, bool>;
     using Changes = std::vector<std::pair<Column, Value>>;

@@ -132,6 +132,100 @@ TEST(ClipDatabaseTest, KeepsEmptyBytesApartFromAbsentAndUpsertsById)
     EXPECT_FALSE(db->hasChanges());
 }
 
+// The clip table as the first files were written. Files made by the column table have the same
+// columns (name, type, NOT NULL, default, order), and rows written either way read alike.
+constexpr const char* kFirstSchema = R"sql(
+CREATE TABLE ClipRecord (
+  id                TEXT    NOT NULL UNIQUE,
+  contentData       BLOB    NOT NULL,
+  categoryRaw       TEXT    NOT NULL,
+  timestamp         REAL    NOT NULL,
+  sourceApp TEXT, sourceBundleID TEXT,
+  isPinned          INTEGER NOT NULL,
+  pinboardName TEXT,
+  rtfData           BLOB,
+  smartTag TEXT, summary TEXT, linkTitle TEXT, linkDescription TEXT, linkSiteName TEXT,
+  linkImageFilename TEXT, linkIconFilename TEXT, imageTags TEXT, imageOCRText TEXT,
+  imageFormat TEXT, colorName TEXT, colorFamily TEXT, sourceURL TEXT, sourceSiteName TEXT,
+  isSensitive       INTEGER NOT NULL DEFAULT 0,
+  note TEXT, figmaArchive TEXT,
+  reminderData      BLOB,
+  ownTags TEXT
+) STRICT;
+CREATE INDEX ClipRecordByTime ON ClipRecord (timestamp);
+INSERT INTO ClipRecord (id, contentData, categoryRaw, timestamp, sourceApp, isPinned, pinboardName, rtfData,
+                        smartTag, note, reminderData, ownTags)
+VALUES ('6F9619FF-8B86-D011-B42D-00C04FC964FF', CAST('{"text":{"_0":"kept"}}' AS BLOB), 'text', 12.5, 'Editor', 1,
+        'Work', X'', 'Note', 'n', NULL, 'a, b');
+)sql";
+
+std::string columnsOf(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA table_xinfo(ClipRecord)", -1, &s, nullptr);
+    std::string columns;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int i = 1; i <= 5; ++i) {  // name, type, notnull, default, pk
+            const auto* text = sqlite3_column_text(s, i);
+            columns += text ? reinterpret_cast<const char*>(text) : "null";
+            columns += i < 5 ? " " : "\n";
+        }
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return columns;
+}
+
+TEST(ClipDatabaseTest, FilesOfTheFirstSchemaReadAndWriteAsBefore)
+{
+    QTemporaryDir dir;
+    const std::string first = (dir.path() + "/first.store").toStdString();
+    const std::string fresh = (dir.path() + "/fresh.store").toStdString();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(first.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, kFirstSchema, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(ClipDatabase::open(fresh));
+    EXPECT_EQ(columnsOf(fresh), columnsOf(first));
+
+    auto db = ClipDatabase::open(first);
+    ASSERT_TRUE(db);
+    auto records = db->fetchAll();
+    ASSERT_EQ(records->size(), 1u);
+    const ClipRecord& kept = records->front();
+    EXPECT_EQ(kept.id, "6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    EXPECT_EQ(kept.contentData, R"({"text":{"_0":"kept"}})");
+    EXPECT_EQ(kept.timestamp, 12.5);
+    EXPECT_EQ(kept.sourceApp, "Editor");
+    EXPECT_FALSE(kept.sourceBundleID);
+    EXPECT_TRUE(kept.isPinned);
+    EXPECT_EQ(kept.rtfData, std::string());
+    EXPECT_FALSE(kept.isSensitive);
+    EXPECT_EQ(kept.ownTags, "a, b");
+    EXPECT_FALSE(kept.reminderData);
+
+    // Every column written and read back through the statements the table makes.
+    ClipRecord changed = kept;
+    changed.summary = "s";
+    changed.isSensitive = true;
+    changed.reminderData = std::string("\0r", 2);
+    db->insert(changed);
+    ASSERT_TRUE(db->update(kept.id, {{ClipDatabase::Column::note, std::monostate()},
+                                     {ClipDatabase::Column::timestamp, 20.0},
+                                     {ClipDatabase::Column::imageFormat, std::string("PNG")}}));
+    ASSERT_FALSE(db->save());
+    changed.note.reset();
+    changed.timestamp = 20;
+    changed.imageFormat = "PNG";
+    records = ClipDatabase::open(first)->fetchAll();
+    ASSERT_EQ(records->size(), 1u);
+    EXPECT_EQ(records->front(), changed);
+}
+
 TEST_F(StorePersistenceTest, AFailedSaveIsRetriedWithoutLosingClips)
 {
     auto& s = open();
