@@ -75,20 +75,24 @@ QString ClipboardStore::dataFolder() const
     return folder;
 }
 
-QString ClipboardStore::payloadFolder(const char* name) const
+QString ClipboardStore::payloadFolder(ClipContent::Kind kind) const
 {
+    const char* name = PayloadFiles::folderName(kind);
+    if (!name)
+        return {};
     const QString folder = services_.supportRoot + QStringLiteral("/Morvel/") + QLatin1String(name);
     QDir().mkpath(folder);
     return folder;
 }
 
-QString ClipboardStore::imageDirectory() const { return payloadFolder("images"); }
-QString ClipboardStore::videoDirectory() const { return payloadFolder("videos"); }
-QString ClipboardStore::fileDirectory() const { return payloadFolder("files"); }
+QString ClipboardStore::imageDirectory() const { return payloadFolder(ClipContent::Kind::image); }
+QString ClipboardStore::videoDirectory() const { return payloadFolder(ClipContent::Kind::video); }
+QString ClipboardStore::fileDirectory() const { return payloadFolder(ClipContent::Kind::file); }
 
-QString ClipboardStore::payloadPath(const char* folder, const std::string& filename) const
+QString ClipboardStore::payloadPath(ClipContent::Kind kind, const std::string& filename) const
 {
-    return PayloadFiles::path(payloadFolder(folder), filename);
+    const QString folder = payloadFolder(kind);
+    return folder.isEmpty() ? QString() : PayloadFiles::path(folder, filename);
 }
 
 void ClipboardStore::reconcilePinboardMeta()
@@ -175,7 +179,7 @@ std::optional<QImage> ClipboardStore::cachedImage(const std::string& filename)
     const QString key = QString::fromStdString(filename);
     if (const QImage* cached = imageCache_.object(key))
         return *cached;
-    QImageReader reader(payloadPath("images", filename));
+    QImageReader reader(payloadPath(ClipContent::Kind::image, filename));
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull()) {
@@ -203,14 +207,14 @@ std::optional<QImage> cachedThumbnail(QCache<QString, QImage>& cache, const QStr
 
 std::optional<QImage> ClipboardStore::cachedVideoThumbnail(const std::string& filename)
 {
-    return cachedThumbnail(videoThumbCache_, QString::fromStdString(filename), payloadPath("videos", filename),
-                           VideoThumbnailer::thumbnail);
+    return cachedThumbnail(videoThumbCache_, QString::fromStdString(filename),
+                           payloadPath(ClipContent::Kind::video, filename), VideoThumbnailer::thumbnail);
 }
 
 std::optional<QImage> ClipboardStore::cachedDocumentThumbnail(const std::string& filename)
 {
-    return cachedThumbnail(docThumbCache_, QString::fromStdString(filename), payloadPath("files", filename),
-                           DocumentThumbnailer::thumbnail);
+    return cachedThumbnail(docThumbCache_, QString::fromStdString(filename),
+                           payloadPath(ClipContent::Kind::file, filename), DocumentThumbnailer::thumbnail);
 }
 
 std::optional<QImage> ClipboardStore::appIcon(const std::optional<std::string>& bundleID)
@@ -271,17 +275,17 @@ std::optional<std::string> sizeText(const QString& path)
 
 std::optional<std::string> ClipboardStore::fileSize(const std::string& filename) const
 {
-    return sizeText(payloadPath("images", filename));
+    return sizeText(payloadPath(ClipContent::Kind::image, filename));
 }
 
 std::optional<std::string> ClipboardStore::videoFileSize(const std::string& filename) const
 {
-    return sizeText(payloadPath("videos", filename));
+    return sizeText(payloadPath(ClipContent::Kind::video, filename));
 }
 
 std::optional<std::string> ClipboardStore::documentFileSize(const std::string& filename) const
 {
-    return sizeText(payloadPath("files", filename));
+    return sizeText(payloadPath(ClipContent::Kind::file, filename));
 }
 
 }

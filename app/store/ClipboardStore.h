@@ -165,8 +165,10 @@ private:
     friend class ClipboardStoreTestAccess;
 
     // Setup and persistence.
-    QString payloadFolder(const char* name) const;
-    QString payloadPath(const char* folder, const std::string& filename) const;
+    // The folder of a kind's payload files (made on access); empty for text.
+    QString payloadFolder(ClipContent::Kind kind) const;
+    // Empty for text and for a name that is not one plain component.
+    QString payloadPath(ClipContent::Kind kind, const std::string& filename) const;
     void reconcilePinboardMeta();
     void loadFromStore();
     void save();
@@ -202,6 +204,13 @@ private:
     // Trimming and clearing: reasons for sync, files, clips and records, then one save.
     void dropClips(const std::vector<int>& indices, SyncDeletionReason reason, bool tellGuard);
     void clearEverything();
+
+    // Sync.
+    void updateSyncedClip(ClipList::iterator existing, const SyncClipSnapshot& snapshot,
+                          const std::optional<std::string>& pinboard);
+    std::optional<ClipContent> arrivedContent(const SyncClipSnapshot& snapshot, const Uuid& id);
+    void insertSyncedClip(const Uuid& id, ClipContent content, const SyncClipSnapshot& snapshot,
+                          const std::optional<std::string>& pinboard);
 
     // One-time jobs.
     void importLegacyPelloryStoreIfNeeded();

@@ -215,7 +215,7 @@ void ClipboardStore::addSvg(const std::string& svg, const std::optional<std::str
     for (std::size_t i = 0; i < items_.size() && !match; ++i) {
         if (items_[i].content.kind != ClipContent::Kind::svg)
             continue;
-        const auto bytes = PayloadFiles::read(payloadPath("images", items_[i].content.filename));
+        const auto bytes = PayloadFiles::read(payloadPath(ClipContent::Kind::svg, items_[i].content.filename));
         if (bytes && bytes->size() == static_cast<qsizetype>(svg.size()) && bytes->toStdString() == svg)
             match = i;
     }
@@ -224,7 +224,7 @@ void ClipboardStore::addSvg(const std::string& svg, const std::optional<std::str
     if (!UnicodeText::isValidUtf8(svg))
         return;
     const std::string name = PayloadFiles::freshName("svg");
-    QFile file(payloadPath("images", name));
+    QFile file(payloadPath(ClipContent::Kind::svg, name));
     if (file.open(QIODevice::WriteOnly))
         file.write(svg.data(), static_cast<qint64>(svg.size()));
     file.close();
@@ -263,7 +263,7 @@ bool ClipboardStore::addImageData(const QByteArray& data, const std::optional<st
     for (std::size_t i = 0; i < items_.size() && !match; ++i) {
         if (items_[i].content.kind != ClipContent::Kind::image)
             continue;
-        const QString path = payloadPath("images", items_[i].content.filename);
+        const QString path = payloadPath(ClipContent::Kind::image, items_[i].content.filename);
         if (path.isEmpty() || QFileInfo(path).size() != png.size())
             continue;
         if (const auto bytes = PayloadFiles::read(path); bytes && *bytes == png)
@@ -273,7 +273,7 @@ bool ClipboardStore::addImageData(const QByteArray& data, const std::optional<st
         return true;
 
     const std::string name = PayloadFiles::freshName("png");
-    QFile file(payloadPath("images", name));
+    QFile file(payloadPath(ClipContent::Kind::image, name));
     if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush()) {
         const int code = static_cast<int>(file.error());
         file.close();
@@ -311,7 +311,6 @@ bool ClipboardStore::addCopiedFile(const QString& path, ClipContent::Kind kind,
 {
     namespace fs = std::filesystem;
     const bool video = kind == ClipContent::Kind::video;
-    const char* folder = video ? "videos" : "files";
     fs::path source(path.toStdString());
     if (source.filename().empty())  // "folder/"
         source = source.parent_path();
@@ -323,7 +322,7 @@ bool ClipboardStore::addCopiedFile(const QString& path, ClipContent::Kind kind,
         for (std::size_t i = 0; i < std::min<std::size_t>(3, items_.size()); ++i) {
             if (items_[i].content.kind != kind)
                 continue;
-            const QString stored = payloadPath(folder, items_[i].content.filename);
+            const QString stored = payloadPath(kind, items_[i].content.filename);
             std::error_code e;
             if (!stored.isEmpty() && fs::file_size(fs::path(stored.toStdString()), e) == size && !e
                 && sameContents(source, fs::path(stored.toStdString())))
@@ -332,7 +331,7 @@ bool ClipboardStore::addCopiedFile(const QString& path, ClipContent::Kind kind,
     }
     const std::string extension = PayloadFiles::extension(source.filename().string());
     const std::string name = PayloadFiles::freshName(extension.empty() && video ? "mov" : extension);
-    const fs::path target(payloadPath(folder, name).toStdString());
+    const fs::path target(payloadPath(kind, name).toStdString());
     fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
     if (error) {
         fs::remove_all(target);

@@ -42,12 +42,12 @@ bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, boo
         if (!image)
             return false;
         data->setImageData(*image);
-        if (const auto png = PayloadFiles::read(payloadPath("images", content.filename)))
+        if (const auto png = PayloadFiles::read(payloadPath(content.kind, content.filename)))
             data->setData(QStringLiteral("image/png"), *png);
         break;
     }
     case ClipContent::Kind::svg: {
-        const auto bytes = PayloadFiles::read(payloadPath("images", content.filename));
+        const auto bytes = PayloadFiles::read(payloadPath(content.kind, content.filename));
         if (!bytes)
             return false;
         const QString text = QString::fromUtf8(*bytes);
@@ -58,14 +58,14 @@ bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, boo
         break;
     }
     case ClipContent::Kind::video: {
-        const QString path = payloadPath("videos", content.filename);
+        const QString path = payloadPath(content.kind, content.filename);
         if (path.isEmpty() || !QFileInfo::exists(path))
             return false;
         offerFile(*data, path);
         break;
     }
     case ClipContent::Kind::file: {
-        const QString source = payloadPath("files", content.filename);
+        const QString source = payloadPath(content.kind, content.filename);
         if (source.isEmpty() || !QFileInfo::exists(source))
             return false;
         QString offered = source;

@@ -50,36 +50,29 @@ void ClipboardStore::remove(const Uuid& id)
 
 void ClipboardStore::cleanupFiles(const ClipItem& item)
 {
-    const auto removeFrom = [this](const char* folder, const std::string& name) {
-        const QString path = payloadPath(folder, name);
-        if (!path.isEmpty())
-            std::filesystem::remove_all(path.toStdString());
-    };
+    if (const QString path = payloadPath(item.content.kind, item.content.filename); !path.isEmpty())
+        std::filesystem::remove_all(path.toStdString());
     const QString key = QString::fromStdString(item.content.filename);
     switch (item.content.kind) {
     case ClipContent::Kind::text:
         break;
     case ClipContent::Kind::image:
-        removeFrom("images", item.content.filename);
         imageCache_.remove(key);
         ocrCache_.erase(item.content.filename);
         break;
     case ClipContent::Kind::svg:
-        removeFrom("images", item.content.filename);
         svgImageCache_.remove(key);
         break;
     case ClipContent::Kind::video:
-        removeFrom("videos", item.content.filename);
         videoThumbCache_.remove(key);
         break;
     case ClipContent::Kind::file:
-        removeFrom("files", item.content.filename);
         docThumbCache_.remove(key);
         break;
     }
     // The design-tool archive is outside text: only a regular file named directly in files/.
     if (item.figmaArchive) {
-        const QString path = payloadPath("files", *item.figmaArchive);
+        const QString path = payloadPath(ClipContent::Kind::file, *item.figmaArchive);
         if (!path.isEmpty() && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink())
             QFile::remove(path);
     }

@@ -42,22 +42,7 @@ std::optional<std::string> ClipboardStore::pinboardName(const std::string& pinbo
 
 std::optional<QString> ClipboardStore::fileURL(const ClipItem& item) const
 {
-    const char* folder = nullptr;
-    switch (item.content.kind) {
-    case ClipContent::Kind::text:
-        return std::nullopt;
-    case ClipContent::Kind::image:
-    case ClipContent::Kind::svg:
-        folder = "images";
-        break;
-    case ClipContent::Kind::video:
-        folder = "videos";
-        break;
-    case ClipContent::Kind::file:
-        folder = "files";
-        break;
-    }
-    const QString path = payloadPath(folder, item.content.filename);
+    const QString path = payloadPath(item.content.kind, item.content.filename);
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -66,80 +51,92 @@ std::optional<QString> ClipboardStore::fileURL(const ClipItem& item) const
 void ClipboardStore::applySyncedClip(const SyncClipSnapshot& snapshot)
 {
     // Peers write upper-case ids; a lower-case one must still find its clip.
-    const auto parsed = Uuid::parse(snapshot.id);
+    const auto id = Uuid::parse(snapshot.id);
+    if (!id)
+        return;
     const std::optional<std::string> pinboard = snapshot.pinboardID ? pinboardName(*snapshot.pinboardID) : std::nullopt;
-
-    const auto existing =
-        parsed ? std::find_if(items_.begin(), items_.end(), [&](const ClipItem& c) { return c.id == *parsed; })
-               : items_.end();
+    const auto existing = std::find_if(items_.begin(), items_.end(), [&](const ClipItem& c) { return c.id == *id; });
     if (existing != items_.end()) {
-        ClipItem clip = std::move(*existing);
-        items_.erase(existing);
-        clip.note = snapshot.note;
-        clip.pinboardName = pinboard;
-        clip.isPinned = pinboard.has_value();
-        clip.isSensitive = snapshot.isSensitive;
-        clip.timestamp = snapshot.lastUsedAt;
-        items_.insert(placeFor(items_, clip.timestamp), clip);
-        publishItems();
-        using Column = ClipDatabase::Column;
-        updateRecord(clip.id, {{Column::note, ClipDatabase::optional(clip.note)},
-                               {Column::pinboardName, ClipDatabase::optional(clip.pinboardName)},
-                               {Column::isPinned, clip.isPinned},
-                               {Column::isSensitive, clip.isSensitive},
-                               {Column::timestamp, clip.timestamp}});
-        save();
+        updateSyncedClip(existing, snapshot, pinboard);
         return;
     }
-    if (!parsed)
-        return;
-
-    std::optional<ClipContent> content;
-    if (snapshot.kind == "text") {
-        if (snapshot.text)
-            content = ClipContent::makeText(*snapshot.text);
-    } else {
-        const QString source =
-            incomingFolder_.isEmpty() ? QString() : PayloadFiles::path(incomingFolder_, parsed->toString());
-        if (source.isEmpty() || !QFileInfo::exists(source))
-            return;
-        const std::string extension = snapshot.fileName ? PayloadFiles::extension(*snapshot.fileName) : std::string();
-        const auto named = [&](const char* fallback) {
-            return PayloadFiles::freshName(extension.empty() ? fallback : extension);
-        };
-        const char* folder = nullptr;
-        if (snapshot.kind == "image") {
-            folder = "images";
-            content = ClipContent::makeImage(named("png"));
-        } else if (snapshot.kind == "svg") {
-            folder = "images";
-            content = ClipContent::makeSvg(named("svg"));
-        } else if (snapshot.kind == "video") {
-            folder = "videos";
-            content = ClipContent::makeVideo(named(""));
-        } else if (snapshot.kind == "file") {
-            folder = "files";
-            const std::string name = named("");
-            // A peer's name becomes the name on the clipboard only as one plain component.
-            const bool plain = snapshot.fileName && PayloadFiles::isPlainName(*snapshot.fileName);
-            content = ClipContent::makeFile(name, plain ? *snapshot.fileName : name);
-        } else {
-            return;
-        }
-        if (!moveFile(source, payloadPath(folder, content->filename))) {
-            const QString kind = QString::fromStdString(snapshot.kind);
-            log([kind] { return QStringLiteral("sync: couldn't place an arrived %1").arg(kind); });
-            return;
-        }
-    }
+    auto content = arrivedContent(snapshot, *id);
     if (!content)
         return;
+    insertSyncedClip(*id, std::move(*content), snapshot, pinboard);
+}
 
+// A clip this store holds: only what a peer may change (note, pinboard, sensitivity, last use).
+void ClipboardStore::updateSyncedClip(ClipList::iterator existing, const SyncClipSnapshot& snapshot,
+                                      const std::optional<std::string>& pinboard)
+{
+    ClipItem clip = std::move(*existing);
+    items_.erase(existing);
+    clip.note = snapshot.note;
+    clip.pinboardName = pinboard;
+    clip.isPinned = pinboard.has_value();
+    clip.isSensitive = snapshot.isSensitive;
+    clip.timestamp = snapshot.lastUsedAt;
+    items_.insert(placeFor(items_, clip.timestamp), clip);
+    publishItems();
+    using Column = ClipDatabase::Column;
+    updateRecord(clip.id, {{Column::note, ClipDatabase::optional(clip.note)},
+                           {Column::pinboardName, ClipDatabase::optional(clip.pinboardName)},
+                           {Column::isPinned, clip.isPinned},
+                           {Column::isSensitive, clip.isSensitive},
+                           {Column::timestamp, clip.timestamp}});
+    save();
+}
+
+// The content of a clip new to this store: its text, or its payload file moved from where sync
+// left it (named by the clip's id) into the payload folder under a fresh name. Nothing when the
+// kind is unknown or the file is missing or cannot be moved.
+std::optional<ClipContent> ClipboardStore::arrivedContent(const SyncClipSnapshot& snapshot, const Uuid& id)
+{
+    if (snapshot.kind == "text") {
+        if (!snapshot.text)
+            return std::nullopt;
+        return ClipContent::makeText(*snapshot.text);
+    }
+    const QString source = incomingFolder_.isEmpty() ? QString() : PayloadFiles::path(incomingFolder_, id.toString());
+    if (source.isEmpty() || !QFileInfo::exists(source))
+        return std::nullopt;
+    const std::string extension = snapshot.fileName ? PayloadFiles::extension(*snapshot.fileName) : std::string();
+    const auto named = [&](const char* fallback) {
+        return PayloadFiles::freshName(extension.empty() ? fallback : extension);
+    };
+    std::optional<ClipContent> content;
+    if (snapshot.kind == "image") {
+        content = ClipContent::makeImage(named("png"));
+    } else if (snapshot.kind == "svg") {
+        content = ClipContent::makeSvg(named("svg"));
+    } else if (snapshot.kind == "video") {
+        content = ClipContent::makeVideo(named(""));
+    } else if (snapshot.kind == "file") {
+        const std::string name = named("");
+        // A peer's name becomes the name on the clipboard only as one plain component.
+        const bool plain = snapshot.fileName && PayloadFiles::isPlainName(*snapshot.fileName);
+        content = ClipContent::makeFile(name, plain ? *snapshot.fileName : name);
+    } else {
+        return std::nullopt;
+    }
+    if (!moveFile(source, payloadPath(content->kind, content->filename))) {
+        const QString kind = QString::fromStdString(snapshot.kind);
+        log([kind] { return QStringLiteral("sync: couldn't place an arrived %1").arg(kind); });
+        return std::nullopt;
+    }
+    return content;
+}
+
+// A clip new to this store, with what capture would have worked out from its text.
+void ClipboardStore::insertSyncedClip(const Uuid& id, ClipContent content, const SyncClipSnapshot& snapshot,
+                                      const std::optional<std::string>& pinboard)
+{
     ClipItem item;
-    item.id = *parsed;
+    item.id = id;
     const auto category = ClipCategories::fromString(snapshot.category);
-    item.category = category ? *category : ClipCategories::detect(*content);
-    item.content = std::move(*content);
+    item.category = category ? *category : ClipCategories::detect(content);
+    item.content = std::move(content);
     item.timestamp = snapshot.lastUsedAt;
     item.sourceApp = snapshot.sourceApp;
     item.pinboardName = pinboard;

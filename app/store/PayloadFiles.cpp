@@ -6,6 +6,22 @@
 
 namespace morvel {
 
+const char* PayloadFiles::folderName(ClipContent::Kind kind)
+{
+    switch (kind) {
+    case ClipContent::Kind::image:
+    case ClipContent::Kind::svg:
+        return "images";
+    case ClipContent::Kind::video:
+        return "videos";
+    case ClipContent::Kind::file:
+        return "files";
+    case ClipContent::Kind::text:
+        break;
+    }
+    return nullptr;
+}
+
 bool PayloadFiles::isPlainName(std::string_view name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos

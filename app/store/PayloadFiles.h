@@ -1,4 +1,6 @@
 #pragma once
+#include "core/store/ClipContent.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -9,6 +11,9 @@ namespace morvel {
 
 // Names of payload files and the paths built from them.
 struct PayloadFiles {
+    // The data folder's subfolder that holds the payload files of a kind ("images" for pictures
+    // and SVG, "videos", "files"); nothing for text, which has none.
+    static const char* folderName(ClipContent::Kind kind);
     // One plain path component: not empty, not "." or "..", no "/" and no NUL.
     static bool isPlainName(std::string_view name);
     // folder + "/" + name, or nothing (empty) when the name is not a plain component.
