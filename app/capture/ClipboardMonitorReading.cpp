@@ -2,9 +2,9 @@
 #include "app/capture/ClipboardMonitor.h"
 
 #include "app/store/ClipboardStore.h"
-#include "app/store/DocumentThumbnailer.h"
-#include "app/store/SVGRenderer.h"
-#include "app/store/VideoThumbnailer.h"
+#include "app/store/thumbnails/DocumentThumbnailer.h"
+#include "app/store/thumbnails/SVGRenderer.h"
+#include "app/store/thumbnails/VideoThumbnailer.h"
 #include "core/base/UnicodeText.h"
 #include "core/capture/ConcealedPasteboard.h"
 #include "platform/ClipboardTypes.h"

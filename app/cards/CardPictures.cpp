@@ -1,10 +1,10 @@
 #include "app/cards/CardPictures.h"
 
-#include "app/store/DocumentThumbnailer.h"
+#include "app/store/thumbnails/DocumentThumbnailer.h"
 #include "app/store/PayloadFiles.h"
-#include "app/store/SVGRenderer.h"
-#include "app/store/ThumbnailCache.h"
-#include "app/store/VideoThumbnailer.h"
+#include "app/store/thumbnails/SVGRenderer.h"
+#include "app/store/thumbnails/ThumbnailCache.h"
+#include "app/store/thumbnails/VideoThumbnailer.h"
 
 #include <QFile>
 #include <QPainter>

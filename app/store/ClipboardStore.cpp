@@ -1,9 +1,9 @@
 #include "app/store/ClipboardStore.h"
 
 #include "app/defaults/AppDefaults.h"
-#include "app/store/DocumentThumbnailer.h"
+#include "app/store/thumbnails/DocumentThumbnailer.h"
 #include "app/store/PayloadFiles.h"
-#include "app/store/VideoThumbnailer.h"
+#include "app/store/thumbnails/VideoThumbnailer.h"
 #include "core/base/CNumber.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"

@@ -1,7 +1,7 @@
 #include "app/store/ClipboardStore.h"
 
 #include "app/store/PayloadFiles.h"
-#include "app/store/PngEncoding.h"
+#include "app/store/thumbnails/PngEncoding.h"
 #include "core/base/Ascii.h"
 #include "core/base/UnicodeText.h"
 #include "core/colours/ColorNamer.h"

@@ -4,7 +4,7 @@
 #include "app/cards/Theme.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/store/ClipboardStore.h"
-#include "app/store/ThumbnailCache.h"
+#include "app/store/thumbnails/ThumbnailCache.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryClipboard.h"
 #include "platform/testing/MemoryDefaultsFile.h"

@@ -1,7 +1,7 @@
-#include "app/store/DocumentThumbnailer.h"
-#include "app/store/SVGRenderer.h"
-#include "app/store/ThumbnailCache.h"
-#include "app/store/VideoThumbnailer.h"
+#include "app/store/thumbnails/DocumentThumbnailer.h"
+#include "app/store/thumbnails/SVGRenderer.h"
+#include "app/store/thumbnails/ThumbnailCache.h"
+#include "app/store/thumbnails/VideoThumbnailer.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -1,5 +1,5 @@
 // The video module: FFmpeg behind two C entry points, loaded by VideoThumbnailer on first use.
-#include "app/store/VideoModule.h"
+#include "app/store/thumbnails/VideoModule.h"
 
 #include <QTransform>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/store/PngEncoding.h"
+#include "app/store/thumbnails/PngEncoding.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,6 +1,6 @@
-#include "app/store/VideoThumbnailer.h"
+#include "app/store/thumbnails/VideoThumbnailer.h"
 
-#include "app/store/VideoModule.h"
+#include "app/store/thumbnails/VideoModule.h"
 
 #include <QCoreApplication>
 #include <QFile>

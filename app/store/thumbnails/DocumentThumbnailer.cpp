@@ -1,6 +1,6 @@
-#include "app/store/DocumentThumbnailer.h"
+#include "app/store/thumbnails/DocumentThumbnailer.h"
 
-#include "app/store/PngEncoding.h"
+#include "app/store/thumbnails/PngEncoding.h"
 #include "core/store/ClipboardPDF.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "app/store/SVGRenderer.h"
+#include "app/store/thumbnails/SVGRenderer.h"
 
 #include "core/base/UnicodeText.h"
 

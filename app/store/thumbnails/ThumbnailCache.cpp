@@ -1,4 +1,4 @@
-#include "app/store/ThumbnailCache.h"
+#include "app/store/thumbnails/ThumbnailCache.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
