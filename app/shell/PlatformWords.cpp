@@ -8,7 +8,7 @@ namespace morvel {
 namespace {
 
 // Longer phrases come before the shorter ones they contain.
-constexpr std::array<std::pair<const char16_t*, const char16_t*>, 29> kWords{{
+constexpr std::array<std::pair<const char16_t*, const char16_t*>, 31> kWords{{
     {u"the Finder", u"the file manager"},
     {u"Finder", u"the file manager"},
     {u"the Mac they were copied on", u"the computer they were copied on"},
@@ -38,6 +38,9 @@ constexpr std::array<std::pair<const char16_t*, const char16_t*>, 29> kWords{{
     {u"iCloud", u"Sync"},
     {u"Spotlight", u"desktop search"},
     {u"macOS", u"Linux"},
+    // Keys by their Linux names; the plain-text click is Shift-click (Alt-click is the window manager's).
+    {u"⌘V", u"Ctrl+V"},
+    {u"⌥-click", u"Shift-click"},
 }};
 
 }

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+class QMimeData;
+
 namespace morvel {
 
 // The one clip store: clips in memory (newest first) and in the clip database, payload files in
@@ -133,6 +135,10 @@ public:
     // Puts the clip on the clipboard in one write. False, with the clipboard unchanged, when its
     // payload cannot be read.
     bool writeToPasteboard(const ClipItem& item, bool plainOnly, bool movesToFront);
+    // Replaces the clipboard with content of the application's own (a derived text, a picture) in
+    // one write, noted in pendingStoreWriteSkips so that the watcher does not record it; takes
+    // ownership of data.
+    void writeOwnContent(QMimeData* data);
     // Removes the private folders earlier writes of file clips left (at launch and at quit).
     void removeTemporaryPasteFolders() const;
 

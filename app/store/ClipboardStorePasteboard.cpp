@@ -89,10 +89,7 @@ bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, boo
     }
     }
 
-    Clipboard& clipboard = services_.clipboard;
-    const long before = clipboard.changeCount();
-    clipboard.write(data.release());
-    pendingStoreWriteSkips += static_cast<int>(std::max(1L, clipboard.changeCount() - before));
+    writeOwnContent(data.release());
 
     if (movesToFront) {
         QPointer<ClipboardStore> self(this);
@@ -103,6 +100,14 @@ bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, boo
         });
     }
     return true;
+}
+
+void ClipboardStore::writeOwnContent(QMimeData* data)
+{
+    Clipboard& clipboard = services_.clipboard;
+    const long before = clipboard.changeCount();
+    clipboard.write(data);
+    pendingStoreWriteSkips += static_cast<int>(std::max(1L, clipboard.changeCount() - before));
 }
 
 void ClipboardStore::removeTemporaryPasteFolders() const

@@ -37,6 +37,8 @@ public:
         ++writes;
     }
     bool ownsContent() const override { return ownsContent_; }
+    // What the clipboard holds now, or nothing.
+    const QMimeData* mimeData() const { return data_.get(); }
 
     void read(TypeChooser wanted, ReadDone done) override
     {

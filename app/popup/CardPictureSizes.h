@@ -1,0 +1,45 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include "app/store/ClipItem.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace morvel {
+
+class ClipboardStore;
+
+// The proportions (width ÷ height) of the pictures that size the strip's cards: a picture's from
+// its file header, a video's from its poster frame, a link's from its preview picture. Unknown
+// ones are read off the main thread; `known` follows when some have arrived. Main thread only.
+class CardPictureSizes final : public QObject {
+    Q_OBJECT
+public:
+    explicit CardPictureSizes(ClipboardStore& store, QObject* parent = nullptr);
+    ~CardPictureSizes() override;
+
+    // Nothing while unknown, and for clips without a picture or whose picture cannot be read.
+    std::optional<double> aspect(const ClipItem& item);
+    // Waits for the reads under way (tests).
+    void waitForReads();
+
+signals:
+    void known();
+
+private:
+    enum class Source { image, video };
+    void request(const std::string& filename, Source source);
+
+    ClipboardStore& store_;
+    QThreadPool pool_;
+    std::map<std::string, std::optional<double>> aspects_;
+    std::set<std::string> reading_;
+    bool announcing_ = false;
+};
+
+}

@@ -1,0 +1,110 @@
+#include "app/popup/ClipListModel.h"
+
+#include <cstring>
+
+namespace morvel {
+
+namespace {
+// The cards the strip shows at once, with room to scroll back and forth.
+constexpr int kCachedValues = 256;
+
+struct UuidHash {
+    std::size_t operator()(const Uuid& id) const
+    {
+        std::size_t h;
+        std::memcpy(&h, id.bytes.data(), sizeof h);
+        return h;
+    }
+};
+
+QByteArray key(const Uuid& id)
+{
+    return QByteArray(reinterpret_cast<const char*>(id.bytes.data()), static_cast<qsizetype>(id.bytes.size()));
+}
+}
+
+ClipListModel::ClipListModel(QObject* parent) : KeyedListModel(parent) { values_.setMaxCost(kCachedValues); }
+
+void ClipListModel::setItems(std::vector<const ClipItem*> items, bool contentsChanged)
+{
+    if (contentsChanged)
+        values_.clear();
+    const int before = count();
+    std::vector<ClipRow> rows;
+    rows.reserve(items.size());
+    for (const ClipItem* item : items)
+        rows.push_back({item->id, item});
+    // A clip edited in place keeps its row and its pointer: every row is announced as changed.
+    replaceRows<Uuid, UuidHash>(
+        std::move(rows), [](const ClipRow& row) { return row.id; }, contentsChanged);
+    items_ = std::move(items);
+    if (count() != before)
+        emit countChanged();
+}
+
+int ClipListModel::rowOf(const Uuid& id) const
+{
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].id == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void ClipListModel::rowStatesChanged()
+{
+    if (!rows_.empty())
+        emit dataChanged(index(0), index(count() - 1), {TileWidthRole, SelectionIndexRole, ExpandedRole, DimmedRole});
+}
+
+QVariant ClipListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const ClipItem& item = *rows_[static_cast<std::size_t>(index.row())].item;
+    switch (role) {
+    case ItemRole: {
+        const QByteArray id = key(item.id);
+        if (const ClipValue* cached = values_.object(id))
+            return QVariant::fromValue(*cached);
+        auto* value = new ClipValue(item);
+        const QVariant result = QVariant::fromValue(*value);
+        values_.insert(id, value);
+        return result;
+    }
+    case ClipIdRole:
+        return QString::fromStdString(item.id.toString());
+    default:
+        break;
+    }
+    const RowState state = rowState ? rowState(item) : RowState{};
+    switch (role) {
+    case TileWidthRole:
+        return state.tileWidth;
+    case SelectionIndexRole:
+        return state.selectionIndex;
+    case ExpandedRole:
+        return state.expanded;
+    case DimmedRole:
+        return state.dimmed;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ClipListModel::roleNames() const
+{
+    return {
+        {ItemRole, "item"},           {ClipIdRole, "clipId"},
+        {TileWidthRole, "tileWidth"}, {SelectionIndexRole, "selectionIndex"},
+        {ExpandedRole, "expanded"},   {DimmedRole, "dimmed"},
+    };
+}
+
+QString ClipListModel::clipIdAt(int row) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    return QString::fromStdString(rows_[static_cast<std::size_t>(row)].id.toString());
+}
+
+}

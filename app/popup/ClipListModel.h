@@ -1,0 +1,73 @@
+#pragma once
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QCache>
+
+#include "app/cards/ClipValue.h"
+#include "app/popup/KeyedListModel.h"
+#include "app/store/ClipItem.h"
+
+#include <functional>
+#include <vector>
+
+namespace morvel {
+
+// The clips the strip shows, in order, as a list model keyed by clip id: a new list is applied
+// as removals, insertions and moves, so cards that stay keep their identity. The rows point into
+// the store's list and are replaced whenever that list changes. What a row shows beyond the clip
+// (its width, its place in the selection, ...) comes from the view through `rowState`.
+struct ClipRow {
+    Uuid id;
+    const ClipItem* item = nullptr;
+    bool operator==(const ClipRow&) const = default;
+};
+
+class ClipListModel final : public KeyedListModel<ClipRow> {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role {
+        ItemRole = Qt::UserRole + 1,  // a ClipValue, as the cards take it
+        ClipIdRole,
+        TileWidthRole,
+        SelectionIndexRole,
+        ExpandedRole,
+        DimmedRole,
+    };
+
+    // The parts of a row that belong to the view rather than to the clip.
+    struct RowState {
+        double tileWidth = 150;
+        int selectionIndex = 0;  // 0: not selected
+        bool expanded = false;
+        bool dimmed = false;
+    };
+
+    explicit ClipListModel(QObject* parent = nullptr);
+
+    std::function<RowState(const ClipItem& item)> rowState;
+
+    // Applies a new list; keeps the rows of clips that stay. `contentsChanged`: the store's clips
+    // changed (not only which are shown), so every row may show something new.
+    void setItems(std::vector<const ClipItem*> items, bool contentsChanged);
+    const std::vector<const ClipItem*>& items() const { return items_; }
+    int count() const { return static_cast<int>(rows_.size()); }
+    // The row of a clip, or -1.
+    int rowOf(const Uuid& id) const;
+    // The view's part of every row may have changed.
+    void rowStatesChanged();
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    Q_INVOKABLE QString clipIdAt(int row) const;
+
+signals:
+    void countChanged();
+
+private:
+    std::vector<const ClipItem*> items_;
+    // The clips handed to the cards, copied once for the rows that were shown lately.
+    mutable QCache<QByteArray, ClipValue> values_;
+};
+
+}

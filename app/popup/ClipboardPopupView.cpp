@@ -1,0 +1,677 @@
+#include "app/popup/ClipboardPopupView.h"
+#include "app/popup/MenuPresenter.h"
+#include "app/popup/PopupTexts.h"
+#include "app/popup/TextOverflow.h"
+
+#include "app/shell/AppState.h"
+#include "app/shell/HelperTipStore.h"
+#include "app/shell/SettingsStore.h"
+#include "app/store/ClipSearch.h"
+#include "app/store/ClipSearchIndex.h"
+#include "app/store/ClipboardStore.h"
+#include "app/store/SVGRenderer.h"
+#include "core/base/UnicodeText.h"
+#include "core/popup/EmptyStateMessage.h"
+#include "core/popup/StripOrder.h"
+#include "core/reminders/ReminderRules.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace morvel {
+
+ClipboardPopupView::ClipboardPopupView(PopupServices services, bool isPasteBoard, double topInset, QObject* parent)
+    : QObject(parent)
+    , services_(std::move(services))
+    , isPasteBoard_(isPasteBoard)
+    , topInset_(topInset)
+    , pictureSizes_(services_.store)
+    , hoverRead_(services_.scheduler)
+    , stripResetID_(Uuid::random())
+{
+    arrangingSince_ = now();
+    presentMenu = [](MenuSpec menu, QPointF at) { MenuPresenter::popup(menu, at); };
+    filteredModel_.rowState = [this](const ClipItem& item) {
+        ClipListModel::RowState state;
+        const bool open = hoverRead_.openID() == item.id;
+        state.tileWidth = tileWidth(item) + (open ? cardWidth + cardSpacing : 0);
+        const auto at = std::find(selectionOrder_.begin(), selectionOrder_.end(), item.id);
+        state.selectionIndex = at == selectionOrder_.end() ? 0 : static_cast<int>(at - selectionOrder_.begin()) + 1;
+        state.expanded = open;
+        state.dimmed = moodBoardDimmed(item);
+        return state;
+    };
+
+    ClipboardStore& store = services_.store;
+    connect(&store, &ClipboardStore::itemsChanged, this, &ClipboardPopupView::storeItemsChanged);
+    connect(&store, &ClipboardStore::pinboardsChanged, this, &ClipboardPopupView::refreshPills);
+    connect(&store, &ClipboardStore::stripOrderChanged, this, &ClipboardPopupView::refreshPills);
+    connect(&store, &ClipboardStore::captureRouteChanged, this, [this] {
+        refreshPills();
+        emit bannersChanged();
+    });
+    connect(&store, &ClipboardStore::lastTaggedIDChanged, this, &ClipboardPopupView::lastTaggedIDChanged);
+    connect(&hoverRead_, &HoverReadModel::openIDChanged, this, [this] {
+        refreshRows();
+        emit coachChanged();
+    });
+    connect(&pictureSizes_, &CardPictureSizes::known, this, &ClipboardPopupView::refreshRows);
+
+    const SubscribeOptions later{true, false};
+    services_.settings.skin().subscribe(
+        this,
+        [this](const auto&) {
+            refreshRows();
+            emit skinChanged();
+        },
+        later);
+    services_.settings.captureEnabled().subscribe(
+        this, [this](bool) { emit bannersChanged(); }, later);
+    services_.settings.tipsEnabled().subscribe(
+        this, [this](bool) { emit coachChanged(); }, later);
+    services_.appState.isPinned.subscribe(
+        this, [this](bool) { emit isPinnedChanged(); }, later);
+
+    lastTaggedID_ = store.lastTaggedID();
+    reminderCount_ = reminderCount();
+    refilter();
+    refreshPills();
+    scheduleClockTick();
+}
+
+ClipboardPopupView::~ClipboardPopupView()
+{
+    Scheduler& scheduler = services_.scheduler;
+    for (const auto token : {clock_, pendingHelper_, pillHold_, dragGuard_})
+        scheduler.cancel(token);
+    for (const auto token : toastTimers_)
+        scheduler.cancel(token);
+}
+
+// MARK: Services
+
+Instant ClipboardPopupView::now() const { return services_.scheduler.clock().now(); }
+
+Calendar ClipboardPopupView::calendar() const { return services_.calendar ? services_.calendar() : Calendar::utc(); }
+
+bool ClipboardPopupView::popupVisible() const { return services_.popupVisible && services_.popupVisible(); }
+
+bool ClipboardPopupView::reduceMotion() const { return services_.reduceMotion && services_.reduceMotion(); }
+
+bool ClipboardPopupView::isPinned() const { return services_.appState.isPinned.get(); }
+
+// Plain text is wanted with Shift (a click; Alt and a click is the window manager's) or Alt held
+// (Ctrl+Alt+digit, Alt and a menu entry).
+bool ClipboardPopupView::plainTextHeld() const
+{
+    if (!services_.modifiers)
+        return false;
+    const auto held = services_.modifiers();
+    return held.testFlag(Qt::AltModifier) || held.testFlag(Qt::ShiftModifier);
+}
+
+void ClipboardPopupView::log(const std::function<QString()>& message) const
+{
+    if (services_.captureLog)
+        services_.captureLog(message);
+}
+
+void ClipboardPopupView::toast(const QString& message, const QString& icon) const
+{
+    if (services_.toast)
+        services_.toast(message, icon);
+}
+
+void ClipboardPopupView::hidePopup(bool fast) const
+{
+    if (services_.hidePopup)
+        services_.hidePopup(fast, nullptr);
+}
+
+void ClipboardPopupView::saveTipProgress(const std::function<void(HelperTipProgress&)>& change)
+{
+    HelperTipProgress progress = services_.helperTips.progress();
+    change(progress);
+    services_.helperTips.setProgress(progress);
+}
+
+void ClipboardPopupView::setTransition(int milliseconds)
+{
+    if (transitionMs_ == milliseconds)
+        return;
+    transitionMs_ = milliseconds;
+    emit transitionMsChanged();
+}
+
+const ClipItem* ClipboardPopupView::clip(const Uuid& id) const
+{
+    for (const auto& item : services_.store.items())
+        if (item.id == id)
+            return &item;
+    return nullptr;
+}
+
+const ClipItem* ClipboardPopupView::clip(const QString& id) const
+{
+    const auto parsed = Uuid::parse(id.toStdString());
+    return parsed ? clip(*parsed) : nullptr;
+}
+
+// MARK: Lifecycle
+
+void ClipboardPopupView::cameOnScreen()
+{
+    resetToDefaults();
+    hoverRead_.canGrow = [this](const Uuid& id) { return canGrowForReading(id); };
+}
+
+void ClipboardPopupView::disappeared()
+{
+    if (!isPasteBoard_)
+        services_.appState.popupMultiSelecting = false;
+}
+
+void ClipboardPopupView::popupWillShow()
+{
+    if (services_.refreshPasteAccess)
+        services_.refreshPasteAccess();
+    if (!isPasteBoard_)
+        saveTipProgress([this](HelperTipProgress& progress) { progress.recordOpen(now()); });
+    std::vector<NotchApps::Running> running;
+    if (services_.runningApps)
+        for (const auto& app : services_.runningApps())
+            running.push_back({app.name, app.bundleID});
+    std::set<std::string> offered;
+    for (const auto& name : services_.settings.notchAppsOffered().get())
+        offered.insert(name.toStdString());
+    notchAppSuggestion_ = NotchApps::suggestion(services_.settings.notchPlacement().get(),
+                                                services_.settings.notchHoverEnabled().get(), running, offered);
+    emit bannersChanged();
+}
+
+void ClipboardPopupView::popupWillHide()
+{
+    hoverRead_.close();
+    services_.scheduler.cancel(pendingHelper_);
+    pendingHelper_ = 0;
+    dismissCoach();
+    // An arrangement not yet dropped is lost.
+    draggingPill_.reset();
+    liveStripOrder_.reset();
+    setArrangingPills(false);
+    refreshPills();
+    emit pillDragChanged();
+}
+
+void ClipboardPopupView::popupSessionExpired()
+{
+    if (!isPasteBoard_)
+        resetToDefaults();
+}
+
+void ClipboardPopupView::resetToDefaults()
+{
+    setSearchText({});
+    setSelectedCategory(ClipCategory::all);
+    setSelectedPinboard(std::nullopt);
+    setShowingReminders(false);
+    setMultiSelectMode(false);
+    setSelectionOrder({});
+    setAddingPinboard(false);
+    setNewPinboardName({});
+    setMoodBoardHovering(false);
+    stripResetID_ = Uuid::random();
+    emit stripResetIDChanged();
+    setSearchFocused(true);
+    if (!isPasteBoard_)
+        services_.appState.popupMultiSelecting = false;
+}
+
+void ClipboardPopupView::dismissCoach() { setCoach({}, {}, {}, {}, {}); }
+
+void ClipboardPopupView::scheduleClockTick()
+{
+    clock_ = services_.scheduler.schedule(clockInterval, [this] {
+        ++clockTick_;
+        emit clockTickChanged();
+        // The Reminders order and the overdue marks follow the clock.
+        if (showingReminders_)
+            refilter();
+        refreshPills();
+        scheduleClockTick();
+    });
+}
+
+// MARK: Reactions to the store
+
+void ClipboardPopupView::storeItemsChanged()
+{
+    services_.searchIndex.itemsChanged();
+    storeChanged_ = true;
+    refilter();
+    refreshPills();
+    emit selectionOrderChanged();
+    const int count = reminderCount();
+    if (count != reminderCount_) {
+        reminderCount_ = count;
+        if (count == 0 && showingReminders_) {
+            setTransition(150);
+            setShowingReminders(false);
+        }
+    }
+}
+
+void ClipboardPopupView::lastTaggedIDChanged()
+{
+    const auto id = services_.store.lastTaggedID();
+    if (id == lastTaggedID_)
+        return;
+    lastTaggedID_ = id;
+    if (!id || !services_.settings.customTaggingEnabled().get())
+        return;
+    const ClipItem* item = clip(*id);
+    if (!item || !item->smartTag)
+        return;
+    showTagToast(*id, QString::fromStdString(*item->smartTag));
+}
+
+// MARK: State writes
+
+void ClipboardPopupView::setSearchText(const QString& text)
+{
+    if (text == searchText_)
+        return;
+    searchText_ = text;
+    emit searchTextChanged();
+    hoverRead_.close();
+    dismissCoach();
+    if (!text.isEmpty())
+        services_.helperTips.used(HelperTip::search);
+    if (!selectionOrder_.empty()) {
+        setTransition(120);
+        setSelectionOrder({});
+    }
+    refilter();
+}
+
+void ClipboardPopupView::setSelectedCategory(ClipCategory category)
+{
+    if (category == selectedCategory_)
+        return;
+    selectedCategory_ = category;
+    emit filtersChanged();
+    hoverRead_.close();
+    dismissCoach();
+    if (!selectionOrder_.empty()) {
+        setTransition(120);
+        setSelectionOrder({});
+    }
+    refilter();
+    refreshPills();
+}
+
+void ClipboardPopupView::setSelectedPinboard(std::optional<std::string> name)
+{
+    if (name == selectedPinboard_)
+        return;
+    selectedPinboard_ = std::move(name);
+    emit filtersChanged();
+    refilter();
+    refreshPills();
+}
+
+void ClipboardPopupView::setShowingReminders(bool showing)
+{
+    if (showing == showingReminders_)
+        return;
+    showingReminders_ = showing;
+    emit filtersChanged();
+    hoverRead_.close();
+    dismissCoach();
+    refilter();
+    refreshPills();
+}
+
+void ClipboardPopupView::setMultiSelectMode(bool on)
+{
+    if (on == multiSelectMode_)
+        return;
+    multiSelectMode_ = on;
+    emit multiSelectModeChanged();
+    hoverRead_.close();
+    dismissCoach();
+    if (!isPasteBoard_)
+        services_.appState.popupMultiSelecting = on;
+    refreshRows();
+    emit footerChanged();
+    emit coachChanged();
+    refreshEscape();
+}
+
+void ClipboardPopupView::setSelectionOrder(std::vector<Uuid> order)
+{
+    if (order == selectionOrder_)
+        return;
+    selectionOrder_ = std::move(order);
+    emit selectionOrderChanged();
+    refreshRows();
+    if (!isPasteBoard_ && multiSelectMode_ && selectionOrder_.size() >= 2)
+        selectionChanged();
+}
+
+void ClipboardPopupView::refreshEscape()
+{
+    const bool escape = escapeEnabled();
+    if (escape == escapeEnabled_)
+        return;
+    escapeEnabled_ = escape;
+    emit escapeEnabledChanged();
+}
+
+void ClipboardPopupView::setSearchFocused(bool focused)
+{
+    if (focused == searchFocused_)
+        return;
+    searchFocused_ = focused;
+    emit searchFocusedChanged();
+}
+
+void ClipboardPopupView::setAddingPinboard(bool adding)
+{
+    if (adding == addingPinboard_)
+        return;
+    addingPinboard_ = adding;
+    emit addingPinboardChanged();
+    refreshEscape();
+}
+
+void ClipboardPopupView::setNewPinboardName(const QString& name)
+{
+    if (name == newPinboardName_)
+        return;
+    newPinboardName_ = name;
+    emit newPinboardNameChanged();
+}
+
+void ClipboardPopupView::setNewPinboardFocused(bool focused)
+{
+    if (focused == newPinboardFocused_)
+        return;
+    newPinboardFocused_ = focused;
+    emit newPinboardFocusedChanged();
+    // Losing the keyboard while the field is open abandons it.
+    if (!focused && addingPinboard_)
+        cancelNewPinboard();
+}
+
+void ClipboardPopupView::setMoodBoardHovering(bool hovering)
+{
+    if (hovering == moodBoardHovering_)
+        return;
+    setTransition(150);
+    moodBoardHovering_ = hovering;
+    emit moodBoardHoveringChanged();
+    refreshRows();
+}
+
+void ClipboardPopupView::setArrangingPills(bool arranging)
+{
+    if (arranging == arrangingPills_)
+        return;
+    arrangingPills_ = arranging;
+    emit arrangingChanged();
+    refreshEscape();
+}
+
+void ClipboardPopupView::setCoach(std::optional<Uuid> tile, std::optional<CardTips::Kind> kind,
+                                  std::optional<HelperTip> tip, std::optional<QString> actionTitle,
+                                  std::optional<Uuid> clipID)
+{
+    if (tile == coachTileID_ && kind == coachKind_ && tip == helperTip_ && actionTitle == helperActionTitle_
+        && clipID == helperClipID_)
+        return;
+    coachTileID_ = tile;
+    coachKind_ = kind;
+    helperTip_ = tip;
+    helperActionTitle_ = std::move(actionTitle);
+    helperClipID_ = clipID;
+    emit coachChanged();
+}
+
+void ClipboardPopupView::setTagToast(std::optional<TagToast> toast)
+{
+    if (toast == tagToast_)
+        return;
+    tagToast_ = std::move(toast);
+    emit tagToastChanged();
+}
+
+// MARK: Derived lists
+
+void ClipboardPopupView::refilter()
+{
+    const ClipList& items = services_.store.items();
+    const std::string query = searchText_.toStdString();
+    const bool searching = !UnicodeText::trimmed(query, TrimSet::whiteSpace).empty();
+    std::vector<const ClipItem*> shown;
+
+    if (showingReminders_) {
+        std::vector<ReminderRules::Item> reminders;
+        std::unordered_map<std::string, const ClipItem*> byID;
+        for (const auto& item : items) {
+            if (!item.reminder)
+                continue;
+            reminders.push_back({item.id, *item.reminder});
+            byID.emplace(item.id.toString(), &item);
+        }
+        const Calendar cal = calendar();
+        for (const auto& id : ReminderRules::listOrder(reminders, now(), cal))
+            if (const auto found = byID.find(id.toString()); found != byID.end())
+                shown.push_back(found->second);
+        if (searching) {
+            // Few clips: ranked in the Reminders order by the plain search.
+            ClipList ordered;
+            for (const ClipItem* item : shown)
+                ordered.push_back(*item);
+            shown.clear();
+            for (const auto& match : ClipSearch::matchingSearch(ordered, query, now(), cal))
+                shown.push_back(byID.at(match.id.toString()));
+        }
+    } else {
+        const auto keeps = [this](const ClipItem& item) {
+            if (selectedPinboard_)
+                return item.pinboardName && *item.pinboardName == *selectedPinboard_;
+            return selectedCategory_ == ClipCategory::all || item.category == selectedCategory_;
+        };
+        if (searching) {
+            // The ranking grades each clip on its own and keeps list order within a rank, so the
+            // ranked history filtered is the filtered history ranked.
+            for (const ClipItem* item : services_.searchIndex.matchingSearch(items, query, now(), calendar()))
+                if (keeps(*item))
+                    shown.push_back(item);
+        } else {
+            shown.reserve(items.size());
+            for (const auto& item : items)
+                if (keeps(item))
+                    shown.push_back(&item);
+        }
+    }
+    filteredModel_.setItems(std::move(shown), storeChanged_);
+    storeChanged_ = false;
+    emit footerChanged();
+}
+
+void ClipboardPopupView::refreshRows() { filteredModel_.rowStatesChanged(); }
+
+int ClipboardPopupView::reminderCount() const
+{
+    const ClipList& items = services_.store.items();
+    return static_cast<int>(
+        std::count_if(items.begin(), items.end(), [](const ClipItem& item) { return item.reminder.has_value(); }));
+}
+
+std::vector<ClipCategory> ClipboardPopupView::visibleCategories() const
+{
+    const auto active = services_.store.activeCategories();
+    std::vector<ClipCategory> result;
+    for (const ClipCategory category : ClipCategories::allCases)
+        if (category == ClipCategory::all || active.count(category))
+            result.push_back(category);
+    return result;
+}
+
+std::vector<const ClipItem*> ClipboardPopupView::orderedSelection() const
+{
+    std::vector<const ClipItem*> result;
+    if (selectionOrder_.empty())
+        return result;
+    // One pass over the history, not one per selected clip.
+    std::map<Uuid, const ClipItem*> selected;
+    for (const auto& id : selectionOrder_)
+        selected.emplace(id, nullptr);
+    for (const auto& item : services_.store.items())
+        if (const auto found = selected.find(item.id); found != selected.end() && !found->second)
+            found->second = &item;
+    for (const auto& id : selectionOrder_)
+        if (const ClipItem* item = selected.at(id))
+            result.push_back(item);
+    return result;
+}
+
+namespace {
+bool isPicture(const ClipItem& item)
+{
+    return item.content.kind == ClipContent::Kind::image || item.content.kind == ClipContent::Kind::svg;
+}
+}
+
+int ClipboardPopupView::orderedSelectionVisualCount() const
+{
+    const auto selection = orderedSelection();
+    return static_cast<int>(
+        std::count_if(selection.begin(), selection.end(), [](const ClipItem* item) { return isPicture(*item); }));
+}
+
+bool ClipboardPopupView::moodBoardDimmed(const ClipItem& item) const
+{
+    return moodBoardHovering_
+           && std::find(selectionOrder_.begin(), selectionOrder_.end(), item.id) != selectionOrder_.end()
+           && !isPicture(item);
+}
+
+bool ClipboardPopupView::canGrowForReading(const Uuid& id) const
+{
+    if (isPasteBoard_ || multiSelectMode_)
+        return false;
+    const ClipItem* item = clip(id);
+    if (!item || item->isSensitive || !item->content.isText())
+        return false;
+    if (item->category == ClipCategory::link)
+        return true;
+    if (item->category == ClipCategory::color || SVGRenderer::looksLikeSVG(item->content.text))
+        return false;
+    return TextOverflow::exceedsCard(item->id, item->content.text, 130, 6);
+}
+
+bool ClipboardPopupView::canPreview(const ClipItem& item) const
+{
+    return !item.isSensitive && item.content.isText() && item.category != ClipCategory::color
+           && !SVGRenderer::looksLikeSVG(item.content.text);
+}
+
+double ClipboardPopupView::tileWidth(const ClipItem& item) const
+{
+    const auto aspect = pictureSizes_.aspect(item);
+    if (!aspect)
+        return cardWidth;
+    return std::clamp((cardHeight - 28) * *aspect, cardWidth, maxTileWidth);
+}
+
+// MARK: Footer and empty state
+
+namespace {
+bool filterActive(ClipCategory category, const std::optional<std::string>& pinboard, bool reminders)
+{
+    return category != ClipCategory::all || pinboard || reminders;
+}
+}
+
+QString ClipboardPopupView::footerText() const
+{
+    const auto total = static_cast<qlonglong>(services_.store.items().size());
+    if (filterActive(selectedCategory_, selectedPinboard_, showingReminders_))
+        return QStringLiteral("%1 of %2").arg(filteredModel_.count()).arg(total);
+    return QStringLiteral("%1 items").arg(total);
+}
+
+QString ClipboardPopupView::emptyStateSymbol() const
+{
+    if (services_.store.items().empty())
+        return QStringLiteral("clipboard");
+    if (showingReminders_)
+        return QStringLiteral("alarm");
+    if (selectedPinboard_)
+        return QStringLiteral("pin");
+    return PopupTexts::categorySymbol(selectedCategory_);
+}
+
+QString ClipboardPopupView::emptyStateMessage() const
+{
+    std::optional<std::string> label;
+    if (showingReminders_)
+        label = "Reminders";
+    else if (selectedCategory_ != ClipCategory::all)
+        label = PopupTexts::categoryTitle(selectedCategory_).toStdString();
+    return QString::fromStdString(
+        EmptyStateMessage::text(!services_.store.items().empty(), searchText_.toStdString(), selectedPinboard_, label));
+}
+
+QString ClipboardPopupView::emptyStateHint() const
+{
+    const auto hint =
+        EmptyStateMessage::hint(!services_.store.items().empty(), searchText_.toStdString(), selectedPinboard_);
+    return hint ? QString::fromStdString(*hint) : QString();
+}
+
+// MARK: Text forms for QML
+
+QString ClipboardPopupView::skinName() const
+{
+    return QString::fromUtf8(Skins::toString(services_.settings.skin().get()).data());
+}
+
+QString ClipboardPopupView::selectedCategoryName() const
+{
+    return QString::fromUtf8(ClipCategories::toString(selectedCategory_).data());
+}
+
+QString ClipboardPopupView::selectedPinboardName() const
+{
+    return selectedPinboard_ ? QString::fromStdString(*selectedPinboard_) : QString();
+}
+
+QString ClipboardPopupView::stripResetIDText() const { return QString::fromStdString(stripResetID_.toString()); }
+
+namespace {
+QString idText(const std::optional<Uuid>& id) { return id ? QString::fromStdString(id->toString()) : QString(); }
+}
+
+QString ClipboardPopupView::coachTileIDText() const { return idText(coachTileID_); }
+QString ClipboardPopupView::helperClipIDText() const { return idText(helperClipID_); }
+QString ClipboardPopupView::tagToastID() const { return tagToast_ ? idText(tagToast_->id) : QString(); }
+QString ClipboardPopupView::tagToastText() const { return tagToast_ ? tagToast_->text : QString(); }
+QString ClipboardPopupView::helperActionTitleText() const { return helperActionTitle_.value_or(QString()); }
+
+QString ClipboardPopupView::coachKindName() const
+{
+    if (!coachKind_)
+        return {};
+    return *coachKind_ == CardTips::Kind::basics ? QStringLiteral("basics") : QStringLiteral("copy");
+}
+
+QString ClipboardPopupView::helperTipName() const
+{
+    return helperTip_ ? QString::fromUtf8(toString(*helperTip_).data()) : QString();
+}
+
+}

@@ -1,0 +1,112 @@
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace morvel {
+
+// The steps that turn one list of unique keys into another by removing, inserting and moving
+// rows, so that a view keeps the rows (and their delegates) that stay. Applied in order, each step
+// works on the list as the steps before left it. When the change takes more steps than a view
+// gains from keeping its rows, the plan is a reset instead.
+struct KeyedListDiff {
+    struct Step {
+        enum class Kind { remove, insert, move };
+        Kind kind;
+        std::size_t first;  // remove and insert: the first row; move: the row that moves
+        std::size_t count;  // remove and insert: how many rows; move: 1
+        std::size_t to;     // move only: its row once moved
+    };
+
+    // Moves beyond this many make the plan a reset.
+    static constexpr std::size_t maxMoves = 64;
+
+    // Nothing when the lists are best swapped whole. Hash must hash a Key.
+    template <class Key, class Hash = std::hash<Key>>
+    static std::optional<std::vector<Step>> plan(const std::vector<Key>& from, const std::vector<Key>& to)
+    {
+        std::vector<Step> steps;
+        std::unordered_map<Key, std::size_t, Hash> target;
+        target.reserve(to.size());
+        for (std::size_t i = 0; i < to.size(); ++i)
+            target.emplace(to[i], i);
+
+        // Rows that go, from the back so that the indices of the rows before stay put.
+        std::vector<Key> current;
+        current.reserve(from.size());
+        std::vector<bool> keeps(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i)
+            keeps[i] = target.count(from[i]) > 0;
+        for (std::size_t end = from.size(); end > 0;) {
+            if (keeps[end - 1]) {
+                --end;
+                continue;
+            }
+            std::size_t begin = end - 1;
+            while (begin > 0 && !keeps[begin - 1])
+                --begin;
+            steps.push_back({Step::Kind::remove, begin, end - begin, 0});
+            end = begin;
+        }
+        for (std::size_t i = 0; i < from.size(); ++i)
+            if (keeps[i])
+                current.push_back(from[i]);
+
+        std::unordered_set<Key, Hash> present(current.begin(), current.end());
+        std::size_t moves = 0;
+        std::size_t i = 0;
+        while (i < to.size()) {
+            if (i < current.size() && current[i] == to[i]) {
+                ++i;
+                continue;
+            }
+            if (!present.count(to[i])) {
+                std::size_t count = 1;
+                while (i + count < to.size() && !present.count(to[i + count]))
+                    ++count;
+                current.insert(current.begin() + static_cast<std::ptrdiff_t>(i),
+                               to.begin() + static_cast<std::ptrdiff_t>(i),
+                               to.begin() + static_cast<std::ptrdiff_t>(i + count));
+                present.insert(to.begin() + static_cast<std::ptrdiff_t>(i),
+                               to.begin() + static_cast<std::ptrdiff_t>(i + count));
+                steps.push_back({Step::Kind::insert, i, count, 0});
+                i += count;
+                continue;
+            }
+            if (++moves > maxMoves)
+                return std::nullopt;
+            // A row that was overtaken goes to sit after the row it follows in the new order;
+            // otherwise the wanted row comes forward to here.
+            if (i + 1 < current.size() && current[i + 1] == to[i]) {
+                // Its nearest predecessor in the new order that is already a row (to[i] is one).
+                std::size_t k = target.at(current[i]);
+                while (!present.count(to[k - 1]))
+                    --k;
+                const auto at = static_cast<std::size_t>(
+                    std::find(current.begin() + static_cast<std::ptrdiff_t>(i), current.end(), to[k - 1])
+                    - current.begin());
+                moveRow(current, steps, i, at);
+                continue;
+            }
+            const auto at = static_cast<std::size_t>(
+                std::find(current.begin() + static_cast<std::ptrdiff_t>(i), current.end(), to[i]) - current.begin());
+            moveRow(current, steps, at, i);
+        }
+        return steps;
+    }
+
+private:
+    template <class Key>
+    static void moveRow(std::vector<Key>& rows, std::vector<Step>& steps, std::size_t from, std::size_t to)
+    {
+        Key key = rows[from];
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(from));
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(to), std::move(key));
+        steps.push_back({Step::Kind::move, from, 1, to});
+    }
+};
+
+}

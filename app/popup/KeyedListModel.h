@@ -1,0 +1,91 @@
+#pragma once
+#include <QAbstractListModel>
+
+#include "app/popup/KeyedListDiff.h"
+
+#include <vector>
+
+namespace morvel {
+
+// A list model whose rows carry a unique key: a new list of rows is applied as the removals,
+// insertions and moves of KeyedListDiff, so that a view keeps the delegates of rows that stay, or
+// as a reset when that would take too many moves.
+template <class Row>
+class KeyedListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+    int resets() const { return resets_; }
+
+protected:
+    // keyOf gives a row's key; rows that stay are announced as changed when they differ, or all
+    // of them with `allChanged` (their contents changed where the rows cannot tell).
+    template <class Key, class Hash, class KeyOf>
+    void replaceRows(std::vector<Row> rows, KeyOf keyOf, bool allChanged)
+    {
+        std::vector<Key> before, after;
+        before.reserve(rows_.size());
+        after.reserve(rows.size());
+        for (const Row& row : rows_)
+            before.push_back(keyOf(row));
+        for (const Row& row : rows)
+            after.push_back(keyOf(row));
+        const auto steps = KeyedListDiff::plan<Key, Hash>(before, after);
+        if (!steps) {
+            beginResetModel();
+            rows_ = std::move(rows);
+            endResetModel();
+            ++resets_;
+            return;
+        }
+        for (const auto& step : *steps) {
+            const auto first = static_cast<std::ptrdiff_t>(step.first);
+            const auto count = static_cast<std::ptrdiff_t>(step.count);
+            const int row = static_cast<int>(step.first);
+            switch (step.kind) {
+            case KeyedListDiff::Step::Kind::remove:
+                beginRemoveRows({}, row, row + static_cast<int>(count) - 1);
+                rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
+                endRemoveRows();
+                break;
+            case KeyedListDiff::Step::Kind::insert:
+                beginInsertRows({}, row, row + static_cast<int>(count) - 1);
+                rows_.insert(rows_.begin() + first, rows.begin() + first, rows.begin() + first + count);
+                endInsertRows();
+                break;
+            case KeyedListDiff::Step::Kind::move: {
+                const int to = static_cast<int>(step.to);
+                beginMoveRows({}, row, row, {}, to > row ? to + 1 : to);
+                Row moved = std::move(rows_[step.first]);
+                rows_.erase(rows_.begin() + first);
+                rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(step.to), std::move(moved));
+                endMoveRows();
+                break;
+            }
+            }
+        }
+        if (allChanged) {
+            rows_ = std::move(rows);
+            if (!rows_.empty())
+                emit dataChanged(index(0), index(rowCount() - 1));
+            return;
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows_[i] == rows[i])
+                continue;
+            rows_[i] = std::move(rows[i]);
+            emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
+        }
+    }
+
+    std::vector<Row> rows_;
+
+private:
+    int resets_ = 0;
+};
+
+}

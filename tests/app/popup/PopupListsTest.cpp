@@ -1,0 +1,233 @@
+#include "tests/app/popup/PopupFixture.h"
+
+#include "app/popup/TextOverflow.h"
+
+namespace morvel::testing {
+namespace {
+
+class PopupListsTest : public PopupFixture {
+protected:
+    // A small history: texts, links, a colour, a picture, two pinboards, two reminders.
+    void history()
+    {
+        if (!store)
+            open();
+        note = add("meeting notes for the quarter");
+        scheduler.advance(10);
+        link = add("https://example.com/report");
+        scheduler.advance(10);
+        colour = add("#ff8800");
+        scheduler.advance(10);
+        picture = addImage();
+        scheduler.advance(10);
+        budget = add("budget draft");
+        store->setPinboard(std::string("Work"), note);
+        store->setPinboard(std::string("Work"), link);
+        store->setPinboard(std::string("work"), budget);
+        const Instant now = scheduler.clock().now();
+        // The link is due in a minute; the budget two hours ago and the note one hour ago (overdue).
+        store->setReminder(ClipReminder(now + 60, std::nullopt, now), link);
+        store->setReminder(ClipReminder(now - 7200, std::nullopt, now), budget);
+        store->setReminder(ClipReminder(now - 3600, std::nullopt, now), note);
+    }
+
+    Uuid note, link, colour, picture, budget;
+};
+
+TEST_F(PopupListsTest, TheStripPerFilterAndSearch)
+{
+    history();
+    auto& popup = makeView();
+    const std::string pictureName = item(picture).content.filename;
+    struct Case {
+        const char* name;
+        ClipCategory category;
+        std::optional<std::string> pinboard;
+        bool reminders;
+        const char* search;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"everything, newest first",
+         ClipCategory::all,
+         {},
+         false,
+         "",
+         {"budget draft", pictureName, "#ff8800", "https://example.com/report", "meeting notes for the quarter"}},
+        {"links", ClipCategory::link, {}, false, "", {"https://example.com/report"}},
+        {"a pinboard ignores the category",
+         ClipCategory::link,
+         "Work",
+         false,
+         "",
+         {"https://example.com/report", "meeting notes for the quarter"}},
+        {"pinboard names compare exactly", ClipCategory::all, "work", false, "", {"budget draft"}},
+        {"reminders: overdue first, then by fire date, whatever the pinboard",
+         ClipCategory::all,
+         "Work",
+         true,
+         "",
+         {"budget draft", "meeting notes for the quarter", "https://example.com/report"}},
+        {"a search of only spaces is no search",
+         ClipCategory::text,
+         {},
+         false,
+         "   ",
+         {"budget draft", "meeting notes for the quarter"}},
+        {"a search within the category", ClipCategory::all, {}, false, "draft", {"budget draft"}},
+        {"a search within reminders keeps their order",
+         ClipCategory::all,
+         {},
+         true,
+         "e",
+         {"budget draft", "meeting notes for the quarter", "https://example.com/report"}},
+        {"a search without a match", ClipCategory::all, {}, false, "zebra", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        popup.resetToDefaults();
+        if (c.category != ClipCategory::all)
+            popup.categoryPillClicked(c.category);
+        if (c.pinboard)
+            popup.pinboardPillClicked(*c.pinboard);
+        if (c.reminders)
+            popup.remindersPillClicked();
+        if (c.pinboard && c.reminders) {
+            EXPECT_FALSE(popup.selectedPinboard()) << "turning Reminders on clears the pinboard";
+        }
+        popup.setSearchText(QString::fromUtf8(c.search));
+        EXPECT_EQ(strip(), c.shown);
+    }
+}
+
+TEST_F(PopupListsTest, TheStripFollowsTheStoreKeepingItsRows)
+{
+    history();
+    auto& popup = makeView();
+    auto* model = popup.filteredModel();
+    const int resets = model->resets();
+    add("fresh copy");
+    EXPECT_EQ(model->count(), 6);
+    EXPECT_EQ(strip().front(), "fresh copy");
+    store->remove(colour);
+    EXPECT_EQ(model->count(), 5);
+    store->moveToFront(note);
+    EXPECT_EQ(strip().front(), "meeting notes for the quarter");
+    EXPECT_EQ(model->resets(), resets) << "captures, deletions and moves keep the cards";
+    const auto value = model->data(model->index(0), ClipListModel::ItemRole).value<ClipValue>();
+    EXPECT_EQ(value.item()->content.text, "meeting notes for the quarter");
+}
+
+TEST_F(PopupListsTest, DerivedCountsAndCategories)
+{
+    open();
+    auto& popup = makeView();
+    EXPECT_EQ(popup.visibleCategories(), std::vector<ClipCategory>{ClipCategory::all});
+    EXPECT_EQ(popup.reminderCount(), 0);
+    history();
+    EXPECT_EQ(popup.reminderCount(), 3);
+    EXPECT_EQ(popup.visibleCategories(),
+              (std::vector<ClipCategory>{ClipCategory::all, ClipCategory::link, ClipCategory::color,
+                                         ClipCategory::image, ClipCategory::text}));
+}
+
+TEST_F(PopupListsTest, TheOrderedSelectionSkipsDeletedClipsAndCountsPictures)
+{
+    history();
+    auto& popup = makeView();
+    const Uuid svg = [&] {
+        store->addSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>", std::nullopt,
+                      std::nullopt);
+        return store->items().front().id;
+    }();
+    popup.toggleMultiSelect();
+    for (const Uuid& id : {colour, link, picture, svg})
+        popup.tapCard(QString::fromStdString(id.toString()));
+    EXPECT_EQ(popup.orderedSelectionVisualCount(), 2);
+    store->remove(link);
+    EXPECT_EQ(popup.selectionOrder().size(), 4u) << "the id stays selected";
+    std::vector<Uuid> ids;
+    for (const ClipItem* each : popup.orderedSelection())
+        ids.push_back(each->id);
+    EXPECT_EQ(ids, (std::vector<Uuid>{colour, picture, svg}));
+
+    popup.setMoodBoardHovering(true);
+    EXPECT_TRUE(popup.moodBoardDimmed(item(colour)));
+    EXPECT_FALSE(popup.moodBoardDimmed(item(picture)));
+    EXPECT_FALSE(popup.moodBoardDimmed(item(budget))) << "unselected cards are never dimmed";
+}
+
+TEST_F(PopupListsTest, WhichCardsGrowForReading)
+{
+    open();
+    std::string longText;
+    for (int i = 0; i < 40; ++i)
+        longText += "line " + std::to_string(i) + "\n";
+    const Uuid longClip = add(longText);
+    const Uuid shortClip = add("short");
+    const Uuid linkClip = add("https://example.com");
+    const Uuid colourClip = add("#00ff00");
+    const Uuid svgText = add("<svg width=\"1\"></svg>\n" + longText);
+    const Uuid pictureClip = addImage();
+    const Uuid secret = add(longText + "x");
+    store->setSensitive(true, secret);
+    auto& popup = makeView();
+    struct Case {
+        const char* name;
+        Uuid id;
+        bool grows;
+    } cases[] = {
+        {"a long text", longClip, true},        {"a short text", shortClip, false},
+        {"a link, even short", linkClip, true}, {"a colour", colourClip, false},
+        {"SVG markup", svgText, false},         {"a picture", pictureClip, false},
+        {"a sensitive text", secret, false},    {"a clip that is gone", Uuid::random(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(popup.canGrowForReading(c.id), c.grows);
+    }
+    popup.toggleMultiSelect();
+    EXPECT_FALSE(popup.canGrowForReading(longClip)) << "not in multi-select";
+    auto& board = makeView(true);
+    EXPECT_FALSE(board.canGrowForReading(longClip)) << "never on the paste board";
+}
+
+TEST_F(PopupListsTest, TextOverflowReadsOnlyTheOpening)
+{
+    // 2,100 characters in one paragraph: the opening stops at 2,000, more than 40 are left out.
+    EXPECT_TRUE(TextOverflow::measure(std::string(2100, 'a'), 100000, 6));
+    EXPECT_FALSE(TextOverflow::measure("one line", 130, 6));
+    EXPECT_FALSE(TextOverflow::measure("1\n2\n3\n4\n5\n6", 130, 6)) << "six lines fit";
+    EXPECT_TRUE(TextOverflow::measure("1\n2\n3\n4\n5\n6\n7", 130, 6));
+    // Blank lines are left out of the opening: 30 of them are not more than 40 characters.
+    EXPECT_FALSE(TextOverflow::measure("short" + std::string(30, '\n'), 130, 6));
+    // The first answer for a clip stands.
+    const Uuid id = Uuid::random();
+    EXPECT_FALSE(TextOverflow::exceedsCard(id, "short", 130, 6));
+    EXPECT_FALSE(TextOverflow::exceedsCard(id, std::string(5000, 'x'), 130, 6));
+}
+
+TEST_F(PopupListsTest, CardWidthsFollowThePictureShape)
+{
+    open();
+    const Uuid landscape = addImage(1000, 500);
+    const Uuid panorama = addImage(1000, 300);
+    const Uuid portrait = addImage(300, 1000);
+    const Uuid text = add("text");
+    auto& popup = makeView();
+    for (const Uuid& id : {landscape, panorama, portrait, text})
+        popup.tileWidth(item(id));
+    // The sizes are read off the main thread; the strip is told when they arrive.
+    int changes = 0;
+    QObject::connect(popup.filteredModel(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    popup.waitForPictureSizes();
+    settle();
+    settle();
+    EXPECT_GT(changes, 0);
+    EXPECT_DOUBLE_EQ(popup.tileWidth(item(landscape)), 264);
+    EXPECT_DOUBLE_EQ(popup.tileWidth(item(panorama)), 300);
+    EXPECT_DOUBLE_EQ(popup.tileWidth(item(portrait)), 150);
+    EXPECT_DOUBLE_EQ(popup.tileWidth(item(text)), 150);
+}
+
+}
+}
