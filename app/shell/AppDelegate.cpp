@@ -9,6 +9,7 @@
 #include "app/shell/HotkeyManager.h"
 #include "app/shell/LegacyRename.h"
 #include "app/shell/MainMenu.h"
+#include "app/shell/QuitConfirmation.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/StatusBarController.h"
 #include "app/shell/TipEngine.h"
@@ -122,7 +123,7 @@ CaptureLog& AppDelegate::captureLog()
 void AppDelegate::applicationDidFinishLaunching()
 {
     LegacyRename::run(*defaults_, dataHome_);
-    mainMenu_ = MainMenu::build(this, [] { QCoreApplication::quit(); });
+    mainMenu_ = MainMenu::build(this, [this] { quit(); });
     AppMover::reportPlaceIfAsked(QCoreApplication::arguments(), captureLog(), *defaults_);
     AppMover::finishMoveIfJustMoved(QCoreApplication::arguments(), captureLog(), *defaults_, settings(), *loginItem_);
 
@@ -191,7 +192,7 @@ void AppDelegate::startPopup()
                                .windows = *windows_};
     services.engine = [this]() -> QQmlEngine& { return engine(); };
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
-    services.menu.quit = [] { QCoreApplication::quit(); };
+    services.menu.quit = [this] { quit(); };
     services.checkClipboardNow = [this] {
         if (capture_)
             capture_->monitor().checkNow();
@@ -230,6 +231,17 @@ void AppDelegate::startPopup()
     };
     statusBar_ = std::make_unique<StatusBarController>(std::move(services));
     statusBar_->setup();
+    quitConfirmation_ = std::make_unique<QuitConfirmation>(QuitConfirmation::Services{
+        .scheduler = *scheduler_, .statusBar = *statusBar_, .terminate = [] { QCoreApplication::quit(); }});
+}
+
+// Quit asks first once the application runs.
+void AppDelegate::quit()
+{
+    if (quitConfirmation_)
+        quitConfirmation_->confirmAndQuit();
+    else
+        QCoreApplication::quit();
 }
 
 // The one clip store, in the data folder made at launch; settings are read when a rule needs them.

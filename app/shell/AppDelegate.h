@@ -25,6 +25,7 @@ class HelperTipStore;
 class JsonDefaultsFile;
 class QtClipboard;
 class QtScheduler;
+class QuitConfirmation;
 class SettingsStore;
 class SingleInstance;
 class StatusBarController;
@@ -60,6 +61,7 @@ private:
     void openStore();
     void startCapture();
     void startPopup();
+    void quit();
 
     std::optional<QString> dataHome_;
     std::optional<QString> dataFolder_;
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<StatusBarController> statusBar_;
     std::unique_ptr<X11KeyGrabber> keyGrabber_;
     std::unique_ptr<HotkeyManager> hotkeys_;
+    std::unique_ptr<QuitConfirmation> quitConfirmation_;
     std::unique_ptr<ToastCenter> toasts_;
     std::unique_ptr<TipEngine> tips_;
     std::unique_ptr<HelperTipStore> helperTips_;

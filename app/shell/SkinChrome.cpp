@@ -2,7 +2,6 @@
 
 namespace morvel {
 
-
 QColor SkinChrome::backingColor(Skin skin, const CuttingBoardMat& mat)
 {
     switch (skin) {

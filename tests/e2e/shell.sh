@@ -115,7 +115,8 @@ wait "$quick"
 [[ $? == 0 ]] || fail "SIGINT did not stop morvel cleanly"
 grep -q '"morvel.migratedFromPellory": true' "$fresh/.config/Morvel/defaults.json" || fail "defaults not written at quit"
 
-# Quit from the status menu (its last item).
+# Quit from the status menu (its last item), after the confirmation: Cancel keeps it running, Quit
+# ends it.
 quitter=$work/quitter
 setup_home "$quitter"
 start_morvel "$quitter"
@@ -127,6 +128,19 @@ eval "$(xdotool getwindowgeometry --shell "$icon")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
 wait_for 5 test -n "$(menus)" || fail "the status menu did not open for the quit"
 xdotool key Up Return
+# The confirmation: a window of ours titled Morvel that holds the keyboard.
+confirmation() { [[ $(xdotool getactivewindow getwindowpid 2>/dev/null) == "$app" ]] \
+    && [[ $(xdotool getactivewindow getwindowname 2>/dev/null) == Morvel ]]; }
+wait_for 5 confirmation || fail "Quit Morvel did not ask first"
+xdotool key Escape
+wait_for 5 bash -c "! xdotool getactivewindow getwindowname 2>/dev/null | grep -qx Morvel" || fail "Cancel did not close the question"
+kill -0 "$app" 2>/dev/null || fail "Cancel ended morvel"
+sleep 0.5  # a person clicks a moment after the question went
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+wait_for 5 test -n "$(menus)" || fail "the status menu did not open again"
+xdotool key Up Return
+wait_for 5 confirmation || fail "Quit Morvel did not ask the second time"
+xdotool key Return
 wait_for 10 bash -c "! kill -0 $app 2>/dev/null" || fail "Quit Morvel did not end morvel"
 wait "$app"
 [[ $? == 0 ]] || fail "Quit Morvel ended morvel with an error"

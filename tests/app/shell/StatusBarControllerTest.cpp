@@ -15,8 +15,6 @@
 namespace morvel {
 namespace {
 
-
-
 // The popup's notifications in the order they came.
 struct Notifications {
     QStringList posted;
