@@ -2,7 +2,7 @@
 
 #include "app/store/ClipboardStore.h"
 #include "app/store/PayloadFiles.h"
-#include "app/store/VideoThumbnailer.h"
+#include "app/store/thumbnails/VideoThumbnailer.h"
 
 #include <QCoreApplication>
 #include <QImageReader>

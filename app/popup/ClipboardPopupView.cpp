@@ -9,7 +9,7 @@
 #include "app/store/ClipSearch.h"
 #include "app/store/ClipSearchIndex.h"
 #include "app/store/ClipboardStore.h"
-#include "app/store/SVGRenderer.h"
+#include "app/store/thumbnails/SVGRenderer.h"
 #include "core/base/UnicodeText.h"
 #include "core/popup/EmptyStateMessage.h"
 #include "core/popup/StripOrder.h"

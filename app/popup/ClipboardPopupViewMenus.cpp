@@ -3,7 +3,7 @@
 
 #include "app/store/ClipboardStore.h"
 #include "app/store/PayloadFiles.h"
-#include "app/store/PngEncoding.h"
+#include "app/store/thumbnails/PngEncoding.h"
 #include "core/base/UnicodeText.h"
 #include "core/popup/StripOrder.h"
 #include "core/reminders/ReminderRules.h"
