@@ -1,6 +1,7 @@
 // The popup panel of StatusBarController: building it, placing it, showing and closing it.
 #include "app/shell/AppState.h"
 #include "app/shell/ClipPanel.h"
+#include "app/shell/Easing.h"
 #include "app/shell/MorvelAlerts.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/StatusBarController.h"
@@ -28,14 +29,6 @@ namespace morvel {
 
 namespace {
 
-// Core Animation's ease-in-ease-out.
-QEasingCurve easeInOut()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
-}
-
 QPointF panelOrigin(const QScreen& screen)
 {
     const ScreenSpace space = ScreenSpace::current();
@@ -57,7 +50,7 @@ void animate(QObject* target, const char* property, const QVariant& to, double s
 {
     auto* animation = new QPropertyAnimation(target, property, target);
     animation->setDuration(static_cast<int>(seconds * 1000));
-    animation->setEasingCurve(easeInOut());
+    animation->setEasingCurve(Easing::easeInOut());
     animation->setEndValue(to);
     if (finished)
         QObject::connect(animation, &QPropertyAnimation::finished, target, finished);
