@@ -27,6 +27,9 @@ public:
     virtual void write(QMimeData* data) = 0;
     // Whether the clipboard currently holds our own write.
     virtual bool ownsContent() const = 0;
+    // Puts our own clipboard content on the primary selection as well (what some terminals paste);
+    // nothing when the clipboard holds another program's copy.
+    virtual void copyToPrimary() = 0;
 
     // Reads what another program offers, without blocking the caller: first the types, then the
     // bytes of the chosen ones. `done` runs later, never inside the call.

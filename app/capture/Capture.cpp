@@ -1,5 +1,7 @@
 #include "app/capture/Capture.h"
 
+#include "app/capture/CaptureTestHooks.h"
+#include "app/capture/ClipboardKeeper.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteAccess.h"
 #include "app/capture/PasteSimulator.h"
@@ -7,25 +9,48 @@
 #include "app/capture/SequentialPasteRunner.h"
 #include "platform/AtSpiFocusProbe.h"
 #include "platform/SessionAccessibilityTrust.h"
+#include "platform/XInputKeyMonitor.h"
 #include "platform/XTestKeyPoster.h"
 #include "platform/XkbModifierState.h"
+
+#include "platform/Scheduler.h"
 
 #include <QGuiApplication>
 
 namespace morvel {
 
 Capture::Capture(Lent lent, std::function<void(CaptureServices&)> configure)
-    : windows_(lent.windows)
+    : lent_(lent)
+    , windows_(lent.windows)
     , keys_(std::make_unique<XTestKeyPoster>())
     , modifiers_(std::make_unique<XkbModifierState>())
     , focus_(std::make_unique<AtSpiFocusProbe>())
     , trust_(std::make_unique<SessionAccessibilityTrust>())
+    , keyMonitor_(std::make_unique<XInputKeyMonitor>())
 {
     CaptureServices services{lent.clipboard, lent.scheduler, lent.store, windows_,
                              *keys_,         *modifiers_,    *focus_,    *trust_};
     if (configure)
         configure(services);
+    // While the sequential paste's panel is up, Escape pressed anywhere stops the run.
+    auto present = std::move(services.presentSequentialPastePanel);
+    auto dismiss = std::move(services.dismissSequentialPastePanel);
+    Scheduler& scheduler = lent.scheduler;
+    services.presentSequentialPastePanel = [this, present, &scheduler] {
+        if (present)
+            present();
+        keyMonitor_->start([this, &scheduler](std::uint16_t keyCode) {
+            if (keyCode == 53)
+                scheduler.schedule(0, [this] { runner_->cancel(false); });
+        });
+    };
+    services.dismissSequentialPastePanel = [this, dismiss] {
+        keyMonitor_->stop();
+        if (dismiss)
+            dismiss();
+    };
     monitor_ = std::make_unique<ClipboardMonitor>(services);
+    keeper_ = std::make_unique<ClipboardKeeper>(services, *monitor_);
     access_ = std::make_unique<PasteAccess>(services);
     prompt_ = std::make_unique<AccessibilityPrompt>(services, *access_);
     simulator_ = std::make_unique<PasteSimulator>(services, *prompt_);
@@ -38,5 +63,12 @@ Capture::~Capture() = default;
 void Capture::startWatcher() { monitor_->start(); }
 
 void Capture::refreshPasteAccess() { access_->refresh(); }
+
+void Capture::registerTestHooksIfAsked()
+{
+    testHooks_ = std::make_unique<CaptureTestHooks>(*this, lent_.store, lent_.scheduler);
+    if (!testHooks_->registerIfAsked())
+        testHooks_.reset();
+}
 
 }

@@ -7,9 +7,12 @@ namespace morvel {
 
 class AccessibilityPrompt;
 class AccessibilityTrust;
+class CaptureTestHooks;
 class ActiveWindowTracker;
+class ClipboardKeeper;
 class ClipboardMonitor;
 class FocusProbe;
+class GlobalKeyMonitor;
 class KeyPoster;
 class ModifierState;
 class PasteAccess;
@@ -31,13 +34,18 @@ public:
         ActiveWindowTracker& windows;
     };
     Capture(Lent lent, std::function<void(CaptureServices&)> configure);
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
     ~Capture();
 
     // The launch's steps: start the watcher; refresh paste access.
     void startWatcher();
     void refreshPasteAccess();
+    // The end-to-end tests' entry points, when MORVEL_TEST_HOOKS is 1.
+    void registerTestHooksIfAsked();
 
     ActiveWindowTracker& windows() { return windows_; }
+    GlobalKeyMonitor& keyMonitor() { return *keyMonitor_; }
     ClipboardMonitor& monitor() { return *monitor_; }
     PasteAccess& access() { return *access_; }
     AccessibilityPrompt& prompt() { return *prompt_; }
@@ -46,17 +54,21 @@ public:
     SequentialPasteRunner& runner() { return *runner_; }
 
 private:
+    Lent lent_;
     ActiveWindowTracker& windows_;
     std::unique_ptr<KeyPoster> keys_;
     std::unique_ptr<ModifierState> modifiers_;
     std::unique_ptr<FocusProbe> focus_;
     std::unique_ptr<AccessibilityTrust> trust_;
+    std::unique_ptr<GlobalKeyMonitor> keyMonitor_;
     std::unique_ptr<ClipboardMonitor> monitor_;
+    std::unique_ptr<ClipboardKeeper> keeper_;
     std::unique_ptr<PasteAccess> access_;
     std::unique_ptr<AccessibilityPrompt> prompt_;
     std::unique_ptr<PasteSimulator> simulator_;
     std::unique_ptr<PasteTargetResolver> targets_;
     std::unique_ptr<SequentialPasteRunner> runner_;
+    std::unique_ptr<CaptureTestHooks> testHooks_;
 };
 
 }

@@ -168,10 +168,10 @@ void ClipboardMonitor::poll(const ClipboardSnapshot& snapshot)
     log([cc, name, snapshot] {
         return QStringLiteral("cc=%1 local change from %2. types: %3").arg(cc).arg(name, describe(snapshot, true));
     });
-    if (handle(snapshot, source)) {
+    std::optional<Uuid> kept;
+    if (handle(snapshot, source, kept)) {
         log([cc] { return QStringLiteral("cc=%1 captured on first read").arg(cc); });
-        capturedChangeCount_ = cc;
-        emit captured(cc);
+        noteCaptured(cc, kept);
         captureSourceSiteIfNeeded(source);
     } else {
         scheduleRecapture(cc, 1, false);
@@ -186,10 +186,21 @@ ClipboardMonitor::Source ClipboardMonitor::frontmostSource()
     return {front->name(), front->bundleID()};
 }
 
+void ClipboardMonitor::noteCaptured(long changeCount, const std::optional<Uuid>& kept)
+{
+    if (deferredFor_ == changeCount)
+        deferredFor_.reset();
+    if (kept)
+        kept_ = Kept{changeCount, *kept};
+    emit captured(changeCount);
+}
+
 void ClipboardMonitor::scheduleRecapture(long changeCount, int attempt, bool isRemote)
 {
     const int maximum = RemoteClipboard::maxAttemptsFor(isRemote);
+    deferredFor_ = changeCount;
     if (attempt > maximum) {
+        deferredFor_.reset();
         const double window = RemoteClipboard::totalWindow(isRemote);
         log([changeCount, maximum, isRemote, window] {
             return QStringLiteral("cc=%1 GAVE UP after %2 attempts (remote=%3, window %4s) — clip lost")
@@ -209,16 +220,24 @@ void ClipboardMonitor::scheduleRecapture(long changeCount, int attempt, bool isR
                    || (monitor.services_.captureEnabled && !monitor.services_.captureEnabled())
                    || monitor.services_.store.isPastingSequentially;
         };
-        if (movedOn())
+        if (movedOn()) {
+            if (monitor.deferredFor_ == changeCount)
+                monitor.deferredFor_.reset();
             return;
+        }
         const bool withSizes = monitor.services_.captureLog != nullptr && !isRemote;
         auto started = std::make_shared<QElapsedTimer>();
         started->start();
         monitor.services_.clipboard.read(
             [withSizes](const QStringList& types) { return wantedTypes(types, withSizes); },
             [self, changeCount, attempt, isRemote, movedOn, started](ClipboardSnapshot snapshot) {
-                if (!self || snapshot.changeCount != changeCount || movedOn())
+                if (!self)
                     return;
+                if (snapshot.changeCount != changeCount || movedOn()) {
+                    if (self->deferredFor_ == changeCount)
+                        self->deferredFor_.reset();
+                    return;
+                }
                 self->recapture(changeCount, attempt, isRemote, snapshot, started->nsecsElapsed() / 1e9);
             });
     });
@@ -229,6 +248,7 @@ void ClipboardMonitor::recapture(long changeCount, int attempt, bool isRemote, c
 {
     const long cc = changeCount;
     if (concealed(snapshot.types)) {
+        deferredFor_.reset();
         log([cc, attempt] {
             return QStringLiteral("cc=%1 marked concealed/transient on attempt %2 — not recorded").arg(cc).arg(attempt);
         });
@@ -238,7 +258,8 @@ void ClipboardMonitor::recapture(long changeCount, int attempt, bool isRemote, c
         isRemote ? Source{std::string(RemoteClipboard::sourceLabel), std::nullopt} : frontmostSource();
     QElapsedTimer timer;
     timer.start();
-    const bool stored = handle(snapshot, source);
+    std::optional<Uuid> kept;
+    const bool stored = handle(snapshot, source, kept);
     const QString seconds = QString::number(readSeconds + timer.nsecsElapsed() / 1e9, 'f', 2);
     const QString remoteText = isRemote ? QStringLiteral("true") : QStringLiteral("false");
     if (stored) {
@@ -248,8 +269,7 @@ void ClipboardMonitor::recapture(long changeCount, int attempt, bool isRemote, c
                 .arg(attempt)
                 .arg(remoteText, seconds);
         });
-        capturedChangeCount_ = cc;
-        emit captured(cc);
+        noteCaptured(cc, kept);
         captureSourceSiteIfNeeded(source);
         return;
     }

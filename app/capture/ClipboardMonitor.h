@@ -1,5 +1,6 @@
 #pragma once
 #include "app/capture/CaptureServices.h"
+#include "core/base/Uuid.h"
 #include "platform/ClipboardSnapshot.h"
 #include "platform/Scheduler.h"
 
@@ -38,9 +39,15 @@ public:
     // else any other picture type. Nothing when there is none.
     static std::optional<QByteArray> boardImageData(const ClipboardSnapshot& snapshot,
                                                     const std::function<void(const std::function<QString()>&)>& log);
-    // The change whose copy became (or was handled as) the newest clip, when it is still the
-    // clipboard's content: what the clipboard manager may serve once its owner is gone.
-    std::optional<long> capturedChangeCount() const { return capturedChangeCount_; }
+    // The clip that the store kept for a change (a new clip, or one the copy moved to the top):
+    // what the clipboard manager may serve once the copying program is gone.
+    struct Kept {
+        long changeCount = 0;
+        Uuid clipID;
+    };
+    const std::optional<Kept>& kept() const { return kept_; }
+    // Whether the watcher is done with this change: dealt with, and no deferred read pending.
+    bool settled(long changeCount) const { return lastChangeCount_ == changeCount && deferredFor_ != changeCount; }
 
 signals:
     // A copy was handed to the store and kept or handled there.
@@ -54,7 +61,9 @@ private:
 
     void tick();
     void poll(const ClipboardSnapshot& snapshot);
-    bool handle(const ClipboardSnapshot& snapshot, const Source& source);
+    // True when the store took the copy; `kept` is then the clip it kept, if any.
+    bool handle(const ClipboardSnapshot& snapshot, const Source& source, std::optional<Uuid>& kept);
+    void noteCaptured(long changeCount, const std::optional<Uuid>& kept);
     void scheduleRecapture(long changeCount, int attempt, bool remote);
     void recapture(long changeCount, int attempt, bool remote, const ClipboardSnapshot& snapshot, double readSeconds);
     void captureSourceSiteIfNeeded(const Source& source);
@@ -67,7 +76,8 @@ private:
     bool reading_ = false;
     long lastChangeCount_ = 0;
     std::optional<long> loggedEmptyChange_;
-    std::optional<long> capturedChangeCount_;
+    std::optional<Kept> kept_;
+    std::optional<long> deferredFor_;
 };
 
 }

@@ -179,9 +179,35 @@ ClipboardMonitor::boardImageData(const ClipboardSnapshot& snapshot,
     return std::nullopt;
 }
 
-bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& source)
+bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& source, std::optional<Uuid>& kept)
 {
     ClipboardStore& store = services_.store;
+    // What the store kept: the newest clip when the copy changed it (a new clip, or an older one
+    // moved to the top), or when it is the same text as the copy.
+    struct Newest {
+        Uuid id;
+        Instant timestamp = 0;
+    };
+    const auto newest = [&store]() -> std::optional<Newest> {
+        if (store.items().empty())
+            return std::nullopt;
+        return Newest{store.items().front().id, store.items().front().timestamp};
+    };
+    const auto before = newest();
+    const auto took = [&](bool taken, const std::string& copiedText = {}) {
+        kept.reset();
+        const auto after = newest();
+        if (!taken || !after)
+            return taken;
+        if (!before || before->id != after->id || before->timestamp != after->timestamp) {
+            kept = after->id;
+        } else if (!copiedText.empty()) {
+            const ClipItem& front = store.items().front();
+            if (front.content.isText() && UnicodeText::trimmed(front.content.text) == UnicodeText::trimmed(copiedText))
+                kept = after->id;
+        }
+        return taken;
+    };
     const auto& name = source.name;
     const auto& bundleID = source.bundleID;
 
@@ -193,12 +219,12 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
         const std::string svgText = svg->toStdString();
         if (UnicodeText::isValidUtf8(svgText)) {
             store.addSvg(svgText, name, bundleID);
-            return true;
+            return took(true);
         }
     }
     if (!trimmed.empty() && SVGRenderer::looksLikeSVG(trimmed)) {
         store.addSvg(trimmed, name, bundleID);
-        return true;
+        return took(true);
     }
 
     const QStringList paths = filePaths(snapshot);
@@ -207,16 +233,16 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
             continue;
         if (const auto svgText = svgFileText(path)) {
             store.addSvg(*svgText, name, bundleID);
-            return true;
+            return took(true);
         }
     }
     for (const auto& path : paths)
         if (isVideo(path) && store.addVideo(path, name, bundleID))
-            return true;
+            return took(true);
     for (const auto& path : paths)
         if (DocumentThumbnailer::extensions().contains(extensionOf(path).toStdString())
             && store.addFile(path, name, bundleID))
-            return true;
+            return took(true);
 
     const auto image = boardImageData(snapshot, services_.captureLog);
     // The rich form: RTF as the store knows it; HTML, which most Linux programs offer instead.
@@ -225,13 +251,13 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
         rich = snapshot.first(ClipboardTypes::html());
 
     if (!rich && image && store.addImageData(*image, name, bundleID))
-        return true;
+        return took(true);
     if (plain.present && !trimmed.empty()) {
         store.addText(text, rich ? std::optional<std::string>(rich->toStdString()) : std::nullopt, name, bundleID);
-        return true;
+        return took(true, text);
     }
     if (image)
-        return store.addImageData(*image, name, bundleID);
+        return took(store.addImageData(*image, name, bundleID));
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "core/paste/PasteModifierGuard.h"
 #include "core/paste/PasteTiming.h"
 #include "platform/AccessibilityTrust.h"
+#include "platform/Clipboard.h"
 #include "platform/KeyModifiers.h"
 #include "platform/KeyPoster.h"
 #include "platform/ModifierState.h"
@@ -134,10 +135,12 @@ void PasteSimulator::postPaste(const std::optional<WindowInfo>& target)
 {
     // The chord follows the program that gets it: the target, else whatever is in front now.
     const std::optional<WindowInfo> window = target ? target : services_.windows.activeWindow();
-    const std::uint64_t modifiers =
-        window ? PasteChord::modifiers(window->wmClassInstance.toStdString(), window->wmClassName.toStdString())
-               : PasteChord::modifiers({}, {});
-    post(PasteChord::keyV, modifiers);
+    const PasteChord chord = window ? PasteChord::forWindow(window->wmClassInstance.toStdString(),
+                                                            window->wmClassName.toStdString())
+                                    : PasteChord::forWindow({}, {});
+    if (chord.fromPrimary)
+        services_.clipboard.copyToPrimary();
+    post(chord.keyCode, chord.modifiers);
 }
 
 void PasteSimulator::post(std::uint16_t keyCode, std::uint64_t modifiers) { services_.keys.post(keyCode, modifiers); }

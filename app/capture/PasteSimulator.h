@@ -17,7 +17,6 @@ class AccessibilityPrompt;
 // `then` runs exactly once on every road, refusals included.
 class PasteSimulator {
 public:
-    static constexpr std::uint16_t keyV = 9;
     static constexpr std::uint16_t keyReturn = 36;
 
     PasteSimulator(CaptureServices services, AccessibilityPrompt& prompt);

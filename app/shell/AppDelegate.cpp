@@ -286,6 +286,7 @@ void AppDelegate::startCapture()
         });
     capture_->startWatcher();
     capture_->refreshPasteAccess();
+    capture_->registerTestHooksIfAsked();
 }
 
 LaunchFacts AppDelegate::launchFacts()

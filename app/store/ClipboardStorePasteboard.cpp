@@ -33,8 +33,12 @@ bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, boo
     const ClipContent& content = item.content;
     switch (content.kind) {
     case ClipContent::Kind::text:
-        if (item.rtfData && !plainOnly)
-            data->setData(QStringLiteral("text/rtf"), QByteArray::fromStdString(*item.rtfData));
+        // The rich form goes back as it came: RTF, or the HTML most Linux programs offer instead.
+        if (item.rtfData && !plainOnly) {
+            const QByteArray rich = QByteArray::fromStdString(*item.rtfData);
+            const bool rtf = rich.trimmed().startsWith("{\\rtf");
+            data->setData(rtf ? QStringLiteral("text/rtf") : QStringLiteral("text/html"), rich);
+        }
         data->setText(QString::fromStdString(content.text));
         break;
     case ClipContent::Kind::image: {

@@ -7,15 +7,30 @@
 
 namespace morvel {
 
+namespace {
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), Ascii::lower);
+    return text;
+}
+
+bool either(const std::set<std::string>& names, const std::string& instance, const std::string& name)
+{
+    return names.contains(lowered(instance)) || names.contains(lowered(name));
+}
+
+}
+
 const std::set<std::string>& PasteChord::terminals()
 {
     static const std::set<std::string> names = {
-        "xterm",
-        "uxterm",
         "gnome-terminal",
         "gnome-terminal-server",
         "org.gnome.console",
         "kgx",
+        "org.gnome.ptyxis",
+        "ptyxis",
         "konsole",
         "xfce4-terminal",
         "terminator",
@@ -23,8 +38,6 @@ const std::set<std::string>& PasteChord::terminals()
         "com.gexperts.tilix",
         "alacritty",
         "kitty",
-        "urxvt",
-        "rxvt",
         "st",
         "st-256color",
         "lxterminal",
@@ -41,29 +54,26 @@ const std::set<std::string>& PasteChord::terminals()
         "eterm",
         "deepin-terminal",
         "io.elementary.terminal",
-        "ptyxis",
         "blackbox",
+        "com.raggesilver.blackbox",
     };
     return names;
 }
 
-namespace {
-std::string lowered(std::string text)
+const std::set<std::string>& PasteChord::primaryTerminals()
 {
-    std::transform(text.begin(), text.end(), text.begin(), Ascii::lower);
-    return text;
-}
+    static const std::set<std::string> names = {"xterm", "uxterm", "rxvt", "urxvt", "rxvt-unicode"};
+    return names;
 }
 
-bool PasteChord::isTerminal(const std::string& wmClassInstance, const std::string& wmClassName)
+PasteChord PasteChord::forWindow(const std::string& wmClassInstance, const std::string& wmClassName)
 {
-    return terminals().contains(lowered(wmClassInstance)) || terminals().contains(lowered(wmClassName));
-}
-
-std::uint64_t PasteChord::modifiers(const std::string& wmClassInstance, const std::string& wmClassName)
-{
-    const std::uint64_t ctrl = HotkeyCombo::Modifier::ctrl;
-    return isTerminal(wmClassInstance, wmClassName) ? ctrl | HotkeyCombo::Modifier::shift : ctrl;
+    using Modifier = HotkeyCombo::Modifier;
+    if (either(primaryTerminals(), wmClassInstance, wmClassName))
+        return {keyInsert, Modifier::shift, true};
+    if (either(terminals(), wmClassInstance, wmClassName))
+        return {keyV, Modifier::ctrl | Modifier::shift, false};
+    return {keyV, Modifier::ctrl, false};
 }
 
 }

@@ -17,6 +17,7 @@ public:
     using Offer = std::vector<std::pair<QString, QByteArray>>;
 
     explicit MemoryClipboard(Scheduler* scheduler = nullptr) : scheduler_(scheduler) {}
+    void answerThrough(Scheduler* scheduler) { scheduler_ = scheduler; }
 
     long changeCount() const override { return changeCount_; }
     QString text() const override
@@ -39,6 +40,12 @@ public:
     bool ownsContent() const override { return ownsContent_; }
     // What the clipboard holds now, or nothing.
     const QMimeData* mimeData() const { return data_.get(); }
+    void copyToPrimary() override
+    {
+        if (ownsContent_ && data_)
+            primaryText = data_->text();
+    }
+    QString primaryText;
 
     void read(TypeChooser wanted, ReadDone done) override
     {
@@ -101,7 +108,6 @@ public:
     }
     std::optional<bool> keepAnswer;
 
-    const QMimeData* written() const { return data_.get(); }
     int writes = 0;
 
 private:

@@ -1,0 +1,37 @@
+#pragma once
+#include "app/capture/CaptureServices.h"
+
+#include <QObject>
+#include <functional>
+
+namespace morvel {
+
+class ClipboardMonitor;
+
+// Morvel as the desktop's clipboard manager. On X11 a copy lives in the program that made it; so
+// that the clipboard keeps its content when that program quits, Morvel then serves the clip it
+// kept of that copy itself: at once when an exiting program asks for it (SAVE_TARGETS), or as soon
+// as an owner is seen gone. A copy the watcher did not keep (concealed, ignored, paused, refused by
+// the store) is never served: its clipboard stays empty.
+class ClipboardKeeper final : public QObject {
+    Q_OBJECT
+public:
+    // Longest wait for the watcher's verdict on a copy whose program asks to keep it.
+    static constexpr double verdictTimeout = 1.5;
+    static constexpr double verdictPoll = 0.05;
+
+    ClipboardKeeper(CaptureServices services, ClipboardMonitor& monitor, QObject* parent = nullptr);
+    ~ClipboardKeeper() override;
+
+private:
+    void ownerGone(long changeCount);
+    void keepRequested(long changeCount, std::function<void(bool)> answer);
+    void awaitVerdict(long changeCount, double deadline, std::function<void(bool)> answer);
+    // Puts the kept clip of this change on the clipboard as ours; false when there is none.
+    bool serveKept(long changeCount, const char* why);
+
+    CaptureServices services_;
+    ClipboardMonitor& monitor_;
+};
+
+}

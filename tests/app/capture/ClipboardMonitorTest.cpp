@@ -1,0 +1,272 @@
+#include "tests/app/capture/CaptureFixture.h"
+
+#include <QDir>
+#include <QUrl>
+
+namespace morvel::testing {
+namespace {
+
+class ClipboardMonitorTest : public CaptureFixture {
+protected:
+    void SetUp() override
+    {
+        CaptureFixture::SetUp();
+        monitor = std::make_unique<ClipboardMonitor>(captureServices());
+        monitor->start();
+    }
+
+    // Another program copies; the next tick reads it.
+    long copy(MemoryClipboard::Offer offer)
+    {
+        memoryClipboard.offerFromElsewhere(std::move(offer));
+        const long cc = memoryClipboard.changeCount();
+        scheduler.advance(ClipboardMonitor::pollInterval);
+        return cc;
+    }
+
+    static MemoryClipboard::Offer text(const char* value)
+    {
+        return {{"UTF8_STRING", value}, {"text/plain;charset=utf-8", value}};
+    }
+
+    std::unique_ptr<ClipboardMonitor> monitor;
+};
+
+// What one copy becomes, by its forms and the rules in force.
+TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
+{
+    const QByteArray png = picture("PNG", 8, 6);
+    const QString folder = root.path() + "/copied";
+    QDir().mkpath(folder);
+    const QString pdf = writeFile(folder + "/Report.pdf", "%PDF-1.4 report");
+    const QString video = writeFile(folder + "/Clip.mp4", "not really a video");
+    const QString song = writeFile(folder + "/Song.mp3", "not really a song");
+    const QString svgHeader = R"(<svg xmlns="http://www.w3.org/2000/svg">)";
+    const QString bigSvg =
+        writeFile(folder + "/big.svg", (svgHeader + QString(5'000'000 - svgHeader.size(), ' ')).toUtf8());
+    const QString tooBigSvg =
+        writeFile(folder + "/toobig.svg", (svgHeader + QString(5'000'001 - svgHeader.size(), ' ')).toUtf8());
+    const auto uri = [](const QString& path) { return QUrl::fromLocalFile(path).toEncoded() + "\r\n"; };
+
+    using Kind = ClipContent::Kind;
+    struct Case {
+        const char* name;
+        MemoryClipboard::Offer offer;
+        std::function<void()> arrange;
+        std::string line;  // after "cc=<n> "
+        std::optional<Kind> kind;
+        std::string text;
+        std::optional<std::string> rich;
+    };
+    const std::string captured = "captured on first read";
+    const Case cases[] = {
+        {"plain text", text("hello there"), {}, captured, Kind::text, "hello there", std::nullopt},
+        {"text with HTML keeps the HTML as its rich form",
+         {{"UTF8_STRING", "bold move"}, {"text/html", "<b>bold</b> move"}},
+         {},
+         captured,
+         Kind::text,
+         "bold move",
+         "<b>bold</b> move"},
+        {"RTF wins over HTML as the rich form",
+         {{"text/html", "<i>x</i> y"}, {"text/rtf", "{\\rtf1 x y}"}, {"UTF8_STRING", "x y"}},
+         {},
+         captured,
+         Kind::text,
+         "x y",
+         "{\\rtf1 x y}"},
+        {"Latin-1 STRING only", {{"STRING", "caf\xe9"}}, {}, captured, Kind::text, "caf\u00e9", std::nullopt},
+        {"a picture with plain text is a picture",
+         {{"image/png", png}, {"UTF8_STRING", "alt"}},
+         {},
+         captured,
+         Kind::image,
+         "",
+         std::nullopt},
+        {"rich text with a picture is text",
+         {{"image/png", png}, {"text/html", "<p>caption</p>"}, {"UTF8_STRING", "caption"}},
+         {},
+         captured,
+         Kind::text,
+         "caption",
+         "<p>caption</p>"},
+        {"an SVG type", {{"image/svg+xml", svgHeader.toUtf8() + "</svg>"}}, {}, captured, Kind::svg, "", std::nullopt},
+        {"SVG as text", text("  <svg viewBox='0 0 1 1'></svg>\n"), {}, captured, Kind::svg, "", std::nullopt},
+        {"a PDF file", {{"text/uri-list", uri(pdf)}}, {}, captured, Kind::file, "", std::nullopt},
+        {"a video file from the file manager",
+         {{"x-special/gnome-copied-files", "copy\n" + uri(video)}},
+         {},
+         captured,
+         Kind::video,
+         "",
+         std::nullopt},
+        {"audio files count as videos", {{"text/uri-list", uri(song)}}, {}, captured, Kind::video, "", std::nullopt},
+        {"an SVG file of 5,000,000 bytes", {{"text/uri-list", uri(bigSvg)}}, {}, captured, Kind::svg, "", std::nullopt},
+        {"an SVG file one byte larger is not read: its name is the text",
+         {{"text/uri-list", uri(tooBigSvg)}, {"UTF8_STRING", tooBigSvg.toUtf8()}},
+         {},
+         captured,
+         Kind::text,
+         tooBigSvg.toStdString(),
+         std::nullopt},
+        {"a password manager's copy",
+         {{"UTF8_STRING", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}},
+         {},
+         "marked concealed/transient — not recorded",
+         std::nullopt,
+         "",
+         std::nullopt},
+        {"capture paused", text("while paused"), [this] { captureEnabled = false; }, "saving is paused — not recorded",
+         std::nullopt, "", std::nullopt},
+        {"a sequential paste running", text("mid-run"), [this] { store->isPastingSequentially = true; },
+         "Morvel is pasting several clips — not recorded", std::nullopt, "", std::nullopt},
+        {"our own write, however many were pending", text("ours"), [this] { store->pendingStoreWriteSkips = 3; },
+         "Morvel's own paste — not recorded", std::nullopt, "", std::nullopt},
+        {"an ignored program", text("ignored"), [this] { excludedApps = {"Text Editor"}; },
+         "Text Editor is on the ignored apps list — not recorded. types: UTF8_STRING, text/plain;charset=utf-8",
+         std::nullopt, "", std::nullopt},
+        {"a program without a name is never ignored", text("nameless"),
+         [this] {
+             excludedApps = {""};
+             windows.active = window(7, 77, "", "");
+         },
+         captured, Kind::text, "nameless", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        captureEnabled = true;
+        excludedApps.clear();
+        windows.active = editor;
+        store->isPastingSequentially = false;
+        store->pendingStoreWriteSkips = 0;
+        if (c.arrange)
+            c.arrange();
+        const std::size_t before = store->items().size();
+        const Uuid newestBefore = before ? store->items().front().id : Uuid();
+        const long cc = copy(c.offer);
+        EXPECT_TRUE(hasLine(linesFor(cc), "cc=" + std::to_string(cc) + " " + c.line)) << captureLines.back();
+        EXPECT_EQ(monitor->lastChangeCount(), cc);
+        if (!c.kind) {
+            EXPECT_EQ(store->items().size(), before);
+            continue;
+        }
+        ASSERT_FALSE(store->items().empty());
+        const ClipItem& clip = store->items().front();
+        EXPECT_NE(clip.id, newestBefore);
+        EXPECT_EQ(clip.content.kind, *c.kind);
+        if (*c.kind == Kind::text) {
+            EXPECT_EQ(clip.content.text, c.text);
+        }
+        EXPECT_EQ(clip.rtfData ? std::optional<std::string>(*clip.rtfData) : std::nullopt, c.rich);
+        if (windows.active == editor) {
+            EXPECT_EQ(clip.sourceApp.value_or(""), "Text Editor");
+            EXPECT_EQ(clip.sourceBundleID.value_or(""), "org.gnome.gedit");
+        }
+    }
+    EXPECT_EQ(store->pendingStoreWriteSkips, 0);
+}
+
+TEST_F(ClipboardMonitorTest, WhatIsThereAtStartIsNeverCaptured)
+{
+    monitor.reset();
+    memoryClipboard.copyFromElsewhere("before launch");
+    ClipboardMonitor late(captureServices());
+    late.start();
+    scheduler.advance(1);
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_EQ(memoryClipboard.pendingReads(), 0u);
+}
+
+TEST_F(ClipboardMonitorTest, ACopyMadeWhilePausedStaysUncapturedAfterResuming)
+{
+    captureEnabled = false;
+    const long cc = copy(text("secret plan"));
+    captureEnabled = true;
+    scheduler.advance(2);
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_EQ(linesFor(cc), std::vector<std::string>{"cc=" + std::to_string(cc) + " saving is paused — not recorded"});
+}
+
+TEST_F(ClipboardMonitorTest, AnEmptyChangeWaitsWithOneLineUntilItsFormsLand)
+{
+    const long cc = copy({});
+    scheduler.advance(1);
+    EXPECT_EQ(linesFor(cc), std::vector<std::string>{"cc=" + std::to_string(cc)
+                                                     + " clipboard empty for now — waiting for the copy to land"});
+    memoryClipboard.replaceOffer(text("landed"));
+    scheduler.advance(ClipboardMonitor::pollInterval);
+    ASSERT_EQ(texts(), std::vector<std::string>{"landed"});
+    EXPECT_TRUE(hasLine(linesFor(cc), "cc=" + std::to_string(cc) + " captured on first read"));
+}
+
+TEST_F(ClipboardMonitorTest, AnUnreadableCopyIsTriedTwelveTimesOverTenSecondsThenGivenUp)
+{
+    const long cc = copy(text(" \n\t "));
+    const double start = scheduler.clock().now();
+    scheduler.advance(10.0);
+    EXPECT_FALSE(hasLine(captureLines, "cc=" + std::to_string(cc)
+                                           + " GAVE UP after 12 attempts (remote=false, window 10.2s) — clip lost"));
+    scheduler.advance(0.3);
+    EXPECT_TRUE(hasLine(captureLines, "cc=" + std::to_string(cc)
+                                          + " GAVE UP after 12 attempts (remote=false, window 10.2s) — clip lost"));
+    int unreadable = 0;
+    for (const auto& line : linesFor(cc))
+        unreadable += line.find("still unreadable") != std::string::npos;
+    EXPECT_EQ(unreadable, 12);
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_LT(scheduler.clock().now() - start, 10.6);
+}
+
+TEST_F(ClipboardMonitorTest, DataThatLandsLateIsCapturedOnADeferredRead)
+{
+    const long cc = copy({{"image/png", QByteArray()}});
+    memoryClipboard.replaceOffer({{"image/png", picture("PNG")}});
+    scheduler.advance(0.25);
+    ASSERT_EQ(store->items().size(), 1u);
+    EXPECT_EQ(store->items().front().content.kind, ClipContent::Kind::image);
+    bool deferred = false;
+    for (const auto& line : linesFor(cc))
+        deferred |=
+            line.rfind("cc=" + std::to_string(cc) + " captured on deferred attempt 1 (remote=false, read ", 0) == 0;
+    EXPECT_TRUE(deferred);
+}
+
+TEST_F(ClipboardMonitorTest, ANewerCopyEndsAChainOfDeferredReadsSilently)
+{
+    const long first = copy(text("   "));
+    scheduler.advance(1.0);
+    const long second = copy(text("newer"));
+    scheduler.advance(12);
+    EXPECT_EQ(texts(), std::vector<std::string>{"newer"});
+    for (const auto& line : linesFor(first))
+        EXPECT_EQ(line.find("GAVE UP"), std::string::npos) << line;
+    EXPECT_TRUE(hasLine(linesFor(second), "cc=" + std::to_string(second) + " captured on first read"));
+}
+
+TEST_F(ClipboardMonitorTest, ACopyFromAnotherDeviceIsReadLaterAndNamedSo)
+{
+    const long cc = copy({{"com.apple.is-remote-clipboard", ""}, {"UTF8_STRING", "from my phone"}});
+    EXPECT_TRUE(store->items().empty());
+    scheduler.advance(0.39);
+    EXPECT_TRUE(store->items().empty());
+    scheduler.advance(0.02);
+    ASSERT_EQ(texts(), std::vector<std::string>{"from my phone"});
+    EXPECT_EQ(store->items().front().sourceApp.value_or(""), "Nearby Device");
+    EXPECT_FALSE(store->items().front().sourceBundleID.has_value());
+    EXPECT_TRUE(hasLine(linesFor(cc), "cc=" + std::to_string(cc)
+                                          + " REMOTE clip detected; deferring first read. types: "
+                                            "com.apple.is-remote-clipboard, UTF8_STRING"));
+}
+
+TEST_F(ClipboardMonitorTest, AnOwnerThatDoesNotAnswerReadsAsEmptyAndIsLookedAtAgain)
+{
+    memoryClipboard.silent = true;
+    const long cc = copy(text("slow owner"));
+    EXPECT_EQ(monitor->lastChangeCount(), cc - 1);
+    memoryClipboard.silent = false;
+    scheduler.advance(ClipboardMonitor::pollInterval);
+    EXPECT_EQ(texts(), std::vector<std::string>{"slow owner"});
+}
+
+}
+}
