@@ -1,0 +1,201 @@
+#include "platform/QtClipboard.h"
+#include "platform/X11SelectionThread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <atomic>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <xcb/xcb.h>
+
+namespace morvel {
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+bool haveXclip()
+{
+    return QGuiApplication::platformName() == QStringLiteral("xcb")
+           && !QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty();
+}
+
+// xclip owning the clipboard with one form, until it is stopped or another owner comes.
+struct Xclip {
+    Xclip(const QString& type, const QByteArray& bytes)
+    {
+        file.open();
+        file.write(bytes);
+        file.flush();
+        process.start(QStringLiteral("xclip"),
+                      {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                       QStringLiteral("-t"), type, QStringLiteral("-i"), file.fileName()});
+        process.waitForStarted();
+    }
+    ~Xclip()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    QTemporaryFile file;
+    QProcess process;
+};
+
+ClipboardSnapshot read(Clipboard& clipboard, Clipboard::TypeChooser wanted)
+{
+    std::optional<ClipboardSnapshot> answer;
+    clipboard.read(std::move(wanted), [&answer](ClipboardSnapshot snapshot) { answer = std::move(snapshot); });
+    EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    return answer.value_or(ClipboardSnapshot{});
+}
+
+TEST(SelectionReadTest, CountsCopiesReadsTheirFormsAndSeesTheirOwnerGo)
+{
+    if (!haveXclip())
+        GTEST_SKIP() << "needs an X display and xclip";
+    QtClipboard clipboard;
+    std::vector<long> gone;
+    clipboard.setOwnerGoneHandler([&gone](long cc) { gone.push_back(cc); });
+    waitUntil([] { return false; }, 200);
+    const long start = clipboard.changeCount();
+
+    auto owner = std::make_unique<Xclip>(QStringLiteral("UTF8_STRING"), "from xclip");
+    ASSERT_TRUE(waitUntil([&] { return clipboard.changeCount() == start + 1; }));
+    EXPECT_FALSE(clipboard.ownsContent());
+    QStringList offered;
+    const auto snapshot = read(clipboard, [&offered](const QStringList& types) {
+        offered = types;
+        return types;
+    });
+    EXPECT_EQ(snapshot.changeCount, start + 1);
+    EXPECT_EQ(snapshot.types, QStringList{QStringLiteral("UTF8_STRING")});
+    EXPECT_EQ(offered, snapshot.types);
+    EXPECT_EQ(snapshot.first({QStringLiteral("UTF8_STRING")}).value_or(""), "from xclip");
+
+    // The owner quits: no change is counted, and the manager hears of it.
+    owner.reset();
+    ASSERT_TRUE(waitUntil([&] { return !gone.empty(); }));
+    EXPECT_EQ(gone, std::vector<long>{start + 1});
+    EXPECT_EQ(clipboard.changeCount(), start + 1);
+    EXPECT_TRUE(read(clipboard, [](const QStringList& types) { return types; }).types.isEmpty());
+
+    // Our own writes count once, at the write, and are read without asking the X server.
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("ours"));
+    clipboard.write(data);
+    EXPECT_EQ(clipboard.changeCount(), start + 2);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(clipboard.changeCount(), start + 2);
+    EXPECT_TRUE(clipboard.ownsContent());
+    EXPECT_TRUE(read(clipboard, [](const QStringList& types) { return types; }).types.contains("text/plain"));
+}
+
+TEST(SelectionReadTest, ALargePictureComesWholeInPieces)
+{
+    if (!haveXclip())
+        GTEST_SKIP() << "needs an X display and xclip";
+    QtClipboard clipboard;
+    QImage noise(1200, 900, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, static_cast<QRgb>((x * 7919u) ^ (y * 104729u) ^ (x * y)));
+    QTemporaryFile png;
+    png.setFileTemplate(QStringLiteral("XXXXXX.png"));
+    ASSERT_TRUE(png.open());
+    ASSERT_TRUE(noise.save(&png, "PNG"));
+    png.flush();
+    png.seek(0);
+    const QByteArray bytes = png.readAll();
+    ASSERT_GT(bytes.size(), 1 << 20);  // far above one request: an INCR transfer
+
+    const long before = clipboard.changeCount();
+    Xclip owner(QStringLiteral("image/png"), bytes);
+    ASSERT_TRUE(waitUntil([&] { return clipboard.changeCount() > before; }));
+    const auto snapshot = read(clipboard, [](const QStringList& types) { return types; });
+    EXPECT_EQ(snapshot.first({QStringLiteral("image/png")}).value_or(QByteArray()), bytes);
+}
+
+// An owner that takes the clipboard and then never answers: reads end empty after their time-out
+// while the main thread goes on.
+TEST(SelectionReadTest, AnOwnerThatNeverAnswersBlocksNothing)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    xcb_connection_t* hung = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(hung));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(hung)).data;
+    const xcb_window_t window = xcb_generate_id(hung);
+    xcb_create_window(hung, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(hung, xcb_intern_atom(hung, 0, 9, "CLIPBOARD"), nullptr);
+    ASSERT_NE(atom, nullptr);
+
+    std::atomic<bool> answered{false};
+    ClipboardSnapshot snapshot;
+    X11SelectionThread::Limits limits;
+    limits.targetsTimeout = 0.3;
+    X11SelectionThread selection(qgetenv("DISPLAY"), {}, limits);
+    ASSERT_TRUE(waitUntil([&] { return selection.connected(); }));
+    waitUntil([] { return false; }, 100);
+    const long before = selection.changeCount();
+    xcb_set_selection_owner(hung, window, atom->atom, XCB_CURRENT_TIME);
+    xcb_flush(hung);
+    std::free(atom);
+    ASSERT_TRUE(waitUntil([&] { return selection.changeCount() == before + 1; }));
+
+    QElapsedTimer timer;
+    timer.start();
+    selection.read([](const QStringList& types) { return types; },
+                   [&](ClipboardSnapshot result) {
+                       snapshot = std::move(result);
+                       answered = true;
+                   });
+    EXPECT_LT(timer.elapsed(), 20);  // the caller never waits
+    ASSERT_TRUE(waitUntil([&] { return answered.load(); }, 3000));
+    EXPECT_TRUE(snapshot.types.isEmpty());
+    EXPECT_LT(timer.elapsed(), 2000);
+    xcb_disconnect(hung);
+}
+
+TEST(SelectionReadTest, AReadStopsAtItsSizeLimit)
+{
+    if (!haveXclip())
+        GTEST_SKIP() << "needs an X display and xclip";
+    X11SelectionThread::Limits limits;
+    limits.maxBytes = 100000;
+    X11SelectionThread selection(qgetenv("DISPLAY"), {}, limits);
+    ASSERT_TRUE(waitUntil([&] { return selection.connected(); }));
+    const long before = selection.changeCount();
+    Xclip owner(QStringLiteral("text/plain"), QByteArray(400000, 'x'));
+    ASSERT_TRUE(waitUntil([&] { return selection.changeCount() > before; }));
+    std::atomic<bool> answered{false};
+    ClipboardSnapshot snapshot;
+    selection.read([](const QStringList& types) { return types; },
+                   [&](ClipboardSnapshot result) {
+                       snapshot = std::move(result);
+                       answered = true;
+                   });
+    ASSERT_TRUE(waitUntil([&] { return answered.load(); }));
+    EXPECT_EQ(snapshot.types, QStringList{QStringLiteral("text/plain")});
+    EXPECT_TRUE(snapshot.data.empty());
+}
+
+}
+}
