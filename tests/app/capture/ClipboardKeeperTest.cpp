@@ -33,7 +33,7 @@ TEST_F(ClipboardKeeperTest, AKeptCopyOutlivesItsProgram)
     memoryClipboard.ownerExits();
     ASSERT_TRUE(memoryClipboard.ownsContent());
     EXPECT_EQ(memoryClipboard.text(), QStringLiteral("keep me"));
-    EXPECT_EQ(memoryClipboard.written()->data("text/html"), "<b>keep</b> me");
+    EXPECT_EQ(memoryClipboard.mimeData()->data("text/html"), "<b>keep</b> me");
     scheduler.advance(ClipboardMonitor::pollInterval);
     EXPECT_EQ(texts(), std::vector<std::string>{"keep me"});  // our own write, not a new clip
 }
