@@ -164,7 +164,7 @@ TEST_F(PopupPickingTest, ShiftOrAltPastesPlainText)
     store->addText("rich", std::string("<b>rich</b>"), std::nullopt, std::nullopt);
     auto& popup = makeView();
     popup.digitPressed(1);
-    EXPECT_TRUE(formats().contains(QStringLiteral("text/rtf")));
+    EXPECT_TRUE(formats().contains(QStringLiteral("text/html")));  // the rich form as it came: HTML
     for (const auto held : {Qt::ShiftModifier, Qt::AltModifier}) {
         modifiers = held;
         popup.digitPressed(1);
