@@ -18,12 +18,15 @@
 #include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteSimulator.h"
 #include "app/store/ClipboardStore.h"
+#include "app/sync/SyncAccount.h"
+#include "app/sync/SyncCoordinator.h"
 #include "core/base/DataPaths.h"
 #include "core/secrets/SensitiveDataDetector.h"
 #include "platform/AutostartLoginItem.h"
 #include "platform/DBusSingleInstance.h"
 #include "platform/EwmhActiveWindowTracker.h"
 #include "platform/JsonDefaultsFile.h"
+#include "platform/LibsecretSecretStore.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtScheduler.h"
 #include "platform/SessionAccessibilityTrust.h"
@@ -266,6 +269,21 @@ void AppDelegate::openStore()
     // The secret rules take a few hundred milliseconds to compile: do it before the first copy, off this thread.
     QThreadPool::globalInstance()->start([] { SensitiveDataDetector::prepare(); });
     startCapture();
+    startSync();
+}
+
+// Sync follows its settings from here on; its first connection reads the Secret Service off this thread.
+void AppDelegate::startSync()
+{
+    const QString syncFolder = *dataHome_ + "/Morvel/sync";
+    store_->setIncomingFolder(CloudTransport::incomingFolder(syncFolder));
+    syncAccount_ = std::make_unique<SyncAccount>(*defaults_, std::make_shared<LibsecretSecretStore>());
+    SyncCoordinatorServices services{*store_, settings(), *defaults_, *scheduler_, syncFolder, true, {}, {}, {}};
+    services.database = [this] { return syncAccount_->database(); };
+    services.syncKey = [this] { return syncAccount_->syncKey(); };
+    services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
+    sync_ = std::make_unique<SyncCoordinator>(std::move(services));
+    sync_->start();
 }
 
 // The watcher starts, then paste access is read, as the launch's steps say.
@@ -324,6 +342,7 @@ void AppDelegate::applicationWillTerminate()
     // The watcher stops first; closing the store saves what is unsaved and removes the private
     // paste folders.
     capture_.reset();
+    sync_.reset();
     store_.reset();
     defaults_->flush();
 }

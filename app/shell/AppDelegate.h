@@ -21,6 +21,8 @@ class Capture;
 class ClipboardStore;
 class EwmhActiveWindowTracker;
 class HotkeyManager;
+class SyncAccount;
+class SyncCoordinator;
 class HelperTipStore;
 class JsonDefaultsFile;
 class QtClipboard;
@@ -59,6 +61,7 @@ private:
     CaptureLog& captureLog();
     QQmlEngine& engine();
     void openStore();
+    void startSync();
     void startCapture();
     void startPopup();
     void quit();
@@ -86,6 +89,8 @@ private:
     std::unique_ptr<HelperTipStore> helperTips_;
     std::unique_ptr<QtClipboard> clipboard_;
     std::unique_ptr<ClipboardStore> store_;
+    std::unique_ptr<SyncAccount> syncAccount_;
+    std::unique_ptr<SyncCoordinator> sync_;
     std::unique_ptr<Capture> capture_;
     AppState appState_;
     // The window commands, for the windows of the views to take.

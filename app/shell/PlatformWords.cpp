@@ -8,7 +8,7 @@ namespace morvel {
 namespace {
 
 // Longer phrases come before the shorter ones they contain.
-constexpr std::array<std::pair<const char16_t*, const char16_t*>, 31> kWords{{
+constexpr std::array<std::pair<const char16_t*, const char16_t*>, 32> kWords{{
     {u"the Finder", u"the file manager"},
     {u"Finder", u"the file manager"},
     {u"the Mac they were copied on", u"the computer they were copied on"},
@@ -29,6 +29,7 @@ constexpr std::array<std::pair<const char16_t*, const char16_t*>, 31> kWords{{
     {u"Morvel's iCloud data", u"Morvel's data on the sync server"},
     {u"This build can't reach iCloud", u"This build can't reach a sync server"},
     {u"your own iCloud", u"your own sync server"},
+    {u"your private iCloud database", u"your database on the sync server"},
     {u"disconnected from iCloud", u"disconnected from the sync server"},
     {u"connected to iCloud", u"connected to the sync server"},
     {u"from iCloud", u"from the sync server"},

@@ -1,9 +1,35 @@
 #include "app/shell/AppDelegate.h"
 
+#include "app/defaults/AppDefaults.h"
+#include "app/sync/CloudProbe.h"
+#include "app/sync/SyncAccount.h"
+#include "platform/JsonDefaultsFile.h"
+#include "platform/LibsecretSecretStore.h"
+#include "platform/QtScheduler.h"
+
 #include <QApplication>
+#include <QCoreApplication>
+
+namespace {
+
+// The probe runs alone, without a display or the single-instance hand-over, and ends the process.
+int runCloudProbe(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    morvel::QtScheduler scheduler;
+    morvel::JsonDefaultsFile file(morvel::JsonDefaultsFile::standardPath());
+    morvel::AppDefaults defaults(file, scheduler);
+    morvel::SyncAccount account(defaults, std::make_shared<morvel::LibsecretSecretStore>());
+    const auto database = account.database();
+    return morvel::CloudProbe::run(*database, account.server().isSet(), stdout);
+}
+
+}
 
 int main(int argc, char** argv)
 {
+    if (morvel::CloudProbe::requested())
+        return runCloudProbe(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvel"));
     QApplication::setApplicationVersion(QStringLiteral(MORVEL_VERSION));

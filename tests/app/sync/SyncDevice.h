@@ -2,6 +2,7 @@
 #include "app/defaults/AppDefaults.h"
 #include "app/shell/SettingsStore.h"
 #include "app/store/ClipboardStore.h"
+#include "app/sync/SyncAccount.h"
 #include "app/sync/SyncCoordinator.h"
 #include "core/sync/sealing/SyncCrypto.h"
 #include "platform/testing/FakeLoginItem.h"
@@ -35,6 +36,7 @@ public:
         , defaults_(std::make_unique<AppDefaults>(defaultsFile_, scheduler_))
     {
         defaults_->set(SyncCoordinator::betaKey, true);
+        account_ = std::make_unique<SyncAccount>(*defaults_, secrets_);
         if (key)
             setKey(*key);
         settings_ = std::make_unique<SettingsStore>(*defaults_, loginItem_);
@@ -60,15 +62,7 @@ public:
     {
         SyncCoordinatorServices services{*store_, *settings_, *defaults_, scheduler_, syncFolder(),
                                          true,    database_,  {},         {}};
-        services.syncKey = [this]() -> SecretStore::Result<std::optional<SyncBytes>> {
-            auto stored = secrets_.read("sync key");
-            if (auto* unavailable = std::get_if<SecretStore::Unavailable>(&stored))
-                return *unavailable;
-            const auto& text = std::get<std::optional<std::string>>(stored);
-            if (!text)
-                return std::optional<SyncBytes>();
-            return std::optional<SyncBytes>(SyncBytes(text->begin(), text->end()));
-        };
+        services.syncKey = [this] { return account_->syncKey(); };
         services.captureLog = [this](const std::function<QString()>& message) { note(message()); };
         coordinator_ = std::make_unique<SyncCoordinator>(std::move(services));
         coordinator_->start();
@@ -79,7 +73,7 @@ public:
         openCoordinator();
     }
 
-    void setKey(const SyncBytes& key) { secrets_.write("sync key", "", std::string(key.begin(), key.end())); }
+    void setKey(const SyncBytes& key) { account_->storeSyncKey(key); }
     void turnOn(SyncScope scope = SyncScope::everything)
     {
         settings_->setSyncScope(scope);
@@ -117,7 +111,8 @@ public:
     ClipboardStore& store() { return *store_; }
     SettingsStore& settings() { return *settings_; }
     SyncCoordinator& coordinator() { return *coordinator_; }
-    MemorySecretStore& secrets() { return secrets_; }
+    MemorySecretStore& secrets() { return *secrets_; }
+    SyncAccount& account() { return *account_; }
     ManualScheduler& scheduler() { return scheduler_; }
     QString syncFolder() const { return root_.path() + "/Morvel/sync"; }
     QString dataFolder() const { return root_.path() + "/Morvel"; }
@@ -169,7 +164,8 @@ private:
     std::unique_ptr<AppDefaults> defaults_;
     FakeLoginItem loginItem_;
     MemoryClipboard clipboard_;
-    MemorySecretStore secrets_;
+    std::shared_ptr<MemorySecretStore> secrets_ = std::make_shared<MemorySecretStore>();
+    std::unique_ptr<SyncAccount> account_;
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<ClipboardStore> store_;
     DatabaseFactory database_;
