@@ -98,7 +98,8 @@ public:
     {
         QCoreApplication::processEvents();
         for (auto* device : all())
-            device->scheduler_.advance(0.7);
+            if (!device->frozen_)
+                device->scheduler_.advance(0.7);
         QCoreApplication::processEvents();
     }
     // Nothing waits to go out, to come in or to be captured.
@@ -108,6 +109,8 @@ public:
                && coordinator_->transport()->isIdle() && coordinator_->transport()->outgoingCount() == 0;
     }
 
+    // A frozen device's clock stands still: its debounce does not run.
+    void setFrozen(bool frozen) { frozen_ = frozen; }
     ClipboardStore& store() { return *store_; }
     SettingsStore& settings() { return *settings_; }
     SyncCoordinator& coordinator() { return *coordinator_; }
@@ -170,6 +173,7 @@ private:
     std::unique_ptr<ClipboardStore> store_;
     DatabaseFactory database_;
     std::unique_ptr<SyncCoordinator> coordinator_;
+    bool frozen_ = false;
     mutable std::mutex linesLock_;
     std::vector<std::string> lines_;
 };
