@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace morvel {
@@ -111,6 +112,7 @@ private:
     SyncReplica replica_{std::string()};
     std::map<std::string, std::string> fileHashes_;
     std::map<std::string, SyncBytes> fileKeys_;
+    std::unordered_map<std::string, std::pair<std::string, std::string>> textHashes_;  // id: text, fingerprint
     bool hashing_ = false;
     std::shared_ptr<FileTable> files_ = std::make_shared<FileTable>();
     std::vector<SyncClipSnapshot> lastClips_;

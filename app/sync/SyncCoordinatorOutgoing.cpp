@@ -147,7 +147,11 @@ std::vector<SyncClipSnapshot> SyncCoordinator::snapshotClips()
         snapshot.kind = kindOf(item.content.kind);
         if (item.content.isText()) {
             snapshot.text = item.content.text;
-            snapshot.contentHash = SyncHash::ofText(item.content.text);
+            // Fingerprints of texts are kept: a capture looks at every clip each time.
+            auto& known = textHashes_[snapshot.id];
+            if (known.first != item.content.text)
+                known = {item.content.text, SyncHash::ofText(item.content.text)};
+            snapshot.contentHash = known.second;
             snapshots.push_back(std::move(snapshot));
             continue;
         }

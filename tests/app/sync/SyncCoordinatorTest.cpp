@@ -1,5 +1,7 @@
 #include "SyncDevice.h"
 
+#include <gtest/gtest.h>
+
 #include "app/sync/CloudProbe.h"
 #include "platform/testing/MemoryCloudDatabase.h"
 
@@ -17,7 +19,10 @@ protected:
         return std::make_unique<SyncDevice>(
             [shared, owner] { return std::make_shared<MemoryCloudDatabase>(shared, owner); }, key);
     }
-    void add(SyncDevice& d, const std::string& text) { d.store().addText(text, std::nullopt, std::nullopt, std::nullopt); }
+    void add(SyncDevice& d, const std::string& text)
+    {
+        d.store().addText(text, std::nullopt, std::nullopt, std::nullopt);
+    }
 
     std::shared_ptr<MemoryCloudServer> server = std::make_shared<MemoryCloudServer>();
     SyncBytes key = SyncCrypto::newKey();

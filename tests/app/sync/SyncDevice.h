@@ -9,13 +9,13 @@
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryClipboard.h"
 #include "platform/testing/MemoryDefaultsFile.h"
+#include "platform/QtScheduler.h"
 #include "platform/testing/MemorySecretStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -31,9 +31,13 @@ class SyncDevice {
 public:
     using DatabaseFactory = std::function<std::shared_ptr<CloudDatabase>()>;
 
-    SyncDevice(DatabaseFactory database, std::optional<SyncBytes> key)
+    // realTime: the application's own timers instead of the manual clock (for benchmarks).
+    // seed: fills the data folder before the store opens.
+    SyncDevice(DatabaseFactory database, std::optional<SyncBytes> key, bool realTime = false,
+               const std::function<void(const QString& dataFolder)>& seed = {})
         : scheduler_(800000000)
-        , defaults_(std::make_unique<AppDefaults>(defaultsFile_, scheduler_))
+        , real_(realTime ? std::make_unique<QtScheduler>() : nullptr)
+        , defaults_(std::make_unique<AppDefaults>(defaultsFile_, timers()))
     {
         defaults_->set(SyncCoordinator::betaKey, true);
         account_ = std::make_unique<SyncAccount>(*defaults_, secrets_);
@@ -41,10 +45,14 @@ public:
             setKey(*key);
         settings_ = std::make_unique<SettingsStore>(*defaults_, loginItem_);
         QDir().mkpath(root_.path() + "/run");
-        StoreServices services{*defaults_, scheduler_, clipboard_, root_.path(), root_.path() + "/run",
-                               {},         {},         {},         {},           {},
-                               {},         {},         {},         {},           {}};
-        services.historyLimit = [] { return 1000LL; };
+        if (seed) {
+            QDir().mkpath(dataFolder());
+            seed(dataFolder());
+        }
+        StoreServices services{*defaults_, timers(), clipboard_, root_.path(), root_.path() + "/run",
+                               {},         {},       {},         {},           {},
+                               {},         {},       {},         {},           {}};
+        services.historyUnlimited = [] { return true; };
         services.captureLog = [this](const std::function<QString()>& message) { note(message()); };
         store_ = std::make_unique<ClipboardStore>(services);
         store_->setIncomingFolder(CloudTransport::incomingFolder(syncFolder()));
@@ -60,7 +68,7 @@ public:
 
     void openCoordinator()
     {
-        SyncCoordinatorServices services{*store_, *settings_, *defaults_, scheduler_, syncFolder(),
+        SyncCoordinatorServices services{*store_, *settings_, *defaults_, timers(), syncFolder(),
                                          true,    database_,  {},         {}};
         services.syncKey = [this] { return account_->syncKey(); };
         services.captureLog = [this](const std::function<QString()>& message) { note(message()); };
@@ -98,7 +106,7 @@ public:
     {
         QCoreApplication::processEvents();
         for (auto* device : all())
-            if (!device->frozen_)
+            if (!device->frozen_ && !device->real_)
                 device->scheduler_.advance(0.7);
         QCoreApplication::processEvents();
     }
@@ -116,7 +124,7 @@ public:
     SyncCoordinator& coordinator() { return *coordinator_; }
     MemorySecretStore& secrets() { return *secrets_; }
     SyncAccount& account() { return *account_; }
-    ManualScheduler& scheduler() { return scheduler_; }
+    Scheduler& timers() { return real_ ? static_cast<Scheduler&>(*real_) : scheduler_; }
     QString syncFolder() const { return root_.path() + "/Morvel/sync"; }
     QString dataFolder() const { return root_.path() + "/Morvel"; }
 
@@ -163,6 +171,7 @@ private:
 
     QTemporaryDir root_;
     ManualScheduler scheduler_;
+    std::unique_ptr<QtScheduler> real_;
     MemoryDefaultsFile defaultsFile_;
     std::unique_ptr<AppDefaults> defaults_;
     FakeLoginItem loginItem_;

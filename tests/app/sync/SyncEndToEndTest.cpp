@@ -1,6 +1,8 @@
 #include "PostgresCluster.h"
 #include "SyncDevice.h"
 
+#include <gtest/gtest.h>
+
 #include "core/sync/sealing/SyncRecoveryCode.h"
 
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "SyncDevice.h"
 
+#include <gtest/gtest.h>
+
 #include "app/sync/SyncSettingsModel.h"
 #include "core/sync/sealing/SyncRecoveryCode.h"
 #include "platform/testing/MemoryCloudDatabase.h"
