@@ -1,5 +1,6 @@
 #include "app/popup/ClipboardPopupView.h"
 #include "app/popup/MenuPresenter.h"
+#include "app/popup/PopupStyle.h"
 #include "app/popup/PopupTexts.h"
 #include "app/popup/TextOverflow.h"
 
@@ -638,6 +639,15 @@ QString ClipboardPopupView::emptyStateHint() const
 QString ClipboardPopupView::skinName() const
 {
     return QString::fromUtf8(Skins::toString(services_.settings.skin().get()).data());
+}
+
+QColor ClipboardPopupView::pillOnFill() const { return PopupStyle::pillOnFill(services_.settings.skin().get()); }
+QColor ClipboardPopupView::pillOnText() const { return PopupStyle::pillOnText(services_.settings.skin().get()); }
+bool ClipboardPopupView::mutesInWhite() const { return PopupStyle::mutesInWhite(services_.settings.skin().get()); }
+
+QColor ClipboardPopupView::notchBannerForeground() const
+{
+    return PopupStyle::notchBannerForeground(services_.settings.skin().get()).value_or(QColor(Qt::transparent));
 }
 
 QString ClipboardPopupView::selectedCategoryName() const

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
@@ -47,6 +48,10 @@ class ClipboardPopupView final : public QObject {
     Q_PROPERTY(HoverReadModel* hoverRead READ hoverRead CONSTANT)
 
     Q_PROPERTY(QString skin READ skinName NOTIFY skinChanged)
+    Q_PROPERTY(QColor pillOnFill READ pillOnFill NOTIFY skinChanged)
+    Q_PROPERTY(QColor pillOnText READ pillOnText NOTIFY skinChanged)
+    Q_PROPERTY(bool mutesInWhite READ mutesInWhite NOTIFY skinChanged)
+    Q_PROPERTY(QColor notchBannerForeground READ notchBannerForeground NOTIFY skinChanged)
     Q_PROPERTY(bool isPinned READ isPinned NOTIFY isPinnedChanged)
     Q_PROPERTY(int transitionMs READ transitionMs NOTIFY transitionMsChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY arrangingChanged)
@@ -93,6 +98,8 @@ class ClipboardPopupView final : public QObject {
     Q_PROPERTY(QString notchAppName READ notchAppName NOTIFY bannersChanged)
     Q_PROPERTY(bool showsPasteOffBanner READ showsPasteOffBanner NOTIFY bannersChanged)
     Q_PROPERTY(bool pasteAccessFixing READ pasteAccessFixing NOTIFY bannersChanged)
+    Q_PROPERTY(QString pasteOffTitle READ pasteOffTitle NOTIFY bannersChanged)
+    Q_PROPERTY(QString pasteOffDetail READ pasteOffDetail NOTIFY bannersChanged)
     Q_PROPERTY(bool showsPausedBanner READ showsPausedBanner NOTIFY bannersChanged)
     Q_PROPERTY(QString routingPinboard READ routingPinboard NOTIFY bannersChanged)
 
@@ -259,6 +266,8 @@ public:
     void movePill(const std::string& key, double pointerX, double startX);
     void finishPillDrag();
     Q_INVOKABLE QVariantMap pillPose(double elapsed, int index) const;
+    // Seconds since arranging began, on the application's clock.
+    Q_INVOKABLE double arrangingElapsed() const { return now() - arrangingSince_; }
 
     // New pinboard chip.
     Q_INVOKABLE void addPinboardChipClicked();
@@ -269,6 +278,8 @@ public:
     QString notchAppName() const;
     bool showsPasteOffBanner() const;
     bool pasteAccessFixing() const;
+    QString pasteOffTitle() const;
+    QString pasteOffDetail() const;
     bool showsPausedBanner() const;
     QString routingPinboard() const;
     Q_INVOKABLE void answerNotchApp(bool useSides);
@@ -313,6 +324,11 @@ public:
     const ClipItem* clip(const QString& id) const;
 
     QString skinName() const;
+    QColor pillOnFill() const;
+    QColor pillOnText() const;
+    bool mutesInWhite() const;
+    // Transparent: the scheme's primary colour.
+    QColor notchBannerForeground() const;
     QString selectedCategoryName() const;
     QString selectedPinboardName() const;
     QString draggingPillName() const;

@@ -217,10 +217,7 @@ void ClipboardPopupView::deleteSelection()
     if (pinned > 0)
         informative = (pinned == 1 ? QStringLiteral("One is") : QStringLiteral("%1 are").arg(pinned))
                       + QStringLiteral(" on a pinboard. This can't be undone.");
-    const auto answer = services_.runAlert ? services_.runAlert(message, informative,
-                                                                {QStringLiteral("Delete"), QStringLiteral("Cancel")})
-                                           : std::nullopt;
-    if (answer != 0)
+    if (!services_.confirmDelete || !services_.confirmDelete(message, informative))
         return;
     setTransition(150);
     for (const auto& id : ids)

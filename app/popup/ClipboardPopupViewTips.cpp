@@ -2,6 +2,7 @@
 
 #include "app/shell/HelperTipContent.h"
 #include "app/shell/HelperTipStore.h"
+#include "app/shell/PlatformWords.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/TipEngine.h"
 #include "app/store/ClipboardStore.h"
@@ -238,6 +239,19 @@ bool ClipboardPopupView::showsPasteOffBanner() const
 bool ClipboardPopupView::pasteAccessFixing() const
 {
     return services_.pasteAccessFixing && services_.pasteAccessFixing();
+}
+
+QString ClipboardPopupView::pasteOffTitle() const
+{
+    return pasteAccessFixing() ? QStringLiteral("Turn Morvel on in the list that just opened")
+                               : QStringLiteral("Pasting is off. Clicking a clip only copies it");
+}
+
+QString ClipboardPopupView::pasteOffDetail() const
+{
+    return pasteAccessFixing()
+               ? QStringLiteral("Already on? Switch it off and on again. That fixes it.")
+               : PlatformWords::adapted(QStringLiteral("macOS needs to allow Morvel to paste for you."));
 }
 
 bool ClipboardPopupView::showsPausedBanner() const { return !services_.settings.captureEnabled().get(); }

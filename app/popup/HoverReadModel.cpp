@@ -42,7 +42,7 @@ void HoverReadModel::tick()
 {
     const bool grows = hovered_ && canGrow && canGrow(*hovered_);
     policy_.poll(hovered_, point_.x(), point_.y(), grows, scheduler_.clock().now());
-    pointerIsOverExpandedCard = hovered_ && policy_.openID() == hovered_;
+    setPointerOverExpandedCard(hovered_ && policy_.openID() == hovered_);
     publish();
     if (!hovered_ && policy_.state().kind == HoverReadPolicy::State::Case::idle) {
         scheduler_.cancel(timer_);
@@ -65,10 +65,18 @@ void HoverReadModel::publish()
     emit openIDChanged();
 }
 
+void HoverReadModel::setPointerOverExpandedCard(bool over)
+{
+    if (over == pointerIsOverExpandedCard)
+        return;
+    pointerIsOverExpandedCard = over;
+    emit pointerOverExpandedCardChanged();
+}
+
 void HoverReadModel::close()
 {
     policy_.close();
-    pointerIsOverExpandedCard = false;
+    setPointerOverExpandedCard(false);
     publish();
 }
 

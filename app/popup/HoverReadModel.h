@@ -17,6 +17,7 @@ namespace morvel {
 class HoverReadModel final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString openID READ openIDText NOTIFY openIDChanged)
+    Q_PROPERTY(bool pointerOverExpandedCard READ pointerOverExpandedCard NOTIFY pointerOverExpandedCardChanged)
 public:
     static constexpr double pollInterval = 0.05;
 
@@ -36,14 +37,17 @@ public:
 
     // True while the pointer is over the open card, whichever popup view it belongs to.
     static bool pointerIsOverExpandedCard;
+    bool pointerOverExpandedCard() const { return pointerIsOverExpandedCard; }
 
 signals:
     void openIDChanged();
+    void pointerOverExpandedCardChanged();
 
 private:
     void startTimerIfNeeded();
     void tick();
     void publish();
+    void setPointerOverExpandedCard(bool over);
 
     Scheduler& scheduler_;
     HoverReadPolicy policy_;

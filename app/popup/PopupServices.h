@@ -101,11 +101,9 @@ struct PopupServices {
     std::function<std::optional<QString>(const QString& title, const QString& initial, const QString& confirm)>
         promptForName;
     std::function<std::optional<QString>(const QString& initial)> promptForNote;
-    // A warning alert above the panels with the buttons in order; the chosen button's index, or
-    // nothing when it was cancelled.
-    std::function<std::optional<int>(const QString& message, const QString& informative,
-                                     const std::vector<QString>& buttons)>
-        runAlert;
+    // The warning alert above the panels that asks before deleting clips: "Delete" (destructive)
+    // or "Cancel"; true for Delete.
+    std::function<bool(const QString& message, const QString& informative)> confirmDelete;
     std::function<void(const std::string& pinboard)> promptRenamePinboard;
     std::function<void(const std::string& pinboard)> confirmDeletePinboard;
     // Where to save a payload file, asked with a save dialog; nothing when cancelled.

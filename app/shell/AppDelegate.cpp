@@ -17,9 +17,12 @@
 #include "app/capture/Capture.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteSimulator.h"
+#include "app/popup/Popup.h"
+#include "app/popup/module/PopupModule.h"
 #include "app/store/ClipboardStore.h"
 #include "app/sync/SyncAccount.h"
 #include "app/sync/SyncCoordinator.h"
+#include "app/store/thumbnails/ThumbnailCache.h"
 #include "core/base/DataPaths.h"
 #include "core/secrets/SensitiveDataDetector.h"
 #include "platform/AutostartLoginItem.h"
@@ -305,6 +308,29 @@ void AppDelegate::startCapture()
     capture_->startWatcher();
     capture_->refreshPasteAccess();
     capture_->registerTestHooksIfAsked();
+    startPopupView();
+}
+
+void AppDelegate::startPopupView()
+{
+    linkPopupModule();
+    thumbnails_ = std::make_unique<ThumbnailCache>();
+    popup_ = std::make_unique<Popup>(Popup::Lent{.store = *store_,
+                                                 .settings = settings(),
+                                                 .appState = appState_,
+                                                 .helperTips = *helperTips_,
+                                                 .scheduler = *scheduler_,
+                                                 .tips = *tips_,
+                                                 .statusBar = *statusBar_,
+                                                 .capture = *capture_,
+                                                 .windows = *windows_,
+                                                 .toasts = *toasts_,
+                                                 .captureLog = captureLog(),
+                                                 .thumbnails = *thumbnails_},
+                                     [this](PopupServices& s) { s.quit = [this] { quit(); }; });
+    statusBar_->setPopupContentFactory([this](QQmlEngine& engine, QQuickItem* parent, double topInset) {
+        return popup_->makeContent(engine, parent, topInset);
+    });
 }
 
 LaunchFacts AppDelegate::launchFacts()
@@ -339,8 +365,9 @@ void AppDelegate::applicationWillTerminate()
         return;  // the running Morvel owns the defaults
     if (hotkeys_)
         hotkeys_->unregisterAll();
-    // The watcher stops first; closing the store saves what is unsaved and removes the private
-    // paste folders.
+    // The views go first, then the watcher; closing the store saves what is unsaved and removes
+    // the private paste folders.
+    popup_.reset();
     capture_.reset();
     sync_.reset();
     store_.reset();

@@ -18,6 +18,8 @@ namespace morvel {
 class AppDefaults;
 class AutostartLoginItem;
 class Capture;
+class Popup;
+class ThumbnailCache;
 class ClipboardStore;
 class EwmhActiveWindowTracker;
 class HotkeyManager;
@@ -64,6 +66,8 @@ private:
     void startSync();
     void startCapture();
     void startPopup();
+    // The popup's view in the panel, once the store and capture run.
+    void startPopupView();
     void quit();
 
     std::optional<QString> dataHome_;
@@ -92,6 +96,8 @@ private:
     std::unique_ptr<SyncAccount> syncAccount_;
     std::unique_ptr<SyncCoordinator> sync_;
     std::unique_ptr<Capture> capture_;
+    std::unique_ptr<ThumbnailCache> thumbnails_;
+    std::unique_ptr<Popup> popup_;
     AppState appState_;
     // The window commands, for the windows of the views to take.
     QList<QAction*> mainMenu_;

@@ -83,12 +83,9 @@ protected:
             prompts.push_back(("note|" + initial).toStdString());
             return noteAnswer;
         };
-        s.runAlert = [this](const QString& message, const QString& informative, const std::vector<QString>& buttons) {
-            QString all = message + QLatin1Char('|') + informative;
-            for (const auto& button : buttons)
-                all += QLatin1Char('|') + button;
-            alerts.push_back(all.toStdString());
-            return alertAnswer;
+        s.confirmDelete = [this](const QString& message, const QString& informative) {
+            alerts.push_back((message + QLatin1Char('|') + informative).toStdString());
+            return deleteConfirmed;
         };
         s.promptRenamePinboard = [this](const std::string& name) { prompts.push_back("rename|" + name); };
         s.confirmDeletePinboard = [this](const std::string& name) { prompts.push_back("delete|" + name); };
@@ -170,7 +167,7 @@ protected:
     bool pasteFixing = false;
     std::optional<QString> nameAnswer;
     std::optional<QString> noteAnswer;
-    std::optional<int> alertAnswer;
+    bool deleteConfirmed = false;
     std::vector<RunningApp> running;
 
     std::vector<bool> hides;

@@ -240,7 +240,7 @@ TEST_F(PopupPickingTest, SelectingInOrderAndDeletingTheSelection)
     EXPECT_EQ(popup.selectionOrder(), (std::vector<Uuid>{one, two}));
 
     popup.deleteSelection();
-    EXPECT_EQ(alerts.back(), "Delete 2 clips?|One is on a pinboard. This can't be undone.|Delete|Cancel");
+    EXPECT_EQ(alerts.back(), "Delete 2 clips?|One is on a pinboard. This can't be undone.");
     EXPECT_EQ(store->items().size(), 3u) << "cancelled";
     EXPECT_TRUE(popup.multiSelectMode());
 
@@ -248,14 +248,14 @@ TEST_F(PopupPickingTest, SelectingInOrderAndDeletingTheSelection)
     store->setPinboard(std::string("Work"), three);
     popup.tapCard(id(three));
     popup.deleteSelection();
-    EXPECT_EQ(alerts.back(), "Delete 3 clips?|3 are on a pinboard. This can't be undone.|Delete|Cancel");
+    EXPECT_EQ(alerts.back(), "Delete 3 clips?|3 are on a pinboard. This can't be undone.");
 
     popup.clearSelection();
     popup.tapCard(id(three));
     store->setPinboard(std::nullopt, three);
-    alertAnswer = 0;
+    deleteConfirmed = true;
     popup.deleteSelection();
-    EXPECT_EQ(alerts.back(), "Delete this clip?|This can't be undone.|Delete|Cancel");
+    EXPECT_EQ(alerts.back(), "Delete this clip?|This can't be undone.");
     EXPECT_EQ(store->items().size(), 2u);
     EXPECT_FALSE(popup.multiSelectMode());
     EXPECT_TRUE(popup.selectionOrder().empty());

@@ -1,0 +1,190 @@
+#include "app/popup/Popup.h"
+#include "app/popup/ClipboardPopupView.h"
+#include "app/popup/MenuPresenter.h"
+
+#include "app/capture/Capture.h"
+#include "app/capture/PasteAccess.h"
+#include "app/capture/PasteSimulator.h"
+#include "app/capture/PasteTargetResolver.h"
+#include "app/capture/SequentialPasteRunner.h"
+#include "app/cards/CardServices.h"
+#include "app/cards/SymbolTable.h"
+#include "app/cards/Theme.h"
+#include "app/shell/AlertDialog.h"
+#include "app/shell/Alerts.h"
+#include "app/shell/CaptureLog.h"
+#include "app/shell/ClipPanel.h"
+#include "app/shell/MorvelLinks.h"
+#include "app/shell/StatusBarController.h"
+#include "app/shell/TipEngine.h"
+#include "app/shell/ToastCenter.h"
+#include "app/store/ClipSearchIndex.h"
+#include "app/store/ClipboardStore.h"
+#include "core/base/UserLocale.h"
+#include "platform/ActiveWindowTracker.h"
+#include "platform/SystemLog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPalette>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QStandardPaths>
+#include <QTimeZone>
+
+namespace morvel {
+
+namespace {
+
+// A menu's symbols in the colour of the menu's text.
+QIcon menuIcon(const QString& symbol)
+{
+    const QColor ink = QApplication::palette().color(QPalette::WindowText);
+    if (const auto image = SymbolTable::render(symbol, QStringLiteral("regular"), ink, 32))
+        return QIcon(QPixmap::fromImage(*image));
+    return {};
+}
+
+}
+
+Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
+    : lent_(lent)
+    , searchIndex_(std::make_unique<ClipSearchIndex>())
+    , services_(lent.store, lent.settings, lent.appState, lent.helperTips, lent.scheduler, *searchIndex_)
+{
+    PopupServices& s = services_;
+    Popup* self = this;
+    s.tips = &lent.tips;
+    const Calendar calendar(QTimeZone::systemTimeZoneId().toStdString(), UserLocale::current());
+    s.calendar = [calendar] { return calendar; };
+    s.modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    s.reduceMotion = [] { return false; };
+
+    StatusBarController& statusBar = lent.statusBar;
+    s.popupVisible = [&statusBar] { return statusBar.popupPanel() && statusBar.popupPanel()->isVisible(); };
+    s.hidePopup = [&statusBar](bool fast, std::function<void()> then) { statusBar.hidePopup(fast, std::move(then)); };
+    s.pasteAfterClosing = [&statusBar](std::function<void()> then) { statusBar.pasteAfterClosing(std::move(then)); };
+
+    // Pastes go to the last active window that is not ours.
+    Capture& capture = lent.capture;
+    ActiveWindowTracker& windows = lent.windows;
+    s.pasteTarget = [&capture] { return capture.targets().current(); };
+    s.pasteFocus = [&capture] {
+        const auto focus = capture.targets().focus();
+        return PasteFocus{focus.kind, focus.nothingFocused, focus.frontmostBundleID};
+    };
+    s.pasteIntoFrontmostApp = [&capture, &windows](double after, std::function<void()> then) {
+        capture.simulator().pasteIntoFrontmostApp(windows.previousForeignWindow(), after, std::move(then));
+    };
+    s.startSequentialPaste = [&capture, &windows](const std::vector<ClipItem>& items, bool sendEach) {
+        capture.runner().start(items, sendEach, windows.previousForeignWindow());
+    };
+    s.pasteAccessAllowed = [&capture] { return capture.access().allowed(); };
+    s.pasteAccessFixing = [&capture] { return capture.access().fixing(); };
+    s.fixPasteAccess = [&capture] { capture.access().fix(); };
+    s.refreshPasteAccess = [&capture] { capture.access().refresh(); };
+
+    ToastCenter& toasts = lent.toasts;
+    CaptureLog& log = lent.captureLog;
+    s.toast = [&toasts](const QString& message, const QString& icon) { toasts.show(message, icon); };
+    s.captureLog = [&log](const std::function<QString()>& message) { log.log(message); };
+    s.systemLog = [](const QString& line) { SystemLog::write(line.toStdString()); };
+
+    ClipboardStore& store = lent.store;
+    s.promptForName = [](const QString& title, const QString& initial, const QString& confirm) {
+        return Alerts::promptForName(title, initial, confirm);
+    };
+    s.promptForNote = [](const QString& initial) { return Alerts::promptForNote(initial); };
+    s.confirmDelete = [](const QString& message, const QString& informative) {
+        AlertDialog alert;
+        alert.setWarningStyle(true);
+        alert.setMessageText(message);
+        alert.setInformativeText(informative);
+        alert.addButton(QStringLiteral("Delete"), true);
+        alert.addButton(QStringLiteral("Cancel"));
+        return Alerts::runAlertAbovePanels(alert) == AlertDialog::firstButton;
+    };
+    s.promptRenamePinboard = [&store](const std::string& name) {
+        Alerts::promptRenamePinboard(QString::fromStdString(name), [&store](const QString& from, const QString& to) {
+            store.renamePinboard(from.toStdString(), to.toStdString());
+        });
+    };
+    s.confirmDeletePinboard = [&store](const std::string& name) {
+        int clips = 0;
+        for (const auto& item : store.items())
+            if (item.pinboardName && *item.pinboardName == name)
+                ++clips;
+        Alerts::confirmDeletePinboard(QString::fromStdString(name), clips, [&store, name](bool deletingClips) {
+            store.deletePinboard(name, deletingClips);
+        });
+    };
+    s.chooseSaveLocation = [](const QString& title, const QString& proposedName) -> std::optional<QString> {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        const QString chosen = QFileDialog::getSaveFileName(nullptr, title, folder + QLatin1Char('/') + proposedName);
+        if (chosen.isEmpty())
+            return std::nullopt;
+        return chosen;
+    };
+    s.beep = [] { QApplication::beep(); };
+    s.openURL = [](const QUrl& url) { MorvelLinks::open(url); };
+
+    if (configure)
+        configure(s);
+
+    view_ = std::make_unique<ClipboardPopupView>(services_, false, 0);
+    view_->presentMenu = [](MenuSpec menu, QPointF at) { MenuPresenter::popup(menu, at, menuIcon); };
+    connect(&statusBar, &StatusBarController::popupWillShow, view_.get(), &ClipboardPopupView::popupWillShow);
+    connect(&statusBar, &StatusBarController::popupWillHide, view_.get(), &ClipboardPopupView::popupWillHide);
+    connect(&statusBar, &StatusBarController::popupSessionExpired, view_.get(),
+            &ClipboardPopupView::popupSessionExpired);
+    connect(&capture.access(), &PasteAccess::allowedChanged, view_.get(), &ClipboardPopupView::pasteAccessChanged);
+    connect(&capture.access(), &PasteAccess::fixingChanged, view_.get(), &ClipboardPopupView::pasteAccessChanged);
+    lent.tips.statusChanged = [self](const std::string& id, TipStatus status) {
+        self->view_->tipStatusChanged(id, status);
+    };
+}
+
+Popup::~Popup() { lent_.tips.statusChanged = nullptr; }
+
+void Popup::prepare(QQmlEngine& engine)
+{
+    if (preparedEngine_ == &engine)
+        return;
+    cards_ = std::make_unique<CardServices>(lent_.store, lent_.thumbnails, lent_.scheduler);
+    cards_->install(engine);
+    theme_ = new Theme(this);
+    theme_->follow(lent_.settings);
+    preparedEngine_ = &engine;
+}
+
+QQuickItem* Popup::makeItem(QQmlEngine& engine, ClipboardPopupView& view, Theme& theme, QQuickItem* parent)
+{
+    prepare(engine);
+    auto* context = new QQmlContext(engine.rootContext(), parent);
+    context->setContextProperty(QStringLiteral("theme"), &theme);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Morvel/Popup/ClipboardPopupView.qml")));
+    QObject* made = component.createWithInitialProperties(
+        {{QStringLiteral("view"), QVariant::fromValue(static_cast<QObject*>(&view))}}, context);
+    auto* item = qobject_cast<QQuickItem*>(made);
+    if (!item) {
+        qWarning("Morvel: the popup's view did not load: %s", qPrintable(component.errorString()));
+        delete made;
+        return nullptr;
+    }
+    item->setParentItem(parent);
+    return item;
+}
+
+QQuickItem* Popup::makeContent(QQmlEngine& engine, QQuickItem* parent, double topInset)
+{
+    (void)topInset;  // no screen has a notch here
+    prepare(engine);
+    QQuickItem* item = makeItem(engine, *view_, *theme_, parent);
+    // The first time the panel shows the view: it starts from its defaults.
+    view_->cameOnScreen();
+    return item;
+}
+
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <QObject>
+
+#include "app/popup/PopupServices.h"
+
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+class QQuickItem;
+
+namespace morvel {
+
+class ActiveWindowTracker;
+class CaptureLog;
+class Capture;
+class CardServices;
+class ClipboardPopupView;
+class StatusBarController;
+class Theme;
+class ThumbnailCache;
+class ToastCenter;
+
+// The popup view as the application runs it: the search shared with the paste board, the popup's
+// view with everything it calls wired to the services that exist, and its QML item in the panel.
+// Built once the store and capture are running; the program links the QML modules first
+// (linkPopupModule).
+class Popup final : public QObject {
+    Q_OBJECT
+public:
+    // What the rest of the application lends.
+    struct Lent {
+        ClipboardStore& store;
+        SettingsStore& settings;
+        AppState& appState;
+        HelperTipStore& helperTips;
+        Scheduler& scheduler;
+        TipEngine& tips;
+        StatusBarController& statusBar;
+        Capture& capture;
+        ActiveWindowTracker& windows;
+        ToastCenter& toasts;
+        CaptureLog& captureLog;
+        ThumbnailCache& thumbnails;
+    };
+    // `configure` adds what the application knows beyond the lent pieces (quit, the library, ...).
+    Popup(Lent lent, std::function<void(PopupServices&)> configure);
+    ~Popup() override;
+
+    ClipboardPopupView& view() { return *view_; }
+    // The services of a view, for the paste board's own.
+    PopupServices services() const { return services_; }
+    // Makes the popup's root item in the engine (the panel's content factory); the engine gets the
+    // cards' services the first time.
+    QQuickItem* makeContent(QQmlEngine& engine, QQuickItem* parent, double topInset);
+    // The root item of one view in an engine, themed by `theme`.
+    QQuickItem* makeItem(QQmlEngine& engine, ClipboardPopupView& view, Theme& theme, QQuickItem* parent);
+
+private:
+    void prepare(QQmlEngine& engine);
+
+    Lent lent_;
+    std::unique_ptr<ClipSearchIndex> searchIndex_;
+    PopupServices services_;
+    std::unique_ptr<ClipboardPopupView> view_;
+    std::unique_ptr<CardServices> cards_;
+    Theme* theme_ = nullptr;
+    QQmlEngine* preparedEngine_ = nullptr;
+};
+
+}

@@ -1,0 +1,97 @@
+import QtQuick
+import Morvel.Cards
+
+// The row of clip cards: one card per clip of the filtered list, sized by its picture, tilted by
+// the skin, dimmed while the mood-board pill is hovered; a click pastes (or selects), a press
+// held selects, a right click opens the card's menu. A plain mouse wheel scrolls it sideways.
+ListView {
+    id: list
+    required property var view
+
+    orientation: ListView.Horizontal
+    spacing: view.cardSpacing
+    header: Item { width: list.view.cardSpacing; height: 1 }
+    footer: Item { width: list.view.cardSpacing; height: 1 }
+    topMargin: 6
+    bottomMargin: 6
+    clip: true
+    interactive: false
+    reuseItems: true
+    cacheBuffer: 320
+    boundsBehavior: Flickable.StopAtBounds
+    model: view.filtered
+
+    HorizontalScrollWheel { target: list; blocked: list.view.hoverRead.pointerOverExpandedCard }
+
+    // A new strip identity starts again at the first card.
+    Connections {
+        target: list.view
+        function onStripResetIDChanged() {
+            list.farthest = -1
+            list.positionViewAtBeginning()
+        }
+    }
+
+    // Cards that come into view, for the tip that follows scrolling far.
+    property int farthest: -1
+    function seen() {
+        const last = indexAt(contentX + width - 1, 80)
+        if (last > farthest) {
+            farthest = last
+            view.cardAppeared(last)
+        }
+    }
+    onContentXChanged: seen()
+    onCountChanged: seen()
+
+    delegate: Item {
+        id: cell
+        required property int index
+        required property var item
+        required property string clipId
+        required property real tileWidth
+        required property int selectionIndex
+        required property bool expanded
+        required property bool dimmed
+
+        width: tileWidth
+        height: list.view.cardHeight
+        Behavior on width { NumberAnimation { duration: 320; easing.type: Easing.OutCubic } }
+
+        TileView {
+            id: card
+            anchors.fill: parent
+            item: cell.item
+            selectionIndex: cell.selectionIndex
+            isMultiSelect: list.view.multiSelectMode
+            clockTick: list.view.clockTick
+            analyzesImages: true
+            showsHoverRemove: true
+            offersCopy: !list.view.isPasteBoard
+            showsHoverControls: list.view.coachTileID === cell.clipId
+            searchQuery: list.view.searchText
+            isExpanded: cell.expanded
+            showsCoach: list.view.showsTileCoach
+            rotation: theme.tileTilt(cell.index, list.count)
+            antialiasing: true
+            opacity: cell.dimmed ? 0.32 : 1
+            Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
+
+            onTapped: list.view.tapCard(cell.clipId)
+            onLongPressed: list.view.longPressCard(cell.clipId)
+            onExtractText: (text) => list.view.extractText(text)
+            onRemoveRequested: list.view.removeCard(cell.clipId)
+            onCopyRequested: list.view.copyCard(cell.clipId)
+            onHoverRead: (position) => list.view.hoverCard(cell.clipId, position.x, position.y)
+            onHoverEnded: list.view.leaveCard(cell.clipId)
+            onCoachShown: list.view.coachShown(cell.clipId)
+        }
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: (point) => {
+                const at = cell.mapToGlobal(point.position.x, point.position.y)
+                list.view.showCardMenu(cell.clipId, at.x, at.y)
+            }
+        }
+    }
+}

@@ -1,0 +1,135 @@
+import QtQuick
+import Morvel.Cards
+
+// The top row: the search capsule and the four round buttons (library, settings, help,
+// multi-select).
+Item {
+    id: header
+    required property var view
+    property alias searchInput: input
+    readonly property color muted: view.mutesInWhite ? Qt.rgba(1, 1, 1, 0.55) : theme.secondaryText
+
+    implicitHeight: 32
+
+    Row {
+        anchors.fill: parent
+        spacing: 10
+
+        GlassControl {
+            id: capsule
+            width: header.width - 4 * 32 - 4 * 10
+            height: 32
+
+            Symbol {
+                id: glass
+                anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+                name: "magnifyingglass"
+                pointSize: 13
+                color: header.muted
+            }
+            Item {
+                anchors { left: glass.right; leftMargin: 8; right: clear.left; rightMargin: 8
+                          top: parent.top; bottom: parent.bottom }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: input.text.length === 0
+                    text: "Search"
+                    textFormat: Text.PlainText
+                    color: header.muted
+                    font.family: Fonts.ui
+                    font.pixelSize: 14
+                }
+                TextInput {
+                    id: input
+                    anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
+                    text: header.view.searchText
+                    onTextEdited: header.view.searchText = text
+                    color: theme.controlTextStrong
+                    selectionColor: theme.accent
+                    font.family: Fonts.ui
+                    font.pixelSize: 14
+                    clip: true
+                    selectByMouse: true
+                    onAccepted: header.view.submitSearch()
+                    onActiveFocusChanged: header.view.searchFocused = activeFocus
+                    Keys.onEscapePressed: (event) => { event.accepted = false }
+                }
+            }
+            Item {
+                id: clear
+                anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+                width: header.view.searchText.length > 0 ? 17 : 0
+                height: 17
+                Symbol {
+                    anchors.centerIn: parent
+                    name: "xmark.circle.fill"
+                    pointSize: 13
+                    color: theme.tertiaryLabel
+                    scale: header.view.searchText.length > 0 ? 1 : 0.00001
+                    opacity: header.view.searchText.length > 0 ? 1 : 0
+                    Behavior on scale { NumberAnimation { duration: 120 } }
+                    Behavior on opacity { NumberAnimation { duration: 120 } }
+                }
+                TapHandler { onTapped: header.view.clearSearch() }
+            }
+        }
+
+        CircularToolButton {
+            icon: "folder"
+            help: "Open all clips"
+            label: "All Clips"
+            kind: Theme.Library
+            onClicked: header.view.openLibrary()
+        }
+        CircularToolButton {
+            icon: "gearshape"
+            help: "Settings"
+            label: "Settings"
+            kind: Theme.Settings
+            onClicked: header.view.openSettings()
+        }
+        CircularToolButton {
+            icon: "questionmark"
+            help: "Help: how to use Morvel"
+            label: "Help"
+            kind: Theme.Help
+            onClicked: header.view.openHelp()
+        }
+        Item {
+            id: multi
+            width: 32
+            height: 32
+            readonly property bool on: header.view.multiSelectMode
+            readonly property string picture: theme.toolbarIconSource(Theme.MultiSelect)
+
+            GlassControl { anchors.fill: parent; visible: !multi.on && multi.picture.length === 0 }
+            Symbol {
+                anchors.centerIn: parent
+                visible: !multi.on && multi.picture.length === 0
+                name: "checkmark"
+                pointSize: 14
+                weight: "bold"
+                color: theme.toolbarIconColor(theme.label, Theme.MultiSelect)
+            }
+            Image {
+                anchors.fill: parent
+                visible: !multi.on && multi.picture.length > 0
+                source: multi.picture
+                sourceSize: Qt.size(64, 64)
+            }
+            Rectangle {
+                anchors.fill: parent
+                visible: multi.on
+                radius: width / 2
+                color: theme.multiSelectAccent
+                border.color: Qt.rgba(1, 1, 1, 0.9)
+                border.width: 1
+                Symbol { anchors.centerIn: parent; name: "xmark"; pointSize: 13; weight: "bold"; color: "white" }
+            }
+            TapHandler { onTapped: header.view.toggleMultiSelect() }
+            HoverHandler { id: multiHover }
+            TooltipArea { text: multi.on ? "Stop selecting" : "Pick several clips to paste one after another" }
+            ToolbarHoverLabel { text: multi.on ? "Stop selecting" : "Select"; alignRight: true; hovered: multiHover.hovered }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import Morvel.Cards
+
+// The capsule that offers a newly tagged clip's tag for correction: Return or the check mark
+// keeps the field's text as the tag, the cross closes it.
+Rectangle {
+    id: toast
+    property string tag
+    signal commit(string text)
+    signal dismiss()
+
+    implicitWidth: row.implicitWidth + 24
+    implicitHeight: row.implicitHeight + 14
+    radius: height / 2
+    color: theme.material
+    border.color: Qt.rgba(1, 1, 1, 0.12)
+    border.width: 0.5
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 8
+        Symbol { anchors.verticalCenter: parent.verticalCenter; name: "tag.fill"; pointSize: 10; color: theme.secondaryLabel }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Tagged"
+            textFormat: Text.PlainText
+            color: theme.secondaryLabel
+            font.family: Fonts.ui
+            font.pixelSize: 11
+        }
+        Item {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(60, Math.min(140, field.implicitWidth))
+            height: 16
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: field.text.length === 0
+                text: "Tag"
+                textFormat: Text.PlainText
+                color: theme.tertiaryLabel
+                font.family: Fonts.ui
+                font.pixelSize: 11
+            }
+            TextInput {
+                id: field
+                anchors.fill: parent
+                text: toast.tag
+                color: theme.label
+                font.family: Fonts.ui
+                font.pixelSize: 11
+                font.weight: Font.Medium
+                clip: true
+                onAccepted: toast.commit(text)
+            }
+        }
+        Item {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 14
+            height: 14
+            Symbol { anchors.centerIn: parent; name: "checkmark"; pointSize: 9; weight: "bold"; color: theme.accent }
+            TapHandler { onTapped: toast.commit(field.text) }
+        }
+        Item {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 14
+            height: 14
+            Symbol { anchors.centerIn: parent; name: "xmark"; pointSize: 9; weight: "bold"; color: theme.secondaryLabel }
+            TapHandler { onTapped: toast.dismiss() }
+        }
+    }
+}
