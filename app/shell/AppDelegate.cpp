@@ -29,7 +29,7 @@
 #include "platform/DBusSingleInstance.h"
 #include "platform/EwmhActiveWindowTracker.h"
 #include "platform/JsonDefaultsFile.h"
-#include "platform/LibsecretSecretStore.h"
+#include "platform/SyncBackend.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtScheduler.h"
 #include "platform/SessionAccessibilityTrust.h"
@@ -280,7 +280,7 @@ void AppDelegate::startSync()
 {
     const QString syncFolder = *dataHome_ + "/Morvel/sync";
     store_->setIncomingFolder(CloudTransport::incomingFolder(syncFolder));
-    syncAccount_ = std::make_unique<SyncAccount>(*defaults_, std::make_shared<LibsecretSecretStore>());
+    syncAccount_ = std::make_unique<SyncAccount>(*defaults_, SyncBackend::secretStore());
     SyncCoordinatorServices services{*store_, settings(), *defaults_, *scheduler_, syncFolder, true, {}, {}, {}};
     services.database = [this] { return syncAccount_->database(); };
     services.syncKey = [this] { return syncAccount_->syncKey(); };

@@ -4,7 +4,7 @@
 #include "app/sync/CloudProbe.h"
 #include "app/sync/SyncAccount.h"
 #include "platform/JsonDefaultsFile.h"
-#include "platform/LibsecretSecretStore.h"
+#include "platform/SyncBackend.h"
 #include "platform/QtScheduler.h"
 
 #include <QApplication>
@@ -19,7 +19,7 @@ int runCloudProbe(int argc, char** argv)
     morvel::QtScheduler scheduler;
     morvel::JsonDefaultsFile file(morvel::JsonDefaultsFile::standardPath());
     morvel::AppDefaults defaults(file, scheduler);
-    morvel::SyncAccount account(defaults, std::make_shared<morvel::LibsecretSecretStore>());
+    morvel::SyncAccount account(defaults, morvel::SyncBackend::secretStore());
     const auto database = account.database();
     return morvel::CloudProbe::run(*database, account.server().isSet(), stdout);
 }

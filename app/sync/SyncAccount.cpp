@@ -1,6 +1,7 @@
 #include "app/sync/SyncAccount.h"
 
 #include "app/defaults/AppDefaults.h"
+#include "platform/SyncBackend.h"
 
 #include <QByteArray>
 
@@ -69,7 +70,7 @@ SecretStore::Result<std::monostate> SyncAccount::storePassword(const QString& pa
 
 std::shared_ptr<CloudDatabase> SyncAccount::database() const
 {
-    return std::make_shared<PostgresCloudDatabase>([this] { return settings(); });
+    return SyncBackend::postgres([this] { return settings(); });
 }
 
 }

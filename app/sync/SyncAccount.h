@@ -1,6 +1,7 @@
 #pragma once
 #include "core/sync/records/SyncValue.h"
-#include "platform/PostgresCloudDatabase.h"
+#include "platform/CloudDatabase.h"
+#include "platform/PostgresSettings.h"
 #include "platform/SecretStore.h"
 
 #include <QString>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/PostgresCloudDatabase.h"
+#include "platform/sync/PostgresCloudDatabase.h"
 
 #include <QDir>
 #include <QProcess>

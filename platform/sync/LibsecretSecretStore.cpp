@@ -1,4 +1,4 @@
-#include "platform/LibsecretSecretStore.h"
+#include "platform/sync/LibsecretSecretStore.h"
 
 #include <libsecret/secret.h>
 

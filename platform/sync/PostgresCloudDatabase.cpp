@@ -1,6 +1,6 @@
-#include "platform/PostgresCloudDatabase.h"
+#include "platform/sync/PostgresCloudDatabase.h"
 
-#include "platform/PostgresSchema.h"
+#include "platform/sync/PostgresSchema.h"
 
 #include <libpq-fe.h>
 
@@ -154,17 +154,6 @@ private:
     std::vector<int> formats_;
     PGresult* result_ = nullptr;
 };
-
-std::string PostgresSettings::identity() const
-{
-    return "postgresql://" + user + "@" + host + ":" + (port.empty() ? "5432" : port) + "/" + database;
-}
-
-bool PostgresSettings::isLocal() const
-{
-    return host.empty() || host.front() == '/' || host.front() == '@' || host == "localhost" || host == "127.0.0.1"
-           || host == "::1";
-}
 
 std::vector<std::pair<std::string, std::string>>
 PostgresCloudDatabase::connectionKeywords(const PostgresSettings& settings)

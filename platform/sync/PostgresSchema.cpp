@@ -1,4 +1,4 @@
-#include "platform/PostgresSchema.h"
+#include "platform/sync/PostgresSchema.h"
 
 namespace morvel {
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/CloudDatabase.h"
+#include "platform/PostgresSettings.h"
 
 #include <functional>
 #include <memory>
@@ -9,22 +10,6 @@
 typedef struct pg_conn PGconn;
 
 namespace morvel {
-
-// Where the user's sync server is and who they are on it.
-struct PostgresSettings {
-    std::string host;  // a name, an address, or a Unix socket folder (starting with "/")
-    std::string port;  // empty: the default
-    std::string database;
-    std::string user;
-    std::string password;  // empty: none (a local socket with peer authentication)
-
-    // Names the server and user, never the password.
-    std::string identity() const;
-    // A socket folder or the loopback address: no TLS needed. Every other host gets TLS with the
-    // server's name checked against its certificate, and SCRAM with channel binding.
-    bool isLocal() const;
-    bool operator==(const PostgresSettings&) const = default;
-};
 
 // The cloud database on a PostgreSQL server through libpq. The schema is installed or upgraded on
 // the first connection (PostgresSchema); saves, fetches and files follow CloudDatabase. Changes made
