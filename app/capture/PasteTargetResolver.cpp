@@ -27,7 +27,11 @@ PasteTargetKind PasteTargetResolver::current() { return focus().kind; }
 PasteTargetResolver::Focus PasteTargetResolver::focus()
 {
     Focus answer;
-    const auto front = services_.windows.activeWindow();
+    auto front = services_.windows.activeWindow();
+    // Our own window in front (the popup holds the keyboard on X11) stands before the window a
+    // paste goes to: the last active one that is not ours.
+    if (front && isOwn(*front))
+        front = services_.windows.previousForeignWindow();
     if (front)
         answer.frontmostBundleID = front->bundleID();
     if (!services_.trust.isTrusted())
@@ -39,10 +43,15 @@ PasteTargetResolver::Focus PasteTargetResolver::focus()
     return answer;
 }
 
+// This program's window: by its process, or by its desktop id as the bundle id.
+bool PasteTargetResolver::isOwn(const WindowInfo& window) const
+{
+    return window.pid == static_cast<long long>(::getpid()) || window.bundleID().value_or("") == ownBundleID_;
+}
+
 PasteTargetKind PasteTargetResolver::classify(const WindowInfo& front, bool& nothingFocused)
 {
-    // This program itself in front: by its process, or by its desktop id as the bundle id.
-    if (front.pid == static_cast<long long>(::getpid()) || front.bundleID().value_or("") == ownBundleID_)
+    if (isOwn(front))
         return PasteTargetKind::noTarget;
     if (front.pid == 0)
         return PasteTargetKind::unknown;

@@ -10,7 +10,8 @@
 
 namespace morvel {
 
-// What has the keyboard focus in the active program: a place that takes typed text, a program
+// What has the keyboard focus in the program a paste would go to (the active one, or the last
+// active one that is not ours while ours is in front): a place that takes typed text, a program
 // without one, or nothing at all. A fresh probe on each call, bounded by a 0.25 s time-out per
 // request. Without an accessibility tree the answer is `unknown`, which never blocks a paste.
 class PasteTargetResolver {
@@ -34,6 +35,7 @@ public:
     static const std::set<QString>& textRoles();
 
 private:
+    bool isOwn(const WindowInfo& window) const;
     PasteTargetKind classify(const WindowInfo& front, bool& nothingFocused);
 
     CaptureServices services_;

@@ -14,6 +14,7 @@
 #include "platform/X11Session.h"
 
 #include <QEasingCurve>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -148,6 +149,9 @@ void StatusBarController::panelResignedKey()
         if (generation != generation_ || !popupPanel_)
             return;
         if (MorvelAlerts::depth() >= 1 || QGuiApplication::modalWindow())
+            return;
+        // A menu of ours (a card's or a pill's) takes the keyboard while it is open.
+        if (menuTrackingDepth_ > 0 || QApplication::activePopupWidget())
             return;
         if (const auto ended = MorvelAlerts::lastEnded()) {
             const double since = MorvelAlerts::clock().now() - *ended;

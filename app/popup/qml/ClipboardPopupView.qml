@@ -3,8 +3,9 @@ import Morvel.Cards
 
 // The popup (and the paste board): the skin's background, then the header, the banners, the
 // pills, the clip strip (or why it is empty) and the footer, top to bottom; the grip of a pinned
-// popup and the tag toast over them. Everything it shows and does is the view's (`view`).
-Item {
+// popup and the tag toast over them. Everything it shows and does is the view's (`view`). A focus
+// scope, so the field that has the keyboard keeps it when the panel gives the view the focus.
+FocusScope {
     id: root
     required property var view
 
