@@ -1,5 +1,7 @@
 #include "platform/X11PointerMonitor.h"
 
+#include "platform/XInput2Display.h"
+
 #include <QCursor>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -10,16 +12,11 @@ namespace morvel {
 
 X11PointerMonitor::X11PointerMonitor(QObject* parent) : QObject(parent)
 {
-    display_ = XOpenDisplay(nullptr);
+    const XInput2Display opened = XInput2Display::open();
+    display_ = opened.display;
+    opcode_ = opened.opcode;
     if (!display_)
         return;
-    int event = 0, error = 0, major = 2, minor = 0;
-    if (!XQueryExtension(display_, "XInputExtension", &opcode_, &event, &error)
-        || XIQueryVersion(display_, &major, &minor) != Success) {
-        XCloseDisplay(display_);
-        display_ = nullptr;
-        return;
-    }
     notifier_ = new QSocketNotifier(ConnectionNumber(display_), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &X11PointerMonitor::readEvents);
     rest_ = new QTimer(this);

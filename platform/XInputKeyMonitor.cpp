@@ -1,5 +1,7 @@
 #include "platform/XInputKeyMonitor.h"
 
+#include "platform/XInput2Display.h"
+
 #include <QSocketNotifier>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -16,16 +18,11 @@ void XInputKeyMonitor::start(std::function<void(std::uint16_t)> pressed)
     pressed_ = std::move(pressed);
     if (display_)
         return;
-    display_ = XOpenDisplay(nullptr);
+    const XInput2Display opened = XInput2Display::open();
+    display_ = opened.display;
+    opcode_ = opened.opcode;
     if (!display_)
         return;
-    int event = 0, error = 0, major = 2, minor = 0;
-    if (!XQueryExtension(display_, "XInputExtension", &opcode_, &event, &error)
-        || XIQueryVersion(display_, &major, &minor) != Success) {
-        XCloseDisplay(display_);
-        display_ = nullptr;
-        return;
-    }
     escape_ = XKeysymToKeycode(display_, XK_Escape);
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawKeyPress);

@@ -1,4 +1,5 @@
 #include "platform/EwmhActiveWindowTracker.h"
+#include "tests/platform/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,19 +13,6 @@
 
 namespace morvel {
 namespace {
-
-// Runs the event loop until the condition holds or the time is up; the last answer.
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 TEST(ActiveWindowTrackerTest, OwnWindowsAreActiveButOnlyOthersArePasteTargets)
 {

@@ -1,4 +1,5 @@
 #include "platform/KeyCodes.h"
+#include "tests/platform/WaitUntil.h"
 #include "platform/X11KeyGrabber.h"
 
 #include <QCoreApplication>
@@ -21,19 +22,6 @@ bool xdotool(const QStringList& arguments)
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         return false;
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-// Runs the event loop until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 TEST(KeyGrabberTest, PositionsOfTheStoredKeysOnTheEvdevKeymap)

@@ -1,4 +1,5 @@
 #include "platform/X11PointerMonitor.h"
+#include "tests/platform/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,18 +10,6 @@
 
 namespace morvel {
 namespace {
-
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 void xdotool(const QStringList& arguments) { QProcess::execute(QStringLiteral("xdotool"), arguments); }
 

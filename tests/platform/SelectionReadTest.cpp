@@ -1,4 +1,5 @@
 #include "platform/QtClipboard.h"
+#include "tests/platform/WaitUntil.h"
 #include "platform/X11SelectionThread.h"
 
 #include <QCoreApplication>
@@ -18,18 +19,6 @@
 
 namespace morvel {
 namespace {
-
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 bool haveXclip()
 {

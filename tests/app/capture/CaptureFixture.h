@@ -48,6 +48,14 @@ protected:
         return s;
     }
 
+    // Paste access, its prompt and the paste simulator over the stand-ins.
+    void preparePasting()
+    {
+        access = std::make_unique<PasteAccess>(captureServices());
+        prompt = std::make_unique<AccessibilityPrompt>(captureServices(), *access);
+        simulator = std::make_unique<PasteSimulator>(captureServices(), *prompt);
+    }
+
     std::vector<std::string> linesFor(long cc) const
     {
         const std::string prefix = "cc=" + std::to_string(cc) + " ";
@@ -77,6 +85,10 @@ protected:
     FakeModifierState modifiers;
     FakeFocusProbe focusProbe;
     FakeAccessibilityTrust trust;
+
+    std::unique_ptr<PasteAccess> access;
+    std::unique_ptr<AccessibilityPrompt> prompt;
+    std::unique_ptr<PasteSimulator> simulator;
 
     bool captureEnabled = true;
     QStringList excludedApps;

@@ -12,17 +12,12 @@ protected:
     void SetUp() override
     {
         CaptureFixture::SetUp();
-        access = std::make_unique<PasteAccess>(captureServices());
-        prompt = std::make_unique<AccessibilityPrompt>(captureServices(), *access);
-        simulator = std::make_unique<PasteSimulator>(captureServices(), *prompt);
+        preparePasting();
     }
 
     // Runs the clock until nothing is left; the times are relative to `start`.
     void settle() { scheduler.advance(20); }
 
-    std::unique_ptr<PasteAccess> access;
-    std::unique_ptr<AccessibilityPrompt> prompt;
-    std::unique_ptr<PasteSimulator> simulator;
 };
 
 // After a pick: when the keystroke goes, and what is logged, by who is in front, whether the popup

@@ -13,9 +13,7 @@ protected:
     void SetUp() override
     {
         CaptureFixture::SetUp();
-        access = std::make_unique<PasteAccess>(captureServices());
-        prompt = std::make_unique<AccessibilityPrompt>(captureServices(), *access);
-        simulator = std::make_unique<PasteSimulator>(captureServices(), *prompt);
+        preparePasting();
         runner = std::make_unique<SequentialPasteRunner>(captureServices(), *simulator, *prompt);
         QObject::connect(runner.get(), &SequentialPasteRunner::stateChanged,
                          [this] { states.push_back(runner->state()); });
@@ -43,9 +41,6 @@ protected:
         return times;
     }
 
-    std::unique_ptr<PasteAccess> access;
-    std::unique_ptr<AccessibilityPrompt> prompt;
-    std::unique_ptr<PasteSimulator> simulator;
     std::unique_ptr<SequentialPasteRunner> runner;
     std::vector<State> states;
 };
