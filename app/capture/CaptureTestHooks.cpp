@@ -2,6 +2,7 @@
 
 #include "app/capture/Capture.h"
 #include "app/capture/PasteSimulator.h"
+#include "app/capture/PasteTargetResolver.h"
 #include "app/capture/SequentialPasteRunner.h"
 #include "app/store/ClipboardStore.h"
 #include "platform/ActiveWindowTracker.h"
@@ -37,6 +38,12 @@ bool CaptureTestHooks::PasteRecent(int index, bool plainOnly)
         return false;
     capture_.simulator().pasteWhenReady(capture_.windows().previousForeignWindow(), pickedAt, nullptr);
     return true;
+}
+
+QString CaptureTestHooks::PasteTarget()
+{
+    const std::string_view name = nameOf(pasteTargetKindNames, capture_.targets().current());
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 bool CaptureTestHooks::PasteInOrder(int count, bool sendEach)

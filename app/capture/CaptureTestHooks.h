@@ -24,6 +24,8 @@ public slots:
     Q_SCRIPTABLE bool PasteRecent(int index, bool plainOnly);
     // Pastes the `count` newest clips, oldest of them first, into the active window.
     Q_SCRIPTABLE bool PasteInOrder(int count, bool sendEach);
+    // What has the focus in the active window: textInput, appOnly, noTarget or unknown.
+    Q_SCRIPTABLE QString PasteTarget();
 
 private:
     Capture& capture_;

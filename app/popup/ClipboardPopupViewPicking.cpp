@@ -18,17 +18,8 @@ namespace {
 
 QString kindName(PasteTargetKind kind)
 {
-    switch (kind) {
-    case PasteTargetKind::textInput:
-        return QStringLiteral("textInput");
-    case PasteTargetKind::appOnly:
-        return QStringLiteral("appOnly");
-    case PasteTargetKind::noTarget:
-        return QStringLiteral("noTarget");
-    case PasteTargetKind::unknown:
-        return QStringLiteral("unknown");
-    }
-    return {};
+    const std::string_view name = nameOf(pasteTargetKindNames, kind);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 // A link clip's address when it is one a browser opens: http or https (compared without case);
