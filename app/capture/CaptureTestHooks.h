@@ -20,7 +20,8 @@ public:
 
 public slots:
     // Writes the clip (0: the newest) and pastes it into the last window that is not ours, as a
-    // pick in the popup does. False when there is no such clip.
+    // pick in the popup does, but leaves the clip where it is in the history. False when there is
+    // no such clip.
     Q_SCRIPTABLE bool PasteRecent(int index, bool plainOnly);
     // Pastes the `count` newest clips, oldest of them first, into the active window.
     Q_SCRIPTABLE bool PasteInOrder(int count, bool sendEach);

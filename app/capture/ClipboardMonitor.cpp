@@ -134,11 +134,15 @@ void ClipboardMonitor::poll(const ClipboardSnapshot& snapshot)
         return;
     }
     if (store.pendingStoreWriteSkips > 0) {
-        log([cc] { return QStringLiteral("cc=%1 Morvel's own paste — not recorded").arg(cc); });
         // One skipped change absorbs every pending write.
         store.pendingStoreWriteSkips = 0;
         store.deletedGuard.clipboardTakenByMorvel();
-        return;
+        // Another program's copy made right after our write is still a copy: the X selection's
+        // owner says whose content this is.
+        if (services_.clipboard.ownsContent()) {
+            log([cc] { return QStringLiteral("cc=%1 Morvel's own paste — not recorded").arg(cc); });
+            return;
+        }
     }
     if (concealed(snapshot.types)) {
         log([cc] { return QStringLiteral("cc=%1 marked concealed/transient — not recorded").arg(cc); });

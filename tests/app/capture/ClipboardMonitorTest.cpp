@@ -120,8 +120,12 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
          std::nullopt, "", std::nullopt},
         {"a sequential paste running", text("mid-run"), [this] { store->isPastingSequentially = true; },
          "Morvel is pasting several clips — not recorded", std::nullopt, "", std::nullopt},
-        {"our own write, however many were pending", text("ours"), [this] { store->pendingStoreWriteSkips = 3; },
-         "Morvel's own paste — not recorded", std::nullopt, "", std::nullopt},
+        {"a copy right after our own write is still a copy", text("theirs, just after ours"),
+         [this] {
+             addText("ours");
+             store->writeToPasteboard(store->items().front(), false, false);
+         },
+         captured, Kind::text, "theirs, just after ours", std::nullopt},
         {"an ignored program", text("ignored"), [this] { excludedApps = {"Text Editor"}; },
          "Text Editor is on the ignored apps list — not recorded. types: UTF8_STRING, text/plain;charset=utf-8",
          std::nullopt, "", std::nullopt},
@@ -164,6 +168,22 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
         }
     }
     EXPECT_EQ(store->pendingStoreWriteSkips, 0);
+}
+
+TEST_F(ClipboardMonitorTest, OurOwnWritesAreOneChangeHoweverManyWerePending)
+{
+    addText("one");
+    addText("two");
+    for (const auto& item : store->items())
+        ASSERT_TRUE(store->writeToPasteboard(item, false, false));
+    EXPECT_EQ(store->pendingStoreWriteSkips, 2);
+    const long cc = memoryClipboard.changeCount();
+    scheduler.advance(ClipboardMonitor::pollInterval);
+    EXPECT_EQ(linesFor(cc),
+              std::vector<std::string>{"cc=" + std::to_string(cc) + " Morvel's own paste — not recorded"});
+    EXPECT_EQ(store->pendingStoreWriteSkips, 0);
+    EXPECT_EQ(monitor->lastChangeCount(), cc);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"two", "one"}));
 }
 
 TEST_F(ClipboardMonitorTest, WhatIsThereAtStartIsNeverCaptured)
