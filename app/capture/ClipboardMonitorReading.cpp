@@ -203,7 +203,8 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
             kept = after->id;
         } else if (!copiedText.empty()) {
             const ClipItem& front = store.items().front();
-            if (front.content.isText() && UnicodeText::trimmed(front.content.text) == UnicodeText::trimmed(copiedText))
+            if (front.content.isText()
+                && UnicodeText::trimmed(front.content.text()) == UnicodeText::trimmed(copiedText))
                 kept = after->id;
         }
         return taken;

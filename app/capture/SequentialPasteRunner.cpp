@@ -197,10 +197,10 @@ void SequentialPasteRunner::setCurrentLabel(const QString& label)
 QString SequentialPasteRunner::label(const ClipItem& item)
 {
     const ClipContent& content = item.content;
-    switch (content.kind) {
+    switch (content.kind()) {
     case ClipContent::Kind::text: {
         // The first line that is not empty, cut at 38 characters.
-        const QString trimmed = QString::fromStdString(std::string(UnicodeText::trimmed(content.text)));
+        const QString trimmed = QString::fromStdString(std::string(UnicodeText::trimmed(content.text())));
         QString first;
         for (const QString& line : trimmed.split(lineBreak)) {
             if (!line.isEmpty()) {
@@ -215,13 +215,13 @@ QString SequentialPasteRunner::label(const ClipItem& item)
         return first;
     }
     case ClipContent::Kind::image:
-        return item.smartTag ? QString::fromStdString(*item.smartTag) : QStringLiteral("Image");
+        return item.details().smartTag ? QString::fromStdString(*item.details().smartTag) : QStringLiteral("Image");
     case ClipContent::Kind::svg:
-        return item.smartTag ? QString::fromStdString(*item.smartTag) : QStringLiteral("SVG");
+        return item.details().smartTag ? QString::fromStdString(*item.details().smartTag) : QStringLiteral("SVG");
     case ClipContent::Kind::video:
         return QStringLiteral("Video");
     case ClipContent::Kind::file:
-        return QString::fromStdString(content.originalName);
+        return QString::fromStdString(content.originalName());
     }
     return {};
 }

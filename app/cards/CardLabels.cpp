@@ -28,26 +28,26 @@ QString CardLabels::typePillLabel(const ClipItem& item, const std::string& local
     case ClipCategory::video:
         return QStringLiteral("Video");
     case ClipCategory::file: {
-        if (item.content.kind != ClipContent::Kind::file)
+        if (item.content.kind() != ClipContent::Kind::file)
             return QStringLiteral("File");
-        const std::string extension = PayloadFiles::extension(item.content.originalName);
+        const std::string extension = PayloadFiles::extension(item.content.originalName());
         return extension.empty() ? QStringLiteral("File") : fromStd(UnicodeText::uppercased(extension));
     }
     case ClipCategory::text:
     case ClipCategory::all:
         break;
     }
-    if (item.smartTag && *item.smartTag != "Note")
-        return fromStd(*item.smartTag);
-    if (item.content.kind == ClipContent::Kind::text)
-        if (const auto words = TextCardExcerpt::lengthLabel(item.content.text, locale))
+    if (item.details().smartTag && *item.details().smartTag != "Note")
+        return fromStd(*item.details().smartTag);
+    if (item.content.kind() == ClipContent::Kind::text)
+        if (const auto words = TextCardExcerpt::lengthLabel(item.content.text(), locale))
             return fromStd(*words);
     return QStringLiteral("Text");
 }
 
 std::optional<QString> CardLabels::metaText(const ClipItem& item, const Measures& measures)
 {
-    const std::string& name = item.content.filename;
+    const std::string& name = item.content.filename();
     QStringList parts;
     auto add = [&](const auto& function) {
         if (!function)
@@ -55,7 +55,7 @@ std::optional<QString> CardLabels::metaText(const ClipItem& item, const Measures
         if (const auto part = function(name))
             parts << fromStd(*part);
     };
-    switch (item.content.kind) {
+    switch (item.content.kind()) {
     case ClipContent::Kind::text:
         return std::nullopt;
     case ClipContent::Kind::image:
@@ -86,7 +86,7 @@ QString CardLabels::pillTooltip(const ClipItem& item, const Measures& measures)
 {
     if (const auto meta = metaText(item, measures))
         return *meta;
-    return item.sourceApp ? fromStd(*item.sourceApp) : QString();
+    return item.details().sourceApp ? fromStd(*item.details().sourceApp) : QString();
 }
 
 QColor CardLabels::pillFill(Skin skin, bool dark)

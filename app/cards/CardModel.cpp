@@ -202,22 +202,22 @@ void CardModel::rebuild()
     }
     const ClipContent& content = clip->content;
     CardFaceChoice::Facts facts;
-    facts.kind = content.kind;
+    facts.kind = content.kind();
     facts.category = clip->category;
     facts.isExpanded = isExpanded_;
     std::optional<HexColor> hex;
     if (content.isText()) {
-        facts.textLooksLikeSVG = SVGRenderer::looksLikeSVG(content.text);
+        facts.textLooksLikeSVG = SVGRenderer::looksLikeSVG(content.text());
         if (clip->category == ClipCategory::color) {
-            hex = HexColor::parse(content.text);
+            hex = HexColor::parse(content.text());
             facts.colourReadable = hex.has_value();
         }
-    } else if (content.kind == ClipContent::Kind::image) {
+    } else if (content.kind() == ClipContent::Kind::image) {
         if (picturesProvided_) {
             facts.pictureAtHand = !providedPicture_.isEmpty();
         } else if (services_) {
             // The header tells whether the file is a picture; the pixels load off this thread.
-            const QString path = PayloadFiles::path(services_->pictures().folders().images, content.filename);
+            const QString path = PayloadFiles::path(services_->pictures().folders().images, content.filename());
             facts.pictureAtHand = !path.isEmpty() && services_->thumbnails().pixelSize(path).has_value();
         }
     }
@@ -225,22 +225,22 @@ void CardModel::rebuild()
 
     switch (face_) {
     case CardFace::picture:
-        pictureSource_ = picturesProvided_ ? providedPicture_ : source("image", content.filename);
+        pictureSource_ = picturesProvided_ ? providedPicture_ : source("image", content.filename());
         break;
     case CardFace::svg:
     case CardFace::icon:
-        pictureSource_ = source("svg", content.filename);
+        pictureSource_ = source("svg", content.filename());
         break;
     case CardFace::video:
-        pictureSource_ = source("video", content.filename);
+        pictureSource_ = source("video", content.filename());
         break;
     case CardFace::document:
-        pictureSource_ = source("doc", content.filename);
+        pictureSource_ = source("doc", content.filename());
         break;
     case CardFace::svgText:
         if (services_) {
             const std::string key = clip->id.toString();
-            services_->pictures().putSvgText(QString::fromStdString(key), QByteArray::fromStdString(content.text));
+            services_->pictures().putSvgText(QString::fromStdString(key), QByteArray::fromStdString(content.text()));
             pictureSource_ = source("svgtext", key);
         }
         break;
@@ -251,13 +251,14 @@ void CardModel::rebuild()
         break;
     }
 
-    if (services_ && clip->sourceBundleID) {
-        const QString key = QString::fromStdString(*clip->sourceBundleID);
+    if (services_ && clip->details().sourceBundleID) {
+        const QString key = QString::fromStdString(*clip->details().sourceBundleID);
         if (services_->pictures().hasAppIcon(key)) {
-            sourceIcon_ = source("appicon", *clip->sourceBundleID);
-        } else if (const auto icon = services_->store().appIcon(*clip->sourceBundleID); icon && !icon->isNull()) {
+            sourceIcon_ = source("appicon", *clip->details().sourceBundleID);
+        } else if (const auto icon = services_->store().appIcon(*clip->details().sourceBundleID);
+                   icon && !icon->isNull()) {
             services_->pictures().putAppIcon(key, *icon);
-            sourceIcon_ = source("appicon", *clip->sourceBundleID);
+            sourceIcon_ = source("appicon", *clip->details().sourceBundleID);
         }
     }
     emit contentChanged();
@@ -270,18 +271,18 @@ void CardModel::startLoading()
         return;
     loadedFor_ = clip_.id();
     auto& enrichment = services_->enrichment;
-    if (clip->content.kind == ClipContent::Kind::image && analyzesImages_) {
+    if (clip->content.kind() == ClipContent::Kind::image && analyzesImages_) {
         if (enrichment.recognizedText) {
             QPointer<CardModel> self(this);
             const QString forID = clip_.id();
-            enrichment.recognizedText(clip->content.filename, [self, forID](std::optional<std::string> text) {
+            enrichment.recognizedText(clip->content.filename(), [self, forID](std::optional<std::string> text) {
                 // A late answer for a clip this card no longer shows is dropped.
                 if (self && self->clip_.id() == forID)
                     self->setOcrText(std::move(text));
             });
         }
         if (enrichment.generateImageMetadataIfNeeded)
-            enrichment.generateImageMetadataIfNeeded(clip->id, clip->content.filename);
+            enrichment.generateImageMetadataIfNeeded(clip->id, clip->content.filename());
     }
     if (clip->category == ClipCategory::link && enrichment.fetchLinkMetadataIfNeeded)
         enrichment.fetchLinkMetadataIfNeeded(clip->id);
@@ -323,7 +324,7 @@ StyledRuns CardModel::excerpt() const
     const ClipItem* clip = item();
     if (!clip || !clip->content.isText())
         return {};
-    return CardExcerpt::textExcerpt(clip->content.text, searchQuery_.toStdString());
+    return CardExcerpt::textExcerpt(clip->content.text(), searchQuery_.toStdString());
 }
 
 StyledRuns CardModel::fullText() const
@@ -331,13 +332,13 @@ StyledRuns CardModel::fullText() const
     const ClipItem* clip = item();
     if (!clip || !clip->content.isText())
         return {};
-    return CardExcerpt::fullText(clip->content.text, searchQuery_.toStdString());
+    return CardExcerpt::fullText(clip->content.text(), searchQuery_.toStdString());
 }
 
 QString CardModel::text() const
 {
     const ClipItem* clip = item();
-    return clip && clip->content.isText() ? QString::fromStdString(clip->content.text) : QString();
+    return clip && clip->content.isText() ? QString::fromStdString(clip->content.text()) : QString();
 }
 
 bool CardModel::topControlsShowing() const
@@ -365,16 +366,16 @@ LinkFace CardModel::link() const
     };
     LinkFace face = LinkFace::compute(*clip, linkKeepsTopFree(), isExpanded_, corkBoard, loads);
     if (face.hasPreview)
-        face.previewSource = source("image", *clip->linkImageFilename);
+        face.previewSource = source("image", *clip->details().linkImageFilename);
     if (face.hasIcon)
-        face.iconSource = source("image", *clip->linkIconFilename);
+        face.iconSource = source("image", *clip->details().linkIconFilename);
     return face;
 }
 
 QString CardModel::sourceApp() const
 {
     const ClipItem* clip = item();
-    return clip && clip->sourceApp ? QString::fromStdString(*clip->sourceApp) : QString();
+    return clip && clip->details().sourceApp ? QString::fromStdString(*clip->details().sourceApp) : QString();
 }
 
 QString CardModel::categorySymbol() const
@@ -395,13 +396,13 @@ QString CardModel::relativeTime() const
 QString CardModel::note() const
 {
     const ClipItem* clip = item();
-    return clip && clip->note ? QString::fromStdString(*clip->note) : QString();
+    return clip && clip->details().note ? QString::fromStdString(*clip->details().note) : QString();
 }
 
 bool CardModel::hasReminder() const
 {
     const ClipItem* clip = item();
-    return clip && clip->reminder.has_value();
+    return clip && clip->details().reminder.has_value();
 }
 
 QString CardModel::typePillLabel() const

@@ -26,7 +26,7 @@ LinkFace LinkFace::compute(const ClipItem& item, bool keepsTopFree, bool isExpan
                            const std::function<bool(const std::string& filename)>& loads)
 {
     LinkFace face;
-    const std::string linkText = item.content.isText() ? item.content.text : std::string();
+    const std::string linkText = item.content.isText() ? item.content.text() : std::string();
     face.linkText = q(linkText);
     const auto address = LinkDisplay::address(linkText);
     face.hasAddress = address.has_value();
@@ -35,14 +35,14 @@ LinkFace LinkFace::compute(const ClipItem& item, bool keepsTopFree, bool isExpan
     if (address)
         face.path = q(address->path);
 
-    face.hasPreview = item.linkImageFilename && loads && loads(*item.linkImageFilename);
-    face.hasIcon = item.linkIconFilename && loads && loads(*item.linkIconFilename);
+    face.hasPreview = item.details().linkImageFilename && loads && loads(*item.details().linkImageFilename);
+    face.hasIcon = item.details().linkIconFilename && loads && loads(*item.details().linkIconFilename);
     face.form = isExpanded ? Form::expanded : face.hasPreview ? Form::image : Form::text;
 
     // The site's own name, else the title, when either says more than the host.
     face.siteLabel = face.host;
-    const std::optional<std::string> candidates[] = {std::optional<std::string>(item.linkSiteName),
-                                                     std::optional<std::string>(item.linkTitle)};
+    const std::optional<std::string> candidates[] = {std::optional<std::string>(item.details().linkSiteName),
+                                                     std::optional<std::string>(item.details().linkTitle)};
     for (const auto& candidate : candidates) {
         if (!candidate)
             continue;
@@ -58,10 +58,10 @@ LinkFace LinkFace::compute(const ClipItem& item, bool keepsTopFree, bool isExpan
         face.shortPath = q(LinkDisplay::shortened(address->path, std::max(34 - hostLength, 12)));
         face.textCardPath = q(LinkDisplay::shortened(address->path, 44));
     }
-    face.titleIsUseful = LinkDisplay::titleIsUseful(std::optional<std::string>(item.linkTitle),
-                                                    std::optional<std::string>(item.linkSiteName), host);
-    face.title = item.linkTitle ? q(*item.linkTitle) : QString();
-    face.description = item.linkDescription ? q(*item.linkDescription) : QString();
+    face.titleIsUseful = LinkDisplay::titleIsUseful(std::optional<std::string>(item.details().linkTitle),
+                                                    std::optional<std::string>(item.details().linkSiteName), host);
+    face.title = item.details().linkTitle ? q(*item.details().linkTitle) : QString();
+    face.description = item.details().linkDescription ? q(*item.details().linkDescription) : QString();
     const bool topFree = keepsTopFree || corkBoard;
     face.textTopMargin = topFree ? 28 : 10;
     face.imageTopExtra = topFree ? 24 : 0;

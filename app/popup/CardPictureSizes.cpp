@@ -37,17 +37,17 @@ std::optional<double> CardPictureSizes::aspect(const ClipItem& item)
 {
     std::optional<std::string> filename;
     Source source = Source::image;
-    switch (item.content.kind) {
+    switch (item.content.kind()) {
     case ClipContent::Kind::image:
-        filename = item.content.filename;
+        filename = item.content.filename();
         break;
     case ClipContent::Kind::video:
-        filename = item.content.filename;
+        filename = item.content.filename();
         source = Source::video;
         break;
     default:
-        if (item.category == ClipCategory::link && item.linkImageFilename)
-            filename = *item.linkImageFilename;
+        if (item.category == ClipCategory::link && item.details().linkImageFilename)
+            filename = *item.details().linkImageFilename;
         break;
     }
     if (!filename)

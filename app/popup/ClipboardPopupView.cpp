@@ -271,9 +271,9 @@ void ClipboardPopupView::lastTaggedIDChanged()
     if (!id || !services_.settings.customTaggingEnabled().get())
         return;
     const ClipItem* item = clip(*id);
-    if (!item || !item->smartTag)
+    if (!item || !item->details().smartTag)
         return;
-    showTagToast(*id, QString::fromStdString(*item->smartTag));
+    showTagToast(*id, QString::fromStdString(*item->details().smartTag));
 }
 
 // MARK: State writes
@@ -460,9 +460,9 @@ void ClipboardPopupView::refilter()
         std::vector<ReminderRules::Item> reminders;
         std::unordered_map<std::string, const ClipItem*> byID;
         for (const auto& item : items) {
-            if (!item.reminder)
+            if (!item.details().reminder)
                 continue;
-            reminders.push_back({item.id, *item.reminder});
+            reminders.push_back({item.id, *item.details().reminder});
             byID.emplace(item.id.toString(), &item);
         }
         const Calendar cal = calendar();
@@ -481,7 +481,7 @@ void ClipboardPopupView::refilter()
     } else {
         const auto keeps = [this](const ClipItem& item) {
             if (selectedPinboard_)
-                return item.pinboardName && *item.pinboardName == *selectedPinboard_;
+                return item.details().pinboardName && *item.details().pinboardName == *selectedPinboard_;
             return selectedCategory_ == ClipCategory::all || item.category == selectedCategory_;
         };
         if (searching) {
@@ -507,8 +507,8 @@ void ClipboardPopupView::refreshRows() { filteredModel_.rowStatesChanged(); }
 int ClipboardPopupView::reminderCount() const
 {
     const ClipList& items = services_.store.items();
-    return static_cast<int>(
-        std::count_if(items.begin(), items.end(), [](const ClipItem& item) { return item.reminder.has_value(); }));
+    return static_cast<int>(std::count_if(items.begin(), items.end(),
+                                          [](const ClipItem& item) { return item.details().reminder.has_value(); }));
 }
 
 std::vector<ClipCategory> ClipboardPopupView::visibleCategories() const
@@ -542,7 +542,7 @@ std::vector<const ClipItem*> ClipboardPopupView::orderedSelection() const
 namespace {
 bool isPicture(const ClipItem& item)
 {
-    return item.content.kind == ClipContent::Kind::image || item.content.kind == ClipContent::Kind::svg;
+    return item.content.kind() == ClipContent::Kind::image || item.content.kind() == ClipContent::Kind::svg;
 }
 }
 
@@ -569,15 +569,15 @@ bool ClipboardPopupView::canGrowForReading(const Uuid& id) const
         return false;
     if (item->category == ClipCategory::link)
         return true;
-    if (item->category == ClipCategory::color || SVGRenderer::looksLikeSVG(item->content.text))
+    if (item->category == ClipCategory::color || SVGRenderer::looksLikeSVG(item->content.text()))
         return false;
-    return TextOverflow::exceedsCard(item->id, item->content.text, 130, 6);
+    return TextOverflow::exceedsCard(item->id, item->content.text(), 130, 6);
 }
 
 bool ClipboardPopupView::canPreview(const ClipItem& item) const
 {
     return !item.isSensitive && item.content.isText() && item.category != ClipCategory::color
-           && !SVGRenderer::looksLikeSVG(item.content.text);
+           && !SVGRenderer::looksLikeSVG(item.content.text());
 }
 
 double ClipboardPopupView::tileWidth(const ClipItem& item) const

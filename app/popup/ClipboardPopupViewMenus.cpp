@@ -65,16 +65,17 @@ MenuSpec ClipboardPopupView::tileContextMenu(const ClipItem& item)
                                        view.setTransition(150);
                                        view.beginOrToggleSelection(clip);
                                    })));
-    menu.push_back(
-        MenuEntry::item(item.note ? QStringLiteral("Edit Note…") : QStringLiteral("Add Note…"),
-                        QStringLiteral("note.text"), withClip([](ClipboardPopupView& view, const ClipItem& clip) {
-                            if (!view.services_.promptForNote)
-                                return;
-                            const Uuid clipID = clip.id;
-                            const auto note = view.services_.promptForNote(clip.note ? text(*clip.note) : QString());
-                            if (note)
-                                view.services_.store.setNote(note->toStdString(), clipID);
-                        })));
+    menu.push_back(MenuEntry::item(
+        item.details().note ? QStringLiteral("Edit Note…") : QStringLiteral("Add Note…"), QStringLiteral("note.text"),
+        withClip([](ClipboardPopupView& view, const ClipItem& clip) {
+            if (!view.services_.promptForNote)
+                return;
+            const Uuid clipID = clip.id;
+            const auto note =
+                view.services_.promptForNote(clip.details().note ? text(*clip.details().note) : QString());
+            if (note)
+                view.services_.store.setNote(note->toStdString(), clipID);
+        })));
     if (services_.reminderMenuItems)
         for (auto& entry : services_.reminderMenuItems(item))
             menu.push_back(std::move(entry));
@@ -85,7 +86,7 @@ MenuSpec ClipboardPopupView::tileContextMenu(const ClipItem& item)
         menu.push_back(MenuEntry::item(
             QStringLiteral("Open Link"), QStringLiteral("safari"),
             withClip([](ClipboardPopupView& view, const ClipItem& clip) {
-                const auto trimmed = UnicodeText::trimmed(clip.content.text, TrimSet::whiteSpace);
+                const auto trimmed = UnicodeText::trimmed(clip.content.text(), TrimSet::whiteSpace);
                 const QUrl url(QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size())),
                                QUrl::StrictMode);
                 if (url.isValid() && view.services_.openURL)
@@ -93,36 +94,36 @@ MenuSpec ClipboardPopupView::tileContextMenu(const ClipItem& item)
             })));
         menu.push_back(MenuEntry::item(QStringLiteral("Copy URL"), QStringLiteral("doc.on.doc"),
                                        withClip([](ClipboardPopupView& view, const ClipItem& clip) {
-                                           view.ownWriteOfText(text(clip.content.text));
+                                           view.ownWriteOfText(text(clip.content.text()));
                                        })));
-        menu.push_back(MenuEntry::item(QStringLiteral("Paste as Markdown"), QStringLiteral("text.badge.link"),
-                                       withClip([](ClipboardPopupView& view, const ClipItem& clip) {
-                                           const QString address = text(clip.content.text);
-                                           QString label = clip.linkTitle ? text(*clip.linkTitle) : QString();
-                                           if (label.isEmpty())
-                                               label = QUrl(address).host();
-                                           if (label.isEmpty())
-                                               label = address;
-                                           view.pasteText(QStringLiteral("[") + label + QStringLiteral("](") + address
-                                                          + QStringLiteral(")"));
-                                       })));
+        menu.push_back(MenuEntry::item(
+            QStringLiteral("Paste as Markdown"), QStringLiteral("text.badge.link"),
+            withClip([](ClipboardPopupView& view, const ClipItem& clip) {
+                const QString address = text(clip.content.text());
+                QString label = clip.details().linkTitle ? text(*clip.details().linkTitle) : QString();
+                if (label.isEmpty())
+                    label = QUrl(address).host();
+                if (label.isEmpty())
+                    label = address;
+                view.pasteText(QStringLiteral("[") + label + QStringLiteral("](") + address + QStringLiteral(")"));
+            })));
         menu.push_back(MenuEntry::separator());
     }
     if (item.content.isText() && item.category != ClipCategory::image && item.category != ClipCategory::svg)
         menu.push_back(MenuEntry::item(
-            item.smartTag ? QStringLiteral("Rename Tag…") : QStringLiteral("Add Tag…"), QStringLiteral("tag"),
+            item.details().smartTag ? QStringLiteral("Rename Tag…") : QStringLiteral("Add Tag…"), QStringLiteral("tag"),
             withClip([](ClipboardPopupView& view, const ClipItem& clip) {
                 if (!view.services_.promptForName)
                     return;
                 const Uuid clipID = clip.id;
-                const auto name = view.services_.promptForName(QStringLiteral("Rename Tag"),
-                                                               clip.smartTag ? text(*clip.smartTag) : QString(),
-                                                               QStringLiteral("Save"));
+                const auto name = view.services_.promptForName(
+                    QStringLiteral("Rename Tag"), clip.details().smartTag ? text(*clip.details().smartTag) : QString(),
+                    QStringLiteral("Save"));
                 if (name)
                     view.services_.store.renameTag(name->toStdString(), clipID);
             })));
-    const std::string filename = item.content.filename;
-    switch (item.content.kind) {
+    const std::string filename = item.content.filename();
+    switch (item.content.kind()) {
     case ClipContent::Kind::image:
         menu.push_back(
             MenuEntry::item(QStringLiteral("Copy Text"), QStringLiteral("text.viewfinder"), [self, filename] {
@@ -174,11 +175,12 @@ MenuSpec ClipboardPopupView::tileContextMenu(const ClipItem& item)
 
     MenuSpec pinboards;
     for (const auto& name : store.pinboards())
-        pinboards.push_back(MenuEntry::item(
-            text(name), item.pinboardName == name ? QStringLiteral("checkmark") : QString(), [self, id, name] {
-                if (self && self->clip(id))
-                    self->services_.store.setPinboard(name, id);
-            }));
+        pinboards.push_back(
+            MenuEntry::item(text(name), item.details().pinboardName == name ? QStringLiteral("checkmark") : QString(),
+                            [self, id, name] {
+                                if (self && self->clip(id))
+                                    self->services_.store.setPinboard(name, id);
+                            }));
     if (!store.pinboards().empty())
         pinboards.push_back(MenuEntry::separator());
     pinboards.push_back(MenuEntry::item(QStringLiteral("New Pinboard…"), QString(), [self, id] {
@@ -190,8 +192,8 @@ MenuSpec ClipboardPopupView::tileContextMenu(const ClipItem& item)
             self->services_.store.setPinboard(name->toStdString(), id);
     }));
     menu.push_back(MenuEntry::submenu(QStringLiteral("Add to Pinboard"), QStringLiteral("pin"), std::move(pinboards)));
-    if (item.pinboardName)
-        menu.push_back(MenuEntry::item(QStringLiteral("Remove from ") + text(*item.pinboardName),
+    if (item.details().pinboardName)
+        menu.push_back(MenuEntry::item(QStringLiteral("Remove from ") + text(*item.details().pinboardName),
                                        QStringLiteral("pin.slash"), [self, id] {
                                            if (self && self->clip(id))
                                                self->services_.store.setPinboard(std::nullopt, id);
@@ -236,7 +238,7 @@ MenuSpec ClipboardPopupView::pinboardPillMenu(const std::string& name)
                                                self->services_.store.setCaptureRoute(name);
                                        }));
     const bool holdsClips = std::any_of(store.items().begin(), store.items().end(), [&](const ClipItem& item) {
-        return item.pinboardName && *item.pinboardName == name;
+        return item.details().pinboardName && *item.details().pinboardName == name;
     });
     if (holdsClips) {
         menu.push_back(MenuEntry::separator());
@@ -268,7 +270,7 @@ MenuSpec ClipboardPopupView::remindersPillMenu() const
     const Calendar cal = calendar();
     const auto& items = services_.store.items();
     const bool overdue = std::any_of(items.begin(), items.end(), [&](const ClipItem& item) {
-        return item.reminder && ReminderRules::isOverdue(*item.reminder, at, cal);
+        return item.details().reminder && ReminderRules::isOverdue(*item.details().reminder, at, cal);
     });
     return {MenuEntry::info(overdue ? QStringLiteral("Clips with a reminder. Orange means one is due.")
                                     : QStringLiteral("Clips with a reminder, soonest first")),

@@ -28,7 +28,7 @@ std::optional<QUrl> webAddress(const ClipItem& item)
 {
     if (item.category != ClipCategory::link || !item.content.isText())
         return std::nullopt;
-    const auto trimmed = UnicodeText::trimmed(item.content.text, TrimSet::whiteSpace);
+    const auto trimmed = UnicodeText::trimmed(item.content.text(), TrimSet::whiteSpace);
     const QUrl url(QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size())), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
@@ -38,7 +38,7 @@ std::optional<QUrl> webAddress(const ClipItem& item)
 
 bool isPicture(const ClipItem& item)
 {
-    return item.content.kind == ClipContent::Kind::image || item.content.kind == ClipContent::Kind::svg;
+    return item.content.kind() == ClipContent::Kind::image || item.content.kind() == ClipContent::Kind::svg;
 }
 
 }
@@ -202,7 +202,7 @@ void ClipboardPopupView::deleteSelection()
     const QString message = n == 1 ? QStringLiteral("Delete this clip?") : QStringLiteral("Delete %1 clips?").arg(n);
     int pinned = 0;
     for (const auto& id : ids)
-        if (const ClipItem* item = clip(id); item && item->pinboardName)
+        if (const ClipItem* item = clip(id); item && item->details().pinboardName)
             ++pinned;
     QString informative = QStringLiteral("This can't be undone.");
     if (pinned > 0)
@@ -286,7 +286,7 @@ void ClipboardPopupView::pastePinboardInOrder(const std::string& name, bool send
 {
     std::vector<ClipItem> clips;
     for (const auto& item : services_.store.items())
-        if (item.pinboardName && *item.pinboardName == name)
+        if (item.details().pinboardName && *item.details().pinboardName == name)
             clips.push_back(item);
     std::stable_sort(clips.begin(), clips.end(),
                      [](const ClipItem& a, const ClipItem& b) { return a.timestamp < b.timestamp; });

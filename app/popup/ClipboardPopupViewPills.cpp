@@ -43,11 +43,11 @@ void ClipboardPopupView::refreshPills()
     const Calendar cal = calendar();
     for (const auto& item : store.items()) {
         ++byCategory[item.category];
-        if (item.pinboardName)
-            ++byPinboard[*item.pinboardName];
-        if (item.reminder) {
+        if (item.details().pinboardName)
+            ++byPinboard[*item.details().pinboardName];
+        if (item.details().reminder) {
             ++reminders;
-            overdue = overdue || ReminderRules::isOverdue(*item.reminder, at, cal);
+            overdue = overdue || ReminderRules::isOverdue(*item.details().reminder, at, cal);
         }
     }
 

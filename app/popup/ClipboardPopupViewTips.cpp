@@ -118,10 +118,10 @@ void ClipboardPopupView::showCoach(const Uuid& id)
         return;
     HelperTipCardContext context;
     context.clipID = id.toString();
-    context.clipIsPinned = item->pinboardName.has_value();
+    context.clipIsPinned = item->details().pinboardName.has_value();
     for (const auto& each : services_.store.items()) {
         ++context.clipCount;
-        if (each.content.kind == ClipContent::Kind::image)
+        if (each.content.kind() == ClipContent::Kind::image)
             ++context.pictureCount;
     }
     context.jotIsOn = services_.settings.jotEnabled().get();

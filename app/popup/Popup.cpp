@@ -114,7 +114,7 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     s.confirmDeletePinboard = [&store](const std::string& name) {
         int clips = 0;
         for (const auto& item : store.items())
-            if (item.pinboardName && *item.pinboardName == name)
+            if (item.details().pinboardName && *item.details().pinboardName == name)
                 ++clips;
         Alerts::confirmDeletePinboard(QString::fromStdString(name), clips, [&store, name](bool deletingClips) {
             store.deletePinboard(name, deletingClips);

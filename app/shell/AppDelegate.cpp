@@ -227,7 +227,7 @@ void AppDelegate::startPopup()
             return std::nullopt;
         for (const ClipItem& item : store_->items()) {
             if (item.content.isText())
-                return QString::fromStdString(item.content.text);
+                return QString::fromStdString(item.content.text());
         }
         return std::nullopt;
     };

@@ -1,5 +1,8 @@
 #include "app/store/ClipDatabase.h"
 
+#include "app/store/ClipColumns.h"
+
+#include <algorithm>
 #include <type_traits>
 #include <sqlite3.h>
 
@@ -9,65 +12,17 @@ namespace {
 
 using Column = ClipDatabase::Column;
 using Value = ClipDatabase::Value;
+using Storage = ClipColumn::Storage;
 
-// Where a column's value lives in a record: a required text or bytes, an optional one, a time or
-// a flag.
-using Member = std::variant<std::string ClipRecord::*, std::optional<std::string> ClipRecord::*, Instant ClipRecord::*,
-                            bool ClipRecord::*>;
-
-enum class Storage { text, blob, real, integer };
-
-// The one description of the clip table: every column after `id`, in the order of Column. The
-// schema, the statements, the bound values and the reading of a row all come from it.
-struct ClipColumn {
-    Column column;
-    const char* name;
-    Storage storage;
-    bool required;  // NOT NULL
-    Member member;
-    const char* defaultValue = nullptr;
-};
-
-constexpr ClipColumn kColumns[] = {
-    {Column::contentData, "contentData", Storage::blob, true, &ClipRecord::contentData},
-    {Column::categoryRaw, "categoryRaw", Storage::text, true, &ClipRecord::categoryRaw},
-    {Column::timestamp, "timestamp", Storage::real, true, &ClipRecord::timestamp},
-    {Column::sourceApp, "sourceApp", Storage::text, false, &ClipRecord::sourceApp},
-    {Column::sourceBundleID, "sourceBundleID", Storage::text, false, &ClipRecord::sourceBundleID},
-    {Column::isPinned, "isPinned", Storage::integer, true, &ClipRecord::isPinned},
-    {Column::pinboardName, "pinboardName", Storage::text, false, &ClipRecord::pinboardName},
-    {Column::rtfData, "rtfData", Storage::blob, false, &ClipRecord::rtfData},
-    {Column::smartTag, "smartTag", Storage::text, false, &ClipRecord::smartTag},
-    {Column::summary, "summary", Storage::text, false, &ClipRecord::summary},
-    {Column::linkTitle, "linkTitle", Storage::text, false, &ClipRecord::linkTitle},
-    {Column::linkDescription, "linkDescription", Storage::text, false, &ClipRecord::linkDescription},
-    {Column::linkSiteName, "linkSiteName", Storage::text, false, &ClipRecord::linkSiteName},
-    {Column::linkImageFilename, "linkImageFilename", Storage::text, false, &ClipRecord::linkImageFilename},
-    {Column::linkIconFilename, "linkIconFilename", Storage::text, false, &ClipRecord::linkIconFilename},
-    {Column::imageTags, "imageTags", Storage::text, false, &ClipRecord::imageTags},
-    {Column::imageOCRText, "imageOCRText", Storage::text, false, &ClipRecord::imageOCRText},
-    {Column::imageFormat, "imageFormat", Storage::text, false, &ClipRecord::imageFormat},
-    {Column::colorName, "colorName", Storage::text, false, &ClipRecord::colorName},
-    {Column::colorFamily, "colorFamily", Storage::text, false, &ClipRecord::colorFamily},
-    {Column::sourceURL, "sourceURL", Storage::text, false, &ClipRecord::sourceURL},
-    {Column::sourceSiteName, "sourceSiteName", Storage::text, false, &ClipRecord::sourceSiteName},
-    {Column::isSensitive, "isSensitive", Storage::integer, true, &ClipRecord::isSensitive, "0"},
-    {Column::note, "note", Storage::text, false, &ClipRecord::note},
-    {Column::figmaArchive, "figmaArchive", Storage::text, false, &ClipRecord::figmaArchive},
-    {Column::reminderData, "reminderData", Storage::blob, false, &ClipRecord::reminderData},
-    {Column::ownTags, "ownTags", Storage::text, false, &ClipRecord::ownTags},
-};
-
-constexpr bool inColumnOrder()
+// The UUID of an id written in the canonical (upper-case) form; other ids stay text.
+std::optional<Uuid> canonicalUuid(const std::string& id)
 {
-    for (std::size_t i = 0; i < std::size(kColumns); ++i)
-        if (kColumns[i].column != static_cast<Column>(i))
-            return false;
-    return true;
+    if (std::any_of(id.begin(), id.end(), [](char c) { return c >= 'a' && c <= 'f'; }))
+        return std::nullopt;
+    return Uuid::parse(id);
 }
-static_assert(inColumnOrder() && std::size(kColumns) == ClipDatabase::columnCount);
 
-const ClipColumn& columnOf(Column column) { return kColumns[static_cast<std::size_t>(column)]; }
+const ClipColumn& columnOf(Column column) { return kClipColumns[static_cast<std::size_t>(column)]; }
 
 const char* sqlType(Storage storage)
 {
@@ -87,7 +42,7 @@ const char* sqlType(Storage storage)
 std::string schema()
 {
     std::string sql = "CREATE TABLE IF NOT EXISTS ClipRecord (\n  id TEXT NOT NULL UNIQUE";
-    for (const ClipColumn& c : kColumns) {
+    for (const ClipColumn& c : kClipColumns) {
         sql += std::string(",\n  ") + c.name + " " + sqlType(c.storage);
         if (c.required)
             sql += " NOT NULL";
@@ -126,8 +81,8 @@ ClipRecord readRow(sqlite3_stmt* s)
 {
     ClipRecord r;
     r.id = columnBytes(s, 0, false).value_or("");
-    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
-        const ClipColumn& c = kColumns[i];
+    for (int i = 0; i < static_cast<int>(std::size(kClipColumns)); ++i) {
+        const ClipColumn& c = kClipColumns[i];
         const int at = i + 1;
         const bool blob = c.storage == Storage::blob;
         std::visit(
@@ -151,7 +106,7 @@ ClipRecord readRow(sqlite3_stmt* s)
 std::string allColumns()
 {
     std::string list = "id";
-    for (const ClipColumn& c : kColumns)
+    for (const ClipColumn& c : kClipColumns)
         list += std::string(", ") + c.name;
     return list;
 }
@@ -181,19 +136,34 @@ std::unique_ptr<ClipDatabase> ClipDatabase::open(const std::string& path, std::s
     std::unique_ptr<ClipDatabase> database(new ClipDatabase(db));
     database->setBusyTimeout(2000);
     static const std::string createTable = schema();
-    if (!database->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", error)
+    // The clips are read once, at start, and then written a row at a time: a small page cache
+    // serves both (the default 2 MB would stay allocated after the first read).
+    if (!database->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -256;", error)
         || !database->exec(createTable.c_str(), error) || !database->exec("PRAGMA user_version = 1;", error))
         return nullptr;
-    // Every stored id, readable rows or not.
+    // Every stored id, readable rows or not, in an array of the right size from the start (the
+    // arrays it would outgrow stay behind in the heap).
+    if (sqlite3_stmt* count = database->prepare("SELECT count(*) FROM ClipRecord")) {
+        if (sqlite3_step(count) == SQLITE_ROW)
+            database->uuids_.reserve(static_cast<std::size_t>(sqlite3_column_int64(count, 0)));
+        sqlite3_reset(count);
+    }
     sqlite3_stmt* ids = database->prepare("SELECT id FROM ClipRecord");
     if (!ids) {
         if (error)
             *error = database->lastError();
         return nullptr;
     }
-    while (sqlite3_step(ids) == SQLITE_ROW)
-        database->ids_.insert(columnBytes(ids, 0, false).value_or(""));
+    while (sqlite3_step(ids) == SQLITE_ROW) {
+        std::string id = columnBytes(ids, 0, false).value_or("");
+        if (const auto uuid = canonicalUuid(id))
+            database->uuids_.push_back(*uuid);
+        else
+            database->otherIds_.insert(std::move(id));
+    }
     sqlite3_reset(ids);
+    std::sort(database->uuids_.begin(), database->uuids_.end());
+    database->uuids_.erase(std::unique(database->uuids_.begin(), database->uuids_.end()), database->uuids_.end());
     return database;
 }
 
@@ -255,9 +225,38 @@ std::optional<std::vector<ClipRecord>> ClipDatabase::fetchAll(std::string* error
     return records;
 }
 
+bool ClipDatabase::contains(const std::string& id) const
+{
+    if (const auto uuid = canonicalUuid(id))
+        return std::binary_search(uuids_.begin(), uuids_.end(), *uuid);
+    return otherIds_.count(id) > 0;
+}
+
+void ClipDatabase::addId(const std::string& id)
+{
+    if (const auto uuid = canonicalUuid(id)) {
+        const auto at = std::lower_bound(uuids_.begin(), uuids_.end(), *uuid);
+        if (at == uuids_.end() || *at != *uuid)
+            uuids_.insert(at, *uuid);
+    } else {
+        otherIds_.insert(id);
+    }
+}
+
+void ClipDatabase::removeId(const std::string& id)
+{
+    if (const auto uuid = canonicalUuid(id)) {
+        const auto at = std::lower_bound(uuids_.begin(), uuids_.end(), *uuid);
+        if (at != uuids_.end() && *at == *uuid)
+            uuids_.erase(at);
+    } else {
+        otherIds_.erase(id);
+    }
+}
+
 void ClipDatabase::insert(ClipRecord record)
 {
-    ids_.insert(record.id);
+    addId(record.id);
     pending_.emplace_back(Upsert{std::move(record)});
 }
 
@@ -271,13 +270,14 @@ bool ClipDatabase::update(const std::string& id, Changes changes)
 
 void ClipDatabase::remove(const std::string& id)
 {
-    ids_.erase(id);
+    removeId(id);
     pending_.emplace_back(Delete{id});
 }
 
 void ClipDatabase::removeAll()
 {
-    ids_.clear();
+    uuids_.clear();
+    otherIds_.clear();
     pending_.emplace_back(DeleteAll{});
 }
 
@@ -302,9 +302,9 @@ bool ClipDatabase::run(const Operation& operation)
     if (const auto* upsert = std::get_if<Upsert>(&operation)) {
         static const std::string sql = [] {
             std::string columns = allColumns(), params = "?1", updates;
-            for (std::size_t i = 0; i < std::size(kColumns); ++i) {
+            for (std::size_t i = 0; i < std::size(kClipColumns); ++i) {
                 params += ", ?" + std::to_string(i + 2);
-                updates += std::string(i ? ", " : "") + kColumns[i].name + "=excluded." + kColumns[i].name;
+                updates += std::string(i ? ", " : "") + kClipColumns[i].name + "=excluded." + kClipColumns[i].name;
             }
             return "INSERT INTO ClipRecord (" + columns + ") VALUES (" + params + ") ON CONFLICT(id) DO UPDATE SET "
                    + updates;
@@ -315,8 +315,8 @@ bool ClipDatabase::run(const Operation& operation)
         const std::string& id = upsert->record.id;
         if (sqlite3_bind_text64(s, 1, id.data(), id.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
             return false;
-        for (std::size_t i = 0; i < std::size(kColumns); ++i)
-            if (!bind(s, static_cast<int>(i) + 2, kColumns[i].column, valueOf(upsert->record, kColumns[i])))
+        for (std::size_t i = 0; i < std::size(kClipColumns); ++i)
+            if (!bind(s, static_cast<int>(i) + 2, kClipColumns[i].column, valueOf(upsert->record, kClipColumns[i])))
                 return false;
         return step(s);
     }

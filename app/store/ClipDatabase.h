@@ -1,5 +1,6 @@
 #pragma once
 #include "app/store/ClipRecord.h"
+#include "core/base/Uuid.h"
 
 #include <functional>
 #include <memory>
@@ -78,7 +79,7 @@ public:
     void remove(const std::string& id);
     void removeAll();
 
-    bool contains(const std::string& id) const { return ids_.count(id) > 0; }
+    bool contains(const std::string& id) const;
     bool hasChanges() const { return !pending_.empty(); }
     // Writes the queued changes; on failure returns the error and keeps them queued.
     std::optional<std::string> save();
@@ -104,9 +105,15 @@ private:
     bool bind(sqlite3_stmt* statement, int index, Column column, const Value& value);
     std::string lastError() const;
 
+    void addId(const std::string& id);
+    void removeId(const std::string& id);
+
     sqlite3* db_;
     std::vector<Operation> pending_;
-    std::set<std::string> ids_;
+    // Every stored id: ids in the canonical UUID form sorted as UUIDs (16 bytes each, where a
+    // set of strings took over 100 per clip), any other text apart.
+    std::vector<Uuid> uuids_;
+    std::set<std::string> otherIds_;
     std::vector<std::pair<std::string, sqlite3_stmt*>> statements_;
 };
 

@@ -4,21 +4,31 @@
 
 namespace morvel {
 
+// The history's deque stores clips in blocks of 512 bytes: five of 96 bytes to a block, four up to
+// 128, one alone past 256. A history of 100,000 clips grows by this much per byte added here.
+static_assert(sizeof(ClipItem) <= 96);
+
+const ClipDetails& ClipItem::none()
+{
+    static const ClipDetails absent;
+    return absent;
+}
+
+ClipDetails& ClipItem::editDetails()
+{
+    // Shared details (another clip's, or a pool's) are copied first, so the others keep theirs.
+    if (!details_ || details_.use_count() > 1)
+        details_ = std::make_shared<ClipDetails>(details());
+    return *details_;
+}
+
+void ClipItem::setDetails(ClipDetails details) { details_ = std::make_shared<ClipDetails>(std::move(details)); }
+
 bool operator==(const ClipItem& a, const ClipItem& b)
 {
-    const auto eq = [](const std::optional<std::string>& x, const std::optional<std::string>& y) {
-        return canonicallyEqualOptional(x, y);
-    };
     return a.id == b.id && a.content == b.content && a.category == b.category && a.timestamp == b.timestamp
-           && eq(a.sourceApp, b.sourceApp) && eq(a.sourceBundleID, b.sourceBundleID) && a.isPinned == b.isPinned
-           && eq(a.pinboardName, b.pinboardName) && a.rtfData == b.rtfData && eq(a.smartTag, b.smartTag)
-           && eq(a.summary, b.summary) && eq(a.linkTitle, b.linkTitle) && eq(a.linkDescription, b.linkDescription)
-           && eq(a.linkSiteName, b.linkSiteName) && eq(a.linkImageFilename, b.linkImageFilename)
-           && eq(a.linkIconFilename, b.linkIconFilename) && eq(a.imageTags, b.imageTags)
-           && eq(a.imageOCRText, b.imageOCRText) && eq(a.imageFormat, b.imageFormat) && eq(a.ownTags, b.ownTags)
-           && eq(a.colorName, b.colorName) && eq(a.colorFamily, b.colorFamily) && eq(a.sourceURL, b.sourceURL)
-           && eq(a.sourceSiteName, b.sourceSiteName) && a.isSensitive == b.isSensitive && eq(a.note, b.note)
-           && eq(a.figmaArchive, b.figmaArchive) && a.reminder == b.reminder;
+           && a.isPinned == b.isPinned && a.isSensitive == b.isSensitive
+           && (a.details_ == b.details_ || ClipDetails::canonicallyEqual(a.details(), b.details()));
 }
 
 }

@@ -1,5 +1,7 @@
 #include "app/store/ClipRecord.h"
 
+#include "app/store/ClipColumns.h"
+
 namespace morvel {
 
 std::optional<std::string> ClipRecord::encodeReminder(const std::optional<ClipReminder>& reminder)
@@ -22,30 +24,13 @@ void ClipRecord::apply(const ClipItem& item)
     contentData = item.content.encode();
     categoryRaw = std::string(ClipCategories::toString(item.category));
     timestamp = item.timestamp;
-    sourceApp = item.sourceApp;
-    sourceBundleID = item.sourceBundleID;
     isPinned = item.isPinned;
-    pinboardName = item.pinboardName;
-    rtfData = item.rtfData;
-    smartTag = item.smartTag;
-    summary = item.summary;
-    linkTitle = item.linkTitle;
-    linkDescription = item.linkDescription;
-    linkSiteName = item.linkSiteName;
-    linkImageFilename = item.linkImageFilename;
-    linkIconFilename = item.linkIconFilename;
-    imageTags = item.imageTags;
-    imageOCRText = item.imageOCRText;
-    imageFormat = item.imageFormat;
-    colorName = item.colorName;
-    colorFamily = item.colorFamily;
-    sourceURL = item.sourceURL;
-    sourceSiteName = item.sourceSiteName;
     isSensitive = item.isSensitive;
-    note = item.note;
-    figmaArchive = item.figmaArchive;
-    reminderData = encodeReminder(item.reminder);
-    ownTags = item.ownTags;
+    const ClipDetails& details = item.details();
+    reminderData = encodeReminder(details.reminder);
+    for (const ClipColumn& column : kClipColumns)
+        if (column.detail)
+            this->*std::get<std::optional<std::string> ClipRecord::*>(column.member) = details.*column.detail;
 }
 
 namespace {
@@ -64,32 +49,18 @@ std::optional<ClipItem> convert(Record&& r)
     const auto category = ClipCategories::fromString(r.categoryRaw);
     item.category = category ? *category : ClipCategories::detect(*content);
     item.content = std::move(*content);
-    if (r.reminderData)
-        item.reminder = ClipReminder::decode(*r.reminderData);
     item.timestamp = r.timestamp;
     item.isPinned = r.isPinned;
     item.isSensitive = r.isSensitive;
-    item.sourceApp = std::forward<Record>(r).sourceApp;
-    item.sourceBundleID = std::forward<Record>(r).sourceBundleID;
-    item.pinboardName = std::forward<Record>(r).pinboardName;
-    item.rtfData = std::forward<Record>(r).rtfData;
-    item.smartTag = std::forward<Record>(r).smartTag;
-    item.summary = std::forward<Record>(r).summary;
-    item.linkTitle = std::forward<Record>(r).linkTitle;
-    item.linkDescription = std::forward<Record>(r).linkDescription;
-    item.linkSiteName = std::forward<Record>(r).linkSiteName;
-    item.linkImageFilename = std::forward<Record>(r).linkImageFilename;
-    item.linkIconFilename = std::forward<Record>(r).linkIconFilename;
-    item.imageTags = std::forward<Record>(r).imageTags;
-    item.imageOCRText = std::forward<Record>(r).imageOCRText;
-    item.imageFormat = std::forward<Record>(r).imageFormat;
-    item.ownTags = std::forward<Record>(r).ownTags;
-    item.colorName = std::forward<Record>(r).colorName;
-    item.colorFamily = std::forward<Record>(r).colorFamily;
-    item.sourceURL = std::forward<Record>(r).sourceURL;
-    item.sourceSiteName = std::forward<Record>(r).sourceSiteName;
-    item.note = std::forward<Record>(r).note;
-    item.figmaArchive = std::forward<Record>(r).figmaArchive;
+    ClipDetails details;
+    if (r.reminderData)
+        details.reminder = ClipReminder::decode(*r.reminderData);
+    for (const ClipColumn& column : kClipColumns)
+        if (column.detail)
+            details.*column.detail =
+                std::forward<Record>(r).*std::get<std::optional<std::string> ClipRecord::*>(column.member);
+    if (details != ClipDetails())
+        item.setDetails(std::move(details));
     return item;
 }
 

@@ -12,22 +12,24 @@ namespace morvel {
 std::vector<std::optional<std::string>> ClipSearch::searchFields(const ClipItem& item, Instant now,
                                                                  const Calendar& calendar)
 {
-    std::vector<std::optional<std::string>> fields{item.note,      item.ownTags,      item.smartTag,
-                                                   item.sourceApp, item.pinboardName, item.sourceSiteName};
-    switch (item.content.kind) {
+    std::vector<std::optional<std::string>> fields{item.details().note,         item.details().ownTags,
+                                                   item.details().smartTag,     item.details().sourceApp,
+                                                   item.details().pinboardName, item.details().sourceSiteName};
+    switch (item.content.kind()) {
     case ClipContent::Kind::text:
-        fields.insert(fields.end(), {item.content.text, item.summary, item.linkTitle, item.linkDescription,
-                                     item.colorName, item.colorFamily});
+        fields.insert(fields.end(),
+                      {item.content.text(), item.details().summary, item.details().linkTitle,
+                       item.details().linkDescription, item.details().colorName, item.details().colorFamily});
         break;
     case ClipContent::Kind::file:
-        fields.push_back(item.content.originalName);
+        fields.push_back(item.content.originalName());
         break;
     case ClipContent::Kind::image:
     case ClipContent::Kind::svg:
     case ClipContent::Kind::video:
-        fields.push_back(item.imageTags);
-        if (item.imageOCRText)
-            fields.push_back(OCRTextLayout::plainText(*item.imageOCRText));
+        fields.push_back(item.details().imageTags);
+        if (item.details().imageOCRText)
+            fields.push_back(OCRTextLayout::plainText(*item.details().imageOCRText));
         fields.push_back(relativeDescription(item.timestamp, now, calendar));
         break;
     }

@@ -4,6 +4,7 @@
 #include "core/base/UnicodeText.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace morvel {
 
@@ -14,33 +15,44 @@ constexpr std::size_t rememberedQueries = 12;
 
 }
 
+std::uint64_t ClipSearchIndex::hashOf(const std::vector<std::optional<std::string>>& fields)
+{
+    std::uint64_t hash = fields.size();
+    for (const auto& field : fields) {
+        const std::uint64_t one = field ? std::hash<std::string_view>{}(*field) ^ field->size() : 0x9e3779b97f4a7c15;
+        hash = (hash ^ one) * 0x100000001b3 + (hash >> 29);
+    }
+    return hash;
+}
+
 void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar& calendar)
 {
-    std::map<Uuid, Entry> kept;
+    std::vector<Entry> kept;
+    kept.reserve(items.size());
     std::string folded;
     folded.reserve(folded_.size());
     order_.clear();
     order_.reserve(items.size());
     recent_.clear();
+    const auto byId = [](const Entry& e, const Uuid& id) { return e.id < id; };
     for (const auto& item : items) {
-        auto fields = ClipSearch::searchFields(item, now, calendar);
-        auto found = entries_.find(item.id);
-        Entry entry;
-        if (found != entries_.end() && found->second.fields == fields) {
-            entry = std::move(found->second);
-            const Span old = entry.span;
+        const auto fields = ClipSearch::searchFields(item, now, calendar);
+        Entry entry{item.id, hashOf(fields), {}};
+        const auto found = std::lower_bound(entries_.begin(), entries_.end(), item.id, byId);
+        if (found != entries_.end() && found->id == item.id && found->fieldsHash == entry.fieldsHash) {
+            entry.span = found->span;
             entry.span.start = folded.size();
-            folded.append(folded_, old.start, old.length);
+            folded.append(folded_, found->span.start, found->span.length);
         } else {
             const auto prepared = TextClipSearch::prepare(fields);
             entry.span = {folded.size(), prepared.folded.size(),
                           TextClipSearch::spreadBucket(prepared.totalFieldLength)};
             folded += prepared.folded;
-            entry.fields = std::move(fields);
         }
-        auto [it, inserted] = kept.emplace(item.id, std::move(entry));
-        order_.push_back(it->second.span);
+        order_.push_back(entry.span);
+        kept.push_back(entry);
     }
+    std::sort(kept.begin(), kept.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
     entries_ = std::move(kept);
     folded_ = std::move(folded);
     listSize_ = items.size();

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,8 +37,12 @@ private:
         std::size_t length = 0;
         int bucket = 0;
     };
+    // What is kept of a clip between refreshes: a 64-bit hash of its search fields, to tell whether
+    // they changed (the fields themselves, a copy of every text, doubled the history's memory),
+    // and where their folded form lies. Sorted by id.
     struct Entry {
-        std::vector<std::optional<std::string>> fields;
+        Uuid id;
+        std::uint64_t fieldsHash = 0;
         Span span;
     };
     // A match: its place in the list, and whether it holds the phrase.
@@ -55,7 +58,9 @@ private:
     std::vector<Match> grade(const SearchQuery& query, const std::vector<Match>* candidates) const;
     std::vector<const ClipItem*> ranked(const ClipList& items, const std::vector<Match>& matches) const;
 
-    std::map<Uuid, Entry> entries_;
+    static std::uint64_t hashOf(const std::vector<std::optional<std::string>>& fields);
+
+    std::vector<Entry> entries_;
     // The folded fields of all clips in list order, in one block read front to back, and each
     // list position's span in it.
     std::string folded_;

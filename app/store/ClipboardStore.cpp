@@ -120,9 +120,10 @@ void ClipboardStore::loadFromStore()
     int undecodable = 0;
     const bool read = database_->forEachRecord(
         [this, &undecodable](ClipRecord&& record) {
-            if (auto item = std::move(record).toItem())
+            if (auto item = std::move(record).toItem()) {
+                detailsPool_.share(*item);
                 items_.push_back(std::move(*item));
-            else
+            } else
                 ++undecodable;
         },
         &error);

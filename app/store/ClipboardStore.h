@@ -1,5 +1,6 @@
 #pragma once
 #include "app/store/ClipDatabase.h"
+#include "app/store/ClipDetailsPool.h"
 #include "app/store/ClipItem.h"
 #include "app/store/PinboardMeta.h"
 #include "app/store/StoreServices.h"
@@ -231,6 +232,7 @@ private:
     std::unique_ptr<ClipDatabase> database_;
     ClipList items_;
     TextDuplicateIndex textIndex_;
+    ClipDetailsPool detailsPool_;
     std::vector<std::string> pinboards_;
     PinboardMeta::Map pinboardMeta_;
     std::vector<std::string> stripOrder_;

@@ -84,15 +84,19 @@ ClipItem ClipboardStore::newItem(ClipContent content, ClipCategory category,
     item.content = std::move(content);
     item.category = category;
     item.timestamp = now();
-    item.sourceApp = sourceApp;
-    item.sourceBundleID = sourceBundleID;
+    if (sourceApp || sourceBundleID) {
+        ClipDetails& details = item.editDetails();
+        details.sourceApp = sourceApp;
+        details.sourceBundleID = sourceBundleID;
+    }
     return item;
 }
 
 void ClipboardStore::push(ClipItem item)
 {
-    if (hasRoute(pinboards_, captureRoutePinboard_) && !item.pinboardName)
-        item.pinboardName = captureRoutePinboard_;
+    if (hasRoute(pinboards_, captureRoutePinboard_) && !item.details().pinboardName)
+        item.editDetails().pinboardName = captureRoutePinboard_;
+    detailsPool_.share(item);
     items_.insert(items_.begin(), item);
     indexText(item);
     database_->insert(ClipRecord::fromItem(item));
@@ -109,7 +113,7 @@ std::optional<std::size_t> ClipboardStore::sameTextIndex(const std::string& text
         return std::nullopt;
     const SameText same(text);
     for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].content.isText() && candidates.count(items_[i].id) && same(items_[i].content.text))
+        if (items_[i].content.isText() && candidates.count(items_[i].id) && same(items_[i].content.text()))
             return i;
     return std::nullopt;
 }
@@ -117,21 +121,16 @@ std::optional<std::size_t> ClipboardStore::sameTextIndex(const std::string& text
 void ClipboardStore::indexText(const ClipItem& item)
 {
     if (item.content.isText())
-        textIndex_.add(item.id, item.content.text);
+        textIndex_.add(item.id, item.content.text());
 }
 
 void ClipboardStore::unindexText(const ClipItem& item)
 {
     if (item.content.isText())
-        textIndex_.remove(item.id, item.content.text);
+        textIndex_.remove(item.id, item.content.text());
 }
 
-void ClipboardStore::reindexTexts()
-{
-    textIndex_.clear();
-    for (const auto& item : items_)
-        indexText(item);
-}
+void ClipboardStore::reindexTexts() { textIndex_.rebuild(items_); }
 
 bool ClipboardStore::handleDuplicate(std::optional<std::size_t> index, const std::string& fingerprint)
 {
@@ -146,12 +145,12 @@ bool ClipboardStore::handleDuplicate(std::optional<std::size_t> index, const std
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*index));
     const Instant oldTimestamp = clip.timestamp;
     clip.timestamp = now();
-    if (!clip.pinboardName && hasRoute(pinboards_, captureRoutePinboard_))
-        clip.pinboardName = captureRoutePinboard_;
+    if (!clip.details().pinboardName && hasRoute(pinboards_, captureRoutePinboard_))
+        clip.editDetails().pinboardName = captureRoutePinboard_;
     items_.insert(items_.begin(), clip);
     publishItems();
     updateRecord(clip.id, {{ClipDatabase::Column::timestamp, clip.timestamp},
-                           {ClipDatabase::Column::pinboardName, ClipDatabase::optional(clip.pinboardName)}});
+                           {ClipDatabase::Column::pinboardName, ClipDatabase::optional(clip.details().pinboardName)}});
     save();
     deletedGuard.captured(clip.id, fingerprint);
     log([] { return QStringLiteral("copied again — moved an existing clip to the top"); });
@@ -191,13 +190,14 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
     }
 
     ClipItem item = newItem(ClipContent::makeText(text), ClipCategories::detectText(text), sourceApp, sourceBundleID);
-    item.rtfData = rtf;
+    ClipDetails& details = item.editDetails();
+    details.rtfData = rtf;
     item.isSensitive = finding.has_value();
     if (item.category == ClipCategory::color) {
-        item.colorName = ColorNamer::name(text);
-        item.colorFamily = ColorNamer::family(text);
+        details.colorName = ColorNamer::name(text);
+        details.colorFamily = ColorNamer::family(text);
     }
-    item.smartTag = TextTagClassifier::classify(text);
+    details.smartTag = TextTagClassifier::classify(text);
     const Uuid id = item.id;
     const bool sensitive = item.isSensitive;
     push(std::move(item));
@@ -213,9 +213,9 @@ void ClipboardStore::addSvg(const std::string& svg, const std::optional<std::str
 {
     std::optional<std::size_t> match;
     for (std::size_t i = 0; i < items_.size() && !match; ++i) {
-        if (items_[i].content.kind != ClipContent::Kind::svg)
+        if (items_[i].content.kind() != ClipContent::Kind::svg)
             continue;
-        const auto bytes = PayloadFiles::read(payloadPath(ClipContent::Kind::svg, items_[i].content.filename));
+        const auto bytes = PayloadFiles::read(payloadPath(ClipContent::Kind::svg, items_[i].content.filename()));
         if (bytes && bytes->size() == static_cast<qsizetype>(svg.size()) && bytes->toStdString() == svg)
             match = i;
     }
@@ -261,9 +261,9 @@ bool ClipboardStore::addImageData(const QByteArray& data, const std::optional<st
     }
     std::optional<std::size_t> match;
     for (std::size_t i = 0; i < items_.size() && !match; ++i) {
-        if (items_[i].content.kind != ClipContent::Kind::image)
+        if (items_[i].content.kind() != ClipContent::Kind::image)
             continue;
-        const QString path = payloadPath(ClipContent::Kind::image, items_[i].content.filename);
+        const QString path = payloadPath(ClipContent::Kind::image, items_[i].content.filename());
         if (path.isEmpty() || QFileInfo(path).size() != png.size())
             continue;
         if (const auto bytes = PayloadFiles::read(path); bytes && *bytes == png)
@@ -286,7 +286,7 @@ bool ClipboardStore::addImageData(const QByteArray& data, const std::optional<st
     const auto bytes = png.size();
     log([w, h, bytes] { return QStringLiteral("image: saved %1×%2, %3 bytes").arg(w).arg(h).arg(bytes); });
     ClipItem item = newItem(ClipContent::makeImage(name), ClipCategory::image, sourceApp, sourceBundleID);
-    item.imageFormat = format;
+    item.editDetails().imageFormat = format;
     const Uuid id = item.id;
     push(std::move(item));
     deletedGuard.captured(id, fingerprint);
@@ -320,9 +320,9 @@ bool ClipboardStore::addCopiedFile(const QString& path, ClipContent::Kind kind,
     // A recent clip of this kind with the same bytes is the same copy.
     if (const auto size = fs::file_size(source, error); !error) {
         for (std::size_t i = 0; i < std::min<std::size_t>(3, items_.size()); ++i) {
-            if (items_[i].content.kind != kind)
+            if (items_[i].content.kind() != kind)
                 continue;
-            const QString stored = payloadPath(kind, items_[i].content.filename);
+            const QString stored = payloadPath(kind, items_[i].content.filename());
             std::error_code e;
             if (!stored.isEmpty() && fs::file_size(fs::path(stored.toStdString()), e) == size && !e
                 && sameContents(source, fs::path(stored.toStdString())))

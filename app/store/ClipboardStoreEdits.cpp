@@ -27,22 +27,23 @@ bool ClipboardStore::updateRecord(const Uuid& id, ClipDatabase::Changes changes)
 void ClipboardStore::updateText(const Uuid& id, const std::string& text)
 {
     ClipItem* item = find(id);
-    if (!item || !item->content.isText() || item->content.text == text)
+    if (!item || !item->content.isText() || item->content.text() == text)
         return;
     unindexText(*item);
     item->content = ClipContent::makeText(text);
     indexText(*item);
     item->category = ClipCategories::detectText(text);
-    item->rtfData.reset();
-    item->summary.reset();
-    item->smartTag = TextTagClassifier::classify(text);
     item->isSensitive = SensitiveDataDetector::detect(text).has_value();
+    ClipDetails& details = item->editDetails();
+    details.rtfData.reset();
+    details.summary.reset();
+    details.smartTag = TextTagClassifier::classify(text);
     if (item->category == ClipCategory::color) {
-        item->colorName = ColorNamer::name(text);
-        item->colorFamily = ColorNamer::family(text);
+        details.colorName = ColorNamer::name(text);
+        details.colorFamily = ColorNamer::family(text);
     } else {
-        item->colorName.reset();
-        item->colorFamily.reset();
+        details.colorName.reset();
+        details.colorFamily.reset();
     }
     const ClipItem changed = *item;
     publishItems();
@@ -62,9 +63,9 @@ void ClipboardStore::setNote(const std::optional<std::string>& note, const Uuid&
         if (!trimmed.empty())
             normalized = std::string(trimmed);
     }
-    if (normalized == item->note)
+    if (normalized == item->details().note)
         return;
-    item->note = normalized;
+    item->editDetails().note = normalized;
     publishItems();
     updateRecord(id, {{Column::note, ClipDatabase::optional(normalized)}});
     save();
@@ -76,9 +77,9 @@ void ClipboardStore::setOwnTags(const std::optional<std::string>& tags, const Uu
     if (!item)
         return;
     const auto normalized = ClipTags::normalized(tags);
-    if (normalized == item->ownTags)
+    if (normalized == item->details().ownTags)
         return;
-    item->ownTags = normalized;
+    item->editDetails().ownTags = normalized;
     publishItems();
     updateRecord(id, {{Column::ownTags, ClipDatabase::optional(normalized)}});
     save();
@@ -92,10 +93,11 @@ void ClipboardStore::renameTag(const std::string& name, const Uuid& id)
     ClipItem* item = find(id);
     if (!item)
         return;
-    item->smartTag = trimmed;
-    if (item->content.isText() && !TextSummaryPolicy::shouldGenerateSummary(item->content.text, trimmed))
-        item->summary.reset();
-    const auto summary = item->summary;
+    ClipDetails& details = item->editDetails();
+    details.smartTag = trimmed;
+    if (item->content.isText() && !TextSummaryPolicy::shouldGenerateSummary(item->content.text(), trimmed))
+        details.summary.reset();
+    const auto summary = item->details().summary;
     publishItems();
     updateRecord(id, {{Column::smartTag, trimmed}, {Column::summary, ClipDatabase::optional(summary)}});
     save();
@@ -106,8 +108,9 @@ void ClipboardStore::applySourceSite(const Uuid& id, const std::string& url, con
     ClipItem* item = find(id);
     if (!item)
         return;
-    item->sourceURL = url;
-    item->sourceSiteName = siteName;
+    ClipDetails& details = item->editDetails();
+    details.sourceURL = url;
+    details.sourceSiteName = siteName;
     publishItems();
     if (updateRecord(id, {{Column::sourceURL, url}, {Column::sourceSiteName, ClipDatabase::optional(siteName)}}))
         save();
@@ -128,15 +131,16 @@ void ClipboardStore::setSensitive(bool sensitive, const Uuid& id)
 void ClipboardStore::backfillColorNameIfNeeded(const Uuid& id)
 {
     ClipItem* item = find(id);
-    if (!item || item->category != ClipCategory::color || (item->colorName && item->colorFamily)
+    if (!item || item->category != ClipCategory::color || (item->details().colorName && item->details().colorFamily)
         || !item->content.isText())
         return;
-    const auto name = ColorNamer::name(item->content.text);
-    const auto family = ColorNamer::family(item->content.text);
+    const auto name = ColorNamer::name(item->content.text());
+    const auto family = ColorNamer::family(item->content.text());
     if (!name && !family)
         return;
-    item->colorName = name;
-    item->colorFamily = family;
+    ClipDetails& details = item->editDetails();
+    details.colorName = name;
+    details.colorFamily = family;
     publishItems();
     if (updateRecord(id, {{Column::colorName, ClipDatabase::optional(name)},
                           {Column::colorFamily, ClipDatabase::optional(family)}}))
@@ -148,9 +152,9 @@ void ClipboardStore::setReminder(const std::optional<ClipReminder>& reminder, co
     if (reminder && services_.tipUsed)
         services_.tipUsed(HelperTip::reminders);
     ClipItem* item = find(id);
-    if (!item || item->reminder == reminder)
+    if (!item || item->details().reminder == reminder)
         return;
-    item->reminder = reminder;
+    item->editDetails().reminder = reminder;
     publishItems();
     updateRecord(id, {{Column::reminderData, ClipDatabase::optional(ClipRecord::encodeReminder(reminder))}});
     save();

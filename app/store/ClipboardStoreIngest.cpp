@@ -19,15 +19,15 @@ ClipboardStore::ingestFromBrowser(const std::optional<std::string>& text, const 
     if (text) {
         addText(*text, std::nullopt, browser, sourceBundleID);
         if (!items_.empty() && items_.front().content.isText()
-            && DuplicateClipPolicy::sameText(items_.front().content.text, *text))
+            && DuplicateClipPolicy::sameText(items_.front().content.text(), *text))
             id = items_.front().id;
     } else if (svg) {
         addSvg(*svg, browser, sourceBundleID);
-        if (!items_.empty() && items_.front().content.kind == ClipContent::Kind::svg)
+        if (!items_.empty() && items_.front().content.kind() == ClipContent::Kind::svg)
             id = items_.front().id;
     } else if (imageData) {
         if (addImageData(*imageData, browser, sourceBundleID) && !items_.empty()
-            && items_.front().content.kind == ClipContent::Kind::image)
+            && items_.front().content.kind() == ClipContent::Kind::image)
             id = items_.front().id;
     }
     if (!id)
@@ -39,8 +39,8 @@ ClipboardStore::ingestFromBrowser(const std::optional<std::string>& text, const 
 
     if (pageTitle && !UnicodeText::trimmed(*pageTitle, TrimSet::spacesAndTabs).empty()) {
         ClipItem* item = find(*id);
-        if (item && item->category != ClipCategory::link && !item->linkTitle) {
-            item->linkTitle = pageTitle;
+        if (item && item->category != ClipCategory::link && !item->details().linkTitle) {
+            item->editDetails().linkTitle = pageTitle;
             publishItems();
             if (updateRecord(*id, {{ClipDatabase::Column::linkTitle, *pageTitle}}))
                 save();

@@ -65,13 +65,13 @@ void ClipboardStore::importLegacyPelloryStoreIfNeeded()
         auto item = record.toItem();
         if (!item || present.count(item->id))
             continue;
-        switch (item->content.kind) {
+        switch (item->content.kind()) {
         case ClipContent::Kind::image:
         case ClipContent::Kind::svg:
-            copyLegacy(item->content.filename, oldImages, imageDirectory());
+            copyLegacy(item->content.filename(), oldImages, imageDirectory());
             break;
         case ClipContent::Kind::video:
-            copyLegacy(item->content.filename, oldVideos, videoDirectory());
+            copyLegacy(item->content.filename(), oldVideos, videoDirectory());
             break;
         case ClipContent::Kind::text:
         case ClipContent::Kind::file:
@@ -167,14 +167,14 @@ void ClipboardStore::normalizeTags()
     for (auto& item : items_) {
         if (!item.content.isText())
             continue;
-        const std::string tag = TextTagClassifier::classify(item.content.text);
-        if (item.smartTag == tag)
+        const std::string tag = TextTagClassifier::classify(item.content.text());
+        if (item.details().smartTag == tag)
             continue;
-        item.smartTag = tag;
-        if (!TextSummaryPolicy::shouldGenerateSummary(item.content.text, tag))
-            item.summary.reset();
+        item.editDetails().smartTag = tag;
+        if (!TextSummaryPolicy::shouldGenerateSummary(item.content.text(), tag))
+            item.editDetails().summary.reset();
         if (updateRecord(item.id, {{ClipDatabase::Column::smartTag, tag},
-                                   {ClipDatabase::Column::summary, ClipDatabase::optional(item.summary)}}))
+                                   {ClipDatabase::Column::summary, ClipDatabase::optional(item.details().summary)}}))
             changed = true;
     }
     if (changed) {
@@ -188,10 +188,10 @@ void ClipboardStore::normalizeIconCategories()
     bool changed = false;
     const QString folder = imageDirectory();
     for (auto& item : items_) {
-        if (item.content.kind != ClipContent::Kind::svg
+        if (item.content.kind() != ClipContent::Kind::svg
             || (item.category != ClipCategory::svg && item.category != ClipCategory::icon))
             continue;
-        QFile file(PayloadFiles::path(folder, item.content.filename));
+        QFile file(PayloadFiles::path(folder, item.content.filename()));
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const std::string text = file.readAll().toStdString();

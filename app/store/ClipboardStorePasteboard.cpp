@@ -31,27 +31,27 @@ bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, boo
     // Everything is prepared first; the clipboard changes in one write or not at all.
     auto data = std::make_unique<QMimeData>();
     const ClipContent& content = item.content;
-    switch (content.kind) {
+    switch (content.kind()) {
     case ClipContent::Kind::text:
         // The rich form goes back as it came: RTF, or the HTML most Linux programs offer instead.
-        if (item.rtfData && !plainOnly) {
-            const QByteArray rich = QByteArray::fromStdString(*item.rtfData);
+        if (item.details().rtfData && !plainOnly) {
+            const QByteArray rich = QByteArray::fromStdString(*item.details().rtfData);
             const bool rtf = rich.trimmed().startsWith("{\\rtf");
             data->setData(rtf ? QStringLiteral("text/rtf") : QStringLiteral("text/html"), rich);
         }
-        data->setText(QString::fromStdString(content.text));
+        data->setText(QString::fromStdString(content.text()));
         break;
     case ClipContent::Kind::image: {
-        const auto image = cachedImage(content.filename);
+        const auto image = cachedImage(content.filename());
         if (!image)
             return false;
         data->setImageData(*image);
-        if (const auto png = PayloadFiles::read(payloadPath(content.kind, content.filename)))
+        if (const auto png = PayloadFiles::read(payloadPath(content.kind(), content.filename())))
             data->setData(QStringLiteral("image/png"), *png);
         break;
     }
     case ClipContent::Kind::svg: {
-        const auto bytes = PayloadFiles::read(payloadPath(content.kind, content.filename));
+        const auto bytes = PayloadFiles::read(payloadPath(content.kind(), content.filename()));
         if (!bytes)
             return false;
         const QString text = QString::fromUtf8(*bytes);
@@ -62,20 +62,20 @@ bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, boo
         break;
     }
     case ClipContent::Kind::video: {
-        const QString path = payloadPath(content.kind, content.filename);
+        const QString path = payloadPath(content.kind(), content.filename());
         if (path.isEmpty() || !QFileInfo::exists(path))
             return false;
         offerFile(*data, path);
         break;
     }
     case ClipContent::Kind::file: {
-        const QString source = payloadPath(content.kind, content.filename);
+        const QString source = payloadPath(content.kind(), content.filename());
         if (source.isEmpty() || !QFileInfo::exists(source))
             return false;
         QString offered = source;
         // The copy bears the name the file had; a name that is not one plain component is not used.
         const std::string name =
-            PayloadFiles::isPlainName(content.originalName) ? content.originalName : content.filename;
+            PayloadFiles::isPlainName(content.originalName()) ? content.originalName() : content.filename();
         const QString folder = services_.temporaryRoot + QLatin1Char('/') + QLatin1String(kPasteFolderPrefix)
                                + QString::fromStdString(Uuid::random().toString());
         if (!services_.temporaryRoot.isEmpty() && QDir().mkpath(folder)) {

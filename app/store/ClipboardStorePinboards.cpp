@@ -36,7 +36,7 @@ void ClipboardStore::setPinboardMeta(PinboardMeta::Map meta)
 
 void ClipboardStore::updatePinboardRecord(const ClipItem& item)
 {
-    updateRecord(item.id, {{ClipDatabase::Column::pinboardName, ClipDatabase::optional(item.pinboardName)},
+    updateRecord(item.id, {{ClipDatabase::Column::pinboardName, ClipDatabase::optional(item.details().pinboardName)},
                            {ClipDatabase::Column::isPinned, item.isPinned}});
 }
 
@@ -57,7 +57,7 @@ void ClipboardStore::setPinboard(const std::optional<std::string>& name, const U
     ClipItem* item = find(id);
     if (!item)
         return;
-    item->pinboardName = name;
+    item->editDetails().pinboardName = name;
     item->isPinned = name.has_value();
     const ClipItem changed = *item;
     publishItems();
@@ -85,7 +85,7 @@ void ClipboardStore::setPinboard(const std::optional<std::string>& name, const s
     for (auto& item : items_) {
         if (!wanted.count(item.id))
             continue;
-        item.pinboardName = name;
+        item.editDetails().pinboardName = name;
         item.isPinned = name.has_value();
         updatePinboardRecord(item);
     }
@@ -114,8 +114,8 @@ void ClipboardStore::renamePinboard(const std::string& from, const std::string& 
     if (captureRoutePinboard_ == from)
         setCaptureRoute(name);
     for (auto& item : items_)
-        if (item.pinboardName == from) {
-            item.pinboardName = name;
+        if (item.details().pinboardName == from) {
+            item.editDetails().pinboardName = name;
             updatePinboardRecord(item);
         }
     publishItems();
@@ -134,8 +134,8 @@ void ClipboardStore::deletePinboard(const std::string& name, bool deletingClips)
     }
     if (!deletingClips) {
         for (auto& item : items_)
-            if (item.pinboardName == name) {
-                item.pinboardName.reset();
+            if (item.details().pinboardName == name) {
+                item.editDetails().pinboardName.reset();
                 item.isPinned = false;
                 updatePinboardRecord(item);
             }
@@ -145,7 +145,7 @@ void ClipboardStore::deletePinboard(const std::string& name, bool deletingClips)
     }
     std::vector<Uuid> ids;
     for (const auto& item : items_)
-        if (item.pinboardName == name)
+        if (item.details().pinboardName == name)
             ids.push_back(item.id);
     for (const auto& id : ids)
         remove(id);
@@ -192,14 +192,14 @@ int ClipboardStore::pinnedCount() const
     std::vector<bool> flags;
     flags.reserve(items_.size());
     for (const auto& item : items_)
-        flags.push_back(item.pinboardName.has_value());
+        flags.push_back(item.details().pinboardName.has_value());
     return HistoryClearPolicy::pinnedCount(flags);
 }
 
 int ClipboardStore::reminderOnlyCount() const
 {
     return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const ClipItem& item) {
-        return item.reminder.has_value() && !item.pinboardName;
+        return item.details().reminder.has_value() && !item.details().pinboardName;
     }));
 }
 

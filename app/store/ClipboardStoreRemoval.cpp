@@ -17,7 +17,10 @@
 namespace morvel {
 
 namespace {
-bool isProtected(const ClipItem& item) { return item.pinboardName.has_value() || item.reminder.has_value(); }
+bool isProtected(const ClipItem& item)
+{
+    return item.details().pinboardName.has_value() || item.details().reminder.has_value();
+}
 
 std::vector<bool> protectedFlags(const ClipList& items)
 {
@@ -32,7 +35,7 @@ std::vector<bool> protectedFlags(const ClipList& items)
 void ClipboardStore::remove(const Uuid& id)
 {
     const ClipItem* item = find(id);
-    if (item && item->reminder)
+    if (item && item->details().reminder)
         toast(QStringLiteral("Removed, and its reminder"), QStringLiteral("\u23F0"));
     removalReasons[id] = SyncDeletionReason::user;
     deletedGuard.removed({id});
@@ -50,15 +53,15 @@ void ClipboardStore::remove(const Uuid& id)
 
 void ClipboardStore::cleanupFiles(const ClipItem& item)
 {
-    if (const QString path = payloadPath(item.content.kind, item.content.filename); !path.isEmpty())
+    if (const QString path = payloadPath(item.content.kind(), item.content.filename()); !path.isEmpty())
         std::filesystem::remove_all(path.toStdString());
-    const QString key = QString::fromStdString(item.content.filename);
-    switch (item.content.kind) {
+    const QString key = QString::fromStdString(item.content.filename());
+    switch (item.content.kind()) {
     case ClipContent::Kind::text:
         break;
     case ClipContent::Kind::image:
         imageCache_.remove(key);
-        ocrCache_.erase(item.content.filename);
+        ocrCache_.erase(item.content.filename());
         break;
     case ClipContent::Kind::svg:
         svgImageCache_.remove(key);
@@ -71,8 +74,8 @@ void ClipboardStore::cleanupFiles(const ClipItem& item)
         break;
     }
     // The design-tool archive is outside text: only a regular file named directly in files/.
-    if (item.figmaArchive) {
-        const QString path = payloadPath(ClipContent::Kind::file, *item.figmaArchive);
+    if (item.details().figmaArchive) {
+        const QString path = payloadPath(ClipContent::Kind::file, *item.details().figmaArchive);
         if (!path.isEmpty() && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink())
             QFile::remove(path);
     }

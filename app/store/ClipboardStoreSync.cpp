@@ -42,7 +42,7 @@ std::optional<std::string> ClipboardStore::pinboardName(const std::string& pinbo
 
 std::optional<QString> ClipboardStore::fileURL(const ClipItem& item) const
 {
-    const QString path = payloadPath(item.content.kind, item.content.filename);
+    const QString path = payloadPath(item.content.kind(), item.content.filename());
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -72,16 +72,17 @@ void ClipboardStore::updateSyncedClip(ClipList::iterator existing, const SyncCli
 {
     ClipItem clip = std::move(*existing);
     items_.erase(existing);
-    clip.note = snapshot.note;
-    clip.pinboardName = pinboard;
+    ClipDetails& details = clip.editDetails();
+    details.note = snapshot.note;
+    details.pinboardName = pinboard;
     clip.isPinned = pinboard.has_value();
     clip.isSensitive = snapshot.isSensitive;
     clip.timestamp = snapshot.lastUsedAt;
     items_.insert(placeFor(items_, clip.timestamp), clip);
     publishItems();
     using Column = ClipDatabase::Column;
-    updateRecord(clip.id, {{Column::note, ClipDatabase::optional(clip.note)},
-                           {Column::pinboardName, ClipDatabase::optional(clip.pinboardName)},
+    updateRecord(clip.id, {{Column::note, ClipDatabase::optional(clip.details().note)},
+                           {Column::pinboardName, ClipDatabase::optional(clip.details().pinboardName)},
                            {Column::isPinned, clip.isPinned},
                            {Column::isSensitive, clip.isSensitive},
                            {Column::timestamp, clip.timestamp}});
@@ -120,7 +121,7 @@ std::optional<ClipContent> ClipboardStore::arrivedContent(const SyncClipSnapshot
     } else {
         return std::nullopt;
     }
-    if (!moveFile(source, payloadPath(content->kind, content->filename))) {
+    if (!moveFile(source, payloadPath(content->kind(), content->filename()))) {
         const QString kind = QString::fromStdString(snapshot.kind);
         log([kind] { return QStringLiteral("sync: couldn't place an arrived %1").arg(kind); });
         return std::nullopt;
@@ -138,18 +139,20 @@ void ClipboardStore::insertSyncedClip(const Uuid& id, ClipContent content, const
     item.category = category ? *category : ClipCategories::detect(content);
     item.content = std::move(content);
     item.timestamp = snapshot.lastUsedAt;
-    item.sourceApp = snapshot.sourceApp;
-    item.pinboardName = pinboard;
+    ClipDetails& details = item.editDetails();
+    details.sourceApp = snapshot.sourceApp;
+    details.pinboardName = pinboard;
     item.isPinned = pinboard.has_value();
     item.isSensitive = snapshot.isSensitive;
-    item.note = snapshot.note;
+    details.note = snapshot.note;
     if (item.content.isText()) {
         if (item.category == ClipCategory::color) {
-            item.colorName = ColorNamer::name(item.content.text);
-            item.colorFamily = ColorNamer::family(item.content.text);
+            details.colorName = ColorNamer::name(item.content.text());
+            details.colorFamily = ColorNamer::family(item.content.text());
         }
-        item.smartTag = TextTagClassifier::classify(item.content.text);
+        details.smartTag = TextTagClassifier::classify(item.content.text());
     }
+    detailsPool_.share(item);
     database_->insert(ClipRecord::fromItem(item));
     indexText(item);
     items_.insert(placeFor(items_, item.timestamp), std::move(item));

@@ -3,6 +3,7 @@
 #include "core/base/Ascii.h"
 #include "core/base/UnicodeText.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -37,29 +38,43 @@ std::vector<std::uint64_t> TextDuplicateIndex::keys(std::string_view text)
 
 void TextDuplicateIndex::add(const Uuid& id, std::string_view text)
 {
-    for (const auto key : keys(text))
-        ids_.emplace(key, id);
+    for (const auto key : keys(text)) {
+        const Entry entry{key, id};
+        const auto at = std::lower_bound(entries_.begin(), entries_.end(), entry);
+        if (at == entries_.end() || *at != entry)
+            entries_.insert(at, entry);
+    }
 }
 
 void TextDuplicateIndex::remove(const Uuid& id, std::string_view text)
 {
     for (const auto key : keys(text)) {
-        auto [first, last] = ids_.equal_range(key);
-        for (auto it = first; it != last; ++it)
-            if (it->second == id) {
-                ids_.erase(it);
-                break;
-            }
+        const Entry entry{key, id};
+        const auto at = std::lower_bound(entries_.begin(), entries_.end(), entry);
+        if (at != entries_.end() && *at == entry)
+            entries_.erase(at);
     }
+}
+
+void TextDuplicateIndex::rebuild(const ClipList& items)
+{
+    entries_.clear();
+    entries_.reserve(items.size() + items.size() / 8);
+    for (const auto& item : items)
+        if (item.content.isText())
+            for (const auto key : keys(item.content.text()))
+                entries_.push_back({key, item.id});
+    std::sort(entries_.begin(), entries_.end());
+    entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
 }
 
 std::set<Uuid> TextDuplicateIndex::candidates(std::string_view text) const
 {
     std::set<Uuid> result;
     for (const auto key : keys(text)) {
-        auto [first, last] = ids_.equal_range(key);
-        for (auto it = first; it != last; ++it)
-            result.insert(it->second);
+        const auto first = std::lower_bound(entries_.begin(), entries_.end(), Entry{key, Uuid{}});
+        for (auto it = first; it != entries_.end() && it->key == key; ++it)
+            result.insert(it->id);
     }
     return result;
 }

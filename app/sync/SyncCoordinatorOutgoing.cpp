@@ -132,25 +132,25 @@ std::vector<SyncClipSnapshot> SyncCoordinator::snapshotClips()
             snapshot.capturedAt = item.timestamp;
         snapshot.lastUsedAt = item.timestamp;
         snapshot.category = std::string(ClipCategories::toString(item.category));
-        if (item.pinboardName)
-            if (const auto meta = services_.store.pinboardMeta().find(*item.pinboardName);
+        if (item.details().pinboardName)
+            if (const auto meta = services_.store.pinboardMeta().find(*item.details().pinboardName);
                 meta != services_.store.pinboardMeta().end())
                 snapshot.pinboardID = meta->second.id;
-        if (item.note)
-            snapshot.note = *item.note;
+        if (item.details().note)
+            snapshot.note = *item.details().note;
         snapshot.isSensitive = item.isSensitive;
-        if (item.sourceApp)
-            snapshot.sourceApp = *item.sourceApp;
-        snapshot.origin = item.sourceApp && *item.sourceApp == RemoteClipboard::sourceLabel
+        if (item.details().sourceApp)
+            snapshot.sourceApp = *item.details().sourceApp;
+        snapshot.origin = item.details().sourceApp && *item.details().sourceApp == RemoteClipboard::sourceLabel
                               ? SyncOrigin::universalClipboard
                               : SyncOrigin::local;
-        snapshot.kind = kindOf(item.content.kind);
+        snapshot.kind = kindOf(item.content.kind());
         if (item.content.isText()) {
-            snapshot.text = item.content.text;
+            snapshot.text = item.content.text();
             // Fingerprints of texts are kept: a capture looks at every clip each time.
             auto& known = textHashes_[snapshot.id];
-            if (known.first != item.content.text)
-                known = {item.content.text, SyncHash::ofText(item.content.text)};
+            if (known.first != item.content.text())
+                known = {item.content.text(), SyncHash::ofText(item.content.text())};
             snapshot.contentHash = known.second;
             snapshots.push_back(std::move(snapshot));
             continue;
@@ -160,7 +160,7 @@ std::vector<SyncClipSnapshot> SyncCoordinator::snapshotClips()
             snapshot.fileName = *recorded;
         else
             snapshot.fileName =
-                item.content.kind == ClipContent::Kind::file ? item.content.originalName : item.content.filename;
+                item.content.kind() == ClipContent::Kind::file ? item.content.originalName() : item.content.filename();
         const auto url = services_.store.fileURL(item);
         if (!url)
             continue;

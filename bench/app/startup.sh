@@ -13,24 +13,7 @@ seed=$build/bench/seed_store
 [[ -x $morvel ]] || { echo "startup: $morvel is not built" >&2; exit 1; }
 (( clips == 0 )) || [[ -x $seed ]] || { echo "startup: $seed is not built" >&2; exit 1; }
 
-work=$(mktemp -d)
-started=()
-cleanup() {
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-started+=($!)
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-eval "$(dbus-launch --sh-syntax)"
-started+=("$DBUS_SESSION_BUS_PID")
-trayer --edge top --align right --widthtype pixel --width 200 --height 24 >/dev/null 2>&1 &
-started+=($!)
-sleep 1
-export QT_QPA_PLATFORM=xcb
+source "$root/bench/app/desktop.sh"
 
 # The tray embeds the icon by moving its window from the root window into one of its own; xev
 # reports each such move as it happens. Waiting for that report, rather than polling with a

@@ -1,9 +1,10 @@
 #pragma once
-#include <concepts>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
+// After the others: Qt's moc cannot read <concepts> as the first standard header.
+#include <concepts>
 
 namespace morvel {
 

@@ -20,7 +20,7 @@ ClipCategory ClipCategories::detectText(std::string_view text)
 
 ClipCategory ClipCategories::detect(const ClipContent& content)
 {
-    switch (content.kind) {
+    switch (content.kind()) {
     case ClipContent::Kind::image:
         return ClipCategory::image;
     case ClipContent::Kind::svg:
@@ -32,7 +32,7 @@ ClipCategory ClipCategories::detect(const ClipContent& content)
     case ClipContent::Kind::text:
         break;
     }
-    return detectText(content.text);
+    return detectText(content.text());
 }
 
 }

@@ -2,15 +2,16 @@
 #include "core/base/NamedEnum.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace morvel {
 
-struct ClipContent;
+class ClipContent;
 
 // A clip's kind, also used as a filter; stored as its raw value (the case name).
-enum class ClipCategory { all, link, color, image, svg, icon, video, file, text };
+enum class ClipCategory : std::uint8_t { all, link, color, image, svg, icon, video, file, text };
 
 inline constexpr EnumNames<ClipCategory, 9> clipCategoryNames{{
     {ClipCategory::all, "all"},

@@ -31,25 +31,31 @@ std::optional<std::string> takeString(nlohmann::json& object, const char* name)
 
 }
 
+const std::string& ClipContent::empty()
+{
+    static const std::string none;
+    return none;
+}
+
 std::optional<std::string> ClipContent::payloadName() const
 {
-    if (kind == Kind::text)
+    if (isText())
         return std::nullopt;
-    return filename;
+    return value_;
 }
 
 std::string ClipContent::encode() const
 {
     nlohmann::json payload = nlohmann::json::object();
-    if (kind == Kind::text) {
-        payload["_0"] = text;
+    if (isText()) {
+        payload["_0"] = value_;
     } else {
-        payload["filename"] = filename;
-        if (kind == Kind::file)
-            payload["originalName"] = originalName;
+        payload["filename"] = value_;
+        if (kind_ == Kind::file)
+            payload["originalName"] = originalName();
     }
     nlohmann::json top = nlohmann::json::object();
-    top[std::string(nameOf(kindNames, kind))] = std::move(payload);
+    top[std::string(nameOf(kindNames, kind_))] = std::move(payload);
     // Invalid UTF-8 is replaced rather than thrown on; stored texts are valid UTF-8.
     return top.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -72,32 +78,23 @@ std::optional<ClipContent> ClipContent::decode(std::string_view json)
     }
     if (!payload || !payload->is_object())
         return std::nullopt;
-    ClipContent content;
-    content.kind = kind;
-    if (kind == Kind::text) {
-        auto text = takeString(*payload, "_0");
-        if (!text)
-            return std::nullopt;
-        content.text = std::move(*text);
-        return content;
-    }
-    auto filename = takeString(*payload, "filename");
-    if (!filename)
+    auto value = takeString(*payload, kind == Kind::text ? "_0" : "filename");
+    if (!value)
         return std::nullopt;
-    content.filename = std::move(*filename);
+    HeapOptional<std::string> original;
     if (kind == Kind::file) {
-        auto original = takeString(*payload, "originalName");
-        if (!original)
+        auto name = takeString(*payload, "originalName");
+        if (!name)
             return std::nullopt;
-        content.originalName = std::move(*original);
+        original = std::move(*name);
     }
-    return content;
+    return ClipContent(kind, std::move(*value), std::move(original));
 }
 
 bool operator==(const ClipContent& a, const ClipContent& b)
 {
-    return a.kind == b.kind && canonicallyEqual(a.text, b.text) && canonicallyEqual(a.filename, b.filename)
-           && canonicallyEqual(a.originalName, b.originalName);
+    return a.kind_ == b.kind_ && canonicallyEqual(a.value_, b.value_)
+           && canonicallyEqual(a.originalName(), b.originalName());
 }
 
 }

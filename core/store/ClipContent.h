@@ -1,29 +1,38 @@
 #pragma once
+#include "core/base/HeapOptional.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace morvel {
 
-// What a clip holds. A payload file name is a bare name in the payload folder of its kind.
-struct ClipContent {
-    enum class Kind { text, image, svg, video, file };
+// What a clip holds: a text, or the name of its payload file (a bare name in the payload folder
+// of its kind) and, for a copied file, the name the file had. One string wide, since a history
+// holds many.
+class ClipContent {
+public:
+    enum class Kind : std::uint8_t { text, image, svg, video, file };
 
-    Kind kind = Kind::text;
-    std::string text;          // text only
-    std::string filename;      // image, svg, video, file
-    std::string originalName;  // file only
-
-    static ClipContent makeText(std::string text) { return {Kind::text, std::move(text), {}, {}}; }
-    static ClipContent makeImage(std::string filename) { return {Kind::image, {}, std::move(filename), {}}; }
-    static ClipContent makeSvg(std::string filename) { return {Kind::svg, {}, std::move(filename), {}}; }
-    static ClipContent makeVideo(std::string filename) { return {Kind::video, {}, std::move(filename), {}}; }
+    ClipContent() = default;
+    static ClipContent makeText(std::string text) { return {Kind::text, std::move(text), {}}; }
+    static ClipContent makeImage(std::string filename) { return {Kind::image, std::move(filename), {}}; }
+    static ClipContent makeSvg(std::string filename) { return {Kind::svg, std::move(filename), {}}; }
+    static ClipContent makeVideo(std::string filename) { return {Kind::video, std::move(filename), {}}; }
     static ClipContent makeFile(std::string filename, std::string originalName)
     {
-        return {Kind::file, {}, std::move(filename), std::move(originalName)};
+        return {Kind::file, std::move(filename), std::move(originalName)};
     }
 
-    bool isText() const { return kind == Kind::text; }
+    Kind kind() const { return kind_; }
+    bool isText() const { return kind_ == Kind::text; }
+    // The text of a text clip; empty for the others.
+    const std::string& text() const { return isText() ? value_ : empty(); }
+    // The payload file name; empty for text.
+    const std::string& filename() const { return isText() ? empty() : value_; }
+    // The name a copied file had; empty for the other kinds.
+    const std::string& originalName() const { return originalName_ ? *originalName_ : empty(); }
     // The payload file name, or nothing for text.
     std::optional<std::string> payloadName() const;
 
@@ -34,6 +43,19 @@ struct ClipContent {
 
     // Same case and canonically equal payloads.
     friend bool operator==(const ClipContent& a, const ClipContent& b);
+
+private:
+    ClipContent(Kind kind, std::string value, HeapOptional<std::string> originalName)
+        : value_(std::move(value))
+        , originalName_(std::move(originalName))
+        , kind_(kind)
+    {
+    }
+    static const std::string& empty();
+
+    std::string value_;  // the text, or the payload file name
+    HeapOptional<std::string> originalName_;
+    Kind kind_ = Kind::text;
 };
 
 }

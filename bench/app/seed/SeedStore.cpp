@@ -1,7 +1,10 @@
-// Makes the data of a user with n made-up clips, for measuring start-up with a full history:
-//   seed_store <data home> <config home> <n>
+// Makes the data of a user with n made-up clips, for measuring start-up and memory with a full
+// history:
+//   seed_store <data home> <config home> <n> [<texts file>]
 // writes <data home>/Morvel/morvel.store and <config home>/Morvel/defaults.json (history unlimited,
-// the store's one-time jobs done).
+// the store's one-time jobs done). With a texts file, the clips are texts of the lengths people
+// copy (MixedClips::realisticText), also written to that file, each followed by a NUL byte, for a
+// peer program to take in.
 #include "bench/app/MixedClips.h"
 #include "platform/JsonDefaultsFile.h"
 
@@ -9,13 +12,15 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 int main(int argc, char** argv)
 {
     using namespace morvel;
     int n = -1;
-    if (argc != 4 || std::from_chars(argv[3], argv[3] + std::strlen(argv[3]), n).ec != std::errc() || n < 0) {
-        std::fprintf(stderr, "usage: seed_store <data home> <config home> <number of clips>\n");
+    if ((argc != 4 && argc != 5) || std::from_chars(argv[3], argv[3] + std::strlen(argv[3]), n).ec != std::errc()
+        || n < 0) {
+        std::fprintf(stderr, "usage: seed_store <data home> <config home> <number of clips> [<texts file>]\n");
         return 2;
     }
     const QString dataFolder = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Morvel");
@@ -29,7 +34,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "seed_store: %s\n", error.c_str());
         return 1;
     }
-    MixedClips::write(*db, n, 800000000);
+    if (argc == 5) {
+        std::mt19937_64 random(3);
+        std::vector<std::string> texts;
+        std::ofstream out(argv[4], std::ios::binary);
+        for (int i = 0; i < n; ++i) {
+            texts.push_back(MixedClips::realisticText(random));
+            out << texts.back() << '\0';
+        }
+        if (!out.flush()) {
+            std::fprintf(stderr, "seed_store: %s could not be written\n", argv[4]);
+            return 1;
+        }
+        MixedClips::writeTexts(*db, texts, 800000000);
+    } else {
+        MixedClips::write(*db, n, 800000000);
+    }
     if (const auto failed = db->save()) {
         std::fprintf(stderr, "seed_store: %s\n", failed->c_str());
         return 1;

@@ -16,20 +16,30 @@
 #include <fstream>
 #include <malloc.h>
 #include <random>
-#include <unistd.h>
 
 namespace morvel {
 namespace {
 
-// A store folder holding n clips: mostly texts, some pictures, files and videos.
+// A store folder holding n clips: mostly texts, some pictures, files and videos; or texts only,
+// of the lengths people copy.
 struct Fixture {
-    explicit Fixture(int n, bool textOnly = false) : scheduler(800000000), defaults(file, scheduler)
+    enum class Clips { mixed, realisticTexts };
+
+    explicit Fixture(int n, Clips clips = Clips::mixed) : scheduler(800000000), defaults(file, scheduler)
     {
         for (const char* flag : MixedClips::oneTimeJobsDone)
             defaults.set(flag, true);
         QDir().mkpath(root.path() + "/Morvel");
         auto db = ClipDatabase::open((root.path() + "/Morvel/morvel.store").toStdString());
-        MixedClips::write(*db, n, 800000000, textOnly);
+        if (clips == Clips::realisticTexts) {
+            std::mt19937_64 random(3);
+            std::vector<std::string> texts;
+            for (int i = 0; i < n; ++i)
+                texts.push_back(MixedClips::realisticText(random));
+            MixedClips::writeTexts(*db, texts, 800000000);
+        } else {
+            MixedClips::write(*db, n, 800000000);
+        }
         db->save();
     }
 
@@ -49,12 +59,15 @@ struct Fixture {
     MemoryClipboard clipboard;
 };
 
-double residentMegabytes()
+// This process's anonymous memory (heap and the like) in bytes.
+double anonymousBytes()
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line))
+        if (line.starts_with("Anonymous:"))
+            return std::stod(line.substr(10)) * 1024;
+    return 0;
 }
 
 void BM_OpenStore(benchmark::State& state)
@@ -70,18 +83,24 @@ void BM_OpenStore(benchmark::State& state)
 }
 BENCHMARK(BM_OpenStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ResidentWith100kTexts(benchmark::State& state)
+// What an open store keeps per clip, with a history of n texts of realistic lengths (20 to 2,000
+// characters, about 430 on average): the growth of anonymous memory from before opening to after,
+// divided by n. bench/app/memory.sh measures the whole program the same way, beside CopyQ.
+void BM_MemoryPerClip(benchmark::State& state)
 {
-    Fixture fixture(100000, true);
+    const int n = static_cast<int>(state.range(0));
+    Fixture fixture(n, Fixture::Clips::realisticTexts);
     for (auto _ : state) {
         malloc_trim(0);  // what building the fixture freed
-        const double before = residentMegabytes();
+        const double before = anonymousBytes();
         auto store = fixture.open();
-        state.counters["rss_MB"] = residentMegabytes();
-        state.counters["store_MB"] = residentMegabytes() - before;
+        const double grown = anonymousBytes() - before;
+        state.counters["store_MiB"] = grown / (1024 * 1024);
+        state.counters["KiB_per_clip"] = grown / n / 1024;
+        benchmark::DoNotOptimize(store->items().size());
     }
 }
-BENCHMARK(BM_ResidentWith100kTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoryPerClip)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Rules, detector, duplicate scan, insert and save, with 100,000 clips stored.
 void BM_TextCapture(benchmark::State& state)

@@ -157,14 +157,14 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
         ASSERT_FALSE(store->items().empty());
         const ClipItem& clip = store->items().front();
         EXPECT_NE(clip.id, newestBefore);
-        EXPECT_EQ(clip.content.kind, *c.kind);
+        EXPECT_EQ(clip.content.kind(), *c.kind);
         if (*c.kind == Kind::text) {
-            EXPECT_EQ(clip.content.text, c.text);
+            EXPECT_EQ(clip.content.text(), c.text);
         }
-        EXPECT_EQ(clip.rtfData ? std::optional<std::string>(*clip.rtfData) : std::nullopt, c.rich);
+        EXPECT_EQ(clip.details().rtfData ? std::optional<std::string>(*clip.details().rtfData) : std::nullopt, c.rich);
         if (windows.active == editor) {
-            EXPECT_EQ(clip.sourceApp.value_or(""), "Text Editor");
-            EXPECT_EQ(clip.sourceBundleID.value_or(""), "org.gnome.gedit");
+            EXPECT_EQ(clip.details().sourceApp.value_or(""), "Text Editor");
+            EXPECT_EQ(clip.details().sourceBundleID.value_or(""), "org.gnome.gedit");
         }
     }
     EXPECT_EQ(store->pendingStoreWriteSkips, 0);
@@ -243,7 +243,7 @@ TEST_F(ClipboardMonitorTest, DataThatLandsLateIsCapturedOnADeferredRead)
     memoryClipboard.replaceOffer({{"image/png", picture("PNG")}});
     scheduler.advance(0.25);
     ASSERT_EQ(store->items().size(), 1u);
-    EXPECT_EQ(store->items().front().content.kind, ClipContent::Kind::image);
+    EXPECT_EQ(store->items().front().content.kind(), ClipContent::Kind::image);
     bool deferred = false;
     for (const auto& line : linesFor(cc))
         deferred |=
@@ -271,8 +271,8 @@ TEST_F(ClipboardMonitorTest, ACopyFromAnotherDeviceIsReadLaterAndNamedSo)
     EXPECT_TRUE(store->items().empty());
     scheduler.advance(0.02);
     ASSERT_EQ(texts(), std::vector<std::string>{"from my phone"});
-    EXPECT_EQ(store->items().front().sourceApp.value_or(""), "Nearby Device");
-    EXPECT_FALSE(store->items().front().sourceBundleID.has_value());
+    EXPECT_EQ(store->items().front().details().sourceApp.value_or(""), "Nearby Device");
+    EXPECT_FALSE(store->items().front().details().sourceBundleID.has_value());
     EXPECT_TRUE(hasLine(linesFor(cc), "cc=" + std::to_string(cc)
                                           + " REMOTE clip detected; deferring first read. types: "
                                             "com.apple.is-remote-clipboard, UTF8_STRING"));

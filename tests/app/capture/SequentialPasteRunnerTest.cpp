@@ -173,7 +173,7 @@ TEST_F(SequentialPasteRunnerTest, Labels)
     ClipItem picture;
     picture.content = ClipContent::makeImage("a.png");
     ClipItem tagged = picture;
-    tagged.smartTag = std::string("Screenshot");
+    tagged.editDetails().smartTag = std::string("Screenshot");
     ClipItem file;
     file.content = ClipContent::makeFile("u.pdf", "Report 2024.pdf");
     ClipItem video;

@@ -61,7 +61,7 @@ TEST(CardLabelsTest, TypePillLabel)
     for (int i = 0; i < 1234; ++i)
         words1234 += "word ";
     auto tagged = [](ClipItem item, const char* tag) {
-        item.smartTag = std::string(tag);
+        item.editDetails().smartTag = std::string(tag);
         return item;
     };
     struct Case {
@@ -103,7 +103,7 @@ TEST(CardLabelsTest, MeasurementsAndThePillTooltip)
     const CardLabels::Measures none;
 
     auto withSource = [](ClipItem item) {
-        item.sourceApp = std::string("Editor");
+        item.editDetails().sourceApp = std::string("Editor");
         return item;
     };
     struct Case {

@@ -98,7 +98,7 @@ TEST_F(CardModelTest, SensitiveClipsAndRecycledCards)
 
     // The same clip with a new value (an edit) keeps the card's state; another clip starts anew.
     ClipItem edited = secret;
-    edited.note = std::string("a note");
+    edited.editDetails().note = std::string("a note");
     card->setItem(edited);
     EXPECT_TRUE(card->revealed());
     EXPECT_TRUE(card->hasOcrText());
@@ -113,9 +113,9 @@ TEST_F(CardModelTest, SensitiveClipsAndRecycledCards)
 TEST_F(CardModelTest, TooltipsAndInfoStrip)
 {
     ClipItem rich = textClip("Hello");
-    rich.rtfData = std::string("{\\rtf1 Hello}");
-    rich.sourceApp = std::string("Editor");
-    rich.note = std::string("remember");
+    rich.editDetails().rtfData = std::string("{\\rtf1 Hello}");
+    rich.editDetails().sourceApp = std::string("Editor");
+    rich.editDetails().note = std::string("remember");
     auto card = model(rich);
     EXPECT_EQ(card->cardTooltip(), "Click to paste \u00B7 Shift-click for plain text");
     card->setClickHint("Click to preview");

@@ -12,8 +12,8 @@ ClipItem link(const std::string& text, std::optional<std::string> title = std::n
     ClipItem item;
     item.content = ClipContent::makeText(text);
     item.category = ClipCategory::link;
-    item.linkTitle = title;
-    item.linkSiteName = site;
+    item.editDetails().linkTitle = title;
+    item.editDetails().linkSiteName = site;
     return item;
 }
 
@@ -68,8 +68,8 @@ TEST(LinkFaceTest, PathBudgetFollowsTheHost)
 TEST(LinkFaceTest, FormsAndMargins)
 {
     ClipItem item = link("https://example.com/a", "Title");
-    item.linkImageFilename = std::string("preview.png");
-    item.linkIconFilename = std::string("icon.png");
+    item.editDetails().linkImageFilename = std::string("preview.png");
+    item.editDetails().linkIconFilename = std::string("icon.png");
     const auto loads = [](const std::string& name) { return name == "preview.png"; };
     const auto never = [](const std::string&) { return false; };
 

@@ -104,16 +104,16 @@ protected:
 
         ClipItem text = made(textClip("Meeting notes\nBring the slides and the printed agenda for everyone.\n"
                                       "Room 4 at ten."));
-        text.sourceApp = std::string("Editor");
-        text.note = std::string("for Monday");
+        text.editDetails().sourceApp = std::string("Editor");
+        text.editDetails().note = std::string("for Monday");
         ClipItem search = made(textClip("The quarterly review moved to Thursday. Bring the slides and the budget "
                                         "sheet; we start with the roadmap."));
         ClipItem link = made(textClip("https://www.example.com/guides/clip-cards", ClipCategory::link));
-        link.linkTitle = std::string("Designing clip cards that read at a glance");
-        link.linkSiteName = std::string("Example Guides");
+        link.editDetails().linkTitle = std::string("Designing clip cards that read at a glance");
+        link.editDetails().linkSiteName = std::string("Example Guides");
         ClipItem preview = made(textClip("https://photos.example.org/trips/2024/alps", ClipCategory::link));
-        preview.linkTitle = std::string("Alpine morning");
-        preview.linkImageFilename = artwork;
+        preview.editDetails().linkTitle = std::string("Alpine morning");
+        preview.editDetails().linkImageFilename = artwork;
         ClipItem colour = made(textClip("#FF8000", ClipCategory::color));
         ClipItem picture = made(fileClip(ClipContent::makeImage(artwork), ClipCategory::image));
         ClipItem svg = made(fileClip(ClipContent::makeSvg(drawing), ClipCategory::svg));

@@ -56,7 +56,7 @@ protected:
         s.startSequentialPaste = [this](const std::vector<ClipItem>& items, bool sendEach) {
             std::vector<std::string> run;
             for (const auto& item : items)
-                run.push_back(item.content.isText() ? item.content.text : item.content.filename);
+                run.push_back(item.content.isText() ? item.content.text() : item.content.filename());
             sequentialPastes.push_back(run);
             lastSendEach = sendEach;
         };
@@ -125,7 +125,7 @@ protected:
     {
         std::vector<std::string> result;
         for (const ClipItem* each : view->filtered())
-            result.push_back(each->content.isText() ? each->content.text : each->content.filename);
+            result.push_back(each->content.isText() ? each->content.text() : each->content.filename());
         return result;
     }
 

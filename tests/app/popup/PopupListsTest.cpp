@@ -38,7 +38,7 @@ TEST_F(PopupListsTest, TheStripPerFilterAndSearch)
 {
     history();
     auto& popup = makeView();
-    const std::string pictureName = item(picture).content.filename;
+    const std::string pictureName = item(picture).content.filename();
     struct Case {
         const char* name;
         ClipCategory category;
@@ -114,7 +114,7 @@ TEST_F(PopupListsTest, TheStripFollowsTheStoreKeepingItsRows)
     EXPECT_EQ(strip().front(), "meeting notes for the quarter");
     EXPECT_EQ(model->resets(), resets) << "captures, deletions and moves keep the cards";
     const auto value = model->data(model->index(0), ClipListModel::ItemRole).value<ClipValue>();
-    EXPECT_EQ(value.item()->content.text, "meeting notes for the quarter");
+    EXPECT_EQ(value.item()->content.text(), "meeting notes for the quarter");
 }
 
 TEST_F(PopupListsTest, DerivedCountsAndCategories)

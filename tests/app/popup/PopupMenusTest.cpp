@@ -93,15 +93,15 @@ TEST_F(PopupMenusTest, WhatTheCardEntriesDo)
 
     noteAnswer = QStringLiteral("  remember this  ");
     choose(cardMenu(other), "Add Note…");
-    EXPECT_EQ(item(other).note, std::string("remember this"));
+    EXPECT_EQ(item(other).details().note, std::string("remember this"));
     EXPECT_EQ(prompts.back(), "note|");
 
     // Captured text gets a smart tag, so the entry renames it.
     nameAnswer = QStringLiteral("Important");
-    const std::string tag = *item(other).smartTag;
+    const std::string tag = *item(other).details().smartTag;
     choose(cardMenu(other), "Rename Tag…");
     EXPECT_EQ(prompts.back(), "Rename Tag|" + tag + "|Save");
-    EXPECT_EQ(item(other).smartTag, std::string("Important"));
+    EXPECT_EQ(item(other).details().smartTag, std::string("Important"));
 
     const std::size_t clips = store->items().size();
     const int skips = store->pendingStoreWriteSkips;
@@ -125,9 +125,9 @@ TEST_F(PopupMenusTest, WhatTheCardEntriesDo)
 
     nameAnswer = QStringLiteral("Fresh");
     choose(entry(cardMenu(other), "Add to Pinboard").entries, "New Pinboard…");
-    EXPECT_EQ(item(other).pinboardName, std::string("Fresh"));
+    EXPECT_EQ(item(other).details().pinboardName, std::string("Fresh"));
     choose(cardMenu(other), "Remove from Fresh");
-    EXPECT_FALSE(item(other).pinboardName);
+    EXPECT_FALSE(item(other).details().pinboardName);
 
     choose(cardMenu(other), "Mark as Sensitive");
     EXPECT_TRUE(item(other).isSensitive);
@@ -155,7 +155,7 @@ TEST_F(PopupMenusTest, PictureEntries)
     choose(cardMenu(picture), "Remove Background");
     EXPECT_EQ(popupToasts.back(), "⚠️ Couldn’t remove the background");
 
-    const std::string file = item(picture).content.filename;
+    const std::string file = item(picture).content.filename();
     QFile::remove(store->imageDirectory() + QLatin1Char('/') + QString::fromStdString(file));
     store.reset();
     view.reset();
@@ -182,13 +182,13 @@ TEST_F(PopupMenusTest, SavingAPayloadReplacesTheChosenFileOnlyWhenComplete)
     };
     view = std::make_unique<ClipboardPopupView>(services, false, 0);
     choose(view->tileContextMenu(item(picture)), "Save Image…");
-    EXPECT_EQ(prompts.back(), "Save Image|" + item(picture).content.filename);
+    EXPECT_EQ(prompts.back(), "Save Image|" + item(picture).content.filename());
     QFile saved(chosen);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll().left(4), QByteArray("\x89PNG"));
 
     // The payload itself chosen as the destination is left alone.
-    answer = store->imageDirectory() + QLatin1Char('/') + QString::fromStdString(item(picture).content.filename);
+    answer = store->imageDirectory() + QLatin1Char('/') + QString::fromStdString(item(picture).content.filename());
     choose(view->tileContextMenu(item(picture)), "Save Image…");
     EXPECT_TRUE(QFileInfo(*answer).size() > 0);
     (void)popup;
@@ -237,8 +237,8 @@ TEST_F(PopupMenusTest, TheSelectionsPinboardMenu)
     popup.tapCard(QString::fromStdString(two.toString()));
     nameAnswer = QStringLiteral("Batch");
     choose(popup.selectionPinboardMenu(), "New Pinboard…");
-    EXPECT_EQ(item(one).pinboardName, std::string("Batch"));
-    EXPECT_EQ(item(two).pinboardName, std::string("Batch"));
+    EXPECT_EQ(item(one).details().pinboardName, std::string("Batch"));
+    EXPECT_EQ(item(two).details().pinboardName, std::string("Batch"));
     EXPECT_TRUE(popup.selectionOrder().empty());
     EXPECT_TRUE(popup.multiSelectMode());
     EXPECT_EQ(titles(popup.selectionPinboardMenu()), (std::vector<std::string>{"Batch", "—", "New Pinboard…"}));

@@ -97,7 +97,7 @@ TEST_F(PopupTipsTest, ThePinTipAction)
     EXPECT_EQ(popup.coachTileID(), clip);
     popup.helperAction(id(clip));
     EXPECT_EQ(store->pinboards(), std::vector<std::string>{"Favourites"});
-    EXPECT_EQ(item(clip).pinboardName, std::string("Favourites"));
+    EXPECT_EQ(item(clip).details().pinboardName, std::string("Favourites"));
     EXPECT_EQ(popupToasts.back(), "📌 Pinned to Favourites");
     EXPECT_FALSE(popup.helperTip());
 
@@ -108,7 +108,7 @@ TEST_F(PopupTipsTest, ThePinTipAction)
     popup.showHelper(HelperTip::pin, other);
     EXPECT_EQ(popup.helperActionTitle(), QStringLiteral("Pin to Alpha"));
     popup.helperAction(id(other));
-    EXPECT_EQ(item(other).pinboardName, std::string("Alpha"));
+    EXPECT_EQ(item(other).details().pinboardName, std::string("Alpha"));
     EXPECT_EQ(store->pinboards().size(), 2u);
 
     // Without a clip the pin tip only goes away.
@@ -205,12 +205,12 @@ TEST_F(PopupTipsTest, TagToastsTimeOutByToken)
 
     add("third text");
     popup.commitTagToast(QStringLiteral("  Renamed "));
-    EXPECT_EQ(store->items().front().smartTag, std::string("Renamed"));
+    EXPECT_EQ(store->items().front().details().smartTag, std::string("Renamed"));
     EXPECT_FALSE(popup.tagToast());
     add("fourth text");
-    const auto tag = store->items().front().smartTag;
+    const auto tag = store->items().front().details().smartTag;
     popup.commitTagToast(QStringLiteral("   "));
-    EXPECT_EQ(store->items().front().smartTag, tag) << "a blank name changes nothing";
+    EXPECT_EQ(store->items().front().details().smartTag, tag) << "a blank name changes nothing";
     EXPECT_FALSE(popup.tagToast());
 
     settings.setCustomTaggingEnabled(false);

@@ -46,14 +46,14 @@ TEST_F(CaptureTest, TextCopiedAgainIsKeptOrMovedNotAdded)
     addText("e");
     EXPECT_EQ(texts(), (std::vector<std::string>{"e", "a", "b", "c", "d"}));
     EXPECT_EQ(store->items()[0].timestamp, scheduler.clock().now());
-    EXPECT_EQ(store->items()[0].pinboardName, "Inbox");
+    EXPECT_EQ(store->items()[0].details().pinboardName, "Inbox");
     ASSERT_EQ(jots.size(), 1u);
     EXPECT_EQ(jots[0].alreadyCopiedAt, old);
     EXPECT_TRUE(hasLine(captureLines, "copied again — moved an existing clip to the top"));
 
     const auto& reloaded = restart().items();
-    EXPECT_EQ(reloaded[0].content.text, "e");
-    EXPECT_EQ(reloaded[0].pinboardName, "Inbox");
+    EXPECT_EQ(reloaded[0].content.text(), "e");
+    EXPECT_EQ(reloaded[0].details().pinboardName, "Inbox");
 }
 
 // The same-text rule over canonical forms and trimmed ends, after the held texts change by edits,
@@ -62,7 +62,7 @@ TEST_F(CaptureTest, CopiedAgainFollowsEditsRemovalsAndReloads)
 {
     const auto idOf = [this](const std::string& text) {
         for (const auto& item : store->items())
-            if (item.content.text == text)
+            if (item.content.text() == text)
                 return item.id;
         ADD_FAILURE() << text;
         return Uuid{};
@@ -167,14 +167,14 @@ TEST_F(CaptureTest, TextIsClassifiedAndTagged)
 {
     addText("#ff0000");
     EXPECT_EQ(store->items()[0].category, ClipCategory::color);
-    EXPECT_TRUE(store->items()[0].colorName);
-    EXPECT_TRUE(store->items()[0].colorFamily);
+    EXPECT_TRUE(store->items()[0].details().colorName);
+    EXPECT_TRUE(store->items()[0].details().colorFamily);
     addText("https://example.com/x");
     EXPECT_EQ(store->items()[0].category, ClipCategory::link);
     EXPECT_EQ(store->lastTaggedID(), store->items()[0].id);
     addText("see https://example.com/x now");
     EXPECT_EQ(store->items()[0].category, ClipCategory::text);
-    EXPECT_TRUE(store->items()[0].smartTag);
+    EXPECT_TRUE(store->items()[0].details().smartTag);
     EXPECT_EQ(store->activeCategories(),
               (std::set<ClipCategory>{ClipCategory::color, ClipCategory::link, ClipCategory::text}));
 }
@@ -184,13 +184,13 @@ TEST_F(CaptureTest, PicturesAreStoredAsPngAndFoundByTheirBytes)
     const QByteArray jpeg = picture("JPEG");
     ASSERT_TRUE(store->addImageData(jpeg, "Viewer", std::nullopt));
     const ClipItem item = store->items()[0];
-    EXPECT_EQ(item.imageFormat, "JPEG");
+    EXPECT_EQ(item.details().imageFormat, "JPEG");
     EXPECT_EQ(item.category, ClipCategory::image);
-    QFile payload(dataPath("images/" + QString::fromStdString(item.content.filename)));
+    QFile payload(dataPath("images/" + QString::fromStdString(item.content.filename())));
     ASSERT_TRUE(payload.open(QIODevice::ReadOnly));
     const QByteArray png = payload.readAll();
     EXPECT_TRUE(png.startsWith("\x89PNG"));
-    EXPECT_EQ(*store->pixelDimensions(item.content.filename), "40\u00D730");
+    EXPECT_EQ(*store->pixelDimensions(item.content.filename()), "40\u00D730");
 
     // The same picture again (its PNG form) is the same clip.
     ASSERT_TRUE(store->addImageData(png, std::nullopt, std::nullopt));
@@ -219,18 +219,18 @@ TEST_F(CaptureTest, VideosAndFilesAreCopiedAndEqualRecentCopiesKept)
     // Same size, other bytes: another video.
     ASSERT_TRUE(store->addVideo(b, std::nullopt, std::nullopt));
     EXPECT_EQ(store->items().size(), 2u);
-    EXPECT_TRUE(store->items()[0].content.filename.ends_with(".mp4"));
+    EXPECT_TRUE(store->items()[0].content.filename().ends_with(".mp4"));
 
     const QString bare = source("README", "read me");
     ASSERT_TRUE(store->addFile(bare, std::nullopt, std::nullopt));
     const ClipContent copied = store->items()[0].content;
-    EXPECT_EQ(copied.originalName, "README");
-    EXPECT_TRUE(Uuid::parse(copied.filename));
-    EXPECT_TRUE(QFile::exists(dataPath("files/" + QString::fromStdString(copied.filename))));
+    EXPECT_EQ(copied.originalName(), "README");
+    EXPECT_TRUE(Uuid::parse(copied.filename()));
+    EXPECT_TRUE(QFile::exists(dataPath("files/" + QString::fromStdString(copied.filename()))));
 
     const QString noExtension = source("clip", "v");
     ASSERT_TRUE(store->addVideo(noExtension, std::nullopt, std::nullopt));
-    EXPECT_TRUE(store->items()[0].content.filename.ends_with(".mov"));
+    EXPECT_TRUE(store->items()[0].content.filename().ends_with(".mov"));
 
     EXPECT_FALSE(store->addFile(root.path() + "/src/missing", std::nullopt, std::nullopt));
 }
@@ -272,22 +272,22 @@ TEST_F(CaptureTest, BrowserIngestRecordsThePage)
     ASSERT_EQ(store->items().size(), 1u);
     const ClipItem& item = store->items()[0];
     EXPECT_EQ(item.id, *id);
-    EXPECT_EQ(item.sourceApp, "Browser");
-    EXPECT_FALSE(item.sourceBundleID);
-    EXPECT_EQ(item.sourceURL, "https://www.example.com/a");
-    EXPECT_TRUE(item.sourceSiteName);
-    EXPECT_EQ(item.linkTitle, "  Title");
+    EXPECT_EQ(item.details().sourceApp, "Browser");
+    EXPECT_FALSE(item.details().sourceBundleID);
+    EXPECT_EQ(item.details().sourceURL, "https://www.example.com/a");
+    EXPECT_TRUE(item.details().sourceSiteName);
+    EXPECT_EQ(item.details().linkTitle, "  Title");
 
     EXPECT_EQ(store->ingestFromBrowser(std::string("some page text"), std::nullopt, std::nullopt,
                                        std::string("file:///etc/passwd"), std::string("Other"), std::nullopt,
                                        std::nullopt),
               id);
-    EXPECT_EQ(store->items()[0].linkTitle, "  Title");
+    EXPECT_EQ(store->items()[0].details().linkTitle, "  Title");
 
     const auto link = store->ingestFromBrowser(std::string("https://example.org"), std::nullopt, std::nullopt,
                                                std::nullopt, std::string("Page"), std::nullopt, std::nullopt);
     ASSERT_TRUE(link);
-    EXPECT_FALSE(store->items()[0].linkTitle);
+    EXPECT_FALSE(store->items()[0].details().linkTitle);
     EXPECT_FALSE(store->ingestFromBrowser(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                           std::nullopt, std::nullopt));
 }

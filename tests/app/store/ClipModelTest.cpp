@@ -1,5 +1,6 @@
 #include "core/store/ClipCategory.h"
 #include "core/store/ClipContent.h"
+#include "app/store/ClipDetailsPool.h"
 #include "app/store/ClipItem.h"
 
 #include <gtest/gtest.h>
@@ -88,23 +89,65 @@ TEST(ClipItemTest, EveryFieldTakesPartInEquality)
 {
     ClipItem a;
     a.content = ClipContent::makeText("x");
-    a.reminder = ClipReminder(100, std::nullopt, 10);
+    a.editDetails().reminder = ClipReminder(100, std::nullopt, 10);
     ClipItem b = a;
     EXPECT_EQ(a, b);
-    b.figmaArchive = "";
+    b.editDetails().figmaArchive = "";
     EXPECT_NE(a, b);
     b = a;
-    b.reminder->shownCount = 1;
+    b.editDetails().reminder->shownCount = 1;
     EXPECT_NE(a, b);
     b = a;
-    b.note = "cafe\u0301";
-    a.note = "caf\u00e9";
+    b.editDetails().note = "cafe\u0301";
+    a.editDetails().note = "caf\u00e9";
     EXPECT_EQ(a, b);
 
-    a.rtfData = std::string();
+    a.editDetails().rtfData = std::string();
     EXPECT_TRUE(a.hasRichText());
-    a.rtfData.reset();
+    a.editDetails().rtfData.reset();
     EXPECT_FALSE(a.hasRichText());
+}
+
+// Clips share details until one changes them: a change reaches that clip alone, however the
+// sharing came about (a copy of the clip, or the pool).
+TEST(ClipItemTest, SharedDetailsChangeForOneClipOnly)
+{
+    ClipDetailsPool pool;
+    ClipItem a;
+    a.id = Uuid::random();
+    a.editDetails().sourceApp = "Editor";
+    a.editDetails().smartTag = "Note";
+    ClipItem b = a;
+    b.id = Uuid::random();
+    ClipItem c;
+    c.editDetails().sourceApp = "Editor";
+    c.editDetails().smartTag = "Note";
+    for (ClipItem* item : {&a, &b, &c})
+        pool.share(*item);
+    EXPECT_EQ(&a.details(), &c.details());
+    EXPECT_EQ(pool.size(), 1u);
+
+    c.editDetails().note = "mine";
+    b.editDetails().sourceApp.reset();
+    EXPECT_EQ(a.details().sourceApp, "Editor");
+    EXPECT_FALSE(a.details().note);
+    EXPECT_EQ(c.details().sourceApp, "Editor");
+    EXPECT_EQ(c.details().note, "mine");
+    EXPECT_FALSE(b.details().sourceApp);
+    EXPECT_EQ(b.details().smartTag, "Note");
+
+    // A clip's own details are not pooled when they are large or hold a reminder.
+    ClipItem noted;
+    noted.editDetails().sourceApp = "Editor";
+    noted.editDetails().smartTag = "Note";
+    noted.editDetails().note = std::string(300, 'n');
+    ClipItem reminded;
+    reminded.editDetails().reminder = ClipReminder(100, std::nullopt, 10);
+    const ClipDetails* own = &noted.details();
+    pool.share(noted);
+    pool.share(reminded);
+    EXPECT_EQ(&noted.details(), own);
+    EXPECT_EQ(pool.size(), 1u);
 }
 
 }

@@ -12,29 +12,29 @@ ClipItem fullItem(ClipContent content)
     item.category = ClipCategories::detect(content);
     item.content = std::move(content);
     item.timestamp = 789.25;
-    item.sourceApp = "Editor";
-    item.sourceBundleID = "org.example.editor";
+    item.editDetails().sourceApp = "Editor";
+    item.editDetails().sourceBundleID = "org.example.editor";
     item.isPinned = true;
-    item.pinboardName = "Work";
-    item.rtfData = std::string("{\\rtf1 x}\0y", 11);
-    item.smartTag = "Note";
-    item.summary = "s";
-    item.linkTitle = "t";
-    item.linkDescription = "d";
-    item.linkSiteName = "n";
-    item.linkImageFilename = "I.png";
-    item.linkIconFilename = "C.png";
-    item.imageTags = "cat, dog";
-    item.imageOCRText = "# Heading\ntext";
-    item.imageFormat = "JPEG";
-    item.ownTags = "a, b";
-    item.colorName = "Red";
-    item.colorFamily = "red";
-    item.sourceURL = "https://example.com";
-    item.sourceSiteName = "Example";
+    item.editDetails().pinboardName = "Work";
+    item.editDetails().rtfData = std::string("{\\rtf1 x}\0y", 11);
+    item.editDetails().smartTag = "Note";
+    item.editDetails().summary = "s";
+    item.editDetails().linkTitle = "t";
+    item.editDetails().linkDescription = "d";
+    item.editDetails().linkSiteName = "n";
+    item.editDetails().linkImageFilename = "I.png";
+    item.editDetails().linkIconFilename = "C.png";
+    item.editDetails().imageTags = "cat, dog";
+    item.editDetails().imageOCRText = "# Heading\ntext";
+    item.editDetails().imageFormat = "JPEG";
+    item.editDetails().ownTags = "a, b";
+    item.editDetails().colorName = "Red";
+    item.editDetails().colorFamily = "red";
+    item.editDetails().sourceURL = "https://example.com";
+    item.editDetails().sourceSiteName = "Example";
     item.isSensitive = true;
-    item.note = "";
-    item.figmaArchive = "F.fig";
+    item.editDetails().note = "";
+    item.editDetails().figmaArchive = "F.fig";
     return item;
 }
 
@@ -46,8 +46,8 @@ TEST(ClipRecordTest, RoundTripsEveryContentWithAndWithoutReminder)
         for (const bool withReminder : {false, true}) {
             ClipItem item = fullItem(content);
             if (withReminder) {
-                item.reminder = ClipReminder(5000, std::nullopt, 100);
-                item.reminder->lastShownAt = 4000;
+                item.editDetails().reminder = ClipReminder(5000, std::nullopt, 100);
+                item.editDetails().reminder->lastShownAt = 4000;
             }
             SCOPED_TRACE(content.encode());
             EXPECT_EQ(ClipRecord::fromItem(item).toItem(), item);
@@ -66,8 +66,8 @@ TEST(ClipRecordTest, ReadingFallsBackWhereItCan)
     record.reminderData = "not a reminder";
     const auto item = record.toItem();
     ASSERT_TRUE(item);
-    EXPECT_FALSE(item->reminder);
-    EXPECT_EQ(item->note, "");
+    EXPECT_FALSE(item->details().reminder);
+    EXPECT_EQ(item->details().note, "");
 
     record.contentData.clear();
     EXPECT_FALSE(record.toItem());
@@ -76,7 +76,7 @@ TEST(ClipRecordTest, ReadingFallsBackWhereItCan)
 TEST(ClipRecordTest, ApplyKeepsTheIdAndDropsARemovedReminder)
 {
     ClipItem item = fullItem(ClipContent::makeText("a"));
-    item.reminder = ClipReminder(5000, std::nullopt, 100);
+    item.editDetails().reminder = ClipReminder(5000, std::nullopt, 100);
     ClipRecord record = ClipRecord::fromItem(item);
     const std::string id = record.id;
     ClipItem other = fullItem(ClipContent::makeText("b"));

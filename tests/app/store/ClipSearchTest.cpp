@@ -18,7 +18,7 @@ ClipItem textClip(std::string text, std::optional<std::string> note = std::nullo
     ClipItem item;
     item.id = Uuid::random();
     item.content = ClipContent::makeText(std::move(text));
-    item.note = std::move(note);
+    item.editDetails().note = std::move(note);
     item.timestamp = kNow - 10;
     return item;
 }
@@ -27,7 +27,7 @@ std::vector<std::string> found(const ClipList& items, const char* query)
 {
     std::vector<std::string> texts;
     for (const auto& item : ClipSearch::matchingSearch(items, query, kNow, kCalendar))
-        texts.push_back(item.content.isText() ? item.content.text : item.content.originalName);
+        texts.push_back(item.content.isText() ? item.content.text() : item.content.originalName());
     return texts;
 }
 
@@ -40,7 +40,7 @@ TEST(ClipSearchTest, PhraseMatchesComeFirstThenWordMatchesBySpread)
         textClip("alpha only"),
     };
     EXPECT_EQ(found(items, "alpha beta"),
-              (std::vector<std::string>{"unrelated", "beta then alpha", items[0].content.text}));
+              (std::vector<std::string>{"unrelated", "beta then alpha", items[0].content.text()}));
     EXPECT_EQ(found(items, " \n ").size(), 4u);
     EXPECT_TRUE(found(items, "gamma").empty());
     // One word and a note: both fields of one clip count.
@@ -53,12 +53,12 @@ TEST(ClipSearchTest, EachKindIsFoundByItsOwnFields)
     file.content = ClipContent::makeFile("0A1B.pdf", "Quarterly report.pdf");
     ClipItem picture;
     picture.content = ClipContent::makeImage("P.png");
-    picture.imageTags = "sunset";
-    picture.imageOCRText = "# Invoice\ntotal due";
+    picture.editDetails().imageTags = "sunset";
+    picture.editDetails().imageOCRText = "# Invoice\ntotal due";
     picture.timestamp = kNow - 600;
     ClipItem link = textClip("https://example.com");
-    link.linkTitle = "Example Domain";
-    link.linkSiteName = "Sitename";
+    link.editDetails().linkTitle = "Example Domain";
+    link.editDetails().linkSiteName = "Sitename";
 
     EXPECT_EQ(ClipSearch::searchFields(file, kNow, kCalendar).size(), 7u);
     EXPECT_EQ(ClipSearch::searchFields(picture, kNow, kCalendar).size(), 9u);
@@ -123,7 +123,7 @@ TEST(ClipSearchIndexTest, AgreesWithTheSearchAndFollowsChanges)
         EXPECT_EQ(ids(index.matchingSearch(items, query, kNow, kCalendar)),
                   ids(ClipSearch::matchingSearch(items, query, kNow, kCalendar)));
     }
-    items[3].note = "gamma";
+    items[3].editDetails().note = "gamma";
     EXPECT_TRUE(index.matchingSearch(items, "gamma", kNow, kCalendar).empty());
     index.itemsChanged();
     EXPECT_EQ(index.matchingSearch(items, "gamma", kNow, kCalendar).size(), 1u);
@@ -165,7 +165,7 @@ TEST(ClipSearchIndexTest, ShortcutsAnswerAsThePlainSearchAlongTypedSequences)
             ClipItem item;
             item.id = Uuid::random();
             item.content = ClipContent::makeImage("p.png");
-            item.imageTags = phrase(1);
+            item.editDetails().imageTags = phrase(1);
             item.timestamp = kNow - static_cast<double>(random() % 200000);  // age texts: "3h ago", dates
             items.push_back(std::move(item));
         }

@@ -30,10 +30,10 @@ TEST_F(EditTest, UpdateTextReclassifiesAndClearsDerivedFields)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         store->updateText(id, c.text);
-        EXPECT_EQ(clip().content.text, c.text);
+        EXPECT_EQ(clip().content.text(), c.text);
         EXPECT_EQ(clip().category, c.category);
-        EXPECT_EQ(clip().colorName.has_value(), c.colourNames);
-        EXPECT_FALSE(clip().rtfData);
+        EXPECT_EQ(clip().details().colorName.has_value(), c.colourNames);
+        EXPECT_FALSE(clip().details().rtfData);
         const ClipItem edited = clip();
         EXPECT_EQ(stored(), edited);
     }
@@ -50,19 +50,19 @@ TEST_F(EditTest, UpdateTextLeavesOtherKindsAlone)
 TEST_F(EditTest, NotesAndTagsAreNormalised)
 {
     store->setNote(" \n ", id);
-    EXPECT_FALSE(clip().note);
+    EXPECT_FALSE(clip().details().note);
     store->setNote("  remember  ", id);
-    EXPECT_EQ(clip().note, "remember");
+    EXPECT_EQ(clip().details().note, "remember");
     store->setOwnTags(" Work , work,home ", id);
-    const auto tags = clip().ownTags;
+    const auto tags = clip().details().ownTags;
     EXPECT_TRUE(tags);
     store->renameTag("  ", id);
     store->renameTag(" Mine ", id);
-    EXPECT_EQ(clip().smartTag, "Mine");
+    EXPECT_EQ(clip().details().smartTag, "Mine");
     store->setSensitive(true, id);
     const ClipItem edited = clip();
     EXPECT_EQ(stored(), edited);
-    EXPECT_EQ(edited.ownTags, tags);
+    EXPECT_EQ(edited.details().ownTags, tags);
 }
 
 TEST_F(EditTest, RemindersMarkTheirTipEvenForUnknownClips)
@@ -72,9 +72,9 @@ TEST_F(EditTest, RemindersMarkTheirTipEvenForUnknownClips)
     ASSERT_EQ(tips.size(), 1u);
     EXPECT_EQ(tips[0], HelperTip::reminders);
     store->setReminder(reminder, id);
-    EXPECT_EQ(stored().reminder, reminder);
+    EXPECT_EQ(stored().details().reminder, reminder);
     store->setReminder(std::nullopt, id);
-    EXPECT_FALSE(stored().reminder);
+    EXPECT_FALSE(stored().details().reminder);
     EXPECT_EQ(tips.size(), 2u);
 }
 
@@ -91,7 +91,7 @@ protected:
     {
         std::vector<std::optional<std::string>> names;
         for (const auto& item : store->items())
-            names.push_back(item.pinboardName);
+            names.push_back(item.details().pinboardName);
         return names;
     }
 };
@@ -151,7 +151,7 @@ TEST_F(PinboardTest, DeletingKeepsOrRemovesTheClips)
     store->deletePinboard("Keep", false);
     EXPECT_FALSE(store->captureRoutePinboard());
     EXPECT_FALSE(defaults->contains(ClipboardStore::captureRouteKey));
-    EXPECT_FALSE(store->items()[0].pinboardName);
+    EXPECT_FALSE(store->items()[0].details().pinboardName);
     EXPECT_FALSE(store->items()[0].isPinned);
 
     store->deletePinboard("Drop", true);

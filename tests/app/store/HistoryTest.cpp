@@ -23,7 +23,7 @@ TEST_F(HistoryTest, TrimmingDropsTheOldestUnprotectedClipsOnly)
     limit = 25;
     store->enforceLimit();
     EXPECT_EQ(store->items().size(), 36u);
-    EXPECT_EQ(store->items().back().content.text, "clip 0");
+    EXPECT_EQ(store->items().back().content.text(), "clip 0");
     EXPECT_EQ(store->removalReasons.size(), 4u);
     for (const auto& [id, reason] : store->removalReasons)
         EXPECT_EQ(reason, SyncDeletionReason::trim);
@@ -57,7 +57,7 @@ TEST_F(HistoryTest, RemovingDeletesPayloadsAndOnlyAPlainArchiveName)
     const QString source = writeFile(root.path() + "/src/report.pdf", "%PDF");
     ASSERT_TRUE(store->addFile(source, std::nullopt, std::nullopt));
     ClipItem clip = store->items()[0];
-    const QString payload = dataPath("files/" + QString::fromStdString(clip.content.filename));
+    const QString payload = dataPath("files/" + QString::fromStdString(clip.content.filename()));
     const QString archive = writeFile(dataPath("files/F.fig"), "fig");
     ASSERT_TRUE(QFile::exists(payload));
 
@@ -72,7 +72,7 @@ TEST_F(HistoryTest, RemovingDeletesPayloadsAndOnlyAPlainArchiveName)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);
-        clip.figmaArchive = c.archive;
+        clip.editDetails().figmaArchive = c.archive;
         ClipboardStoreTestAccess::cleanupFiles(*store, clip);
         EXPECT_EQ(QFile::exists(c.file), !c.removed);
     }

@@ -56,7 +56,7 @@ TEST_F(OneTimeJobsTest, LegacyClipsAreMergedOnceNewestFirst)
     seed(dataPath("morvel.store"), own);
 
     std::vector<ClipItem> legacy{own[3]};  // already here: the store's own clip wins
-    legacy[0].note = "legacy copy";
+    legacy[0].editDetails().note = "legacy copy";
     for (int i = 0; i < 4; ++i)
         legacy.push_back(textItem("legacy " + std::to_string(i), 1005 + i * 20));
     ClipItem picture = textItem("", 2000);
@@ -72,7 +72,8 @@ TEST_F(OneTimeJobsTest, LegacyClipsAreMergedOnceNewestFirst)
     ASSERT_EQ(s.items().size(), 15u);
     EXPECT_TRUE(std::is_sorted(s.items().begin(), s.items().end(),
                                [](const ClipItem& a, const ClipItem& b) { return a.timestamp > b.timestamp; }));
-    EXPECT_FALSE(std::any_of(s.items().begin(), s.items().end(), [](const ClipItem& c) { return c.note.has_value(); }));
+    EXPECT_FALSE(std::any_of(s.items().begin(), s.items().end(),
+                             [](const ClipItem& c) { return c.details().note.has_value(); }));
     EXPECT_TRUE(hasLine(systemLines, "Morvel: recovered 5 clips from the legacy Pellory store"));
     QFile kept(dataPath("images/PIC.png"));
     kept.open(QIODevice::ReadOnly);
@@ -100,8 +101,8 @@ TEST_F(OneTimeJobsTest, AnUnreadableLegacyStoreIsTriedAgainNextTime)
 TEST_F(OneTimeJobsTest, TagsAndIconKindsAreNormalisedOnce)
 {
     ClipItem text = textItem("hello world", 10);
-    text.smartTag = "Stale";
-    text.summary = "old summary";
+    text.editDetails().smartTag = "Stale";
+    text.editDetails().summary = "old summary";
     ClipItem svg = textItem("", 5);
     svg.content = ClipContent::makeSvg("ICON.svg");
     svg.category = ClipCategory::svg;
@@ -115,8 +116,8 @@ TEST_F(OneTimeJobsTest, TagsAndIconKindsAreNormalisedOnce)
               R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M0 0h24v24z"/></svg>)");
 
     auto& s = open();
-    EXPECT_NE(s.items()[0].smartTag, "Stale");
-    EXPECT_FALSE(s.items()[0].summary);
+    EXPECT_NE(s.items()[0].details().smartTag, "Stale");
+    EXPECT_FALSE(s.items()[0].details().summary);
     EXPECT_EQ(s.items()[1].category, ClipCategory::icon);
     EXPECT_EQ(s.items()[2].category, ClipCategory::svg);
     EXPECT_TRUE(defaults->contains("morvel.normalizedTagsAndIcons"));

@@ -16,16 +16,16 @@ TEST_F(PasteboardWriteTest, CountsTheWriteAndMovesTheClipLater)
     ASSERT_TRUE(store->writeToPasteboard(older, false, true));
     EXPECT_EQ(memoryClipboard.text(), "older");
     EXPECT_EQ(store->pendingStoreWriteSkips, 1);
-    EXPECT_EQ(store->items()[0].content.text, "newer");
+    EXPECT_EQ(store->items()[0].content.text(), "newer");
     scheduler.advance(0.34);
-    EXPECT_EQ(store->items()[0].content.text, "newer");
+    EXPECT_EQ(store->items()[0].content.text(), "newer");
     scheduler.advance(0.02);
-    EXPECT_EQ(store->items()[0].content.text, "older");
+    EXPECT_EQ(store->items()[0].content.text(), "older");
 
     // A sequential paste step never reorders.
     ASSERT_TRUE(store->writeToPasteboard(store->items()[1], false, false));
     scheduler.advance(1);
-    EXPECT_EQ(store->items()[0].content.text, "older");
+    EXPECT_EQ(store->items()[0].content.text(), "older");
     EXPECT_EQ(store->pendingStoreWriteSkips, 2);
 }
 

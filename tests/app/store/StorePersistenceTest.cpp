@@ -38,10 +38,10 @@ TEST_F(StorePersistenceTest, EveryFieldSurvivesARestart)
     const auto& after = restart().items();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after, before);
-    EXPECT_EQ(after[1].note, "a note");
-    EXPECT_EQ(after[1].rtfData, "{\\rtf1 first}");
+    EXPECT_EQ(after[1].details().note, "a note");
+    EXPECT_EQ(after[1].details().rtfData, "{\\rtf1 first}");
     EXPECT_EQ(after[0].category, ClipCategory::color);
-    EXPECT_TRUE(after[0].colorName);
+    EXPECT_TRUE(after[0].details().colorName);
 }
 
 TEST_F(StorePersistenceTest, UndecodableRecordsStayStoredButHidden)
@@ -114,7 +114,7 @@ TEST(ClipDatabaseTest, KeepsEmptyBytesApartFromAbsentAndUpsertsById)
     ClipItem item;
     item.id = Uuid::random();
     item.content = ClipContent::makeText("a");
-    item.rtfData = std::string();
+    item.editDetails().rtfData = std::string();
     {
         auto db = ClipDatabase::open(path);
         db->insert(ClipRecord::fromItem(item));
@@ -246,7 +246,7 @@ TEST_F(StorePersistenceTest, AFailedSaveIsRetriedWithoutLosingClips)
     s.addText("three", std::nullopt, std::nullopt, std::nullopt);
     std::vector<std::string> texts;
     for (const auto& item : restart().items())
-        texts.push_back(item.content.text);
+        texts.push_back(item.content.text());
     EXPECT_EQ(texts, (std::vector<std::string>{"three", "two", "one"}));
 }
 

@@ -43,9 +43,9 @@ TEST_F(SyncSideTest, AnUpdateChangesOnlyTheSyncedFields)
     ASSERT_EQ(store->items().size(), 2u);
     const ClipItem& updated = store->items()[0];
     EXPECT_EQ(updated.id, local.id);
-    EXPECT_EQ(updated.content.text, "local text");
-    EXPECT_EQ(updated.note, "from elsewhere");
-    EXPECT_EQ(updated.pinboardName, "Work");
+    EXPECT_EQ(updated.content.text(), "local text");
+    EXPECT_EQ(updated.details().note, "from elsewhere");
+    EXPECT_EQ(updated.details().pinboardName, "Work");
     EXPECT_TRUE(updated.isPinned && updated.isSensitive);
 
     // An unknown pinboard takes it off; an earlier time moves it down.
@@ -53,9 +53,9 @@ TEST_F(SyncSideTest, AnUpdateChangesOnlyTheSyncedFields)
     s.lastUsedAt = 0;
     store->applySyncedClip(s);
     EXPECT_EQ(store->items()[1].id, local.id);
-    EXPECT_FALSE(store->items()[1].pinboardName);
+    EXPECT_FALSE(store->items()[1].details().pinboardName);
     EXPECT_FALSE(store->items()[1].isPinned);
-    EXPECT_EQ(restart().items()[1].note, "from elsewhere");
+    EXPECT_EQ(restart().items()[1].details().note, "from elsewhere");
 }
 
 TEST_F(SyncSideTest, NewClipsArePlacedWithTheirFiles)
@@ -66,8 +66,8 @@ TEST_F(SyncSideTest, NewClipsArePlacedWithTheirFiles)
     store->applySyncedClip(colour);
     ASSERT_EQ(store->items().size(), 1u);
     EXPECT_EQ(store->items()[0].category, ClipCategory::color);
-    EXPECT_TRUE(store->items()[0].colorName);
-    EXPECT_TRUE(store->items()[0].smartTag);
+    EXPECT_TRUE(store->items()[0].details().colorName);
+    EXPECT_TRUE(store->items()[0].details().smartTag);
 
     struct Case {
         std::string kind;
@@ -89,13 +89,13 @@ TEST_F(SyncSideTest, NewClipsArePlacedWithTheirFiles)
         store->applySyncedClip(s);
         const ClipItem& placed = store->items()[0];
         ASSERT_EQ(placed.id.toString(), s.id);
-        const std::string& name = placed.content.filename;
+        const std::string& name = placed.content.filename();
         EXPECT_TRUE(name.ends_with(c.suffix));
         EXPECT_EQ(name.size(), 36 + c.suffix.size());
         EXPECT_TRUE(QFile::exists(dataPath(QString(c.folder) + "/" + QString::fromStdString(name))));
         EXPECT_FALSE(QFile::exists(incoming() + "/" + QString::fromStdString(s.id)));
         if (c.originalName) {
-            EXPECT_EQ(placed.content.originalName, c.originalName->empty() ? name : *c.originalName);
+            EXPECT_EQ(placed.content.originalName(), c.originalName->empty() ? name : *c.originalName);
         }
     }
 

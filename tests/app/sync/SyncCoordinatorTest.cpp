@@ -74,9 +74,10 @@ TEST_F(SyncCoordinatorTest, AnEditWithinTheDebounceSurvivesAnArrival)
     ASSERT_TRUE(b->waitFor([&] {
         const ClipItem* onA = a->clip("shared");
         const ClipItem* onB = b->clip("shared");
-        return onA && onA->note && *onA->note == "B's note" && onB->pinboardName && *onB->pinboardName == "Work";
+        return onA && onA->details().note && *onA->details().note == "B's note" && onB->details().pinboardName
+               && *onB->details().pinboardName == "Work";
     }));
-    EXPECT_EQ(*b->clip("shared")->note, "B's note");
+    EXPECT_EQ(*b->clip("shared")->details().note, "B's note");
 }
 
 TEST_F(SyncCoordinatorTest, ScopeChangesSendAndWithdraw)

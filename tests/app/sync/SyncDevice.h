@@ -132,13 +132,13 @@ public:
     {
         std::vector<std::string> result;
         for (const auto& item : store_->items())
-            result.push_back(item.content.isText() ? item.content.text : item.content.filename);
+            result.push_back(item.content.isText() ? item.content.text() : item.content.filename());
         return result;
     }
     const ClipItem* clip(const std::string& text) const
     {
         for (const auto& item : store_->items())
-            if (item.content.isText() && item.content.text == text)
+            if (item.content.isText() && item.content.text() == text)
                 return &item;
         return nullptr;
     }

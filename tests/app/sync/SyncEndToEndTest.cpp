@@ -65,14 +65,14 @@ TEST_F(SyncEndToEndTest, ClipsPinboardsEditsAndDeletionsFollow)
     ASSERT_TRUE(a->waitFor([&] {
         const ClipItem* onA = a->clip("from A");
         const ClipItem* onB = b->clip("from A");
-        return onA && onB && onA->note && *onA->note == "noted on B" && onB->pinboardName
-               && *onB->pinboardName == "Work";
+        return onA && onB && onA->details().note && *onA->details().note == "noted on B" && onB->details().pinboardName
+               && *onB->details().pinboardName == "Work";
     }));
 
     // A pinboard renamed on B is renamed in place on A.
     b->store().renamePinboard("Work", "Projects");
     ASSERT_TRUE(a->waitFor([&] { return a->store().pinboards() == std::vector<std::string>{"Projects"}; }));
-    EXPECT_EQ(*a->clip("from A")->pinboardName, "Projects");
+    EXPECT_EQ(*a->clip("from A")->details().pinboardName, "Projects");
 
     // A deletion follows, and is not sent back as a new one.
     a->store().remove(id);
@@ -103,12 +103,12 @@ TEST_F(SyncEndToEndTest, AVideoTravelsSealedAndTheServerNeverReadsAClip)
         [&] {
             return b->clip(secret)
                    && std::any_of(b->store().items().begin(), b->store().items().end(),
-                                  [](const ClipItem& i) { return i.content.kind == ClipContent::Kind::video; });
+                                  [](const ClipItem& i) { return i.content.kind() == ClipContent::Kind::video; });
         },
         120000));
     const auto& items = b->store().items();
     const auto arrived = std::find_if(items.begin(), items.end(),
-                                      [](const ClipItem& i) { return i.content.kind == ClipContent::Kind::video; });
+                                      [](const ClipItem& i) { return i.content.kind() == ClipContent::Kind::video; });
     const auto path = b->store().fileURL(*arrived);
     ASSERT_TRUE(path);
     QFile copy(*path), original(video);

@@ -1,0 +1,32 @@
+#pragma once
+#include "app/store/ClipItem.h"
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+
+namespace morvel {
+
+// Lets clips with equal details share one copy: most clips repeat another's program and tag.
+// Only small details are pooled; a note or a link preview is a clip's own.
+class ClipDetailsPool {
+public:
+    // Gives the clip the pool's copy of details equal to its own (its own copy joins the pool when
+    // there is none yet).
+    void share(ClipItem& item);
+    // Forgets every pooled copy (the clips keep theirs).
+    void clear();
+    std::size_t size() const { return pooled_.size(); }
+
+private:
+    static bool poolable(const ClipDetails& details);
+    static std::size_t hashOf(const ClipDetails& details);
+    // Drops copies no clip holds any more, once the pool has grown to twice its size after the last
+    // such sweep.
+    void sweepIfGrown();
+
+    std::unordered_multimap<std::size_t, std::shared_ptr<ClipDetails>> pooled_;
+    std::size_t sweptSize_ = 0;
+};
+
+}
