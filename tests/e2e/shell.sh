@@ -19,7 +19,10 @@ fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && cat "$work/out.log"; exit 1;
 if ! xdotool search --classname trayer >/dev/null 2>&1; then
     trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
     pids+=($!)
-    sleep 0.5
+    for _ in $(seq 100); do
+        xdotool search --classname trayer >/dev/null 2>&1 && break
+        sleep 0.1
+    done
 fi
 
 # Everything of this run is private: home, runtime folder and session bus.

@@ -2,23 +2,27 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace morvel {
 namespace {
 
-void spin(int ms)
+// Runs the event loop until `holds` or a deadline, then once more until the X server's pending events
+// have arrived (so a change that should not count has had its chance to); whether `holds`.
+bool settle(const std::function<bool()>& holds = [] { return true; })
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
+    const QDeadlineTimer deadline(10000);
+    while (!holds() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QGuiApplication::sync();
+    return holds();
 }
 
 // Another program takes the clipboard: xclip forks and serves it until the next owner comes.
@@ -31,7 +35,6 @@ void copyElsewhere(const QByteArray& text)
     ASSERT_EQ(QProcess::execute(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                                           QStringLiteral("-i"), file.fileName()}),
               0);
-    spin(300);
 }
 
 TEST(ClipboardTest, OwnWritesCountOnceAndForeignOwnersCountOnce)
@@ -39,17 +42,18 @@ TEST(ClipboardTest, OwnWritesCountOnceAndForeignOwnersCountOnce)
     if (QGuiApplication::platformName() != QStringLiteral("xcb") || QStandardPaths::findExecutable("xclip").isEmpty())
         GTEST_SKIP() << "needs an X display and xclip";
     QtClipboard clipboard;
-    spin(100);
+    settle();
     const long start = clipboard.changeCount();
 
     auto* data = new QMimeData;
     data->setText(QStringLiteral("ours"));
     clipboard.write(data);
-    spin(200);
+    settle();
     EXPECT_EQ(clipboard.changeCount(), start + 1);
     EXPECT_TRUE(clipboard.ownsContent());
 
     copyElsewhere("theirs");
+    ASSERT_TRUE(settle([&] { return !clipboard.ownsContent() && clipboard.changeCount() >= start + 2; }));
     EXPECT_EQ(clipboard.changeCount(), start + 2);
     EXPECT_FALSE(clipboard.ownsContent());
     EXPECT_EQ(clipboard.text(), QStringLiteral("theirs"));
@@ -57,7 +61,7 @@ TEST(ClipboardTest, OwnWritesCountOnceAndForeignOwnersCountOnce)
     auto* again = new QMimeData;
     again->setText(QStringLiteral("ours again"));
     clipboard.write(again);
-    spin(200);
+    settle();
     EXPECT_EQ(clipboard.changeCount(), start + 3);
     EXPECT_TRUE(clipboard.ownsContent());
 }

@@ -328,9 +328,17 @@ TEST(ChromiumBridgeTest, ExtensionTalksThroughTheHost)
     const auto result = server.result(120s);
     // The browser and everything it started are in their own session.
     ::kill(-browser, SIGTERM);
-    std::this_thread::sleep_for(500ms);
+    // Killed outright when it has not quit within a few seconds (what it started goes too).
+    bool reaped = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + 5s;
+         !reaped && std::chrono::steady_clock::now() < deadline;) {
+        reaped = ::waitpid(browser, nullptr, WNOHANG) == browser;
+        if (!reaped)
+            std::this_thread::sleep_for(20ms);
+    }
     ::kill(-browser, SIGKILL);
-    ::waitpid(browser, nullptr, 0);
+    if (!reaped)
+        ::waitpid(browser, nullptr, 0);
     app.stop();
     ASSERT_TRUE(result) << readFile(dir / "chromium.log");
     ASSERT_EQ(result->size(), 2u) << result->dump();
