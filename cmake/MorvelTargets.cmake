@@ -1,7 +1,10 @@
 # Helpers shared by every folder: our warnings, and targets made from a folder's sources.
 
-set(MORVEL_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual
-    -Werror)
+# Our warnings; errors with MORVEL_WERROR (scripts/ and CI turn it on).
+set(MORVEL_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual)
+if(MORVEL_WERROR)
+    list(APPEND MORVEL_WARNING_FLAGS -Werror)
+endif()
 
 function(morvel_warnings target)
     target_compile_options(${target} PRIVATE ${MORVEL_WARNING_FLAGS})

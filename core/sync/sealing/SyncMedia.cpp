@@ -82,13 +82,23 @@ SyncResult<std::unique_ptr<Source>, Error> openSource(const std::filesystem::pat
     return source;
 }
 
+// "<folder>/.<name>.XXXXXX", the template mkostemp fills in. Appended piece by piece: GCC 12 warns
+// falsely (-Wrestrict) on "literal" + string at -O3.
+std::string temporaryTemplate(const std::filesystem::path& folder, const std::filesystem::path& destination)
+{
+    std::string name = ".";
+    name += destination.filename().string();
+    name += ".XXXXXX";
+    return (folder / name).string();
+}
+
 // A 0600 temporary file beside the destination; removed unless committed.
 class PendingFile {
 public:
     explicit PendingFile(const std::filesystem::path& destination)
         : destination_(destination)
         , folder_(destination.has_parent_path() ? destination.parent_path() : std::filesystem::path("."))
-        , path_((folder_ / ("." + destination.filename().string() + ".XXXXXX")).string())
+        , path_(temporaryTemplate(folder_, destination))
         , fd_(::mkostemp(path_.data(), O_CLOEXEC))
     {
         if (fd_.get() < 0)

@@ -141,8 +141,10 @@ TEST(ClipSearchIndexTest, ShortcutsAnswerAsThePlainSearchAlongTypedSequences)
     const auto pick = [&] { return std::string(vocabulary[random() % std::size(vocabulary)]); };
     const auto phrase = [&](int words) {
         std::string text;
-        for (int i = 0; i < words; ++i)
-            text += (i ? (random() % 5 == 0 ? "\n" : " ") : "") + pick();
+        for (int i = 0; i < words; ++i) {
+            text += i ? (random() % 5 == 0 ? "\n" : " ") : "";
+            text += pick();
+        }
         return text;
     };
     ClipList items;

@@ -24,7 +24,8 @@ inline std::string wall(const Calendar& calendar, Instant instant)
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", f->year, f->month, f->day, f->hour, f->minute);
     std::string result = text;
     if (f->second != 0) {
-        result += ":" + std::to_string(f->second);
+        result += ':';
+        result += std::to_string(f->second);
     }
     return result;
 }

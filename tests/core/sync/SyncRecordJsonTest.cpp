@@ -47,7 +47,8 @@ TEST(SyncRecordJsonTest, RandomRecordsRoundTrip)
             std::optional<SyncValue> value;
             if (rng() % 4 != 0)
                 value = randomValue(rng);
-            r.set("f" + std::to_string(k), value, 734000000.25 + k, "DEV" + std::to_string(rng() % 3));
+            r.set(std::string("f") + std::to_string(k), value, 734000000.25 + k,
+                  std::string("DEV") + std::to_string(rng() % 3));
         }
         if (rng() % 2)
             r.deletion = tomb(734000100.5, "B", SyncDeletionReason::leftScope);
