@@ -40,8 +40,14 @@ std::size_t groupEnd(std::string_view pattern, std::size_t open)
 std::optional<ProbedPattern> ProbedPattern::forPattern(std::string_view pattern)
 {
     // "(?i)<prefix>(?:group)..." or "<prefix>(?i:<prefix>(?:group)...": the group is case-insensitive.
-    const std::string oneScope = "(?i)" + std::string(prefix) + "(?:";
-    const std::string twoPrefixes = std::string(prefix) + "(?i:" + std::string(prefix) + "(?:";
+    // Appended piece by piece: GCC 12 warns falsely (-Warray-bounds) on string + literal here.
+    std::string oneScope = "(?i)";
+    oneScope += prefix;
+    oneScope += "(?:";
+    std::string twoPrefixes(prefix);
+    twoPrefixes += "(?i:";
+    twoPrefixes += prefix;
+    twoPrefixes += "(?:";
     std::size_t open;
     int32_t reach;
     if (pattern.starts_with(oneScope)) {

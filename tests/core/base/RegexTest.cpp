@@ -137,7 +137,8 @@ TEST(RegexTest, SharedBetweenThreads)
 // match (the test returning at all is the point); the same text still matches a sane pattern.
 TEST(RegexTest, TimeLimitEndsAnAdversarialSearch)
 {
-    const std::string text = std::string(100000, 'a') + "!";
+    std::string text(100000, 'a');
+    text += '!';
     const auto slow = Regex::compile("(a+)+b", {.timeLimit = 50});
     ASSERT_TRUE(slow);
     EXPECT_FALSE(slow->firstMatch(text));
