@@ -135,9 +135,9 @@ void PasteSimulator::postPaste(const std::optional<WindowInfo>& target)
 {
     // The chord follows the program that gets it: the target, else whatever is in front now.
     const std::optional<WindowInfo> window = target ? target : services_.windows.activeWindow();
-    const PasteChord chord = window ? PasteChord::forWindow(window->wmClassInstance.toStdString(),
-                                                            window->wmClassName.toStdString())
-                                    : PasteChord::forWindow({}, {});
+    const PasteChord chord =
+        window ? PasteChord::forWindow(window->wmClassInstance.toStdString(), window->wmClassName.toStdString())
+               : PasteChord::forWindow({}, {});
     if (chord.fromPrimary)
         services_.clipboard.copyToPrimary();
     post(chord.keyCode, chord.modifiers);

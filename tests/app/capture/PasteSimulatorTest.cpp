@@ -17,7 +17,6 @@ protected:
 
     // Runs the clock until nothing is left; the times are relative to `start`.
     void settle() { scheduler.advance(20); }
-
 };
 
 // After a pick: when the keystroke goes, and what is logged, by who is in front, whether the popup
