@@ -1,5 +1,7 @@
 #include "app/cards/CardFaceChoice.h"
 
+#include "core/base/NamedEnum.h"
+
 namespace morvel {
 
 CardFace CardFaceChoice::choose(const Facts& facts)
@@ -25,33 +27,24 @@ CardFace CardFaceChoice::choose(const Facts& facts)
     return facts.isExpanded ? CardFace::expandedText : CardFace::text;
 }
 
-const char* CardFaceChoice::name(CardFace face)
-{
-    switch (face) {
-    case CardFace::video:
-        return "video";
-    case CardFace::document:
-        return "document";
-    case CardFace::icon:
-        return "icon";
-    case CardFace::svg:
-        return "svg";
-    case CardFace::picture:
-        return "picture";
-    case CardFace::picturePlaceholder:
-        return "picturePlaceholder";
-    case CardFace::svgText:
-        return "svgText";
-    case CardFace::link:
-        return "link";
-    case CardFace::colour:
-        return "colour";
-    case CardFace::expandedText:
-        return "expandedText";
-    case CardFace::text:
-        return "text";
-    }
-    return "text";
+namespace {
+
+constexpr EnumNames<CardFace, 11> kFaceNames{{
+    {CardFace::video, "video"},
+    {CardFace::document, "document"},
+    {CardFace::icon, "icon"},
+    {CardFace::svg, "svg"},
+    {CardFace::picture, "picture"},
+    {CardFace::picturePlaceholder, "picturePlaceholder"},
+    {CardFace::svgText, "svgText"},
+    {CardFace::link, "link"},
+    {CardFace::colour, "colour"},
+    {CardFace::expandedText, "expandedText"},
+    {CardFace::text, "text"},
+}};
+
 }
+
+const char* CardFaceChoice::name(CardFace face) { return nameOf(kFaceNames, face).data(); }
 
 }

@@ -1,6 +1,7 @@
 #include "app/cards/LinkFace.h"
 
 #include "core/base/UnicodeText.h"
+#include "core/base/NamedEnum.h"
 #include "core/links/LinkDisplay.h"
 
 namespace morvel {
@@ -11,15 +12,13 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QString LinkFace::formName() const
 {
-    switch (form) {
-    case Form::image:
-        return QStringLiteral("image");
-    case Form::expanded:
-        return QStringLiteral("expanded");
-    case Form::text:
-        break;
-    }
-    return QStringLiteral("text");
+    static constexpr EnumNames<Form, 3> names{{
+        {Form::text, "text"},
+        {Form::image, "image"},
+        {Form::expanded, "expanded"},
+    }};
+    const std::string_view name = nameOf(names, form);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 LinkFace LinkFace::compute(const ClipItem& item, bool keepsTopFree, bool isExpanded, bool corkBoard,

@@ -53,23 +53,8 @@ void Theme::update()
 
 QString Theme::background() const
 {
-    switch (colours_.background) {
-    case ThemeBackground::clear:
-        return QStringLiteral("clear");
-    case ThemeBackground::black:
-        return QStringLiteral("black");
-    case ThemeBackground::lightGrey:
-        return QStringLiteral("lightGrey");
-    case ThemeBackground::cuttingBoard:
-        return QStringLiteral("cuttingBoard");
-    case ThemeBackground::corkBoard:
-        return QStringLiteral("corkBoard");
-    case ThemeBackground::picnic:
-        return QStringLiteral("picnic");
-    case ThemeBackground::blueprint:
-        return QStringLiteral("blueprint");
-    }
-    return QStringLiteral("clear");
+    const std::string_view name = nameOf(themeBackgroundNames, colours_.background);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 QColor Theme::backgroundColor() const

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/cards/SchemeColours.h"
+#include "core/base/NamedEnum.h"
 #include "core/cards/CuttingBoardMat.h"
 #include "core/cards/Skin.h"
 
@@ -9,6 +10,17 @@ namespace morvel {
 
 // Which drawn surface lies behind a themed window.
 enum class ThemeBackground { clear, black, lightGrey, cuttingBoard, corkBoard, picnic, blueprint };
+
+// The names the views know the backgrounds by.
+inline constexpr EnumNames<ThemeBackground, 7> themeBackgroundNames{{
+    {ThemeBackground::clear, "clear"},
+    {ThemeBackground::black, "black"},
+    {ThemeBackground::lightGrey, "lightGrey"},
+    {ThemeBackground::cuttingBoard, "cuttingBoard"},
+    {ThemeBackground::corkBoard, "corkBoard"},
+    {ThemeBackground::picnic, "picnic"},
+    {ThemeBackground::blueprint, "blueprint"},
+}};
 
 // What a skin turns into, for one scheme and one cutting-board mat. Every member is a plain
 // colour; the styles that follow the scheme take the scheme's named colours.

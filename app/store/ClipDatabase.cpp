@@ -1,6 +1,7 @@
 #include "app/store/ClipDatabase.h"
 
 #include "app/store/ClipColumns.h"
+#include "core/base/NamedEnum.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -24,26 +25,18 @@ std::optional<Uuid> canonicalUuid(const std::string& id)
 
 const ClipColumn& columnOf(Column column) { return kClipColumns[static_cast<std::size_t>(column)]; }
 
-const char* sqlType(Storage storage)
-{
-    switch (storage) {
-    case Storage::text:
-        return "TEXT";
-    case Storage::blob:
-        return "BLOB";
-    case Storage::real:
-        return "REAL";
-    case Storage::integer:
-        break;
-    }
-    return "INTEGER";
-}
+constexpr EnumNames<Storage, 4> kSqlTypes{{
+    {Storage::text, "TEXT"},
+    {Storage::blob, "BLOB"},
+    {Storage::real, "REAL"},
+    {Storage::integer, "INTEGER"},
+}};
 
 std::string schema()
 {
     std::string sql = "CREATE TABLE IF NOT EXISTS ClipRecord (\n  id TEXT NOT NULL UNIQUE";
     for (const ClipColumn& c : kClipColumns) {
-        sql += std::string(",\n  ") + c.name + " " + sqlType(c.storage);
+        sql += std::string(",\n  ") + c.name + " " + std::string(nameOf(kSqlTypes, c.storage));
         if (c.required)
             sql += " NOT NULL";
         if (c.defaultValue)

@@ -94,7 +94,10 @@ void ClipboardStore::updateSyncedClip(ClipList::iterator existing, const SyncCli
 // kind is unknown or the file is missing or cannot be moved.
 std::optional<ClipContent> ClipboardStore::arrivedContent(const SyncClipSnapshot& snapshot, const Uuid& id)
 {
-    if (snapshot.kind == "text") {
+    const auto kind = caseNamed(ClipContent::kindNames, snapshot.kind);
+    if (!kind)
+        return std::nullopt;
+    if (*kind == ClipContent::Kind::text) {
         if (!snapshot.text)
             return std::nullopt;
         return ClipContent::makeText(*snapshot.text);
@@ -107,23 +110,29 @@ std::optional<ClipContent> ClipboardStore::arrivedContent(const SyncClipSnapshot
         return PayloadFiles::freshName(extension.empty() ? fallback : extension);
     };
     std::optional<ClipContent> content;
-    if (snapshot.kind == "image") {
+    switch (*kind) {
+    case ClipContent::Kind::image:
         content = ClipContent::makeImage(named("png"));
-    } else if (snapshot.kind == "svg") {
+        break;
+    case ClipContent::Kind::svg:
         content = ClipContent::makeSvg(named("svg"));
-    } else if (snapshot.kind == "video") {
+        break;
+    case ClipContent::Kind::video:
         content = ClipContent::makeVideo(named(""));
-    } else if (snapshot.kind == "file") {
+        break;
+    case ClipContent::Kind::file: {
         const std::string name = named("");
         // A peer's name becomes the name on the clipboard only as one plain component.
         const bool plain = snapshot.fileName && PayloadFiles::isPlainName(*snapshot.fileName);
         content = ClipContent::makeFile(name, plain ? *snapshot.fileName : name);
-    } else {
+        break;
+    }
+    case ClipContent::Kind::text:
         return std::nullopt;
     }
     if (!moveFile(source, payloadPath(content->kind(), content->filename()))) {
-        const QString kind = QString::fromStdString(snapshot.kind);
-        log([kind] { return QStringLiteral("sync: couldn't place an arrived %1").arg(kind); });
+        const QString kindName = QString::fromStdString(snapshot.kind);
+        log([kindName] { return QStringLiteral("sync: couldn't place an arrived %1").arg(kindName); });
         return std::nullopt;
     }
     return content;

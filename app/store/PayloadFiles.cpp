@@ -1,25 +1,28 @@
 #include "app/store/PayloadFiles.h"
 
+#include "core/base/NamedEnum.h"
 #include "core/base/Uuid.h"
 
 #include <QFile>
 
 namespace morvel {
 
+namespace {
+
+// Pictures and SVG share a folder; text has none.
+constexpr EnumNames<ClipContent::Kind, 4> kFolderNames{{
+    {ClipContent::Kind::image, "images"},
+    {ClipContent::Kind::svg, "images"},
+    {ClipContent::Kind::video, "videos"},
+    {ClipContent::Kind::file, "files"},
+}};
+
+}
+
 const char* PayloadFiles::folderName(ClipContent::Kind kind)
 {
-    switch (kind) {
-    case ClipContent::Kind::image:
-    case ClipContent::Kind::svg:
-        return "images";
-    case ClipContent::Kind::video:
-        return "videos";
-    case ClipContent::Kind::file:
-        return "files";
-    case ClipContent::Kind::text:
-        break;
-    }
-    return nullptr;
+    const std::string_view name = nameOf(kFolderNames, kind);
+    return name.empty() ? nullptr : name.data();
 }
 
 bool PayloadFiles::isPlainName(std::string_view name)

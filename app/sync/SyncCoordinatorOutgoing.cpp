@@ -16,27 +16,6 @@
 
 namespace morvel {
 
-namespace {
-
-const char* kindOf(ClipContent::Kind kind)
-{
-    switch (kind) {
-    case ClipContent::Kind::text:
-        return "text";
-    case ClipContent::Kind::image:
-        return "image";
-    case ClipContent::Kind::svg:
-        return "svg";
-    case ClipContent::Kind::video:
-        return "video";
-    case ClipContent::Kind::file:
-        return "file";
-    }
-    return "text";
-}
-
-}
-
 void SyncCoordinator::capture()
 {
     if (record() > 0)
@@ -144,7 +123,7 @@ std::vector<SyncClipSnapshot> SyncCoordinator::snapshotClips()
         snapshot.origin = item.details().sourceApp && *item.details().sourceApp == RemoteClipboard::sourceLabel
                               ? SyncOrigin::universalClipboard
                               : SyncOrigin::local;
-        snapshot.kind = kindOf(item.content.kind());
+        snapshot.kind = std::string(nameOf(ClipContent::kindNames, item.content.kind()));
         if (item.content.isText()) {
             snapshot.text = item.content.text();
             // Fingerprints of texts are kept: a capture looks at every clip each time.

@@ -11,15 +11,6 @@ namespace {
 
 using Kind = ClipContent::Kind;
 
-// The member that names a content's case in its JSON form.
-constexpr EnumNames<Kind, 5> kindNames{{
-    {Kind::text, "text"},
-    {Kind::image, "image"},
-    {Kind::svg, "svg"},
-    {Kind::video, "video"},
-    {Kind::file, "file"},
-}};
-
 // Moves the text out of the parsed document, which is not used again.
 std::optional<std::string> takeString(nlohmann::json& object, const char* name)
 {
@@ -55,7 +46,7 @@ std::string ClipContent::encode() const
             payload["originalName"] = originalName();
     }
     nlohmann::json top = nlohmann::json::object();
-    top[std::string(nameOf(kindNames, kind_))] = std::move(payload);
+    top[std::string(nameOf(ClipContent::kindNames, kind_))] = std::move(payload);
     // Invalid UTF-8 is replaced rather than thrown on; stored texts are valid UTF-8.
     return top.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -67,7 +58,7 @@ std::optional<ClipContent> ClipContent::decode(std::string_view json)
         return std::nullopt;
     nlohmann::json* payload = nullptr;
     Kind kind = Kind::text;
-    for (const auto& [k, name] : kindNames) {
+    for (const auto& [k, name] : ClipContent::kindNames) {
         const auto it = top.find(name);
         if (it == top.end())
             continue;

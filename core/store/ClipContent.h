@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/HeapOptional.h"
+#include "core/base/NamedEnum.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,15 @@ public:
     {
         return {Kind::file, std::move(filename), std::move(originalName)};
     }
+
+    // The case names of the stored form, which sync records use too.
+    static constexpr EnumNames<Kind, 5> kindNames{{
+        {Kind::text, "text"},
+        {Kind::image, "image"},
+        {Kind::svg, "svg"},
+        {Kind::video, "video"},
+        {Kind::file, "file"},
+    }};
 
     Kind kind() const { return kind_; }
     bool isText() const { return kind_ == Kind::text; }
