@@ -14,6 +14,7 @@ namespace morvel {
 SyncCoordinator::SyncCoordinator(SyncCoordinatorServices services, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
+    , stateWriter_(std::make_unique<SyncFileWriter>(statePath(services_.syncFolder)))
 {
     load();
 }

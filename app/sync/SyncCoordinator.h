@@ -1,6 +1,7 @@
 #pragma once
 #include "app/shell/Published.h"
 #include "app/sync/CloudTransport.h"
+#include "app/sync/SyncFileWriter.h"
 #include "core/sync/SyncClipSnapshot.h"
 #include "core/sync/SyncPinboardSnapshot.h"
 #include "core/sync/SyncReplica.h"
@@ -66,6 +67,8 @@ public:
     void accountChanged();
     // For tests and benchmarks.
     CloudTransport* transport() const { return transport_.get(); }
+    // Returns once the state file holds the last flush.
+    void drainStateFile() { stateWriter_->drain(); }
     const SyncReplica& replica() const { return replica_; }
     static QString statePath(const QString& syncFolder) { return syncFolder + "/state.json"; }
 
@@ -121,6 +124,8 @@ private:
     SyncScope lastScope_ = SyncScope::pinboardsOnly;
     bool lastSyncSensitive_ = false;
     bool started_ = false;
+    // Last: written out before anything else goes at destruction.
+    std::unique_ptr<SyncFileWriter> stateWriter_;
 };
 
 }

@@ -87,24 +87,38 @@ void SyncCoordinator::load()
 
 void SyncCoordinator::persist() const
 {
-    nlohmann::json clips = nlohmann::json::array();
-    for (const auto& clip : lastClips_)
-        clips.push_back(clip.toJson());
-    nlohmann::json pinboards = nlohmann::json::array();
-    for (const auto& pinboard : lastPinboards_)
-        pinboards.push_back(pinboard.toJson());
-    nlohmann::json keys = nlohmann::json::object();
-    for (const auto& [id, key] : fileKeys_)
-        keys[id] = SyncJsonText::base64(key);
-    const nlohmann::json state{{"replica", replica_.toJson()},
-                               {"clips", std::move(clips)},
-                               {"pinboards", std::move(pinboards)},
-                               {"fileHashes", fileHashes_},
-                               {"fileKeys", std::move(keys)},
-                               {"clipsScope", std::string(SyncScopes::toString(lastScope_))},
-                               {"clipsSyncSensitive", lastSyncSensitive_}};
+    // Copied here, encoded and written on the writer's thread: encoding a large history takes long.
+    struct Saved {
+        SyncReplica replica;
+        std::vector<SyncClipSnapshot> clips;
+        std::vector<SyncPinboardSnapshot> pinboards;
+        std::map<std::string, std::string> fileHashes;
+        std::map<std::string, SyncBytes> fileKeys;
+        SyncScope scope;
+        bool syncSensitive;
+    };
+    auto saved = std::make_shared<const Saved>(
+        Saved{replica_, lastClips_, lastPinboards_, fileHashes_, fileKeys_, lastScope_, lastSyncSensitive_});
     SyncFiles::makePrivateFolder(services_.syncFolder);
-    SyncFiles::writePrivately(statePath(services_.syncFolder), SyncJsonText::dump(state));
+    stateWriter_->write([saved] {
+        nlohmann::json clips = nlohmann::json::array();
+        for (const auto& clip : saved->clips)
+            clips.push_back(clip.toJson());
+        nlohmann::json pinboards = nlohmann::json::array();
+        for (const auto& pinboard : saved->pinboards)
+            pinboards.push_back(pinboard.toJson());
+        nlohmann::json keys = nlohmann::json::object();
+        for (const auto& [id, key] : saved->fileKeys)
+            keys[id] = SyncJsonText::base64(key);
+        const nlohmann::json state{{"replica", saved->replica.toJson()},
+                                   {"clips", std::move(clips)},
+                                   {"pinboards", std::move(pinboards)},
+                                   {"fileHashes", saved->fileHashes},
+                                   {"fileKeys", std::move(keys)},
+                                   {"clipsScope", std::string(SyncScopes::toString(saved->scope))},
+                                   {"clipsSyncSensitive", saved->syncSensitive}};
+        return SyncJsonText::dump(state);
+    });
 }
 
 }

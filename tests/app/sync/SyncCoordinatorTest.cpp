@@ -46,6 +46,7 @@ TEST_F(SyncCoordinatorTest, GatingByTheSettingAndTheFlag)
     EXPECT_EQ(a->coordinator().transport(), nullptr);
     EXPECT_FALSE(a->coordinator().cloudStatus().get());
     EXPECT_TRUE(a->hasLine("sync: disconnected from the sync server"));
+    a->coordinator().drainStateFile();
     EXPECT_TRUE(QFile::exists(SyncCoordinator::statePath(a->syncFolder())));
 
     // Changes made while off wait in the pending set and go at the next connection.

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -97,7 +98,8 @@ public:
             pump();
             if (done())
                 return true;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            // A short sleep, not a spin: the engines' threads need the processor.
+            QThread::msleep(2);
         }
         return done();
     }
