@@ -28,6 +28,45 @@ struct KeyedListDiff {
     template <class Key, class Hash = std::hash<Key>>
     static std::optional<std::vector<Step>> plan(const std::vector<Key>& from, const std::vector<Key>& to)
     {
+        // Rows that lead or trail both lists alike stay where they are; only the rows between are
+        // planned. A capture or a deletion in a history of 100,000 clips then hashes a row or two
+        // instead of every row.
+        std::size_t lead = 0;
+        while (lead < from.size() && lead < to.size() && from[lead] == to[lead])
+            ++lead;
+        std::size_t trail = 0;
+        while (trail < from.size() - lead && trail < to.size() - lead
+               && from[from.size() - 1 - trail] == to[to.size() - 1 - trail])
+            ++trail;
+        if (lead + trail == from.size() || lead + trail == to.size()) {
+            // Only insertions, or only removals, between them.
+            std::vector<Step> steps;
+            if (to.size() > from.size())
+                steps.push_back({Step::Kind::insert, lead, to.size() - from.size(), 0});
+            else if (from.size() > to.size())
+                steps.push_back({Step::Kind::remove, lead, from.size() - to.size(), 0});
+            return steps;
+        }
+        if (lead == 0 && trail == 0)
+            return planRows<Key, Hash>(from, to);
+        const auto middle = [lead, trail](const std::vector<Key>& keys) {
+            return std::vector<Key>(keys.begin() + static_cast<std::ptrdiff_t>(lead),
+                                    keys.end() - static_cast<std::ptrdiff_t>(trail));
+        };
+        auto steps = planRows<Key, Hash>(middle(from), middle(to));
+        if (steps)
+            for (Step& step : *steps) {
+                step.first += lead;
+                if (step.kind == Step::Kind::move)
+                    step.to += lead;
+            }
+        return steps;
+    }
+
+private:
+    template <class Key, class Hash>
+    static std::optional<std::vector<Step>> planRows(const std::vector<Key>& from, const std::vector<Key>& to)
+    {
         std::vector<Step> steps;
         std::unordered_map<Key, std::size_t, Hash> target;
         target.reserve(to.size());
@@ -98,7 +137,6 @@ struct KeyedListDiff {
         return steps;
     }
 
-private:
     template <class Key>
     static void moveRow(std::vector<Key>& rows, std::vector<Step>& steps, std::size_t from, std::size_t to)
     {

@@ -49,6 +49,7 @@ TEST(KeyedListDiffTest, CommonChangesTakeFewSteps)
         {"a search narrowing", {1, 2, 3, 4, 5, 6}, {2, 5}, 3},
         {"unchanged", {1, 2, 3}, {1, 2, 3}, 0},
         {"from nothing", {}, {1, 2}, 1},
+        {"two captures and a moved clip between kept rows", {1, 2, 3, 4, 5, 6}, {1, 7, 8, 4, 2, 3, 5, 6}, 2},
         {"to nothing", {1, 2}, {}, 1},
     };
     for (const auto& c : cases) {
