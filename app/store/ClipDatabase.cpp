@@ -15,14 +15,6 @@ using Column = ClipDatabase::Column;
 using Value = ClipDatabase::Value;
 using Storage = ClipColumn::Storage;
 
-// The UUID of an id written in the canonical (upper-case) form; other ids stay text.
-std::optional<Uuid> canonicalUuid(const std::string& id)
-{
-    if (std::any_of(id.begin(), id.end(), [](char c) { return c >= 'a' && c <= 'f'; }))
-        return std::nullopt;
-    return Uuid::parse(id);
-}
-
 const ClipColumn& columnOf(Column column) { return kClipColumns[static_cast<std::size_t>(column)]; }
 
 constexpr EnumNames<Storage, 4> kSqlTypes{{
@@ -134,29 +126,6 @@ std::unique_ptr<ClipDatabase> ClipDatabase::open(const std::string& path, std::s
     if (!database->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -256;", error)
         || !database->exec(createTable.c_str(), error) || !database->exec("PRAGMA user_version = 1;", error))
         return nullptr;
-    // Every stored id, readable rows or not, in an array of the right size from the start (the
-    // arrays it would outgrow stay behind in the heap).
-    if (sqlite3_stmt* count = database->prepare("SELECT count(*) FROM ClipRecord")) {
-        if (sqlite3_step(count) == SQLITE_ROW)
-            database->uuids_.reserve(static_cast<std::size_t>(sqlite3_column_int64(count, 0)));
-        sqlite3_reset(count);
-    }
-    sqlite3_stmt* ids = database->prepare("SELECT id FROM ClipRecord");
-    if (!ids) {
-        if (error)
-            *error = database->lastError();
-        return nullptr;
-    }
-    while (sqlite3_step(ids) == SQLITE_ROW) {
-        std::string id = columnBytes(ids, 0, false).value_or("");
-        if (const auto uuid = canonicalUuid(id))
-            database->uuids_.push_back(*uuid);
-        else
-            database->otherIds_.insert(std::move(id));
-    }
-    sqlite3_reset(ids);
-    std::sort(database->uuids_.begin(), database->uuids_.end());
-    database->uuids_.erase(std::unique(database->uuids_.begin(), database->uuids_.end()), database->uuids_.end());
     return database;
 }
 
@@ -218,40 +187,29 @@ std::optional<std::vector<ClipRecord>> ClipDatabase::fetchAll(std::string* error
     return records;
 }
 
-bool ClipDatabase::contains(const std::string& id) const
+bool ClipDatabase::contains(const std::string& id)
 {
-    if (const auto uuid = canonicalUuid(id))
-        return std::binary_search(uuids_.begin(), uuids_.end(), *uuid);
-    return otherIds_.count(id) > 0;
-}
-
-void ClipDatabase::addId(const std::string& id)
-{
-    if (const auto uuid = canonicalUuid(id)) {
-        const auto at = std::lower_bound(uuids_.begin(), uuids_.end(), *uuid);
-        if (at == uuids_.end() || *at != *uuid)
-            uuids_.insert(at, *uuid);
-    } else {
-        otherIds_.insert(id);
+    // The newest queued change that names the id decides; else the file.
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+        if (const auto* upsert = std::get_if<Upsert>(&*it)) {
+            if (upsert->record.id == id)
+                return true;
+        } else if (const auto* del = std::get_if<Delete>(&*it)) {
+            if (del->id == id)
+                return false;
+        } else if (std::holds_alternative<DeleteAll>(*it)) {
+            return false;
+        }
     }
+    sqlite3_stmt* s = prepare("SELECT 1 FROM ClipRecord WHERE id=?1");
+    if (!s || sqlite3_bind_text64(s, 1, id.data(), id.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
+        return false;
+    const bool found = sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_reset(s);
+    return found;
 }
 
-void ClipDatabase::removeId(const std::string& id)
-{
-    if (const auto uuid = canonicalUuid(id)) {
-        const auto at = std::lower_bound(uuids_.begin(), uuids_.end(), *uuid);
-        if (at != uuids_.end() && *at == *uuid)
-            uuids_.erase(at);
-    } else {
-        otherIds_.erase(id);
-    }
-}
-
-void ClipDatabase::insert(ClipRecord record)
-{
-    addId(record.id);
-    pending_.emplace_back(Upsert{std::move(record)});
-}
+void ClipDatabase::insert(ClipRecord record) { pending_.emplace_back(Upsert{std::move(record)}); }
 
 bool ClipDatabase::update(const std::string& id, Changes changes)
 {
@@ -261,18 +219,9 @@ bool ClipDatabase::update(const std::string& id, Changes changes)
     return true;
 }
 
-void ClipDatabase::remove(const std::string& id)
-{
-    removeId(id);
-    pending_.emplace_back(Delete{id});
-}
+void ClipDatabase::remove(const std::string& id) { pending_.emplace_back(Delete{id}); }
 
-void ClipDatabase::removeAll()
-{
-    uuids_.clear();
-    otherIds_.clear();
-    pending_.emplace_back(DeleteAll{});
-}
+void ClipDatabase::removeAll() { pending_.emplace_back(DeleteAll{}); }
 
 bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Value& value)
 {

@@ -1,11 +1,9 @@
 #pragma once
 #include "app/store/ClipRecord.h"
-#include "core/base/Uuid.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -18,8 +16,7 @@ namespace morvel {
 // The clip records in one SQLite file (WAL), one column per record attribute, every value bound.
 // The columns are described once, in ClipDatabase.cpp's column table.
 // Works like an object context: changes are queued in order and written by save() in one
-// transaction; a failed save keeps them queued so the next save tries again. The set of stored
-// ids (undecodable rows included) answers whether a record exists without a query.
+// transaction; a failed save keeps them queued so the next save tries again.
 class ClipDatabase {
 public:
     enum class Column {
@@ -79,7 +76,8 @@ public:
     void remove(const std::string& id);
     void removeAll();
 
-    bool contains(const std::string& id) const;
+    // Whether a record with the id is stored or queued (an undecodable row counts).
+    bool contains(const std::string& id);
     bool hasChanges() const { return !pending_.empty(); }
     // Writes the queued changes; on failure returns the error and keeps them queued.
     std::optional<std::string> save();
@@ -105,15 +103,8 @@ private:
     bool bind(sqlite3_stmt* statement, int index, Column column, const Value& value);
     std::string lastError() const;
 
-    void addId(const std::string& id);
-    void removeId(const std::string& id);
-
     sqlite3* db_;
     std::vector<Operation> pending_;
-    // Every stored id: ids in the canonical UUID form sorted as UUIDs (16 bytes each, where a
-    // set of strings took over 100 per clip), any other text apart.
-    std::vector<Uuid> uuids_;
-    std::set<std::string> otherIds_;
     std::vector<std::pair<std::string, sqlite3_stmt*>> statements_;
 };
 

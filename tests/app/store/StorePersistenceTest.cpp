@@ -130,6 +130,19 @@ TEST(ClipDatabaseTest, KeepsEmptyBytesApartFromAbsentAndUpsertsById)
     EXPECT_FALSE(records->front().summary);
     EXPECT_FALSE(db->update(Uuid::random().toString(), {{ClipDatabase::Column::note, std::string("x")}}));
     EXPECT_FALSE(db->hasChanges());
+
+    // A record counts from its queued insert to its queued removal, saved or not.
+    const std::string fresh = Uuid::random().toString();
+    ClipRecord queued = records->front();
+    queued.id = fresh;
+    db->insert(queued);
+    EXPECT_TRUE(db->update(fresh, {{ClipDatabase::Column::note, std::string("x")}}));
+    db->remove(records->front().id);
+    EXPECT_FALSE(db->update(records->front().id, {{ClipDatabase::Column::note, std::string("x")}}));
+    ASSERT_FALSE(db->save());
+    EXPECT_TRUE(db->update(fresh, {{ClipDatabase::Column::note, std::string("y")}}));
+    db->removeAll();
+    EXPECT_FALSE(db->update(fresh, {{ClipDatabase::Column::note, std::string("z")}}));
 }
 
 // The clip table as the first files were written. Files made by the column table have the same
