@@ -56,7 +56,8 @@ TEST_F(SyncEndToEndTest, ClipsPinboardsEditsAndDeletionsFollow)
     ASSERT_TRUE(b->waitFor([&] { return b->clip("from A") != nullptr; }));
     ASSERT_TRUE(b->waitFor([&] { return b->store().pinboards() == std::vector<std::string>{"Work"}; }));
     EXPECT_TRUE(b->hasLine("sync: applied "));
-    EXPECT_EQ(a->status(), "Up to date");
+    // A hears back from its own save on its own time: B may see the clip first.
+    EXPECT_TRUE(a->waitFor([&] { return a->status() == "Up to date"; }));
 
     // Edits on both sides merge field by field.
     const Uuid id = b->clip("from A")->id;
