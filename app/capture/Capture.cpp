@@ -7,11 +7,11 @@
 #include "app/capture/PasteSimulator.h"
 #include "app/capture/PasteTargetResolver.h"
 #include "app/capture/SequentialPasteRunner.h"
-#include "platform/AtSpiFocusProbe.h"
-#include "platform/SessionAccessibilityTrust.h"
-#include "platform/XInputKeyMonitor.h"
-#include "platform/XTestKeyPoster.h"
-#include "platform/XkbModifierState.h"
+#include "platform/windows/AtSpiFocusProbe.h"
+#include "platform/windows/SessionAccessibilityTrust.h"
+#include "platform/input/XInputKeyMonitor.h"
+#include "platform/input/XTestKeyPoster.h"
+#include "platform/input/XkbModifierState.h"
 
 #include "platform/Scheduler.h"
 

@@ -5,7 +5,7 @@
 #include "app/capture/PasteTargetResolver.h"
 #include "app/capture/SequentialPasteRunner.h"
 #include "app/store/ClipboardStore.h"
-#include "platform/ActiveWindowTracker.h"
+#include "platform/windows/ActiveWindowTracker.h"
 #include "platform/Scheduler.h"
 
 #include <QDBusConnection>

@@ -2,7 +2,7 @@
 
 #include "app/capture/ClipboardMonitor.h"
 #include "app/store/ClipboardStore.h"
-#include "platform/Clipboard.h"
+#include "platform/clipboard/Clipboard.h"
 #include "platform/Scheduler.h"
 
 #include <QPointer>

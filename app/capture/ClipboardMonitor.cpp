@@ -4,8 +4,8 @@
 #include "core/capture/ConcealedPasteboard.h"
 #include "core/capture/RemoteClipboard.h"
 #include "core/links/BrowserSiteNamer.h"
-#include "platform/ActiveWindowTracker.h"
-#include "platform/Clipboard.h"
+#include "platform/windows/ActiveWindowTracker.h"
+#include "platform/clipboard/Clipboard.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/capture/CaptureServices.h"
 #include "core/base/Uuid.h"
-#include "platform/ClipboardSnapshot.h"
+#include "platform/clipboard/ClipboardSnapshot.h"
 #include "platform/Scheduler.h"
 
 #include <QObject>

@@ -7,7 +7,7 @@
 #include "app/store/thumbnails/VideoThumbnailer.h"
 #include "core/base/UnicodeText.h"
 #include "core/capture/ConcealedPasteboard.h"
-#include "platform/ClipboardTypes.h"
+#include "platform/clipboard/ClipboardTypes.h"
 
 #include <QFile>
 #include <QFileInfo>

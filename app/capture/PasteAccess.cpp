@@ -1,6 +1,6 @@
 #include "app/capture/PasteAccess.h"
 
-#include "platform/AccessibilityTrust.h"
+#include "platform/windows/AccessibilityTrust.h"
 
 namespace morvel {
 

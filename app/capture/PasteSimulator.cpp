@@ -5,11 +5,11 @@
 #include "core/paste/PasteChord.h"
 #include "core/paste/PasteModifierGuard.h"
 #include "core/paste/PasteTiming.h"
-#include "platform/AccessibilityTrust.h"
-#include "platform/Clipboard.h"
-#include "platform/KeyModifiers.h"
-#include "platform/KeyPoster.h"
-#include "platform/ModifierState.h"
+#include "platform/windows/AccessibilityTrust.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/input/KeyModifiers.h"
+#include "platform/input/KeyPoster.h"
+#include "platform/input/ModifierState.h"
 #include "platform/Scheduler.h"
 
 namespace morvel {

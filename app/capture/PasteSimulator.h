@@ -1,6 +1,6 @@
 #pragma once
 #include "app/capture/CaptureServices.h"
-#include "platform/ActiveWindowTracker.h"
+#include "platform/windows/ActiveWindowTracker.h"
 
 #include <cstdint>
 #include <functional>

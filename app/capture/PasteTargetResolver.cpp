@@ -1,8 +1,8 @@
 #include "app/capture/PasteTargetResolver.h"
 
-#include "platform/AccessibilityTrust.h"
-#include "platform/ActiveWindowTracker.h"
-#include "platform/FocusProbe.h"
+#include "platform/windows/AccessibilityTrust.h"
+#include "platform/windows/ActiveWindowTracker.h"
+#include "platform/windows/FocusProbe.h"
 
 #include <unistd.h>
 

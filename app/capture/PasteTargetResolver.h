@@ -1,7 +1,7 @@
 #pragma once
 #include "app/capture/CaptureServices.h"
 #include "core/paste/PasteTargetKind.h"
-#include "platform/ActiveWindowTracker.h"
+#include "platform/windows/ActiveWindowTracker.h"
 
 #include <QString>
 #include <optional>

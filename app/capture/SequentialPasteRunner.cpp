@@ -5,7 +5,7 @@
 #include "app/store/ClipboardStore.h"
 #include "core/base/UnicodeText.h"
 #include "core/paste/SequentialPastePolicy.h"
-#include "platform/AccessibilityTrust.h"
+#include "platform/windows/AccessibilityTrust.h"
 
 #include <QPointer>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 #include "app/capture/CaptureServices.h"
 #include "app/store/ClipItem.h"
 #include "core/paste/PasteKind.h"
-#include "platform/ActiveWindowTracker.h"
+#include "platform/windows/ActiveWindowTracker.h"
 #include "platform/Scheduler.h"
 
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "app/popup/TextOverflow.h"
 
 #include "app/shell/AppState.h"
-#include "app/shell/HelperTipStore.h"
+#include "app/shell/tips/HelperTipStore.h"
 #include "app/shell/SettingsStore.h"
 #include "app/store/ClipSearch.h"
 #include "app/store/ClipSearchIndex.h"

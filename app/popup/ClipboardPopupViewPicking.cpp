@@ -1,9 +1,9 @@
 #include "app/popup/ClipboardPopupView.h"
 
-#include "app/shell/HelperTipStore.h"
+#include "app/shell/tips/HelperTipStore.h"
 #include "app/shell/MorvelLinks.h"
 #include "app/shell/PlatformWords.h"
-#include "app/shell/TipEngine.h"
+#include "app/shell/tips/TipEngine.h"
 #include "app/store/ClipboardStore.h"
 #include "core/base/UnicodeText.h"
 #include "core/paste/PasteTargetPolicy.h"

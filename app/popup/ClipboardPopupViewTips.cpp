@@ -1,10 +1,10 @@
 #include "app/popup/ClipboardPopupView.h"
 
-#include "app/shell/HelperTipContent.h"
-#include "app/shell/HelperTipStore.h"
+#include "app/shell/tips/HelperTipContent.h"
+#include "app/shell/tips/HelperTipStore.h"
 #include "app/shell/PlatformWords.h"
 #include "app/shell/SettingsStore.h"
-#include "app/shell/TipEngine.h"
+#include "app/shell/tips/TipEngine.h"
 #include "app/store/ClipboardStore.h"
 #include "core/tips/HelperTipPolicy.h"
 

@@ -1,6 +1,6 @@
 #include "app/shell/AlertDialog.h"
-#include "app/shell/MorvelMenuIcon.h"
-#include "platform/WindowSystem.h"
+#include "app/shell/tray/MorvelMenuIcon.h"
+#include "platform/windows/WindowSystem.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/shell/QuitConfirmation.h"
 #include "app/shell/AlertDialog.h"
-#include "app/shell/ClipPanel.h"
-#include "app/shell/StatusBarController.h"
+#include "app/shell/tray/ClipPanel.h"
+#include "app/shell/tray/StatusBarController.h"
 #include "platform/Scheduler.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "app/store/ClipboardStore.h"
 
 #include "app/store/PayloadFiles.h"
-#include "platform/Clipboard.h"
+#include "platform/clipboard/Clipboard.h"
 #include "platform/Scheduler.h"
 
 #include <QDir>

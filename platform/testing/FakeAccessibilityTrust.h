@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/AccessibilityTrust.h"
+#include "platform/windows/AccessibilityTrust.h"
 
 namespace morvel {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ActiveWindowTracker.h"
+#include "platform/windows/ActiveWindowTracker.h"
 
 #include <vector>
 

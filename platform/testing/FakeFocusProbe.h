@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/FocusProbe.h"
+#include "platform/windows/FocusProbe.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/GlobalKeyMonitor.h"
+#include "platform/input/GlobalKeyMonitor.h"
 
 namespace morvel {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/KeyGrabber.h"
+#include "platform/input/KeyGrabber.h"
 
 #include <map>
 #include <set>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ModifierState.h"
+#include "platform/input/ModifierState.h"
 
 namespace morvel {
 

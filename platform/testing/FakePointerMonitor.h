@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/PointerMonitor.h"
+#include "platform/input/PointerMonitor.h"
 
 namespace morvel {
 

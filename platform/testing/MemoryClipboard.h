@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Clipboard.h"
+#include "platform/clipboard/Clipboard.h"
 #include "platform/Scheduler.h"
 
 #include <QMimeData>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/KeyPoster.h"
+#include "platform/input/KeyPoster.h"
 #include "platform/Clock.h"
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/EwmhActiveWindowTracker.h"
+#include "platform/windows/EwmhActiveWindowTracker.h"
 #include "tests/platform/WaitUntil.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "platform/QtClipboard.h"
+#include "platform/clipboard/QtClipboard.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

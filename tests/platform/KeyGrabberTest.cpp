@@ -1,6 +1,6 @@
-#include "platform/KeyCodes.h"
+#include "platform/input/KeyCodes.h"
 #include "tests/platform/WaitUntil.h"
-#include "platform/X11KeyGrabber.h"
+#include "platform/input/X11KeyGrabber.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

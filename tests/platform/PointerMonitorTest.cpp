@@ -1,4 +1,4 @@
-#include "platform/X11PointerMonitor.h"
+#include "platform/input/X11PointerMonitor.h"
 #include "tests/platform/WaitUntil.h"
 
 #include <QCoreApplication>

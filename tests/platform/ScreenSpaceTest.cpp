@@ -1,6 +1,6 @@
 #include "core/hover/NotchZone.h"
 #include "core/popup/PopupPlacement.h"
-#include "platform/ScreenSpace.h"
+#include "platform/windows/ScreenSpace.h"
 
 #include <QRect>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/QtClipboard.h"
+#include "platform/clipboard/QtClipboard.h"
 #include "tests/platform/WaitUntil.h"
-#include "platform/X11SelectionThread.h"
+#include "platform/clipboard/X11SelectionThread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

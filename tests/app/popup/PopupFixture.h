@@ -1,7 +1,7 @@
 #pragma once
 #include "app/popup/ClipboardPopupView.h"
 #include "app/shell/AppState.h"
-#include "app/shell/HelperTipStore.h"
+#include "app/shell/tips/HelperTipStore.h"
 #include "app/shell/SettingsStore.h"
 #include "app/store/ClipSearchIndex.h"
 #include "platform/testing/FakeLoginItem.h"

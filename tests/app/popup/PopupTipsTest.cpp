@@ -1,7 +1,7 @@
 #include "tests/app/popup/PopupFixture.h"
 
-#include "app/shell/HelperTipContent.h"
-#include "app/shell/TipEngine.h"
+#include "app/shell/tips/HelperTipContent.h"
+#include "app/shell/tips/TipEngine.h"
 #include "platform/testing/ManualClock.h"
 
 namespace morvel::testing {

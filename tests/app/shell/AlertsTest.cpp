@@ -1,6 +1,6 @@
 #include "app/shell/AlertDialog.h"
 #include "app/shell/Alerts.h"
-#include "app/shell/ClipPanel.h"
+#include "app/shell/tray/ClipPanel.h"
 #include "app/shell/MorvelAlerts.h"
 #include "app/shell/QuitConfirmation.h"
 #include "app/shell/WindowLevels.h"

@@ -1,5 +1,5 @@
 #include "app/defaults/AppDefaults.h"
-#include "app/shell/HotkeyManager.h"
+#include "app/shell/hotkeys/HotkeyManager.h"
 #include "app/shell/SettingsStore.h"
 #include "platform/testing/FakeKeyGrabber.h"
 #include "platform/testing/FakeLoginItem.h"

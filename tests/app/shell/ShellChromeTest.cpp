@@ -2,7 +2,7 @@
 #include "app/shell/MorvelLinks.h"
 #include "app/shell/PlatformWords.h"
 #include "app/shell/SettingsStore.h"
-#include "app/shell/StatusBarController.h"
+#include "app/shell/tray/StatusBarController.h"
 #include "tests/app/shell/StatusBarFixture.h"
 #include "app/shell/ToastCenter.h"
 #include "platform/testing/FakeLoginItem.h"

@@ -1,5 +1,5 @@
-#include "app/shell/ClipPanel.h"
-#include "app/shell/HotkeyManager.h"
+#include "app/shell/tray/ClipPanel.h"
+#include "app/shell/hotkeys/HotkeyManager.h"
 #include "app/shell/MorvelAlerts.h"
 #include "platform/testing/FakeKeyGrabber.h"
 #include "tests/app/shell/StatusBarFixture.h"

@@ -2,7 +2,7 @@
 #include "app/defaults/AppDefaults.h"
 #include "app/shell/AppState.h"
 #include "app/shell/SettingsStore.h"
-#include "app/shell/StatusBarController.h"
+#include "app/shell/tray/StatusBarController.h"
 #include "platform/testing/FakeActiveWindowTracker.h"
 #include "platform/testing/FakeLoginItem.h"
 #include "platform/testing/FakePointerMonitor.h"

@@ -1,6 +1,6 @@
 #include "tests/app/store/StoreFixture.h"
 
-#include "platform/QtClipboard.h"
+#include "platform/clipboard/QtClipboard.h"
 
 #include <QBuffer>
 #include <QEventLoop>

@@ -1,0 +1,214 @@
+#include "app/shell/tray/StatusBarController.h"
+#include "app/shell/AppState.h"
+#include "app/shell/tray/ClipPanel.h"
+#include "app/shell/hotkeys/HotkeyManager.h"
+#include "app/shell/tray/MorvelMenuIcon.h"
+#include "app/shell/SettingsStore.h"
+#include "platform/input/PointerMonitor.h"
+#include "platform/Tray.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QMenu>
+#include <QScreen>
+
+namespace morvel {
+
+StatusBarController::StatusBarController(StatusBarServices services, QObject* parent)
+    : QObject(parent)
+    , s_(std::move(services))
+{
+}
+
+StatusBarController::~StatusBarController()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    s_.pointer.setMovedHandler({});
+    s_.pointer.setPressHandler({});
+    for (const Scheduler::Token token : {notchShowTask_, awayTimer_, skinPreviewHideTask_})
+        s_.scheduler.cancel(token);
+    delete popupPanel_;
+}
+
+void StatusBarController::setup()
+{
+    s_.tray.setClickHandlers([this] { statusItemClicked(); }, [this] { showStatusMenu(); });
+    // The icon is set here, before the tray shows it; the subscription only follows later changes.
+    updateStatusIcon(s_.settings.captureEnabled().get());
+    s_.settings.captureEnabled().subscribe(this, [this](bool enabled) { updateStatusIcon(enabled); },
+                                           {.dropFirst = true});
+    s_.settings.skin().subscribe(this, [this](Skin skin) { applySkinChrome(skin); });
+    s_.settings.skin().subscribe(this, [this](Skin) { previewSkinChange(); },
+                                 {.dropFirst = true, .removeDuplicates = true});
+    s_.settings.cuttingBoardMat().subscribe(this,
+                                            [this](const CuttingBoardMat&) {
+                                                if (s_.settings.skin().get() != Skin::cuttingBoard)
+                                                    return;
+                                                applySkinChrome(Skin::cuttingBoard);
+                                                previewSkinChange();
+                                                makeRoomForPreview();
+                                            },
+                                            {.dropFirst = true, .removeDuplicates = true});
+    s_.settings.autoCloseWhenPointerLeaves().subscribe(this, [this](bool on) {
+        if (on)
+            startAwayWatch();
+        else
+            stopAwayWatch();
+    });
+    qApp->installEventFilter(this);
+
+    // The open popup stays at the top centre of its screen when screens come, go or change.
+    const auto followScreen = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &StatusBarController::placeOnScreensChanged);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        followScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, followScreen](QScreen* screen) {
+        followScreen(screen);
+        placeOnScreensChanged();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &StatusBarController::placeOnScreensChanged);
+
+    // Hovering costs nothing while it is off: the pointer is only watched while it is on.
+    s_.settings.notchHoverEnabled().subscribe(this, [this](bool on) {
+        if (on)
+            s_.pointer.setMovedHandler([this] { pointerMoved(); });
+        else
+            s_.pointer.setMovedHandler({});
+    });
+    s_.tray.show();
+}
+
+void StatusBarController::connectHotkeys(HotkeyManager& hotkeys)
+{
+    connect(&hotkeys, &HotkeyManager::hotkeyPressed, this, &StatusBarController::togglePopup);
+    connect(&hotkeys, &HotkeyManager::quickEditPressed, this, &StatusBarController::openQuickEdit);
+    connect(&hotkeys, &HotkeyManager::pasteBoardPressed, this, &StatusBarController::togglePinnedPopup);
+    connect(&hotkeys, &HotkeyManager::openLibrary, this, [this] {
+        if (s_.menu.openLibrary)
+            s_.menu.openLibrary();
+    });
+    connect(&hotkeys, &HotkeyManager::pasteHistoryDigit, this, &StatusBarController::pasteHistoryByDigit);
+}
+
+void StatusBarController::updateStatusIcon(bool captureEnabled)
+{
+    // The theme's icon only when the mark cannot be drawn: a theme lookup costs more than the drawing.
+    const auto icon = MorvelMenuIcon::icon(!captureEnabled);
+    s_.tray.setIcon(icon ? *icon : QIcon::fromTheme(QStringLiteral("edit-paste")));
+    s_.tray.setToolTip(captureEnabled ? QString() : QStringLiteral("Clipboard capture is paused"));
+}
+
+void StatusBarController::statusItemClicked() { togglePopup(); }
+
+void StatusBarController::togglePopup()
+{
+    if (popupPanel_ && popupPanel_->isVisible())
+        hidePopup(false);
+    else
+        showPopup(false);
+}
+
+QMenu* StatusBarController::buildStatusMenu()
+{
+    auto* menu = new QMenu;
+    const auto add = [menu](const QString& title, const QKeySequence& key, const std::function<void()>& action) {
+        QAction* item = menu->addAction(title);
+        item->setShortcut(key);
+        item->setEnabled(static_cast<bool>(action));
+        if (action)
+            connect(item, &QAction::triggered, menu, action);
+    };
+    add(QStringLiteral("Open Library"), QKeySequence(Qt::CTRL | Qt::Key_L), s_.menu.openLibrary);
+    add(QStringLiteral("Settings\u2026"), QKeySequence(Qt::CTRL | Qt::Key_Comma), s_.menu.openSettings);
+    menu->addSeparator();
+    add(QStringLiteral("Check for Updates\u2026"), QKeySequence(), s_.menu.checkForUpdates);
+    menu->addSeparator();
+    add(QStringLiteral("Quit Morvel"), QKeySequence(Qt::CTRL | Qt::Key_Q), s_.menu.quit);
+    return menu;
+}
+
+void StatusBarController::showStatusMenu()
+{
+    QMenu* menu = buildStatusMenu();
+    menu->exec(QCursor::pos());
+    menu->deleteLater();
+}
+
+void StatusBarController::openQuickEdit()
+{
+    std::optional<QString> text = s_.clipboardText ? s_.clipboardText() : std::nullopt;
+    if (!text)
+        text = s_.newestTextClip ? s_.newestTextClip() : std::nullopt;
+    if (s_.showQuickEdit)
+        s_.showQuickEdit(text.value_or(QString()));
+}
+
+void StatusBarController::pasteHistoryByDigit(int digit)
+{
+    if (digit < 0 || digit > 9)
+        return;
+    pasteHistoryItem(digit == 0 ? 9 : digit - 1);
+}
+
+void StatusBarController::pasteHistoryItem(int position)
+{
+    if (s_.quickPasteUsed)
+        s_.quickPasteUsed();
+    const int count = s_.historyCount ? s_.historyCount() : 0;
+    if (position < 0 || position >= count) {
+        QApplication::beep();
+        return;
+    }
+    if (s_.writeHistoryItem)
+        s_.writeHistoryItem(position);
+    if (popupPanel_ && popupPanel_->isVisible()) {
+        pasteAfterClosing();
+    } else if (s_.pasteIntoFrontmostApp) {
+        s_.pasteIntoFrontmostApp();
+    }
+}
+
+void StatusBarController::setPinned(bool pinned)
+{
+    isPinned_ = pinned;
+    s_.appState.isPinned.publish(pinned);
+}
+
+void StatusBarController::togglePinnedPopup()
+{
+    if (isPinned_) {
+        setPinned(false);
+        hidePopup(false);
+        return;
+    }
+    if (!popupPanel_ || !popupPanel_->isVisible()) {
+        setPinned(true);
+        showPopup(false);
+        removeClickMonitor();
+        if (popupPanel_)
+            popupPanel_->setMovable(true);
+        return;
+    }
+    setPinned(true);
+    removeClickMonitor();
+    popupPanel_->setMovable(true);
+    stopAwayWatch();
+}
+
+bool StatusBarController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        if (qobject_cast<QMenu*>(watched)) {
+            if (event->type() == QEvent::Show)
+                ++menuTrackingDepth_;
+            else
+                menuTrackingDepth_ = std::max(menuTrackingDepth_ - 1, 0);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}

@@ -1,0 +1,166 @@
+#include "platform/clipboard/QtClipboard.h"
+
+#include "platform/clipboard/ClipboardTypes.h"
+#include "platform/clipboard/X11SelectionThread.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPointer>
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+namespace morvel {
+
+namespace {
+
+QNativeInterface::QX11Application* x11()
+{
+    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+}
+
+Display* x11Display() { return x11() ? x11()->display() : nullptr; }
+
+}
+
+QtClipboard::QtClipboard(QObject* parent) : QObject(parent)
+{
+    if (auto* application = x11(); application && application->connection()) {
+        // Windows of Qt's connection carry its client bits: an owner with them is one of ours.
+        const xcb_setup_t* setup = xcb_get_setup(application->connection());
+        const std::uint32_t base = setup->resource_id_base;
+        const std::uint32_t mask = setup->resource_id_mask;
+        QPointer<QtClipboard> self(this);
+        X11SelectionThread::Callbacks callbacks;
+        callbacks.isOwnWindow = [base, mask](std::uint32_t window) { return (window & ~mask) == (base & ~mask); };
+        callbacks.ownerGone = [self](long cc) {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, cc] {
+                    if (self && self->ownerGone_)
+                        self->ownerGone_(cc);
+                },
+                Qt::QueuedConnection);
+        };
+        callbacks.saveRequested = [self](long cc, std::uint64_t id) {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, cc, id] {
+                    if (!self)
+                        return;
+                    if (!self->saveRequest_) {
+                        self->selection_->answerSaveRequest(id, false);
+                        return;
+                    }
+                    self->saveRequest_(cc, [self, id](bool kept) {
+                        if (self)
+                            self->selection_->answerSaveRequest(id, kept);
+                    });
+                },
+                Qt::QueuedConnection);
+        };
+        selection_ = std::make_unique<X11SelectionThread>(qgetenv("DISPLAY"), std::move(callbacks));
+        return;
+    }
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+        if (mode != QClipboard::Clipboard || writing_)
+            return;
+        if (ownsContent())
+            return;  // counted when we wrote it
+        ++changeCount_;
+    });
+}
+
+QtClipboard::~QtClipboard() = default;
+
+long QtClipboard::changeCount() const { return selection_ ? selection_->changeCount() : changeCount_; }
+
+QString QtClipboard::text() const
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data || !data->hasText())
+        return {};
+    return data->text();
+}
+
+void QtClipboard::write(QMimeData* data)
+{
+    writing_ = true;
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    writing_ = false;
+    if (selection_)
+        selection_->countOwnWrite();
+    else
+        ++changeCount_;
+    ownOwner_ = selectionOwner();
+}
+
+void QtClipboard::read(TypeChooser wanted, ReadDone done)
+{
+    if (!selection_ || ownsContent()) {
+        readOwn(wanted, std::move(done));
+        return;
+    }
+    QPointer<QtClipboard> self(this);
+    selection_->read(std::move(wanted), [self, done = std::move(done)](ClipboardSnapshot snapshot) mutable {
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, done = std::move(done), snapshot = std::move(snapshot)]() mutable {
+                if (self)
+                    done(std::move(snapshot));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void QtClipboard::readOwn(const TypeChooser& wanted, ReadDone done)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, wanted, done = std::move(done)] {
+            ClipboardSnapshot snapshot;
+            snapshot.changeCount = changeCount();
+            if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)) {
+                for (const auto& type : data->formats())
+                    if (!ClipboardTypes::isProtocolTarget(type))
+                        snapshot.types << type;
+                for (const auto& type : wanted(snapshot.types))
+                    snapshot.data[type] = data->data(type);
+            }
+            done(std::move(snapshot));
+        },
+        Qt::QueuedConnection);
+}
+
+void QtClipboard::copyToPrimary()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection() || !ownsContent())
+        return;
+    const QMimeData* source = clipboard->mimeData(QClipboard::Clipboard);
+    if (!source)
+        return;
+    auto* copy = new QMimeData;
+    for (const auto& type : source->formats())
+        copy->setData(type, source->data(type));
+    clipboard->setMimeData(copy, QClipboard::Selection);
+}
+
+bool QtClipboard::ownsContent() const
+{
+    if (x11Display()) {
+        const unsigned long owner = selectionOwner();
+        return owner != 0 && owner == ownOwner_;
+    }
+    return QGuiApplication::clipboard()->ownsClipboard();
+}
+
+unsigned long QtClipboard::selectionOwner() const
+{
+    Display* display = x11Display();
+    if (!display)
+        return 0;
+    return XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
+}
+
+}

@@ -1,0 +1,492 @@
+#include "platform/clipboard/X11SelectionThread.h"
+
+#include "platform/clipboard/ClipboardTypes.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <vector>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+namespace morvel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct FreeDeleter {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, FreeDeleter>;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+}
+
+// Everything of the X connection; used on the thread only.
+struct X11SelectionThread::Connection {
+    X11SelectionThread& owner;
+    xcb_connection_t* c = nullptr;
+    xcb_window_t window = 0;
+    std::uint8_t xfixesEvent = 0;
+    xcb_atom_t clipboard = 0, targets = 0, incr = 0, manager = 0, saveTargets = 0, property = 0, atomType = 0;
+    std::map<QString, xcb_atom_t> atoms;
+    std::map<xcb_atom_t, QString> names;
+    // The window that owns the content now, when it is another program's.
+    xcb_window_t foreignOwner = 0;
+    bool isManager = false;
+    std::uint64_t nextSaveId = 1;
+    struct SaveRequest {
+        xcb_window_t requestor;
+        xcb_atom_t target, property;
+        xcb_timestamp_t time;
+    };
+    std::map<std::uint64_t, SaveRequest> saveRequests;
+
+    explicit Connection(X11SelectionThread& thread) : owner(thread) {}
+    ~Connection()
+    {
+        if (c)
+            xcb_disconnect(c);
+    }
+
+    bool open(const QByteArray& displayName)
+    {
+        int screenNumber = 0;
+        c = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
+        if (!c || xcb_connection_has_error(c))
+            return false;
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+        for (int i = 0; i < screenNumber && screens.rem; ++i)
+            xcb_screen_next(&screens);
+        if (!screens.rem)
+            return false;
+        const xcb_screen_t* screen = screens.data;
+
+        const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+        if (!fixes || !fixes->present)
+            return false;
+        xfixesEvent = fixes->first_event;
+        Owned<xcb_xfixes_query_version_reply_t> version(
+            xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+        if (!version)
+            return false;
+
+        window = xcb_generate_id(c);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+
+        clipboard = intern("CLIPBOARD");
+        targets = intern("TARGETS");
+        incr = intern("INCR");
+        manager = intern("CLIPBOARD_MANAGER");
+        saveTargets = intern("SAVE_TARGETS");
+        property = intern("_MORVEL_SELECTION");
+        atomType = XCB_ATOM_ATOM;
+
+        xcb_xfixes_select_selection_input(c, window, clipboard,
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                                              | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                                              | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        // The owner at start: its content is already there (counted as no change).
+        Owned<xcb_get_selection_owner_reply_t> current(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr));
+        if (current && current->owner != XCB_NONE && !owner.callbacks_.isOwnWindow(current->owner))
+            foreignOwner = current->owner;
+        becomeManagerIfFree();
+        xcb_flush(c);
+        return !xcb_connection_has_error(c);
+    }
+
+    xcb_atom_t intern(const QString& name)
+    {
+        if (const auto found = atoms.find(name); found != atoms.end())
+            return found->second;
+        const QByteArray bytes = name.toUtf8();
+        Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(bytes.size()), bytes.constData()), nullptr));
+        const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+        atoms[name] = atom;
+        names[atom] = name;
+        return atom;
+    }
+
+    // Names of many atoms with one round trip for all those not known yet.
+    QStringList nameAll(const std::vector<xcb_atom_t>& list)
+    {
+        std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
+        for (const xcb_atom_t atom : list)
+            if (!names.contains(atom))
+                asked.emplace_back(atom, xcb_get_atom_name(c, atom));
+        for (const auto& [atom, cookie] : asked) {
+            Owned<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, cookie, nullptr));
+            if (!reply)
+                continue;
+            const QString name =
+                QString::fromLatin1(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+            names[atom] = name;
+            atoms[name] = atom;
+        }
+        QStringList result;
+        for (const xcb_atom_t atom : list)
+            if (const auto found = names.find(atom); found != names.end() && !result.contains(found->second))
+                result << found->second;
+        return result;
+    }
+
+    // A server time stamp: a zero-length append to our own window and its PropertyNotify.
+    xcb_timestamp_t serverTime()
+    {
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, window, property, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(c);
+        Owned<xcb_generic_event_t> event(waitFor(
+            [this](const xcb_generic_event_t* e) {
+                if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                    return false;
+                const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+                return notify->window == window && notify->atom == property;
+            },
+            1.0));
+        return event ? reinterpret_cast<xcb_property_notify_event_t*>(event.get())->time : XCB_CURRENT_TIME;
+    }
+
+    void becomeManagerIfFree()
+    {
+        Owned<xcb_get_selection_owner_reply_t> reply(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, manager), nullptr));
+        if (!reply || reply->owner != XCB_NONE)
+            return;
+        xcb_set_selection_owner(c, window, manager, serverTime());
+        Owned<xcb_get_selection_owner_reply_t> check(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, manager), nullptr));
+        isManager = check && check->owner == window;
+    }
+
+    // Waits for an event that matches, handling every other one as it comes; nothing on time-out,
+    // on a lost connection or when the thread stops.
+    // `returnOnWake`: also return when the owner of the thread wakes it (a new request).
+    template <class Matches>
+    xcb_generic_event_t* waitFor(Matches matches, double timeout, bool returnOnWake = false)
+    {
+        const auto start = Clock::now();
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+                if (matches(event))
+                    return event;
+                handle(event);
+                std::free(event);
+            }
+            if (xcb_connection_has_error(c) || owner.stopping_.load())
+                return nullptr;
+            const double left = timeout - secondsSince(start);
+            if (left <= 0)
+                return nullptr;
+            pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {owner.wakeFd_, POLLIN, 0}};
+            ::poll(fds, 2, static_cast<int>(left * 1000) + 1);
+            if (fds[1].revents & POLLIN) {
+                answerSaveRequests();
+                if (returnOnWake)
+                    return nullptr;
+            }
+        }
+    }
+
+    // Events outside a read: changes of owner, and requests to us as the clipboard manager.
+    void handle(xcb_generic_event_t* event)
+    {
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
+            const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+            if (notify->selection != clipboard)
+                return;
+            if (notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER) {
+                if (notify->owner != XCB_NONE && owner.callbacks_.isOwnWindow(notify->owner)) {
+                    foreignOwner = 0;
+                    return;
+                }
+                foreignOwner = notify->owner;
+                ++owner.changeCount_;
+                return;
+            }
+            // The owner's window or its whole program went away (the event names no owner then):
+            // the content is gone with it.
+            if (foreignOwner != 0) {
+                foreignOwner = 0;
+                if (owner.callbacks_.ownerGone)
+                    owner.callbacks_.ownerGone(owner.changeCount_.load());
+            }
+            return;
+        }
+        if (type == XCB_SELECTION_REQUEST) {
+            serve(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
+            return;
+        }
+        if (type == XCB_SELECTION_CLEAR) {
+            const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
+            if (clear->selection == manager)
+                isManager = false;
+        }
+    }
+
+    void notify(const xcb_selection_request_event_t& request, xcb_atom_t answeredProperty)
+    {
+        xcb_selection_notify_event_t reply{};
+        reply.response_type = XCB_SELECTION_NOTIFY;
+        reply.time = request.time;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.property = answeredProperty;
+        xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&reply));
+        xcb_flush(c);
+    }
+
+    // As the clipboard manager we answer TARGETS and SAVE_TARGETS; everything else is refused.
+    void serve(const xcb_selection_request_event_t& request)
+    {
+        const xcb_atom_t answer = request.property == XCB_NONE ? request.target : request.property;
+        if (request.selection != manager || !isManager) {
+            notify(request, XCB_NONE);
+            return;
+        }
+        if (request.target == targets) {
+            const xcb_atom_t offered[] = {targets, saveTargets};
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, answer, atomType, 32, 2, offered);
+            notify(request, answer);
+            return;
+        }
+        if (request.target != saveTargets || !owner.callbacks_.saveRequested || foreignOwner == 0) {
+            notify(request, XCB_NONE);
+            return;
+        }
+        const std::uint64_t id = nextSaveId++;
+        saveRequests[id] = {request.requestor, request.target, answer, request.time};
+        owner.callbacks_.saveRequested(owner.changeCount_.load(), id);
+    }
+
+    void answerSaveRequests()
+    {
+        std::uint64_t value = 0;
+        [[maybe_unused]] const auto ignored = ::read(owner.wakeFd_, &value, sizeof value);
+        std::deque<Answer> answers;
+        {
+            std::lock_guard lock(owner.mutex_);
+            answers.swap(owner.answers_);
+        }
+        for (const auto& answer : answers) {
+            const auto found = saveRequests.find(answer.id);
+            if (found == saveRequests.end())
+                continue;
+            xcb_selection_request_event_t request{};
+            request.requestor = found->second.requestor;
+            request.selection = manager;
+            request.target = found->second.target;
+            request.time = found->second.time;
+            if (answer.kept)
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, found->second.property, atomType, 32,
+                                    0, nullptr);
+            notify(request, answer.kept ? found->second.property : XCB_NONE);
+            saveRequests.erase(found);
+        }
+    }
+
+    struct Transfer {
+        bool ok = false;
+        QByteArray bytes;
+        xcb_atom_t type = XCB_NONE;
+    };
+
+    // One form of the content, incremental transfers included, within the time-outs and `budget`.
+    Transfer convert(xcb_atom_t target, double firstTimeout, qsizetype budget)
+    {
+        Transfer transfer;
+        xcb_delete_property(c, window, property);
+        xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        Owned<xcb_generic_event_t> event(waitFor(
+            [this, target](const xcb_generic_event_t* e) {
+                if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+                    return false;
+                const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
+                return notify->requestor == window && notify->selection == clipboard && notify->target == target;
+            },
+            firstTimeout));
+        if (!event || reinterpret_cast<xcb_selection_notify_event_t*>(event.get())->property == XCB_NONE)
+            return transfer;
+        Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, budget / 4 + 1), nullptr));
+        if (!reply)
+            return transfer;
+        transfer.type = reply->type;
+        if (reply->type != incr) {
+            if (reply->bytes_after > 0)
+                return transfer;  // beyond the budget
+            transfer.bytes = bytesOf(reply.get());
+            transfer.ok = true;
+            return transfer;
+        }
+        // Incremental: each piece is a new value of the property, which we delete to ask for the next;
+        // an empty piece ends it.
+        for (;;) {
+            Owned<xcb_generic_event_t> piece(waitFor(
+                [this](const xcb_generic_event_t* e) {
+                    if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                        return false;
+                    const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+                    return notify->window == window && notify->atom == property
+                           && notify->state == XCB_PROPERTY_NEW_VALUE;
+                },
+                owner.limits_.chunkTimeout));
+            if (!piece)
+                return {};
+            Owned<xcb_get_property_reply_t> chunk(xcb_get_property_reply(
+                c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4), nullptr));
+            xcb_flush(c);
+            if (!chunk)
+                return {};
+            const QByteArray bytes = bytesOf(chunk.get());
+            if (bytes.isEmpty()) {
+                transfer.ok = true;
+                return transfer;
+            }
+            if (transfer.bytes.size() + bytes.size() > budget) {
+                // Beyond the budget: let the owner finish into a property we ignore.
+                xcb_delete_property(c, window, property);
+                xcb_flush(c);
+                return {};
+            }
+            transfer.bytes += bytes;
+        }
+    }
+
+    static QByteArray bytesOf(xcb_get_property_reply_t* reply)
+    {
+        const int length = xcb_get_property_value_length(reply);
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), length);
+    }
+
+    ClipboardSnapshot read(const TypeChooser& wanted)
+    {
+        ClipboardSnapshot snapshot;
+        snapshot.changeCount = owner.changeCount_.load();
+        const Transfer offered = convert(targets, owner.limits_.targetsTimeout, 64 * 1024);
+        if (!offered.ok || offered.bytes.size() % 4 != 0)
+            return snapshot;
+        std::vector<xcb_atom_t> list(static_cast<std::size_t>(offered.bytes.size() / 4));
+        std::memcpy(list.data(), offered.bytes.constData(), static_cast<std::size_t>(offered.bytes.size()));
+        for (const QString& type : nameAll(list))
+            if (!ClipboardTypes::isProtocolTarget(type))
+                snapshot.types << type;
+        qsizetype budget = owner.limits_.maxBytes;
+        for (const QString& type : wanted(snapshot.types)) {
+            if (!snapshot.types.contains(type))
+                continue;
+            Transfer form = convert(intern(type), owner.limits_.convertTimeout, budget);
+            if (!form.ok)
+                continue;
+            budget -= form.bytes.size();
+            snapshot.data[type] = std::move(form.bytes);
+        }
+        return snapshot;
+    }
+};
+
+X11SelectionThread::X11SelectionThread(const QByteArray& displayName, Callbacks callbacks)
+    : X11SelectionThread(displayName, std::move(callbacks), Limits{})
+{
+}
+
+X11SelectionThread::X11SelectionThread(const QByteArray& displayName, Callbacks callbacks, Limits limits)
+    : displayName_(displayName)
+    , callbacks_(std::move(callbacks))
+    , limits_(limits)
+{
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (!callbacks_.isOwnWindow)
+        callbacks_.isOwnWindow = [](std::uint32_t) { return false; };
+    thread_ = std::thread([this] { run(); });
+}
+
+X11SelectionThread::~X11SelectionThread()
+{
+    stopping_ = true;
+    wake();
+    if (thread_.joinable())
+        thread_.join();
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+}
+
+void X11SelectionThread::wake()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto ignored = ::write(wakeFd_, &one, sizeof one);
+}
+
+void X11SelectionThread::read(TypeChooser wanted, std::function<void(ClipboardSnapshot)> done)
+{
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back({std::move(wanted), std::move(done)});
+    }
+    wake();
+}
+
+void X11SelectionThread::answerSaveRequest(std::uint64_t id, bool kept)
+{
+    {
+        std::lock_guard lock(mutex_);
+        answers_.push_back({id, kept});
+    }
+    wake();
+}
+
+void X11SelectionThread::run()
+{
+    Connection connection(*this);
+    connected_ = connection.open(displayName_);
+    for (;;) {
+        if (stopping_.load())
+            return;
+        const bool live = connected_.load() && !xcb_connection_has_error(connection.c);
+        if (live) {
+            Owned<xcb_generic_event_t> none(
+                connection.waitFor([](const xcb_generic_event_t*) { return false; }, 3600, true));
+        } else {
+            // No X connection: reads are answered empty.
+            connected_ = false;
+            pollfd fd{wakeFd_, POLLIN, 0};
+            ::poll(&fd, 1, -1);
+            std::uint64_t value = 0;
+            [[maybe_unused]] const auto ignored = ::read(wakeFd_, &value, sizeof value);
+        }
+        if (stopping_.load())
+            return;
+        for (;;) {
+            Request request;
+            {
+                std::lock_guard lock(mutex_);
+                if (requests_.empty())
+                    break;
+                request = std::move(requests_.front());
+                requests_.pop_front();
+            }
+            ClipboardSnapshot snapshot;
+            snapshot.changeCount = changeCount_.load();
+            if (connected_.load())
+                snapshot = connection.read(request.wanted);
+            if (stopping_.load())
+                return;
+            request.done(std::move(snapshot));
+        }
+    }
+}
+
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include "platform/clipboard/ClipboardSnapshot.h"
+
+#include <QStringList>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace morvel {
+
+// The CLIPBOARD selection on a thread and X connection of its own, so no owner, however slow,
+// holds up the interface:
+// - counts changes of owner (XFixes); an owner that is one of our own windows is not counted here
+//   (our writes are counted when we make them), and an owner that exits is no change;
+// - reads the offered types and the chosen forms, large ones (INCR) included, each step bounded by
+//   a time-out and every read by a size limit;
+// - holds CLIPBOARD_MANAGER while no other program does, and passes an exiting owner's request to
+//   keep its content (SAVE_TARGETS) on, answering as told;
+// - reports an owner that exits while it owns the content.
+// Callbacks run on this thread; the caller moves them where it needs them.
+class X11SelectionThread {
+public:
+    using TypeChooser = std::function<QStringList(const QStringList& types)>;
+
+    struct Callbacks {
+        // Whether a window belongs to this process (any thread).
+        std::function<bool(std::uint32_t window)> isOwnWindow;
+        // The owner of the content counted as `changeCount` exited.
+        std::function<void(long changeCount)> ownerGone;
+        // An exiting owner asks to keep its content; answer through answerSaveRequest(id, kept).
+        std::function<void(long changeCount, std::uint64_t id)> saveRequested;
+    };
+
+    struct Limits {
+        double targetsTimeout = 1.0;     // seconds for the list of types
+        double convertTimeout = 2.0;     // seconds for the first answer of one form
+        double chunkTimeout = 2.0;       // seconds between two pieces of an incremental transfer
+        qsizetype maxBytes = 256 << 20;  // all forms of one read together
+    };
+
+    // Fails quietly (no counting, empty reads) when the display does not open.
+    X11SelectionThread(const QByteArray& displayName, Callbacks callbacks);
+    X11SelectionThread(const QByteArray& displayName, Callbacks callbacks, Limits limits);
+    ~X11SelectionThread();
+    X11SelectionThread(const X11SelectionThread&) = delete;
+    X11SelectionThread& operator=(const X11SelectionThread&) = delete;
+
+    bool connected() const { return connected_.load(); }
+    long changeCount() const { return changeCount_.load(); }
+    // Our own write: counted at once, by the writer.
+    void countOwnWrite() { ++changeCount_; }
+
+    // Reads on this thread in request order; `done` runs here with the snapshot.
+    void read(TypeChooser wanted, std::function<void(ClipboardSnapshot)> done);
+    void answerSaveRequest(std::uint64_t id, bool kept);
+
+private:
+    struct Connection;
+    struct Request {
+        TypeChooser wanted;
+        std::function<void(ClipboardSnapshot)> done;
+    };
+    struct Answer {
+        std::uint64_t id;
+        bool kept;
+    };
+
+    void run();
+    void wake();
+
+    QByteArray displayName_;
+    Callbacks callbacks_;
+    Limits limits_;
+    std::atomic<long> changeCount_{0};
+    std::atomic<bool> connected_{false};
+    std::atomic<bool> stopping_{false};
+    int wakeFd_ = -1;
+    std::mutex mutex_;
+    std::deque<Request> requests_;
+    std::deque<Answer> answers_;
+    std::thread thread_;
+};
+
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/input/PointerMonitor.h"
+
+#include <QObject>
+
+class QSocketNotifier;
+class QTimer;
+typedef struct _XDisplay Display;
+
+namespace morvel {
+
+// XInput 2 raw motion and raw button presses of every master device, selected on the root window
+// over a connection of its own (raw events never take input from anyone). Raw motion can come at
+// the pointer's own rate, a thousand a second: after each handled move the connection is left
+// unread for one frame, so the pointer costs at most about sixty wake-ups a second.
+class X11PointerMonitor final : public QObject, public PointerMonitor {
+    Q_OBJECT
+public:
+    explicit X11PointerMonitor(QObject* parent = nullptr);
+    ~X11PointerMonitor() override;
+
+    bool isConnected() const { return display_ != nullptr; }
+    QPoint position() override;
+    bool buttonHeld() override;
+    void setMovedHandler(std::function<void()> handler) override;
+    void setPressHandler(std::function<void(Button button)> handler) override;
+
+    // How long the connection rests after a move was handled, in milliseconds.
+    static constexpr int restMilliseconds = 16;
+
+private:
+    void select();
+    void readEvents();
+
+    Display* display_ = nullptr;
+    int opcode_ = 0;
+    QSocketNotifier* notifier_ = nullptr;
+    QTimer* rest_ = nullptr;
+    std::function<void()> moved_;
+    std::function<void(Button)> pressed_;
+};
+
+}

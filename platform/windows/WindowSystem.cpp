@@ -1,0 +1,54 @@
+#include "platform/windows/WindowSystem.h"
+
+#include <QGuiApplication>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace morvel {
+
+namespace {
+
+Display* display()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+}
+
+void WindowSystem::prepareFloatingPanel(QWindow& window)
+{
+    Display* d = display();
+    if (!d)
+        return;
+    const Window id = window.winId();
+    // Every desktop: the window manager reads this when the window is mapped.
+    const long allDesktops = 0xFFFFFFFF;
+    XChangeProperty(d, id, XInternAtom(d, "_NET_WM_DESKTOP", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&allDesktops), 1);
+    // Qt adds its own states (above, for one) to these when it maps the window.
+    const Atom states[] = {XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False),
+                           XInternAtom(d, "_NET_WM_STATE_SKIP_PAGER", False),
+                           XInternAtom(d, "_NET_WM_STATE_STICKY", False)};
+    XChangeProperty(d, id, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states), 3);
+    XFlush(d);
+}
+
+void WindowSystem::activate(WId window, unsigned long time)
+{
+    Display* d = display();
+    if (!d || window == 0)
+        return;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // source: a pager
+    event.xclient.data.l[1] = static_cast<long>(time);
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(d);
+}
+
+}
