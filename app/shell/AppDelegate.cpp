@@ -9,6 +9,7 @@
 #include "app/shell/hotkeys/HotkeyManager.h"
 #include "app/shell/LegacyRename.h"
 #include "app/shell/MainMenu.h"
+#include "app/shell/MoveToApplicationsWindow.h"
 #include "app/shell/QuitConfirmation.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/tray/StatusBarController.h"
@@ -28,6 +29,7 @@
 #include "platform/AutostartLoginItem.h"
 #include "platform/DBusSingleInstance.h"
 #include "platform/windows/EwmhActiveWindowTracker.h"
+#include "platform/windows/FileManager.h"
 #include "platform/JsonDefaultsFile.h"
 #include "platform/SyncBackend.h"
 #include "platform/clipboard/QtClipboard.h"
@@ -139,6 +141,8 @@ void AppDelegate::applicationDidFinishLaunching()
         QCoreApplication::exit(0);
         return;
     }
+    if (AppMover::offerAtLaunchIfNeeded(moveServices()))
+        return;  // moving: this process ends and the moved copy starts
     // The data folder is private to the user; the clip store, the log and the tips live in it.
     if (dataFolder_ && QDir().mkpath(*dataFolder_))
         QFile::setPermissions(*dataFolder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -239,6 +243,19 @@ void AppDelegate::startPopup()
     statusBar_->setup();
     quitConfirmation_ = std::make_unique<QuitConfirmation>(QuitConfirmation::Services{
         .scheduler = *scheduler_, .statusBar = *statusBar_, .terminate = [] { QCoreApplication::quit(); }});
+}
+
+MoveServices AppDelegate::moveServices()
+{
+    MoveServices services{.defaults = *defaults_};
+    services.log = [this](const std::function<QString()>& message) { captureLog().log(message); };
+    services.executable = QCoreApplication::applicationFilePath();
+    services.home = QDir::homePath();
+    services.buildTree = QStringLiteral(MORVEL_BUILD_TREE);
+    services.ask = &MoveToApplicationsWindow::ask;
+    services.showInFileManager = [](const QStringList& paths) { FileManager::showItems(paths); };
+    services.terminate = [] { QCoreApplication::quit(); };
+    return services;
 }
 
 // Quit asks first once the application runs.

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/shell/AppState.h"
 
+#include "app/shell/AppMover.h"
 #include "app/shell/CaptureLog.h"
 
 #include <QAction>
@@ -69,6 +70,8 @@ private:
     // The popup's view in the panel, once the store and capture run.
     void startPopupView();
     void quit();
+    // What moving into the Applications folder uses (the settings window's action too).
+    MoveServices moveServices();
 
     std::optional<QString> dataHome_;
     std::optional<QString> dataFolder_;

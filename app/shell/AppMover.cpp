@@ -23,8 +23,11 @@ AppPlace placeOf(const QString& executable, const QString& home, bool readOnly)
     return AppLocationPolicy::place(QFileInfo(executable).absolutePath().toStdString(), home.toStdString(), readOnly);
 }
 
-// A place as log lines print it: the case name, and the folder words of `elsewhere`.
-QString placeText(const AppPlace& place)
+QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+}
+
+QString AppMover::placeText(const AppPlace& place)
 {
     const auto name = nameOf(appPlaceCaseNames, place.kind);
     QString text = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
@@ -33,8 +36,9 @@ QString placeText(const AppPlace& place)
     return text;
 }
 
-QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-
+AppPlace AppMover::place(const QString& executable, const QString& home)
+{
+    return placeOf(executable, home, isOnReadOnlyVolume(executable));
 }
 
 QString AppMover::whereLine(const QString& executable, const QString& home, bool readOnly)
@@ -71,7 +75,7 @@ void AppMover::finishMoveIfJustMoved(const QStringList& arguments, CaptureLog& l
     if (!arguments.contains(QStringLiteral("--morvel-moved")))
         return;
     const QString executable = QCoreApplication::applicationFilePath();
-    const QString place = placeText(placeOf(executable, QDir::homePath(), isOnReadOnlyVolume(executable)));
+    const QString place = placeText(AppMover::place(executable, QDir::homePath()));
     log.log([&place] { return QStringLiteral("move: now running from ") + place; });
     defaults.remove("morvel.move.declinedPath");
     if (settings.launchAtLogin().get()) {
