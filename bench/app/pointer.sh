@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# What watching the pointer costs: Morvel's CPU time while the pointer moves like a mouse
+# (relative motion at 125 and at 1000 reports a second) against the same time with the pointer
+# still, in percent of one core, on a private X server with a window manager and a tray.
+#   bench/app/pointer.sh [seconds]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${MORVEL_BUILD_DIR:-$root/build}
+seconds=${1:-10}
+morvel=$build/app/morvel probe=$build/bench/xprobe
+for program in "$morvel" "$probe"; do [[ -x $program ]] || { echo "pointer: $program is not built" >&2; exit 1; }; done
+
+work=$(mktemp -d)
+started=()
+cleanup() {
+    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+started+=($!)
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+eval "$(dbus-launch --sh-syntax)"
+started+=("$DBUS_SESSION_BUS_PID")
+openbox >/dev/null 2>&1 &
+started+=($!)
+trayer --edge top --align right --widthtype pixel --width 200 --height 24 >/dev/null 2>&1 &
+started+=($!)
+export QT_QPA_PLATFORM=xcb
+sleep 1
+echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+home=$work/home
+mkdir -p "$home/run"
+chmod 700 "$home/run"
+env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
+app=$!
+started+=($app)
+sleep 4  # started, store open, views built
+xdotool mousemove 960 700
+
+ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
+hz=$(getconf CLK_TCK)
+# Percent of one core used by morvel during the command.
+measure() {
+    local before after start end
+    before=$(ticks)
+    start=$EPOCHREALTIME
+    "$@" >/dev/null
+    end=$EPOCHREALTIME
+    after=$(ticks)
+    awk -v t=$((after - before)) -v hz="$hz" -v s="$start" -v e="$end" 'BEGIN {printf "%.2f", 100 * t / hz / (e - s)}'
+}
+still=$(measure sleep "$seconds")
+echo "pointer still:              $still % of one core"
+for rate in 125 1000; do
+    moving=$(measure "$probe" move "$seconds" "$rate")
+    echo "pointer moving at $rate/s: $moving % of one core ($(awk -v a="$moving" -v b="$still" 'BEGIN {printf "%.2f", a - b}') % for the pointer)"
+done
