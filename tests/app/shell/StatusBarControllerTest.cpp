@@ -553,3 +553,36 @@ TEST(StatusBarControllerTest, TheMatPreviewsOnlyInTheCuttingBoardSkin)
 
 }
 }
+
+namespace morvel {
+namespace {
+
+TEST(StatusBarControllerTest, AMatPreviewMakesRoomBelowThePopupForTheSettingsWindow)
+{
+    Popup popup;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWindow settings;
+    settings.setObjectName(QStringLiteral("SettingsWindow"));
+    settings.setGeometry(screen.x() + 100, screen.y() + 100, 500, 400);
+    settings.show();
+
+    popup.controller->makeRoomForPreview();  // no preview: nothing moves
+    EXPECT_EQ(settings.geometry().y(), screen.y() + 100);
+
+    popup.controller->previewSkinChange();
+    ASSERT_TRUE(popup.controller->isPreviewingSkin());
+    popup.controller->makeRoomForPreview();
+    // 12 below the popup, down to 8 above the bottom of the visible area.
+    const int top = popup.panel().geometry().y() + popup.panel().geometry().height() + 12;
+    const int height = std::min(screen.y() + screen.height() - 8 - top, 400);
+    EXPECT_EQ(settings.geometry(), QRect(screen.x() + 100, top, 500, height));
+
+    // A window that cannot shrink that far stays.
+    settings.setGeometry(screen.x() + 100, screen.y() + 100, 500, 400);
+    settings.setMinimumHeight(height + 1);
+    popup.controller->makeRoomForPreview();
+    EXPECT_EQ(settings.geometry().y(), screen.y() + 100);
+}
+
+}
+}
