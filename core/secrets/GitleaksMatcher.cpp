@@ -8,6 +8,7 @@
 #include <unicode/locid.h>
 
 #include "core/secrets/GitleaksRulesJson.h"
+#include "core/secrets/GoPattern.h"
 
 namespace morvel {
 
@@ -15,10 +16,20 @@ namespace {
 
 using Target = GitleaksConfig::Allowlist::Target;
 
-GitleaksMatcher::CompiledAllowlist compile(const GitleaksConfig::Allowlist& allowlist)
+// The global allowlist's patterns are joined into one alternation, as the rule set's own engine
+// compiles them: a flag such as "(?i)" set in one holds in the ones after it. A rule's allowlist
+// keeps its patterns apart.
+GitleaksMatcher::CompiledAllowlist compile(const GitleaksConfig::Allowlist& allowlist, bool joined)
 {
     GitleaksMatcher::CompiledAllowlist compiled{allowlist.target, allowlist.requireAll, {}, allowlist.stopwords};
+    std::vector<std::string> patterns;
     for (const auto& pattern : allowlist.regexes) {
+        if (joined && !patterns.empty())
+            patterns.back() += "|" + GoPattern::asIcu(pattern);
+        else
+            patterns.push_back(GoPattern::asIcu(pattern));
+    }
+    for (const auto& pattern : patterns) {
         if (auto regex = Regex::compile(pattern))
             compiled.regexes.push_back(std::move(*regex));
     }
@@ -117,7 +128,7 @@ GitleaksMatcher::Loaded GitleaksMatcher::build(std::string_view json)
         return loaded;
     std::set<std::string> keywords;
     for (const auto& rule : config->rules) {
-        auto regex = Regex::compile(rule.regex);
+        auto regex = Regex::compile(GoPattern::asIcu(rule.regex));
         if (!regex)
             continue;
         CompiledRule compiled{rule.id,
@@ -128,11 +139,11 @@ GitleaksMatcher::Loaded GitleaksMatcher::build(std::string_view json)
                               {},
                               ProbedPattern::forPattern(rule.regex)};
         for (const auto& allowlist : rule.allowlists)
-            compiled.allowlists.push_back(compile(allowlist));
+            compiled.allowlists.push_back(compile(allowlist, false));
         keywords.insert(rule.keywords.begin(), rule.keywords.end());
         loaded.rules.push_back(std::move(compiled));
     }
-    loaded.globalAllowlist = compile(config->globalAllowlist);
+    loaded.globalAllowlist = compile(config->globalAllowlist, true);
     // std::string orders by byte, which for UTF-8 is code-point order.
     loaded.keywordIndex = KeywordSet({keywords.begin(), keywords.end()});
     return loaded;

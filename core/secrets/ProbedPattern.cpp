@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <unicode/utf16.h>
+
+#include "core/secrets/GoPattern.h"
 
 namespace morvel {
 
@@ -13,12 +16,13 @@ namespace {
 constexpr std::string_view prefix = "[\\w.-]{0,50}?";
 constexpr int32_t prefixReach = 100;
 
-// The end of the group that opens at `open` ("("), or npos when it does not close.
-std::size_t groupEnd(std::string_view pattern, std::size_t open)
+// Calls `visit(i, c)` for each "(", ")" and "|" from `from` on that is not escaped or in a class,
+// until it answers false.
+template <class Visit>
+void forEachStructural(std::string_view pattern, std::size_t from, Visit&& visit)
 {
-    int parens = 0;
     int brackets = 0;
-    for (std::size_t i = open; i < pattern.size(); ++i) {
+    for (std::size_t i = from; i < pattern.size(); ++i) {
         const char c = pattern[i];
         if (c == '\\') {
             ++i;
@@ -26,13 +30,46 @@ std::size_t groupEnd(std::string_view pattern, std::size_t open)
             ++brackets;
         } else if (c == ']' && brackets > 0) {
             --brackets;
-        } else if (brackets == 0 && c == '(') {
-            ++parens;
-        } else if (brackets == 0 && c == ')' && --parens == 0) {
-            return i + 1;
+        } else if (brackets == 0 && (c == '(' || c == ')' || c == '|') && !visit(i, c)) {
+            return;
         }
     }
-    return std::string_view::npos;
+}
+
+// The end of the group that opens at `open` ("("), or npos when it does not close.
+std::size_t groupEnd(std::string_view pattern, std::size_t open)
+{
+    int parens = 0;
+    std::size_t end = std::string_view::npos;
+    forEachStructural(pattern, open, [&](std::size_t i, char c) {
+        if (c == '(')
+            ++parens;
+        else if (c == ')' && --parens == 0)
+            end = i + 1;
+        return end == std::string_view::npos;
+    });
+    return end;
+}
+
+// Whether a "|" splits the group opened at `open`, or one around it, or the whole pattern: then a
+// match need not hold that group at all ("(?i)...(?:key)...|ATATT3...").
+bool alternationAround(std::string_view pattern, std::size_t open)
+{
+    std::vector<std::size_t> groups;  // where the groups around the current place open
+    bool around = false;
+    forEachStructural(pattern, 0, [&](std::size_t i, char c) {
+        if (c == '(') {
+            groups.push_back(i);
+        } else if (c == ')') {
+            if (!groups.empty())
+                groups.pop_back();
+        } else {
+            // The group this "|" splits holds the one at `open` when it opens before and closes after it.
+            around = groups.empty() || (groups.back() < open && groupEnd(pattern, groups.back()) > open);
+        }
+        return !around;
+    });
+    return around;
 }
 
 }
@@ -60,10 +97,10 @@ std::optional<ProbedPattern> ProbedPattern::forPattern(std::string_view pattern)
         return std::nullopt;
     }
     const std::size_t end = groupEnd(pattern, open);
-    if (end == std::string_view::npos)
+    if (end == std::string_view::npos || alternationAround(pattern, open))
         return std::nullopt;
-    auto probe = Regex::compile("(?i)" + std::string(pattern.substr(open, end - open)));
-    auto whole = Regex::compile(pattern);
+    auto probe = Regex::compile(GoPattern::asIcu("(?i)" + std::string(pattern.substr(open, end - open))));
+    auto whole = Regex::compile(GoPattern::asIcu(pattern));
     if (!probe || !whole)
         return std::nullopt;
     return ProbedPattern(std::move(*probe), std::move(*whole), reach);

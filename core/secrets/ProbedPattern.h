@@ -14,10 +14,11 @@ namespace morvel {
 // Searched as written, such a pattern is tried at every position of the text with up to 50
 // prefix lengths. Every match starts at most `reach` code units before a place where the key-word
 // group matches alone, so only the starts before such places (the probe's matches) are tried.
-// The answers are the pattern's own.
+// The answers are the pattern's own (read as Go reads it, GoPattern).
 class ProbedPattern {
 public:
-    // Nothing when the pattern does not have that shape.
+    // Nothing when the pattern does not have that shape, or when an alternation lets a match do
+    // without the key-word group.
     static std::optional<ProbedPattern> forPattern(std::string_view pattern);
 
     class Search {

@@ -169,6 +169,62 @@ TEST(GitleaksMatcherTest, RuleOrderKeywordsIncludeAndBrokenPatterns)
     EXPECT_EQ(find(rules, ""), std::nullopt);
 }
 
+TEST(GitleaksMatcherTest, PatternsMeanWhatTheyMeanInGo)
+{
+    // \w \d \s \b are ASCII in Go; case-insensitive classes fold as Go folds them.
+    struct Case {
+        const char* regex;
+        const char* text;
+        bool found;
+    } cases[] = {
+        {R"(\\b(tok[0-9]{4})\\b)", "\u00e9tok1234", true},  // "é" is no word character
+        {R"(\\b(tok[0-9]{4})\\b)", "xtok1234", false},
+        {R"(\\b(tok[0-9]{4})\\b)", "tok1234\u00e9", true},
+        {R"(tok\\B[0-9]{4})", "tok1234", true},
+        {R"(tok=(\\w{6}))", "tok=abcd\u00e9f", false},
+        {R"(tok=(\\w{6}))", "tok=abcd_f", true},
+        {R"(tok=([\\w.-]{6}))", "tok=ab-\u00e9.f", false},
+        {R"(tok=([\\w-.]{6}))", "tok=ab-c.f", true},  // a hyphen after \\w is a hyphen
+        {R"(tok=([^\\w-]{2}))", "tok=\u00e9\u00e9", true},
+        {R"(tok=(\\d{4}))", "tok=\u0661\u0662\u0663\u0664", false},  // Arabic-Indic digits
+        {R"(tok=(\\D{2}))", "tok=\u0661\u0662", true},
+        {R"(tok\\s*=\\s*(x))", "tok\u00a0=\u00a0x", false},  // a no-break space is no white space
+        {R"(tok\\s*=\\s*(x))", "tok \t=\r\nx", true},
+        {R"(tok=(\\S{2}))", "tok=\u00a0\u00a0", true},
+        {R"((?i)tok=(\\w{3}))", "TOK=\u017f\u017fK", true},  // "ſ" folds to "s", as in Go
+        {R"(tok=(\\w{3}))", "tok=\u017f\u017f\u017f", false},
+        {R"(tok=\\Q\\w\\E)", "tok=\\w", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.regex) + " on " + c.text);
+        EXPECT_EQ(find(oneRule(std::string(R"("regex":")") + c.regex + R"(","allowlists":[])"), c.text).has_value(),
+                  c.found);
+    }
+
+    // The global allowlist is one alternation: the "(?i)" of its first pattern holds in the others.
+    const std::string global =
+        R"({"target":"secret","requireAll":false,"regexes":["(?i)^foo$","^bar$"],"stopwords":[]})";
+    const auto rules = oneRule(R"j("regex":"tok=(\\w+)","allowlists":[])j", global);
+    EXPECT_FALSE(find(rules, "tok=BAR"));
+    EXPECT_FALSE(find(rules, "tok=Foo"));
+    EXPECT_TRUE(find(rules, "tok=BAZ"));
+    // A rule's own allowlist keeps its patterns apart.
+    const std::string own =
+        R"("allowlists":[{"target":"secret","requireAll":false,"regexes":["(?i)^foo$","^bar$"],"stopwords":[]}])";
+    EXPECT_TRUE(find(oneRule(R"j("regex":"tok=(\\w+)",)j" + own), "tok=BAR"));
+}
+
+TEST(GitleaksMatcherTest, AnAlternativeWithoutTheKeyWordGroupIsFoundAnywhere)
+{
+    // The shape the fast search takes, but a match of the second alternative needs no "tok" near it.
+    const auto rules =
+        oneRule(R"j("regex":"(?i)[\\w.-]{0,50}?(?:tok)=([a-z]{8})|\\b(ATATT3[A-Z]{6})\\b","allowlists":[])j");
+    const std::string far = "tok is mentioned here\n" + std::string(300, '.') + " ATATT3ABCDEF\n";
+    EXPECT_TRUE(find(rules, far));
+    EXPECT_TRUE(find(rules, "a tok=abcdefgh"));
+    EXPECT_FALSE(find(rules, "tok " + std::string(300, '.') + " ATATT3ABC"));
+}
+
 TEST(GitleaksMatcherTest, RuleSetThatDoesNotDecodeFindsNothing)
 {
     const char* texts[] = {

@@ -10,6 +10,7 @@
 #include "core/base/UnicodeText.h"
 #include "core/secrets/GitleaksConfig.h"
 #include "core/secrets/GitleaksRulesJson.h"
+#include "core/secrets/GoPattern.h"
 #include "core/secrets/ProbedPattern.h"
 
 using namespace morvel;
@@ -77,7 +78,7 @@ TEST(ProbedPatternTest, FindsExactlyTheMatchesOfThePlainSearch)
             continue;
         ++probedRules;
         SCOPED_TRACE(rule.id);
-        const auto plain = plainMatches(*Regex::compile(rule.regex), text);
+        const auto plain = plainMatches(*Regex::compile(GoPattern::asIcu(rule.regex)), text);
         matches += plain.size();
         EXPECT_EQ(probedMatches(*probed, text), plain);
     }
@@ -100,6 +101,9 @@ TEST(ProbedPatternTest, OtherShapesAreSearchedAsWritten)
         "(?i)[\\w.-]{0,50}?key",      // no group
         "(?i)[\\w.-]{0,50}?(?:key",   // the group does not close
         "(?i)[\\w.-]{0,60}?(?:key)",  // a longer prefix
+        // an alternative that does without the group
+        "(?i)[\\w.-]{0,50}?(?:key)=x|ATATT3",
+        "[\\w.-]{0,50}?(?i:[\\w.-]{0,50}?(?:key)=x|ATATT3)",
     };
     for (const char* pattern : patterns) {
         SCOPED_TRACE(pattern);
