@@ -5,20 +5,25 @@
 
 namespace morvel {
 
-// defaults.json on disk: folder 0700, file 0600, written atomically. A file that does not parse as
-// a JSON object is moved aside ("<name>.unreadable-<UTC time>") rather than overwritten later.
+// defaults.json on disk: folder 0700, file 0600, written atomically, one key to a line. A file that
+// does not parse as a JSON object, or nests deeper than any stored value does, is moved aside
+// ("<name>.unreadable-<UTC time>") rather than overwritten later.
 class JsonDefaultsFile final : public DefaultsFile {
 public:
     explicit JsonDefaultsFile(QString path);
     // $XDG_CONFIG_HOME/Morvel/defaults.json, else ~/.config/Morvel/defaults.json.
     static QString standardPath();
+    // Deeper documents are not parsed: readers of JSON values recurse.
+    static constexpr int maxDepth = 16;
 
     nlohmann::json load() override;
+    std::optional<std::string> unreadableKeptAt() const override { return unreadableKeptAt_; }
     bool save(const nlohmann::json& object) override;
     const QString& path() const { return path_; }
 
 private:
     QString path_;
+    std::optional<std::string> unreadableKeptAt_;
 };
 
 }

@@ -82,7 +82,7 @@ void BridgeHost::answerAlone(int browserIn, int browserOut)
 {
     readFrames(browserIn, [&](std::string payload) {
         std::optional<std::string> id;
-        if (RequestAnnotation::depth(payload) <= RequestAnnotation::maxDepth) {
+        if (Json::nestingDepth(payload) <= RequestAnnotation::maxDepth) {
             const auto request = Json::Value::parse(payload, nullptr, false);
             if (request.is_object() && request.contains("id") && request["id"].is_string())
                 id = request["id"].get<std::string>();

@@ -226,39 +226,6 @@ std::string quoted(const std::string& text) { return JsonWriter::write(nlohmann:
 
 }
 
-int RequestAnnotation::depth(std::string_view json)
-{
-    int current = 0;
-    int deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < json.size(); ++i) {
-        const char c = json[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        switch (c) {
-        case '"':
-            inString = true;
-            break;
-        case '[':
-        case '{':
-            deepest = std::max(deepest, ++current);
-            break;
-        case ']':
-        case '}':
-            --current;
-            break;
-        default:
-            break;
-        }
-    }
-    return deepest;
-}
-
 std::string RequestAnnotation::annotated(std::string payload,
                                          const std::optional<BridgeProtocol::BrowserIdentity>& browser)
 {

@@ -14,8 +14,6 @@ struct RequestAnnotation {
     // "browser" is added when absent (kept when present), "browserBundleID" always set. A
     // payload that is not a JSON object, or no known browser, passes unchanged.
     static std::string annotated(std::string payload, const std::optional<BridgeProtocol::BrowserIdentity>& browser);
-    // Nesting depth of arrays and objects, counted outside strings.
-    static int depth(std::string_view json);
 };
 
 }

@@ -1,5 +1,7 @@
 #include "core/base/Json.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace morvel {
@@ -46,6 +48,39 @@ std::optional<Json::Value> Json::parse(std::string_view text)
 }
 
 bool Json::isValid(std::string_view text) { return Value::accept(text.begin(), text.end()); }
+
+int Json::nestingDepth(std::string_view text)
+{
+    int current = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            deepest = std::max(deepest, ++current);
+            break;
+        case ']':
+        case '}':
+            --current;
+            break;
+        default:
+            break;
+        }
+    }
+    return deepest;
+}
 
 std::optional<std::string> Json::write(const Value& value) { return writeChecked(value); }
 

@@ -24,6 +24,9 @@ struct Json {
     static std::optional<Value> parse(std::string_view text);
     // Strict validity test without building a document (no comments, no trailing commas).
     static bool isValid(std::string_view text);
+    // How deep arrays and objects nest in a JSON text, counted outside strings in one pass; for
+    // refusing a document before a reader that recurses meets it.
+    static int nestingDepth(std::string_view text);
 
     // Compact text. Nothing when the value holds a non-finite double (nlohmann would write null);
     // invalid UTF-8 in strings is replaced by U+FFFD rather than thrown on.

@@ -45,8 +45,6 @@ TEST(RequestAnnotationTest, DeepDocumentsPassUnchanged)
 {
     const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     EXPECT_EQ(RequestAnnotation::annotated(deep, BridgeProtocol::BrowserIdentity{"Chromium", "chromium"}), deep);
-    EXPECT_EQ(RequestAnnotation::depth(R"({"a":"[[[{{","b":[{}],"c":"\"["})"), 3);
-    EXPECT_EQ(RequestAnnotation::depth(std::string(512, '[') + std::string(512, ']')), 512);
 }
 
 }

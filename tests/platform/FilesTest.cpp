@@ -47,18 +47,57 @@ TEST(FilesTest, DefaultsFileKeepsTypesAndIsPrivate)
 
 TEST(FilesTest, AnUnreadableDefaultsFileIsMovedAsideNotOverwritten)
 {
-    for (const QByteArray& damaged : {QByteArray("{\"a\": 1,"), QByteArray("[1, 2]"), QByteArray("\xff\xfe")}) {
-        SCOPED_TRACE(damaged.toStdString());
+    const auto nested = [](int levels) {
+        return QByteArray("{\"a\": ") + QByteArray(levels - 1, '[') + QByteArray(levels - 1, ']') + "}";
+    };
+    const QByteArray damaged[] = {
+        QByteArray("{\"a\": 1,"),
+        QByteArray("[1, 2]"),
+        QByteArray("\xff\xfe"),
+        QByteArray("{\"a\": \"\xc3\x28\"}"),  // invalid UTF-8 in a string
+        QByteArray("{\"a\": 1e400}"),
+        nested(JsonDefaultsFile::maxDepth + 1),
+        nested(1000000),
+        QByteArray(1000000, '['),
+    };
+    for (const QByteArray& bytes : damaged) {
+        SCOPED_TRACE(bytes.left(40).toStdString());
         QTemporaryDir home;
         const QString path = home.filePath(QStringLiteral("defaults.json"));
-        write(path, damaged);
+        write(path, bytes);
         JsonDefaultsFile file(path);
         EXPECT_EQ(file.load(), json::object());
-        ASSERT_TRUE(file.save(json{{"fresh", true}}));
         const QStringList aside = QDir(home.path()).entryList({QStringLiteral("defaults.json.unreadable-*")});
         ASSERT_EQ(aside.size(), 1);
-        EXPECT_EQ(read(home.filePath(aside.first())), damaged);
+        EXPECT_EQ(file.unreadableKeptAt(), home.filePath(aside.first()).toStdString());
+        ASSERT_TRUE(file.save(json{{"fresh", true}}));
+        EXPECT_EQ(read(home.filePath(aside.first())), bytes);
     }
+
+    // As deep as allowed reads; a readable file leaves nothing aside.
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("defaults.json"));
+    write(path, nested(JsonDefaultsFile::maxDepth));
+    JsonDefaultsFile file(path);
+    EXPECT_TRUE(file.load().contains("a"));
+    EXPECT_EQ(file.unreadableKeptAt(), std::nullopt);
+}
+
+TEST(FilesTest, DefaultsAreWrittenOneKeyToALineWithoutIndentingDeepValues)
+{
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("defaults.json"));
+    json deep = "bottom";
+    for (int i = 1; i < JsonDefaultsFile::maxDepth; ++i)
+        deep = json::array({deep});
+    const json values{{"captureDiagnostics", true}, {"deep", deep}, {"tips", {{"$data", "e30="}}}};
+    JsonDefaultsFile file(path);
+    ASSERT_TRUE(file.save(values));
+    EXPECT_EQ(read(path), QByteArray("{\n\t\"captureDiagnostics\": true,\n\t\"deep\": ")
+                              + QByteArray::fromStdString(deep.dump()) + ",\n\t\"tips\": {\"$data\":\"e30=\"}\n}\n");
+    EXPECT_EQ(JsonDefaultsFile(path).load(), values);
+    ASSERT_TRUE(file.save(json::object()));
+    EXPECT_EQ(JsonDefaultsFile(path).load(), json::object());
 }
 
 TEST(FilesTest, AutostartEntry)

@@ -125,5 +125,13 @@ TEST(JsonTest, StrictValidity)
     }
 }
 
+TEST(JsonTest, NestingDepthCountsOutsideStrings)
+{
+    EXPECT_EQ(Json::nestingDepth(R"({"a":"[[[{{","b":[{}],"c":"\"["})"), 3);
+    EXPECT_EQ(Json::nestingDepth("1"), 0);
+    EXPECT_EQ(Json::nestingDepth(std::string(512, '[') + std::string(512, ']')), 512);
+    EXPECT_EQ(Json::nestingDepth(std::string(1000000, '[')), 1000000);  // unclosed: still counted, not parsed
+}
+
 }
 }
