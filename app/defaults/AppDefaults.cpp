@@ -92,6 +92,20 @@ AppDefaults::AppDefaults(DefaultsFile& file, Scheduler& scheduler)
 {
     if (!values_.is_object())
         values_ = json::object();
+    if (const auto keptAt = file.unreadableKeptAt()) {
+        foundUnreadable_ = true;
+        set(standInKey, *keptAt);
+    }
+}
+
+std::optional<std::string> AppDefaults::standingInFor() const { return string(standInKey); }
+
+bool AppDefaults::endStandIn()
+{
+    if (!contains(standInKey))
+        return false;
+    remove(standInKey);
+    return true;
 }
 
 std::optional<json> AppDefaults::find(const std::string& key) const

@@ -23,8 +23,14 @@ class Scheduler;
 //   doubleValue         0/1       value              leading number, else 0         0             0
 //
 // Byte values are stored as {"$data": "<base64>"}; a null reads as absent.
+//
+// When the file cannot be read, the defaults stand in for it: its values are not the user's, so
+// nothing may act on them for good (the history is not trimmed). That lasts, across launches,
+// until a setting is saved; the file's new place is kept under `standInKey` meanwhile.
 class AppDefaults {
 public:
+    static constexpr const char* standInKey = "morvel.defaultsStandInFor";
+
     AppDefaults(DefaultsFile& file, Scheduler& scheduler);
     AppDefaults(const AppDefaults&) = delete;
     AppDefaults& operator=(const AppDefaults&) = delete;
@@ -55,6 +61,13 @@ public:
     // Writes pending changes now.
     void flush();
 
+    // Where the unreadable file is kept, while the defaults stand in for it.
+    std::optional<std::string> standingInFor() const;
+    // Whether this launch found the file unreadable (and so began standing in).
+    bool foundUnreadable() const { return foundUnreadable_; }
+    // A setting was saved: the values are the user's from now on. True when they stood in until now.
+    bool endStandIn();
+
 private:
     std::optional<nlohmann::json> find(const std::string& key) const;
     void changed();
@@ -65,6 +78,7 @@ private:
     nlohmann::json values_;
     bool dirty_ = false;
     bool flushScheduled_ = false;
+    bool foundUnreadable_ = false;
 };
 
 }

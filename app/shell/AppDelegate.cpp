@@ -43,6 +43,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -157,6 +158,7 @@ void AppDelegate::startApp(bool askForAccessibility)
     startPopup();
     toasts_ = std::make_unique<ToastCenter>(*scheduler_);
     toasts_->setPopupFrame([this] { return statusBar_->openPopupFrame(); });
+    reportDefaultsStandingIn();
 
     captureLog().logLaunchSnapshot(launchFacts());
 
@@ -265,6 +267,25 @@ void AppDelegate::quit()
         quitConfirmation_->confirmAndQuit();
     else
         QCoreApplication::quit();
+}
+
+// Settings that are defaults standing in for an unreadable file: the log says so at every launch
+// until a setting is saved; the launch that found the file also tells the user where it is kept.
+void AppDelegate::reportDefaultsStandingIn()
+{
+    const auto keptAt = defaults_->standingInFor();
+    if (!keptAt)
+        return;
+    SystemLog::write("Morvel: the settings are defaults standing in for the unreadable file kept at " + *keptAt
+                     + "; the history is not trimmed until a setting is saved");
+    if (defaults_->foundUnreadable()) {
+        // The toast holds one short line: the folder, written from the home folder.
+        QString folder = QFileInfo(QString::fromStdString(*keptAt)).absolutePath();
+        const QString home = QDir::homePath();
+        if (folder.startsWith(home + QLatin1Char('/')))
+            folder = QStringLiteral("~") + folder.mid(home.size());
+        toasts_->show(QStringLiteral("Settings unreadable, kept in %1").arg(folder), QStringLiteral("\u26A0\uFE0F"));
+    }
 }
 
 // The one clip store, in the data folder made at launch; settings are read when a rule needs them.

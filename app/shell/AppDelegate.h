@@ -63,6 +63,7 @@ private:
     SettingsStore& settings();
     CaptureLog& captureLog();
     QQmlEngine& engine();
+    void reportDefaultsStandingIn();
     void openStore();
     void startSync();
     void startCapture();

@@ -177,10 +177,34 @@ SettingsStore::SettingsStore(AppDefaults& defaults, LoginItem& loginItem, Settin
 {
 }
 
+// Saving a setting the user chose ends defaults standing in for an unreadable file, and trimming
+// goes ahead; what the program keeps track of itself (screens and offers seen) does not.
+bool SettingsStore::endsStandIn(const char* name)
+{
+    static const std::set<std::string_view> bookkeeping = {"knownScreens", "knownNotchScreens", "notchAppsOffered"};
+    return !bookkeeping.contains(name) && defaults_.endStandIn();
+}
+
+void SettingsStore::save(const char* name, json value)
+{
+    const bool endedStandIn = endsStandIn(name);
+    defaults_.set(key(name), std::move(value));
+    if (endedStandIn && hooks_.enforceHistoryLimit)
+        hooks_.enforceHistoryLimit();
+}
+
+void SettingsStore::saveData(const char* name, const QByteArray& bytes)
+{
+    const bool endedStandIn = endsStandIn(name);
+    defaults_.setData(key(name), bytes);
+    if (endedStandIn && hooks_.enforceHistoryLimit)
+        hooks_.enforceHistoryLimit();
+}
+
 void SettingsStore::setBool(Published<bool>& property, const char* name, bool value)
 {
     property.publish(value);
-    defaults_.set(key(name), value);
+    save(name, value);
 }
 
 void SettingsStore::setClampedDouble(Published<double>& property, const char* name, double value, double low,
@@ -194,13 +218,13 @@ void SettingsStore::setClampedDouble(Published<double>& property, const char* na
         setClampedDouble(property, name, bounded, low, high);
         return;
     }
-    defaults_.set(key(name), value);
+    save(name, value);
 }
 
 void SettingsStore::setStringSet(Published<StringSet>& property, const char* name, const StringSet& value)
 {
     property.publish(value);
-    defaults_.set(key(name), stringArray(value));
+    save(name, stringArray(value));
 }
 
 void SettingsStore::setHistoryLimit(long long value)
@@ -211,7 +235,7 @@ void SettingsStore::setHistoryLimit(long long value)
         setHistoryLimit(bounded);
         return;
     }
-    defaults_.set(key("historyLimit"), value);
+    save("historyLimit", value);
     if (hooks_.enforceHistoryLimit)
         hooks_.enforceHistoryLimit();
 }
@@ -228,7 +252,7 @@ void SettingsStore::setSyncEnabled(bool value) { setBool(syncEnabled_, "syncEnab
 void SettingsStore::setSyncScope(SyncScope value)
 {
     syncScope_.publish(value);
-    defaults_.set(key("syncScope"), SyncScopes::toString(value));
+    save("syncScope", SyncScopes::toString(value));
 }
 
 void SettingsStore::setSyncSensitive(bool value) { setBool(syncSensitive_, "syncSensitive", value); }
@@ -244,7 +268,7 @@ void SettingsStore::setExcludedApps(const QStringList& value)
     json array = json::array();
     for (const QString& name : value)
         array.push_back(name.toStdString());
-    defaults_.set(key("excludedApps"), array);
+    save("excludedApps", array);
 }
 
 void SettingsStore::setAiIntelligenceEnabled(bool value)
@@ -265,7 +289,7 @@ void SettingsStore::setSpotlightIndexingEnabled(bool value)
     spotlightIndexingEnabled_.publish(value);
     if (value == before)
         return;
-    defaults_.set(key("spotlightIndexing"), value);
+    save("spotlightIndexing", value);
     const auto& hook = value ? hooks_.indexAllClips : hooks_.purgeClipIndex;
     if (hook)
         hook();
@@ -278,20 +302,20 @@ void SettingsStore::setCaptureEnabled(bool value) { setBool(captureEnabled_, "ca
 void SettingsStore::setSkin(Skin value)
 {
     skin_.publish(value);
-    defaults_.set(key("skin"), Skins::toString(value));
+    save("skin", Skins::toString(value));
 }
 
 void SettingsStore::setCuttingBoardMat(const CuttingBoardMat& value)
 {
     cuttingBoardMat_.publish(value);
     if (const auto text = value.toJson())
-        defaults_.setData(key("cuttingBoardMat"), QByteArray::fromStdString(*text));
+        saveData("cuttingBoardMat", QByteArray::fromStdString(*text));
 }
 
 void SettingsStore::setHotkeys(const HotkeyCombo::Map& value)
 {
     hotkeys_.publish(value);
-    defaults_.setData(key("hotkeys"), QByteArray::fromStdString(HotkeyCombo::encodeMap(value)));
+    saveData("hotkeys", QByteArray::fromStdString(HotkeyCombo::encodeMap(value)));
 }
 
 void SettingsStore::setNotchHoverEnabled(bool value) { setBool(notchHoverEnabled_, "notchHoverEnabled", value); }
@@ -314,13 +338,13 @@ void SettingsStore::setNotchHoverDelay(double value)
 void SettingsStore::setNotchPlacement(ZonePlacement value)
 {
     notchPlacement_.publish(value);
-    defaults_.set(key("notchPlacement"), toString(value));
+    save("notchPlacement", toString(value));
 }
 
 void SettingsStore::setHoverScreenChoice(HoverScreenChoice value)
 {
     hoverScreenChoice_.publish(value);
-    defaults_.set(key("hoverScreens"), toString(value));
+    save("hoverScreens", toString(value));
 }
 
 void SettingsStore::setHoverScreenIDs(const StringSet& value)
@@ -334,7 +358,7 @@ void SettingsStore::setKnownScreenNames(const ScreenNames& value)
     json object = json::object();
     for (const auto& [id, name] : value)
         object[id.toStdString()] = name.toStdString();
-    defaults_.set(key("knownScreens"), object);
+    save("knownScreens", object);
 }
 
 void SettingsStore::setKnownNotchScreenIDs(const StringSet& value)
@@ -369,20 +393,20 @@ void SettingsStore::setJotCategories(const std::set<ClipCategory>& value)
     json array = json::array();
     for (ClipCategory category : value)  // declaration order, so the file stays stable
         array.push_back(ClipCategories::toString(category));
-    defaults_.set(key("jotCategories"), array);
+    save("jotCategories", array);
 }
 
 void SettingsStore::setJotCorner(JotCorner value)
 {
     jotCorner_.publish(value);
-    defaults_.set(key("jotCorner"), toString(value));
+    save("jotCorner", toString(value));
 }
 
 void SettingsStore::setJotCustomFraction(QPointF value)
 {
     jotCustomFraction_.publish(value);
-    defaults_.set(key("jotCustomX"), value.x());
-    defaults_.set(key("jotCustomY"), value.y());
+    save("jotCustomX", value.x());
+    save("jotCustomY", value.y());
 }
 
 void SettingsStore::setJotHoldSeconds(double value)
@@ -398,13 +422,13 @@ void SettingsStore::setPasteSpeedMultiplier(double value)
         setPasteSpeedMultiplier(bounded);
         return;
     }
-    defaults_.set(key("pasteSpeedMultiplier"), value);
+    save("pasteSpeedMultiplier", value);
 }
 
 void SettingsStore::setLaunchAtLogin(bool value)
 {
     launchAtLogin_.publish(value);
-    defaults_.set(key("launchAtLogin"), value);
+    save("launchAtLogin", value);
     const QString failure = value ? loginItem_.registerItem() : loginItem_.unregisterItem();
     if (!failure.isEmpty()) {
         SystemLog::write(std::string("Morvel: launch-at-login ") + (value ? "register" : "unregister")

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
 namespace morvel {
@@ -119,6 +120,9 @@ public:
     void setLaunchAtLogin(bool value);
 
 private:
+    bool endsStandIn(const char* name);
+    void save(const char* name, nlohmann::json value);
+    void saveData(const char* name, const QByteArray& bytes);
     void setBool(Published<bool>& property, const char* key, bool value);
     void setClampedDouble(Published<double>& property, const char* key, double value, double low, double high);
     void setStringSet(Published<StringSet>& property, const char* key, const StringSet& value);

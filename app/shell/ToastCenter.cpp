@@ -3,12 +3,14 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace morvel {
 
@@ -80,8 +82,11 @@ void ToastCenter::show(const QString& message, const QString& icon)
         build();
     iconLabel_->setText(icon);
     const int chrome = 14 + iconLabel_->sizeHint().width() + 7 + 14;
-    const int width = std::clamp(chrome + label_->fontMetrics().horizontalAdvance(message), kMinWidth, kMaxWidth);
-    label_->setText(label_->fontMetrics().elidedText(message, Qt::ElideRight, width - chrome));
+    // Fractional advances: a text measured in whole pixels can be a fraction wider and be elided.
+    const QFontMetricsF metrics(label_->font());
+    const int advance = static_cast<int>(std::ceil(metrics.horizontalAdvance(message)));
+    const int width = std::clamp(chrome + advance, kMinWidth, kMaxWidth);
+    label_->setText(metrics.elidedText(message, Qt::ElideRight, width - chrome));
 
     QRect screen(0, 0, 1440, 900);
     if (QScreen* primary = QGuiApplication::primaryScreen())

@@ -146,6 +146,7 @@ public:
     void remove(const Uuid& id);
 
     // History limit, clearing and disk usage.
+    // Nothing is trimmed while the defaults stand in for an unreadable file (AppDefaults).
     void enforceLimit();
     void clear(bool includingPinned);
     // The completion runs on the main thread.

@@ -1,5 +1,6 @@
 #include "app/store/ClipboardStore.h"
 
+#include "app/defaults/AppDefaults.h"
 #include "app/store/PayloadFiles.h"
 #include "platform/DiskUsage.h"
 #include "core/store/HistoryClearPolicy.h"
@@ -107,6 +108,9 @@ void ClipboardStore::dropClips(const std::vector<int>& indices, SyncDeletionReas
 void ClipboardStore::enforceLimit()
 {
     if (services_.historyUnlimited && services_.historyUnlimited())
+        return;
+    // A limit that was not read from the user's file deletes nothing for good.
+    if (services_.defaults.standingInFor())
         return;
     const long long limit = services_.historyLimit ? services_.historyLimit() : 50;
     const auto indices = HistoryTrimPolicy::indicesToDrop(

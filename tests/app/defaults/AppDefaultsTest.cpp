@@ -111,5 +111,28 @@ TEST(AppDefaultsTest, NonFiniteNumbersAreRefused)
     EXPECT_FALSE(defaults.contains("nested"));
 }
 
+TEST(AppDefaultsTest, DefaultsStandInForAnUnreadableFileUntilASettingIsSaved)
+{
+    MemoryDefaultsFile file;
+    file.unreadable = "/home/u/.config/Morvel/defaults.json.unreadable-20250602T100000Z";
+    ManualScheduler scheduler;
+    {
+        AppDefaults defaults(file, scheduler);
+        EXPECT_TRUE(defaults.foundUnreadable());
+        EXPECT_EQ(defaults.standingInFor(), file.unreadable);
+        scheduler.advance(1);  // written at once, so the next launch stands in too
+        EXPECT_EQ(file.stored[AppDefaults::standInKey], *file.unreadable);
+    }
+    file.unreadable.reset();
+    AppDefaults next(file, scheduler);
+    EXPECT_FALSE(next.foundUnreadable());
+    EXPECT_EQ(next.standingInFor(), "/home/u/.config/Morvel/defaults.json.unreadable-20250602T100000Z");
+    EXPECT_TRUE(next.endStandIn());
+    EXPECT_FALSE(next.endStandIn());
+    next.flush();
+    EXPECT_FALSE(file.stored.contains(AppDefaults::standInKey));
+    EXPECT_EQ(AppDefaults(file, scheduler).standingInFor(), std::nullopt);
+}
+
 }
 }

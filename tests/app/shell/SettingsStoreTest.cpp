@@ -239,6 +239,22 @@ TEST(SettingsStoreTest, NaNIsRefusedByTheOtherClampedDoubles)
     EXPECT_FALSE(f.defaults.contains("morvel.settings.autoCloseDelay"));
 }
 
+TEST(SettingsStoreTest, ASavedSettingEndsDefaultsStandingInForAnUnreadableFile)
+{
+    Fixture f(json{{AppDefaults::standInKey, "/home/u/.config/Morvel/defaults.json.unreadable-20250602T100000Z"}});
+    // What the program notes for itself is no choice of the user's.
+    f.settings.setKnownScreenNames({{"display-1", "Built-in"}});
+    f.settings.setKnownNotchScreenIDs({"display-1"});
+    f.settings.setNotchAppsOffered({"org.gnome.Nautilus"});
+    EXPECT_TRUE(f.defaults.standingInFor());
+    EXPECT_EQ(f.trims, 0);
+    f.settings.setTipsEnabled(false);
+    EXPECT_FALSE(f.defaults.standingInFor());
+    EXPECT_EQ(f.trims, 1);  // the history limit now holds
+    f.settings.setCaptureEnabled(false);
+    EXPECT_EQ(f.trims, 1);
+}
+
 TEST(SettingsStoreTest, SpotlightSwitchActsOnlyOnAChange)
 {
     Fixture f;
