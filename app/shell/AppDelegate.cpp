@@ -12,6 +12,7 @@
 #include "app/shell/MoveToApplicationsWindow.h"
 #include "app/shell/QuitConfirmation.h"
 #include "app/shell/SettingsStore.h"
+#include "app/shell/StoreOpenAlert.h"
 #include "app/shell/tray/StatusBarController.h"
 #include "app/shell/tips/TipEngine.h"
 #include "app/shell/ToastCenter.h"
@@ -21,6 +22,7 @@
 #include "app/popup/Popup.h"
 #include "app/popup/module/PopupModule.h"
 #include "app/store/ClipboardStore.h"
+#include "app/store/StoreOpenError.h"
 #include "app/sync/SyncAccount.h"
 #include "app/sync/SyncCoordinator.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
@@ -296,6 +298,36 @@ void AppDelegate::openStore()
         return;
     }
     clipboard_ = std::make_unique<QtClipboard>();
+    // A store that cannot be opened is left as it is: the user quits, or starts with an empty
+    // history while the old file is kept aside.
+    QString setAsideFailure;
+    while (!store_) {
+        try {
+            store_ = std::make_unique<ClipboardStore>(storeServices());
+        } catch (const StoreOpenError& failure) {
+            const QString reason = failure.reason() + setAsideFailure;
+            SystemLog::write(
+                ("Morvel: failed to create SQLite container for " + failure.path() + ": " + reason).toStdString());
+            if (StoreOpenAlert::run(failure.path(), reason) == StoreOpenChoice::quit) {
+                QCoreApplication::quit();
+                return;
+            }
+            QString error;
+            const auto aside = ClipboardStore::setStoreFileAside(*dataHome_, &error);
+            setAsideFailure = aside ? QString() : QStringLiteral(" (it could not be moved aside: %1)").arg(error);
+            if (aside)
+                SystemLog::write("Morvel: the clip store that could not be opened is kept at " + aside->toStdString());
+        }
+    }
+    store_->removeTemporaryPasteFolders();
+    // The secret rules take a few hundred milliseconds to compile: do it before the first copy, off this thread.
+    QThreadPool::globalInstance()->start([] { SensitiveDataDetector::prepare(); });
+    startCapture();
+    startSync();
+}
+
+StoreServices AppDelegate::storeServices()
+{
     StoreServices services{*defaults_, *scheduler_, *clipboard_, *dataHome_, qEnvironmentVariable("XDG_RUNTIME_DIR"),
                            {},         {},          {},          {},         {},
                            {},         {},          {},          {},         {}};
@@ -305,12 +337,7 @@ void AppDelegate::openStore()
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.systemLog = [](const QString& line) { SystemLog::write(line.toStdString()); };
     services.toast = [this](const QString& message, const QString& icon) { toasts_->show(message, icon); };
-    store_ = std::make_unique<ClipboardStore>(std::move(services));
-    store_->removeTemporaryPasteFolders();
-    // The secret rules take a few hundred milliseconds to compile: do it before the first copy, off this thread.
-    QThreadPool::globalInstance()->start([] { SensitiveDataDetector::prepare(); });
-    startCapture();
-    startSync();
+    return services;
 }
 
 // Sync follows its settings from here on; its first connection reads the Secret Service off this thread.

@@ -3,6 +3,7 @@
 
 #include "app/shell/AppMover.h"
 #include "app/shell/CaptureLog.h"
+#include "app/store/StoreServices.h"
 
 #include <QAction>
 #include <QList>
@@ -66,6 +67,7 @@ private:
     void reportDefaultsStandingIn();
     void openStore();
     void startSync();
+    StoreServices storeServices();
     void startCapture();
     void startPopup();
     // The popup's view in the panel, once the store and capture run.

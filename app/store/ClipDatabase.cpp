@@ -120,13 +120,43 @@ std::unique_ptr<ClipDatabase> ClipDatabase::open(const std::string& path, std::s
     }
     std::unique_ptr<ClipDatabase> database(new ClipDatabase(db));
     database->setBusyTimeout(2000);
-    static const std::string createTable = schema();
     // The clips are read once, at start, and then written a row at a time: a small page cache
     // serves both (the default 2 MB would stay allocated after the first read).
-    if (!database->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -256;", error)
-        || !database->exec(createTable.c_str(), error) || !database->exec("PRAGMA user_version = 1;", error))
+    if (!database->exec("PRAGMA cache_size = -256;", error))
+        return nullptr;
+    // Nothing is written before the version is read: a file that turns out unreadable, or that a
+    // newer version wrote, is left as it was.
+    const auto version = database->userVersion(error);
+    if (!version)
+        return nullptr;
+    if (*version > kVersion) {
+        if (error)
+            *error = "it was written by a newer version of Morvel (store version " + std::to_string(*version)
+                     + "; this version reads version " + std::to_string(kVersion) + ")";
+        return nullptr;
+    }
+    static const std::string createTable = schema();
+    if (!database->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", error)
+        || !database->exec(createTable.c_str(), error))
+        return nullptr;
+    if (*version < kVersion
+        && !database->exec(("PRAGMA user_version = " + std::to_string(kVersion) + ";").c_str(), error))
         return nullptr;
     return database;
+}
+
+std::optional<int> ClipDatabase::userVersion(std::string* error)
+{
+    sqlite3_stmt* statement = prepare("PRAGMA user_version");
+    const int rc = statement ? sqlite3_step(statement) : SQLITE_ERROR;
+    if (rc != SQLITE_ROW) {
+        if (error)
+            *error = lastError();
+        return std::nullopt;
+    }
+    const int version = sqlite3_column_int(statement, 0);
+    sqlite3_reset(statement);
+    return version;
 }
 
 void ClipDatabase::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }

@@ -58,7 +58,12 @@ public:
     ClipDatabase(const ClipDatabase&) = delete;
     ClipDatabase& operator=(const ClipDatabase&) = delete;
 
-    // Opens or creates the file; nothing and an error text when it cannot.
+    // The store version this program writes (PRAGMA user_version).
+    static constexpr int kVersion = 1;
+
+    // Opens or creates the file; nothing and an error text when it cannot be read, or was written
+    // by a newer version. Then the file is left as it was: it is read before anything is written,
+    // and a lower version than its own is never written into it.
     static std::unique_ptr<ClipDatabase> open(const std::string& path, std::string* error = nullptr);
 
     void setBusyTimeout(int milliseconds);
@@ -97,6 +102,7 @@ private:
     using Operation = std::variant<Upsert, Update, Delete, DeleteAll>;
 
     explicit ClipDatabase(sqlite3* db);
+    std::optional<int> userVersion(std::string* error);
     bool exec(const char* sql, std::string* error);
     sqlite3_stmt* prepare(const std::string& sql);
     bool run(const Operation& operation);

@@ -3,11 +3,13 @@
 #include "app/defaults/AppDefaults.h"
 #include "app/store/thumbnails/DocumentThumbnailer.h"
 #include "app/store/PayloadFiles.h"
+#include "app/store/StoreOpenError.h"
 #include "app/store/thumbnails/VideoThumbnailer.h"
 #include "core/base/CNumber.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,12 +39,12 @@ ClipboardStore::ClipboardStore(StoreServices services, QObject* parent)
     if (QImageReader::allocationLimit() < 1024)
         QImageReader::setAllocationLimit(1024);
 
-    const QString folder = dataFolder();
+    const QString path = dataFolder() + QStringLiteral("/morvel.store");
     std::string error;
-    database_ = ClipDatabase::open((folder + QStringLiteral("/morvel.store")).toStdString(), &error);
+    database_ = ClipDatabase::open(path.toStdString(), &error);
     if (!database_)
-        qFatal("Morvel: failed to create SQLite container: %s", error.c_str());
-    QFile::setPermissions(folder + QStringLiteral("/morvel.store"), QFile::ReadOwner | QFile::WriteOwner);
+        throw StoreOpenError(path, QString::fromStdString(error));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 
     auto& defaults = services_.defaults;
     pinboards_ = defaults.stringList(pinboardsKey).value_or(std::vector<std::string>{});
@@ -57,6 +59,30 @@ ClipboardStore::ClipboardStore(StoreServices services, QObject* parent)
     loadFromStore();
     importLegacyPelloryStoreIfNeeded();
     removeTemporaryPasteFolders();
+}
+
+std::optional<QString> ClipboardStore::setStoreFileAside(const QString& supportRoot, QString* error)
+{
+    const QString path = supportRoot + QStringLiteral("/Morvel/morvel.store");
+    const QString aside = path + QStringLiteral(".unreadable-")
+                          + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    // The log goes with its file, the log first: under the new name they still open as one, and a
+    // log left behind would be read into the next store. A move that fails undoes the others.
+    std::vector<QString> moved;
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QString()}) {
+        QFile file(path + suffix);
+        if (!file.exists())
+            continue;
+        if (!file.rename(aside + suffix)) {
+            if (error)
+                *error = file.errorString();
+            for (const QString& done : moved)
+                QFile::rename(aside + done, path + done);
+            return std::nullopt;
+        }
+        moved.push_back(suffix);
+    }
+    return aside;
 }
 
 ClipboardStore::~ClipboardStore()
@@ -127,11 +153,9 @@ void ClipboardStore::loadFromStore()
                 ++undecodable;
         },
         &error);
-    if (!read) {
-        items_.clear();
-        systemLog(QStringLiteral("Morvel: fetching clips failed — %1").arg(QString::fromStdString(error)));
-        return;
-    }
+    // A store whose records cannot all be read is damaged: nothing is written into it.
+    if (!read)
+        throw StoreOpenError(dataFolder() + QStringLiteral("/morvel.store"), QString::fromStdString(error));
     reindexTexts();
     if (undecodable > 0)
         systemLog(QStringLiteral("Morvel: %1 record(s) could not be decoded (kept in store, omitted from view)")

@@ -45,7 +45,8 @@ public:
         bool operator==(const HistoryUsage&) const = default;
     };
 
-    // Opens (or creates) Morvel/morvel.store; a store that cannot be opened stops the program.
+    // Opens (or creates) Morvel/morvel.store and loads it; throws StoreOpenError when the file
+    // cannot be opened or read, leaving it as it was.
     explicit ClipboardStore(StoreServices services, QObject* parent = nullptr);
     // Saves what is unsaved and removes the private paste folders (the application's quit).
     ~ClipboardStore() override;
@@ -142,6 +143,9 @@ public:
     void writeOwnContent(QMimeData* data);
     // Removes the private folders earlier writes of file clips left (at launch and at quit).
     void removeTemporaryPasteFolders() const;
+    // Moves the store file (and its write-ahead log) aside under "morvel.store.unreadable-<UTC
+    // time>", so that the next store starts empty; the new name, or nothing and why not.
+    static std::optional<QString> setStoreFileAside(const QString& supportRoot, QString* error = nullptr);
 
     void remove(const Uuid& id);
 
