@@ -8,7 +8,8 @@ class QSystemTrayIcon;
 namespace morvel {
 
 // The tray over QSystemTrayIcon (StatusNotifierItem when the desktop has a watcher, else XEmbed).
-// No context menu is set: a right click is reported, and the owner opens its own menu.
+// No context menu is set: a right click is reported, and the owner opens its own menu. Clicks are
+// reported from the event loop, never from inside the icon's own event handling.
 class SystemTray final : public QObject, public Tray {
     Q_OBJECT
 public:
