@@ -169,11 +169,29 @@ void ClipboardStore::save()
 {
     if (!database_->hasChanges())
         return;
-    if (const auto error = database_->save())
-        systemLog(QStringLiteral("Morvel: context.save() failed — %1").arg(QString::fromStdString(*error)));
+    noteSave(database_->save());
 }
 
-void ClipboardStore::saveDirectly() { database_->save(); }
+void ClipboardStore::saveDirectly() { noteSave(database_->save()); }
+
+// Failing saves keep their changes queued for the next save (a full disk frees up, a lock goes).
+// A streak of them is logged and told once, and so is its end.
+void ClipboardStore::noteSave(const std::optional<std::string>& error)
+{
+    if (error) {
+        if (failedSaves_++ == 0) {
+            systemLog(QStringLiteral("Morvel: context.save() failed — %1").arg(QString::fromStdString(*error)));
+            toast(QStringLiteral("Clips can\u2019t be saved: %1").arg(QString::fromStdString(*error)),
+                  QStringLiteral("\u26A0\uFE0F"));
+        }
+        return;
+    }
+    if (failedSaves_ == 0)
+        return;
+    systemLog(QStringLiteral("Morvel: context.save() works again, after %1 failed").arg(failedSaves_));
+    toast(QStringLiteral("Clips are saved again"), QStringLiteral("\u2705"));
+    failedSaves_ = 0;
+}
 
 void ClipboardStore::flush() { save(); }
 

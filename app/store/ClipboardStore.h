@@ -209,6 +209,7 @@ private:
     bool updateRecord(const Uuid& id, ClipDatabase::Changes changes);
     void updatePinboardRecord(const ClipItem& item);
     void saveDirectly();
+    void noteSave(const std::optional<std::string>& error);
 
     // Removal.
     void cleanupFiles(const ClipItem& item);
@@ -242,6 +243,7 @@ private:
     PinboardMeta::Map pinboardMeta_;
     std::vector<std::string> stripOrder_;
     std::optional<std::string> captureRoutePinboard_;
+    int failedSaves_ = 0;  // in a row
     std::optional<Uuid> lastTaggedID_;
     QString incomingFolder_;
 

@@ -239,28 +239,33 @@ TEST(ClipDatabaseTest, FilesOfTheFirstSchemaReadAndWriteAsBefore)
     EXPECT_EQ(records->front(), changed);
 }
 
-TEST_F(StorePersistenceTest, AFailedSaveIsRetriedWithoutLosingClips)
+TEST_F(StorePersistenceTest, FailedSavesAreRetriedAndToldOncePerStreak)
 {
     auto& s = open();
     s.addText("one", std::nullopt, std::nullopt, std::nullopt);
 
-    // Another connection holds the write lock: the save fails and keeps its changes.
+    // Another connection holds the write lock: saves fail and keep their changes.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(dataPath("morvel.store").toUtf8().constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     ClipboardStoreTestAccess::setBusyTimeout(s, 10);
-    s.addText("two", std::nullopt, std::nullopt, std::nullopt);
-    EXPECT_EQ(std::count_if(systemLines.begin(), systemLines.end(),
-                            [](const std::string& l) { return l.starts_with("Morvel: context.save() failed — "); }),
-              1);
+    for (const char* text : {"two", "three", "four"})
+        s.addText(text, std::nullopt, std::nullopt, std::nullopt);
+    s.remove(s.items().back().id);  // a save of its own, failing too
+    EXPECT_EQ(systemLines, (std::vector<std::string>{"Morvel: context.save() failed — database is locked"}));
+    EXPECT_EQ(toasts, (std::vector<std::string>{"Clips can\u2019t be saved: database is locked"}));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
-    s.addText("three", std::nullopt, std::nullopt, std::nullopt);
+    // The next save writes everything and says so.
+    s.addText("five", std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(systemLines.back(), "Morvel: context.save() works again, after 4 failed");
+    EXPECT_EQ(toasts.back(), "Clips are saved again");
+    EXPECT_EQ(toasts.size(), 2u);
     std::vector<std::string> texts;
     for (const auto& item : restart().items())
         texts.push_back(item.content.text());
-    EXPECT_EQ(texts, (std::vector<std::string>{"three", "two", "one"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"five", "four", "three", "two"}));
 }
 
 }
