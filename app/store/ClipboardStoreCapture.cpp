@@ -332,9 +332,8 @@ bool ClipboardStore::addCopiedFile(const QString& path, ClipContent::Kind kind,
     const std::string extension = PayloadFiles::extension(source.filename().string());
     const std::string name = PayloadFiles::freshName(extension.empty() && video ? "mov" : extension);
     const fs::path target(payloadPath(kind, name).toStdString());
-    fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
-    if (error) {
-        fs::remove_all(target);
+    if (!PayloadFiles::copy(source, target, error)) {
+        PayloadFiles::remove(target);
         systemLog((video ? QStringLiteral("Morvel: failed to copy video — %1")
                          : QStringLiteral("Morvel: failed to copy document — %1"))
                       .arg(QString::fromStdString(error.message())));

@@ -82,9 +82,7 @@ bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, boo
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             const QString copy = PayloadFiles::path(folder, name);
             std::error_code error;
-            std::filesystem::copy(
-                source.toStdString(), copy.toStdString(),
-                std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, error);
+            PayloadFiles::copy(source.toStdString(), copy.toStdString(), error);
             if (QFileInfo::exists(copy))
                 offered = copy;
         }
@@ -123,7 +121,7 @@ void ClipboardStore::removeTemporaryPasteFolders() const
                                             QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const auto& folder : folders)
         if (!folder.isSymLink())
-            QDir(folder.absoluteFilePath()).removeRecursively();
+            PayloadFiles::remove(folder.absoluteFilePath().toStdString());
 }
 
 }

@@ -55,7 +55,7 @@ void ClipboardStore::remove(const Uuid& id)
 void ClipboardStore::cleanupFiles(const ClipItem& item)
 {
     if (const QString path = payloadPath(item.content.kind(), item.content.filename()); !path.isEmpty())
-        std::filesystem::remove_all(path.toStdString());
+        PayloadFiles::remove(path.toStdString());
     const QString key = QString::fromStdString(item.content.filename());
     switch (item.content.kind()) {
     case ClipContent::Kind::text:

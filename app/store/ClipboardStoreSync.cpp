@@ -24,10 +24,9 @@ bool moveFile(const QString& from, const QString& to)
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
     std::error_code error;
-    std::filesystem::copy(from.toStdString(), to.toStdString(), std::filesystem::copy_options::recursive, error);
-    if (error)
+    if (!PayloadFiles::copy(from.toStdString(), to.toStdString(), error))
         return false;
-    std::filesystem::remove_all(from.toStdString(), error);
+    PayloadFiles::remove(from.toStdString());
     return true;
 }
 }

@@ -66,4 +66,48 @@ std::string PayloadFiles::freshName(const std::string& extension)
     return name;
 }
 
+bool PayloadFiles::copy(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error)
+{
+    namespace fs = std::filesystem;
+    const fs::file_status status = fs::symlink_status(from, error);
+    if (error)
+        return false;
+    if (fs::is_symlink(status)) {
+        fs::copy_symlink(from, to, error);
+        return !error;
+    }
+    if (!fs::is_directory(status)) {
+        fs::copy_file(from, to, error);
+        return !error;
+    }
+    if (!fs::create_directory(to, error) && !error)
+        error = std::make_error_code(std::errc::file_exists);
+    if (error)
+        return false;
+    for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+        if (!copy(it->path(), to / it->path().filename(), error))
+            return false;
+    }
+    if (error)
+        return false;
+    fs::permissions(to, status.permissions(), error);
+    return !error;
+}
+
+void PayloadFiles::remove(const std::filesystem::path& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // A folder without write permission keeps what is in it: open each one up first.
+    if (fs::is_directory(fs::symlink_status(path, error))) {
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, error);
+        for (fs::recursive_directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+            std::error_code ignored;
+            if (fs::is_directory(it->symlink_status(ignored)))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+    }
+    fs::remove_all(path, error);
+}
+
 }

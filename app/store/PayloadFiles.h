@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,14 @@ struct PayloadFiles {
     static std::string extension(std::string_view name);
     // A fresh upper-case UUID, then "." + extension when there is one.
     static std::string freshName(const std::string& extension);
+
+    // Copies a file, or a folder with everything in it (symbolic links as links). Each folder gets
+    // its permissions once it is filled, so a read-only sub-folder is copied whole. False, with
+    // the error, when something could not be copied.
+    static bool copy(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
+    // Removes a file, or a folder with everything in it, read-only sub-folders too. What cannot be
+    // removed stays: a failure is no reason to stop.
+    static void remove(const std::filesystem::path& path);
 };
 
 }
