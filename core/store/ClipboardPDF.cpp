@@ -13,4 +13,9 @@ double ClipboardPDF::renderScale(double pageWidth, double pageHeight)
     return std::min(2.0, maxPixels / longer);
 }
 
+bool ClipboardPDF::hasSignature(std::string_view bytes)
+{
+    return bytes.substr(0, signatureWindow).find("%PDF-") != std::string_view::npos;
+}
+
 }

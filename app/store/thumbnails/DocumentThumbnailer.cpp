@@ -4,6 +4,7 @@
 #include "core/store/ClipboardPDF.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
@@ -14,7 +15,17 @@
 namespace morvel {
 
 namespace {
-bool isPdf(const QString& path) { return QFileInfo(path).suffix().toLower() == QLatin1String("pdf"); }
+// A file named .pdf whose first bytes say it is one: the PDF reader leaks on other data.
+bool isPdf(const QString& path)
+{
+    if (QFileInfo(path).suffix().toLower() != QLatin1String("pdf"))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(static_cast<qint64>(ClipboardPDF::signatureWindow));
+    return ClipboardPDF::hasSignature(std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
+}
 
 // The desktop theme's icon for the type, else a plain sheet.
 QImage fileIcon(const QString& path, int side)
@@ -78,6 +89,8 @@ std::optional<QImage> DocumentThumbnailer::thumbnail(const QString& path, int ma
 
 std::optional<QByteArray> PDFClipRenderer::pngData(const QByteArray& pdf)
 {
+    if (!ClipboardPDF::hasSignature(std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size()))))
+        return std::nullopt;
     QBuffer buffer;
     buffer.setData(pdf);
     buffer.open(QIODevice::ReadOnly);
