@@ -76,4 +76,28 @@ std::string ClipSearch::relativeDescription(Instant date, Instant now, const Cal
                               calendar.locale());
 }
 
+std::optional<Instant> ClipSearch::fieldsChangeAt(const ClipItem& item, Instant now)
+{
+    switch (item.content.kind()) {
+    case ClipContent::Kind::image:
+    case ClipContent::Kind::svg:
+    case ClipContent::Kind::video:
+        break;
+    case ClipContent::Kind::text:
+    case ClipContent::Kind::file:
+        return std::nullopt;
+    }
+    // The age text steps as relativeDescription counts: each minute for an hour, each hour for a
+    // day, then never.
+    const Instant date = item.timestamp;
+    const double age = now - date;
+    if (age < 60)
+        return date + 60;
+    if (age < 3600)
+        return date + 60 * static_cast<double>(static_cast<long long>(age / 60) + 1);
+    if (age < 86400)
+        return date + 3600 * static_cast<double>(static_cast<long long>(age / 3600) + 1);
+    return std::nullopt;
+}
+
 }

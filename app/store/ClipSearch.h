@@ -19,6 +19,9 @@ struct ClipSearch {
                                                 const Calendar& calendar);
     // "just now", "7m ago", "3h ago", else the short date and time in the calendar's locale and zone.
     static std::string relativeDescription(Instant date, Instant now, const Calendar& calendar);
+    // When the clip's search fields next change by the clock alone (its age text), after `now`;
+    // nothing when they never do.
+    static std::optional<Instant> fieldsChangeAt(const ClipItem& item, Instant now);
 };
 
 }

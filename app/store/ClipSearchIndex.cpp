@@ -25,39 +25,64 @@ std::uint64_t ClipSearchIndex::hashOf(const std::vector<std::optional<std::strin
     return hash;
 }
 
-void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar& calendar)
+void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar& calendar, bool agesOnly)
 {
+    // The entries are kept in place when only age texts step on (the same clips, the same ids);
+    // otherwise they are gathered anew.
     std::vector<Entry> kept;
-    kept.reserve(items.size());
+    if (!agesOnly)
+        kept.reserve(items.size());
     std::string folded;
     folded.reserve(folded_.size());
-    order_.clear();
-    order_.reserve(items.size());
+    std::vector<Span> order;
+    order.reserve(items.size());
     recent_.clear();
+    std::optional<Instant> nextAgeChange;
     const auto byId = [](const Entry& e, const Uuid& id) { return e.id < id; };
-    for (const auto& item : items) {
-        const auto fields = ClipSearch::searchFields(item, now, calendar);
-        Entry entry{item.id, hashOf(fields), {}};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const ClipItem& item = items[i];
         const auto found = std::lower_bound(entries_.begin(), entries_.end(), item.id, byId);
-        if (found != entries_.end() && found->id == item.id && found->fieldsHash == entry.fieldsHash) {
-            entry.span = found->span;
+        const bool known = found != entries_.end() && found->id == item.id;
+        if (const auto changeAt = ClipSearch::fieldsChangeAt(item, now);
+            changeAt && (!nextAgeChange || *changeAt < *nextAgeChange))
+            nextAgeChange = changeAt;
+        Entry entry{item.id, 0, {}};
+        const auto steppedAt = agesOnly ? ClipSearch::fieldsChangeAt(item, *refreshedAt_) : std::nullopt;
+        if (agesOnly && known && (!steppedAt || *steppedAt > now)) {
+            entry = *found;
+            entry.span = order_[i];
             entry.span.start = folded.size();
-            folded.append(folded_, found->span.start, found->span.length);
+            folded.append(folded_, order_[i].start, order_[i].length);
         } else {
-            const auto prepared = TextClipSearch::prepare(fields);
-            entry.span = {folded.size(), prepared.folded.size(),
-                          TextClipSearch::spreadBucket(prepared.totalFieldLength)};
-            folded += prepared.folded;
+            const auto fields = ClipSearch::searchFields(item, now, calendar);
+            entry.fieldsHash = hashOf(fields);
+            if (known && found->fieldsHash == entry.fieldsHash) {
+                entry.span = found->span;
+                entry.span.start = folded.size();
+                folded.append(folded_, found->span.start, found->span.length);
+            } else {
+                const auto prepared = TextClipSearch::prepare(fields);
+                entry.span = {folded.size(), prepared.folded.size(),
+                              TextClipSearch::spreadBucket(prepared.totalFieldLength)};
+                folded += prepared.folded;
+            }
         }
-        order_.push_back(entry.span);
-        kept.push_back(entry);
+        order.push_back(entry.span);
+        if (agesOnly && known)
+            *found = entry;
+        else
+            kept.push_back(entry);
     }
-    std::sort(kept.begin(), kept.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
-    entries_ = std::move(kept);
+    if (!agesOnly) {
+        std::sort(kept.begin(), kept.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+        entries_ = std::move(kept);
+    }
     folded_ = std::move(folded);
+    order_ = std::move(order);
     listSize_ = items.size();
     stale_ = false;
     refreshedAt_ = now;
+    nextAgeChange_ = nextAgeChange;
 }
 
 // Grades the candidates (every clip when null) in list order. (Split over threads, the grading
@@ -116,8 +141,10 @@ std::vector<const ClipItem*> ClipSearchIndex::matchingSearch(const ClipList& ite
             all.push_back(&item);
         return all;
     }
-    if (stale_ || listSize_ != items.size() || !refreshedAt_ || now - *refreshedAt_ >= 60 || now < *refreshedAt_)
-        refresh(items, now, calendar);
+    if (stale_ || listSize_ != items.size() || !refreshedAt_ || now < *refreshedAt_)
+        refresh(items, now, calendar, false);
+    else if (nextAgeChange_ && now >= *nextAgeChange_)
+        refresh(items, now, calendar, true);
     SearchQuery prepared(query);
     if (!shortcuts_)
         return ranked(items, grade(prepared, nullptr));

@@ -14,8 +14,8 @@ namespace morvel {
 
 // The ranked search of ClipSearch, with each clip's search fields folded once and kept between
 // keystrokes. The result points into `items` and holds while the list is unchanged. The owner calls itemsChanged()
-// whenever the list or a clip changes; the entries are then checked against the clips at the next search (and at least
-// once a minute, for age texts).
+// whenever the list or a clip changes; the entries are then checked against the clips at the next search. Age texts
+// are those of the search's moment: a clip whose age text has stepped on since is folded again.
 //
 // The matches of the last few queries are kept too: a query that only some kept query's matches
 // can answer (TextClipSearch::narrows, as when a keystroke extends the query or takes back what
@@ -54,7 +54,9 @@ private:
         SearchQuery query;
         std::vector<Match> matches;  // in list order
     };
-    void refresh(const ClipList& items, Instant now, const Calendar& calendar);
+    // Every clip's fields looked at again, or (agesOnly, the list unchanged) only those whose age
+    // text has stepped on since the last refresh.
+    void refresh(const ClipList& items, Instant now, const Calendar& calendar, bool agesOnly);
     std::vector<Match> grade(const SearchQuery& query, const std::vector<Match>* candidates) const;
     std::vector<const ClipItem*> ranked(const ClipList& items, const std::vector<Match>& matches) const;
 
@@ -69,7 +71,8 @@ private:
     bool stale_ = true;
     bool shortcuts_ = true;
     std::optional<Instant> refreshedAt_;
-    std::deque<Remembered> recent_;  // newest last
+    std::optional<Instant> nextAgeChange_;  // the first moment an age text folded here steps on
+    std::deque<Remembered> recent_;         // newest last
 };
 
 }

@@ -103,30 +103,57 @@ TEST(ClipSearchTest, RelativeDescriptionBoundaries)
 namespace morvel {
 namespace {
 
+// The ids of a result, of the index (pointers) or of ClipSearch (clips).
+template <class List>
+std::vector<Uuid> idsOf(const List& list)
+{
+    std::vector<Uuid> result;
+    for (const auto& item : list) {
+        if constexpr (std::is_pointer_v<std::decay_t<decltype(item)>>)
+            result.push_back(item->id);
+        else
+            result.push_back(item.id);
+    }
+    return result;
+}
+
 TEST(ClipSearchIndexTest, AgreesWithTheSearchAndFollowsChanges)
 {
     ClipList items{textClip("alpha " + std::string(300, 'x') + " beta"), textClip("beta then alpha"),
                    textClip("unrelated", "alpha beta"), textClip("alpha only")};
     ClipSearchIndex index;
-    const auto ids = [](const auto& list) {
-        std::vector<Uuid> result;
-        for (const auto& item : list) {
-            if constexpr (std::is_pointer_v<std::decay_t<decltype(item)>>)
-                result.push_back(item->id);
-            else
-                result.push_back(item.id);
-        }
-        return result;
-    };
     for (const char* query : {"alpha beta", "alpha", "nothing", " "}) {
         SCOPED_TRACE(query);
-        EXPECT_EQ(ids(index.matchingSearch(items, query, kNow, kCalendar)),
-                  ids(ClipSearch::matchingSearch(items, query, kNow, kCalendar)));
+        EXPECT_EQ(idsOf(index.matchingSearch(items, query, kNow, kCalendar)),
+                  idsOf(ClipSearch::matchingSearch(items, query, kNow, kCalendar)));
     }
     items[3].editDetails().note = "gamma";
     EXPECT_TRUE(index.matchingSearch(items, "gamma", kNow, kCalendar).empty());
     index.itemsChanged();
     EXPECT_EQ(index.matchingSearch(items, "gamma", kNow, kCalendar).size(), 1u);
+}
+
+// Age texts are those of the moment of the search, however recently the index last looked at the
+// clips: checked against ClipSearch as the clock runs past the moments the texts change.
+TEST(ClipSearchIndexTest, AgeTextsAreThoseOfTheMomentOfTheSearch)
+{
+    ClipList items;
+    for (const double age : {0.0, 30.0, 59.5, 119.0, 3590.0, 86390.0}) {
+        ClipItem picture;
+        picture.id = Uuid::random();
+        picture.content = ClipContent::makeImage("p.png");
+        picture.timestamp = kNow - age;
+        items.push_back(std::move(picture));
+    }
+    ClipSearchIndex index;
+    for (const double later : {0.0, 0.4, 0.6, 1.0, 10.0, 30.0, 59.0, 60.5, 61.0, 120.0, 3600.0, 86400.0}) {
+        const Instant now = kNow + later;
+        for (const char* query : {"just now", "1m ago", "2m ago", "3m ago", "59m ago", "1h ago", "23h ago", "ago"}) {
+            SCOPED_TRACE(std::to_string(later) + " s later: " + query);
+            EXPECT_EQ(idsOf(index.matchingSearch(items, query, now, kCalendar)),
+                      idsOf(ClipSearch::matchingSearch(items, query, now, kCalendar)));
+        }
+    }
 }
 
 // The index's shortcuts (kept matches of earlier queries, graded again or given back) give the
