@@ -174,7 +174,6 @@ void AppDelegate::startApp(bool askForAccessibility)
     CardTips::configure(*tips_, captureLog(), environmentValue("MORVEL_TEST_DATA"), dataFolder_);
     HelperTipContent::registerAll(*tips_);
     helperTips_ = std::make_unique<HelperTipStore>(*defaults_);
-    helperTips_->noteWhatsAlreadyUsed(FeaturesInUse{}, settings());
 
     if (askForAccessibility)
         requestAccessibilityIfNeeded();
@@ -295,6 +294,7 @@ void AppDelegate::openStore()
 {
     if (!dataHome_) {
         SystemLog::write("Morvel: no data folder (HOME is not set) — clips are not kept");
+        helperTips_->noteWhatsAlreadyUsed(FeaturesInUse{}, settings());
         return;
     }
     clipboard_ = std::make_unique<QtClipboard>();
@@ -320,6 +320,9 @@ void AppDelegate::openStore()
         }
     }
     store_->removeTemporaryPasteFolders();
+    // The tips of features the store already holds count as used; the store opens after the
+    // launch's other steps, so this step of them waits for it.
+    helperTips_->noteWhatsAlreadyUsed(store_->featuresInUse(), settings());
     // The secret rules take a few hundred milliseconds to compile: do it before the first copy, off this thread.
     QThreadPool::globalInstance()->start([] { SensitiveDataDetector::prepare(); });
     startCapture();

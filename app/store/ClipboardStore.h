@@ -4,6 +4,7 @@
 #include "app/store/ClipItem.h"
 #include "app/store/PinboardMeta.h"
 #include "app/store/StoreServices.h"
+#include "core/tips/FeaturesInUse.h"
 #include "app/store/TextDuplicateIndex.h"
 #include "core/store/DeletedClipGuard.h"
 #include "core/sync/SyncClipSnapshot.h"
@@ -128,6 +129,8 @@ public:
     void setStripOrder(const std::vector<std::string>& keys);
     void setCaptureRoute(const std::optional<std::string>& name);
     int pinnedCount() const;
+    // The store's part of the features in use (pinboards, notes, reminders), for the tips.
+    FeaturesInUse featuresInUse() const;
     int reminderOnlyCount() const;
     // Sync replaces the pinboard list and metadata, then saves them.
     void setPinboards(std::vector<std::string> names);

@@ -203,4 +203,15 @@ int ClipboardStore::reminderOnlyCount() const
     }));
 }
 
+FeaturesInUse ClipboardStore::featuresInUse() const
+{
+    FeaturesInUse features;
+    features.hasPinboard = !pinboards_.empty();
+    for (const auto& item : items_) {
+        features.anyClipHasNote = features.anyClipHasNote || item.details().note.has_value();
+        features.anyClipHasReminder = features.anyClipHasReminder || item.details().reminder.has_value();
+    }
+    return features;
+}
+
 }

@@ -59,7 +59,8 @@ wait_for() { # seconds, command...
 
 home=$work/home
 setup_home "$home"
-echo '{"captureDiagnostics": true}' >"$home/.config/Morvel/defaults.json"
+# A pinboard already there: the launch counts its tip as used once the clip store is open.
+echo '{"captureDiagnostics": true, "morvel.pinboards": ["Work"]}' >"$home/.config/Morvel/defaults.json"
 
 start_morvel "$home"
 app=$!
@@ -103,6 +104,11 @@ rc=$?
 [[ $rc == 0 ]] || fail "SIGTERM ended morvel with status $rc"
 grep -q '"morvel.migratedFromPellory": true' "$home/.config/Morvel/defaults.json" || fail "defaults not saved"
 grep -q '"captureDiagnostics": true' "$home/.config/Morvel/defaults.json" || fail "defaults lost a key"
+used=$(python3 -c 'import base64, json, sys
+d = json.load(open(sys.argv[1]))
+print(" ".join(json.loads(base64.b64decode(d["morvel.tips.progress"]["$data"]))["used"]))' \
+    "$home/.config/Morvel/defaults.json" 2>/dev/null)
+[[ " $used " == *" pin "* ]] || fail "the pinboard tip was not marked used at launch: '$used'"
 
 # The flush at quit: stop a fresh start as soon as its icon shows, before the coalesced write.
 fresh=$work/fresh

@@ -1,18 +1,11 @@
 #pragma once
+#include "core/tips/FeaturesInUse.h"
 #include "core/tips/HelperTipProgress.h"
 
 namespace morvel {
 
 class AppDefaults;
 class SettingsStore;
-
-// What the clip store and the library already hold, for marking tips of features in use.
-struct FeaturesInUse {
-    bool hasPinboard = false;
-    bool anyClipHasNote = false;
-    bool anyClipHasReminder = false;
-    bool libraryLargePreview = false;
-};
 
 // The user's helper-tip progress, kept under "morvel.tips.progress". Main thread only.
 class HelperTipStore {

@@ -120,6 +120,15 @@ TEST_F(PinboardTest, CreatingAndPinningKeepNamesExact)
     EXPECT_FALSE(store->items()[1].isPinned);
 }
 
+TEST_F(PinboardTest, FeaturesInUseAreReadFromTheStore)
+{
+    EXPECT_EQ(store->featuresInUse(), FeaturesInUse{});
+    store->setNote(std::string("a note"), idAt(1));
+    store->setReminder(ClipReminder(9000, std::nullopt, 1), idAt(2));
+    store->createPinboard("Work");
+    EXPECT_EQ(restart().featuresInUse(), (FeaturesInUse{true, true, true, false}));
+}
+
 TEST_F(PinboardTest, RenameCarriesClipsRouteStripKeyAndIdentity)
 {
     store->createPinboard("Old");
