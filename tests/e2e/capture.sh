@@ -140,10 +140,11 @@ wait "$secret_pid" 2>/dev/null
 wait_for 10 bash -c "! xclip -selection clipboard -o >/dev/null 2>&1" || fail "a concealed copy outlived its program"
 
 # The copying program quits: killed (it cannot ask), or asking the manager to keep its copy.
-copy_text "outlives xclip"
+# In the foreground (-quiet), so its pid is ours: other desktops on this machine run xclip too.
+printf '%s' "outlives xclip" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+xclip_pid=$!
+pids+=($xclip_pid)
 wait_for 10 newest_has '"outlives xclip"' || fail "no clip before the quit"
-xclip_pid=$(pgrep -n -x xclip)
-[[ -n $xclip_pid ]] || fail "no xclip owns the clipboard"
 kill "$xclip_pid"
 wait_for 10 logged "the copying program quit — Morvel keeps the clip on the clipboard" || fail "no keep line after xclip quit"
 wait_for 10 clipboard_is "outlives xclip" || fail "the clipboard lost the clip with its program"

@@ -79,9 +79,18 @@ menus() { xdotool search --all --onlyvisible --pid "$app" --classname morvel 2>/
     [[ $w == "$icon" ]] && continue
     xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {if (w > 100 && h > 60) print "menu"}'
 done; }
-eval "$(xdotool getwindowgeometry --shell "$icon")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-wait_for 5 test -n "$(menus)" || fail "the status menu did not open"
+# A right click on the icon until its menu shows: under load the tray can still be placing the icon
+# when the first click comes, and that click is lost.
+open_menu() {
+    local deadline=$((SECONDS + 10))
+    while ((SECONDS < deadline)); do
+        eval "$(xdotool getwindowgeometry --shell "$icon")"
+        xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+        wait_for 3 test -n "$(menus)" && return 0
+    done
+    return 1
+}
+open_menu || fail "the status menu did not open"
 xdotool key Escape
 wait_for 5 test -z "$(menus)" || fail "the status menu did not close"
 
@@ -133,9 +142,7 @@ app=$!
 pids+=($app)
 wait_for 10 tray_icon "$app" >/dev/null || fail "no tray icon for the menu quit"
 icon=$(tray_icon "$app")
-eval "$(xdotool getwindowgeometry --shell "$icon")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-wait_for 5 test -n "$(menus)" || fail "the status menu did not open for the quit"
+open_menu || fail "the status menu did not open for the quit"
 xdotool key Up Return
 # The confirmation: a window of ours titled Morvel that holds the keyboard.
 confirmation() { [[ $(xdotool getactivewindow getwindowpid 2>/dev/null) == "$app" ]] \
@@ -145,8 +152,7 @@ xdotool key Escape
 wait_for 5 bash -c "! xdotool getactivewindow getwindowname 2>/dev/null | grep -qx Morvel" || fail "Cancel did not close the question"
 kill -0 "$app" 2>/dev/null || fail "Cancel ended morvel"
 sleep 0.5  # a person clicks a moment after the question went
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-wait_for 5 test -n "$(menus)" || fail "the status menu did not open again"
+open_menu || fail "the status menu did not open again"
 xdotool key Up Return
 wait_for 5 confirmation || fail "Quit Morvel did not ask the second time"
 xdotool key Return
