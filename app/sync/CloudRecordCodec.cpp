@@ -1,6 +1,5 @@
 #include "app/sync/CloudRecordCodec.h"
 
-#include "app/shell/PlatformWords.h"
 #include "core/sync/records/SyncRecordId.h"
 #include "core/sync/records/SyncRecordJson.h"
 #include "core/sync/sealing/SyncEnvelope.h"
@@ -24,7 +23,7 @@ SyncEnvelope::Binding bindingOf(const CloudRecordCodec::Sealing& sealing, const 
 void write(const CloudRecordCodec::Log& log, const QString& text)
 {
     if (log)
-        log([text] { return PlatformWords::adapted(text); });
+        log([text] { return text; });
 }
 
 }

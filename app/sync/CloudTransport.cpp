@@ -1,6 +1,5 @@
 #include "app/sync/CloudTransport.h"
 
-#include "app/shell/PlatformWords.h"
 #include "app/sync/SyncFiles.h"
 #include "app/sync/SyncStatusTexts.h"
 #include "core/sync/SyncMerge.h"
@@ -260,8 +259,7 @@ void CloudTransport::handleEvent(const SyncEngineEvent& event)
                        : kind.kind == K::signOut ? SyncStatusTexts::signedOut()
                                                  : SyncStatusTexts::switchedAccount());
                 if (services_.log)
-                    services_.log(
-                        [] { return PlatformWords::adapted(QStringLiteral("sync: iCloud account changed")); });
+                    services_.log([] { return QStringLiteral("sync: the sync account changed"); });
             } else if constexpr (std::is_same_v<Kind, SyncEngineEvent::FetchedDatabaseChanges>) {
                 handleFetchedZoneDeletions(kind);
             } else if constexpr (std::is_same_v<Kind, SyncEngineEvent::FetchedRecordZoneChanges>) {
@@ -284,7 +282,7 @@ void CloudTransport::handleFetchedZoneDeletions(const SyncEngineEvent::FetchedDa
     }
     status(SyncStatusTexts::zoneDeleted());
     if (services_.log)
-        services_.log([] { return PlatformWords::adapted(QStringLiteral("sync: the iCloud zone was deleted")); });
+        services_.log([] { return QStringLiteral("sync: the sync zone was deleted"); });
 }
 
 void CloudTransport::handleFetchedRecords(const SyncEngineEvent::FetchedRecordZoneChanges& changes)

@@ -1,7 +1,6 @@
 #include "app/sync/SyncCoordinator.h"
 
 #include "app/defaults/AppDefaults.h"
-#include "app/shell/PlatformWords.h"
 #include "app/shell/SettingsStore.h"
 #include "app/store/ClipboardStore.h"
 
@@ -28,7 +27,7 @@ SyncCoordinator::~SyncCoordinator()
 void SyncCoordinator::log(const QString& text) const
 {
     if (services_.captureLog)
-        services_.captureLog([text] { return PlatformWords::adapted(text); });
+        services_.captureLog([text] { return text; });
 }
 
 void SyncCoordinator::start()
@@ -83,11 +82,13 @@ void SyncCoordinator::connect(bool on)
         if (transport_)
             return;
         QPointer<SyncCoordinator> self(this);
-        auto onStatus = [self](const QString& text) {
+        // A status queued by an earlier connection must not outlive its disconnection.
+        const std::uint64_t connection = ++connection_;
+        auto onStatus = [self, connection](const QString& text) {
             QMetaObject::invokeMethod(
                 qApp,
-                [self, text] {
-                    if (self)
+                [self, connection, text] {
+                    if (self && self->connection_ == connection)
                         self->cloudStatus_.publish(text);
                 },
                 Qt::QueuedConnection);
@@ -117,7 +118,7 @@ void SyncCoordinator::connect(bool on)
                                            std::move(fileSource)));
         scheduleSafetyFetch();
         transport_->fetchNow();
-        log(QStringLiteral("sync: connected to iCloud"));
+        log(QStringLiteral("sync: connected to the sync server"));
         return;
     }
     if (!transport_)
@@ -125,8 +126,9 @@ void SyncCoordinator::connect(bool on)
     services_.scheduler.cancel(safetyFetch_);
     safetyFetch_ = 0;
     setTransport(nullptr);
+    ++connection_;
     cloudStatus_.publish(std::nullopt);
-    log(QStringLiteral("sync: disconnected from iCloud"));
+    log(QStringLiteral("sync: disconnected from the sync server"));
 }
 
 void SyncCoordinator::scheduleSafetyFetch()

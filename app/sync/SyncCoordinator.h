@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -112,6 +113,7 @@ private:
     Scheduler::Token debounce_ = 0;
     bool settingsQueued_ = false;
     std::shared_ptr<CloudTransport> transport_;
+    std::uint64_t connection_ = 0;
     SyncReplica replica_{std::string()};
     std::map<std::string, std::string> fileHashes_;
     std::map<std::string, SyncBytes> fileKeys_;

@@ -65,7 +65,7 @@ void SyncCoordinator::receive(const std::vector<SyncRecord>& records)
     lastPinboards_ = snapshotPinboards();
     services_.store.removalReasons.clear();
     if (!changes.empty())
-        log(QStringLiteral("sync: applied %1 change(s) from iCloud").arg(changes.size()));
+        log(QStringLiteral("sync: applied %1 change(s) from the sync server").arg(changes.size()));
     flush();
 }
 
