@@ -1,6 +1,7 @@
-// defaults.json as the application reads it at start: parsed as the defaults file does, then every
-// typed reader over every key, then written back and read again unchanged.
+// defaults.json as the application reads it at start: read as the defaults file does, then every
+// typed reader over every key, then written as the file does and read again unchanged.
 #include "app/defaults/AppDefaults.h"
+#include "core/base/DefaultsDocument.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
@@ -9,17 +10,14 @@ using namespace morvel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Deeply nested files are bounded here until the reader refuses them.
-    if (size > 4096)
-        return 0;
-    auto parsed = nlohmann::json::parse(data, data + size, nullptr, false);
-    if (!parsed.is_object())
+    auto parsed = DefaultsDocument::read(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!parsed)
         return 0;
 
-    MemoryDefaultsFile file(parsed);
+    MemoryDefaultsFile file(*parsed);
     ManualScheduler scheduler;
     AppDefaults defaults(file, scheduler);
-    for (const auto& [key, value] : parsed.items()) {
+    for (const auto& [key, value] : parsed->items()) {
         defaults.contains(key);
         defaults.value(key);
         defaults.boolValue(key);
@@ -36,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     defaults.flush();
 
     // What the defaults file writes, read back.
-    const std::string written = file.stored.dump(1, '\t');
-    fuzzCheck(nlohmann::json::parse(written, nullptr, false) == file.stored, "defaults change through their file");
+    fuzzCheck(DefaultsDocument::read(DefaultsDocument::write(file.stored)) == file.stored,
+              "defaults change through their file");
     return 0;
 }

@@ -1,5 +1,5 @@
 #include "platform/JsonDefaultsFile.h"
-#include "core/base/Json.h"
+#include "core/base/DefaultsDocument.h"
 #include "platform/SystemLog.h"
 #include "platform/XdgPaths.h"
 
@@ -26,12 +26,8 @@ nlohmann::json JsonDefaultsFile::load()
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
         file.close();
-        const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        if (Json::nestingDepth(text) <= maxDepth) {
-            auto parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-            if (parsed.is_object())
-                return parsed;
-        }
+        if (auto object = DefaultsDocument::read(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+            return std::move(*object);
     }
     const QString aside = path_ + QStringLiteral(".unreadable-")
                           + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
@@ -55,12 +51,7 @@ bool JsonDefaultsFile::save(const nlohmann::json& object)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // One key to a line, each value compact: indentation that grows with the depth would make a
-    // deep value quadratic in size.
-    std::string text = "{";
-    for (auto it = object.begin(); it != object.end(); ++it)
-        text += (it == object.begin() ? "\n\t" : ",\n\t") + nlohmann::json(it.key()).dump() + ": " + it->dump();
-    text += object.empty() ? "}\n" : "\n}\n";
+    const std::string text = DefaultsDocument::write(object);
     file.write(text.data(), static_cast<qint64>(text.size()));
     return file.commit();
 }

@@ -5,16 +5,14 @@
 
 namespace morvel {
 
-// defaults.json on disk: folder 0700, file 0600, written atomically, one key to a line. A file that
-// does not parse as a JSON object, or nests deeper than any stored value does, is moved aside
-// ("<name>.unreadable-<UTC time>") rather than overwritten later.
+// defaults.json on disk (its text a DefaultsDocument): folder 0700, file 0600, written atomically.
+// A file that does not read as a document is moved aside ("<name>.unreadable-<UTC time>") rather
+// than overwritten later.
 class JsonDefaultsFile final : public DefaultsFile {
 public:
     explicit JsonDefaultsFile(QString path);
     // $XDG_CONFIG_HOME/Morvel/defaults.json, else ~/.config/Morvel/defaults.json.
     static QString standardPath();
-    // Deeper documents are not parsed: readers of JSON values recurse.
-    static constexpr int maxDepth = 16;
 
     nlohmann::json load() override;
     std::optional<std::string> unreadableKeptAt() const override { return unreadableKeptAt_; }

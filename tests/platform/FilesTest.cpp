@@ -1,5 +1,6 @@
 #include "platform/AutostartLoginItem.h"
 #include "platform/JsonDefaultsFile.h"
+#include "core/base/DefaultsDocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ TEST(FilesTest, AnUnreadableDefaultsFileIsMovedAsideNotOverwritten)
         QByteArray("\xff\xfe"),
         QByteArray("{\"a\": \"\xc3\x28\"}"),  // invalid UTF-8 in a string
         QByteArray("{\"a\": 1e400}"),
-        nested(JsonDefaultsFile::maxDepth + 1),
+        nested(DefaultsDocument::maxDepth + 1),
         nested(1000000),
         QByteArray(1000000, '['),
     };
@@ -77,7 +78,7 @@ TEST(FilesTest, AnUnreadableDefaultsFileIsMovedAsideNotOverwritten)
     // As deep as allowed reads; a readable file leaves nothing aside.
     QTemporaryDir home;
     const QString path = home.filePath(QStringLiteral("defaults.json"));
-    write(path, nested(JsonDefaultsFile::maxDepth));
+    write(path, nested(DefaultsDocument::maxDepth));
     JsonDefaultsFile file(path);
     EXPECT_TRUE(file.load().contains("a"));
     EXPECT_EQ(file.unreadableKeptAt(), std::nullopt);
@@ -88,7 +89,7 @@ TEST(FilesTest, DefaultsAreWrittenOneKeyToALineWithoutIndentingDeepValues)
     QTemporaryDir home;
     const QString path = home.filePath(QStringLiteral("defaults.json"));
     json deep = "bottom";
-    for (int i = 1; i < JsonDefaultsFile::maxDepth; ++i)
+    for (int i = 1; i < DefaultsDocument::maxDepth; ++i)
         deep = json::array({deep});
     const json values{{"captureDiagnostics", true}, {"deep", deep}, {"tips", {{"$data", "e30="}}}};
     JsonDefaultsFile file(path);
@@ -98,6 +99,9 @@ TEST(FilesTest, DefaultsAreWrittenOneKeyToALineWithoutIndentingDeepValues)
     EXPECT_EQ(JsonDefaultsFile(path).load(), values);
     ASSERT_TRUE(file.save(json::object()));
     EXPECT_EQ(JsonDefaultsFile(path).load(), json::object());
+    // A string that is not UTF-8 is written with a replacement character, not thrown on.
+    ASSERT_TRUE(file.save(json{{"name", "a\xc3\x28"}}));
+    EXPECT_EQ(JsonDefaultsFile(path).load(), (json{{"name", "a\uFFFD("}}));
 }
 
 TEST(FilesTest, AutostartEntry)
