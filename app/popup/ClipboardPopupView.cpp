@@ -497,6 +497,10 @@ void ClipboardPopupView::refilter()
                     shown.push_back(&item);
         }
     }
+    // The first cards' pictures are measured ahead, so the strip opens with their widths known.
+    constexpr std::size_t kMeasuredAhead = 30;
+    for (std::size_t i = 0; i < std::min(shown.size(), kMeasuredAhead); ++i)
+        pictureSizes_.aspect(*shown[i]);
     filteredModel_.setItems(std::move(shown), storeChanged_);
     storeChanged_ = false;
     emit footerChanged();

@@ -161,8 +161,7 @@ void Popup::prepare(QQmlEngine& engine)
 
 QQuickItem* Popup::makeItem(QQmlEngine& engine, ClipboardPopupView& view, Theme& theme, QQuickItem* parent)
 {
-    prepare(engine);
-    auto* context = new QQmlContext(engine.rootContext(), parent);
+    auto* context = new QQmlContext(engine.rootContext());
     context->setContextProperty(QStringLiteral("theme"), &theme);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Morvel/Popup/ClipboardPopupView.qml")));
     QObject* made = component.createWithInitialProperties(
@@ -171,8 +170,10 @@ QQuickItem* Popup::makeItem(QQmlEngine& engine, ClipboardPopupView& view, Theme&
     if (!item) {
         qWarning("Morvel: the popup's view did not load: %s", qPrintable(component.errorString()));
         delete made;
+        delete context;
         return nullptr;
     }
+    context->setParent(item);
     item->setParentItem(parent);
     return item;
 }

@@ -53,8 +53,8 @@ public:
     // Makes the popup's root item in the engine (the panel's content factory); the engine gets the
     // cards' services the first time.
     QQuickItem* makeContent(QQmlEngine& engine, QQuickItem* parent, double topInset);
-    // The root item of one view in an engine, themed by `theme`.
-    QQuickItem* makeItem(QQmlEngine& engine, ClipboardPopupView& view, Theme& theme, QQuickItem* parent);
+    // The root item of one view in an engine that has the cards' services, themed by `theme`.
+    static QQuickItem* makeItem(QQmlEngine& engine, ClipboardPopupView& view, Theme& theme, QQuickItem* parent);
 
 private:
     void prepare(QQmlEngine& engine);

@@ -6,6 +6,7 @@ import Morvel.Cards
 // held selects, a right click opens the card's menu. A plain mouse wheel scrolls it sideways.
 ListView {
     id: list
+    objectName: "clipStrip"
     required property var view
 
     orientation: ListView.Horizontal
@@ -72,7 +73,8 @@ ListView {
             searchQuery: list.view.searchText
             isExpanded: cell.expanded
             showsCoach: list.view.showsTileCoach
-            rotation: theme.tileTilt(cell.index, list.count)
+            // (The skin's name makes the tilt follow a change of skin.)
+            rotation: theme.skinName, theme.tileTilt(cell.index, list.count)
             antialiasing: true
             opacity: cell.dimmed ? 0.32 : 1
             Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
