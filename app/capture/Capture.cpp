@@ -16,8 +16,19 @@
 #include "platform/Scheduler.h"
 
 #include <QGuiApplication>
+#include <QThreadPool>
 
 namespace morvel {
+
+CaptureServices::OffMainThread CaptureServices::threadPool()
+{
+    return [](std::function<void()> work, std::function<void()> then) {
+        QThreadPool::globalInstance()->start([work = std::move(work), then = std::move(then)]() mutable {
+            work();
+            QMetaObject::invokeMethod(qApp, std::move(then), Qt::QueuedConnection);
+        });
+    };
+}
 
 Capture::Capture(Lent lent, std::function<void(CaptureServices&)> configure)
     : lent_(lent)
@@ -30,6 +41,7 @@ Capture::Capture(Lent lent, std::function<void(CaptureServices&)> configure)
 {
     CaptureServices services{lent.clipboard, lent.scheduler, lent.store, windows_,
                              *keys_,         *modifiers_,    *focus_,    *trust_};
+    services.offMainThread = CaptureServices::threadPool();
     if (configure)
         configure(services);
     // While the sequential paste's panel is up, Escape pressed anywhere stops the run.

@@ -59,6 +59,12 @@ struct CaptureServices {
                        std::function<void(std::optional<std::string> url)> answer)>
         currentTabURL;
 
+    // Runs `work` on another thread, then `then` on the main thread; unset, both run at once.
+    using OffMainThread = std::function<void(std::function<void()> work, std::function<void()> then)>;
+    OffMainThread offMainThread;
+    // The application's: the global thread pool, then a queued call on the main thread.
+    static OffMainThread threadPool();
+
     // The message is built only when the diagnostics log is on.
     std::function<void(const std::function<QString()>& message)> captureLog;
     std::function<void(const QString& message, const QString& icon)> toast;

@@ -172,14 +172,18 @@ void ClipboardMonitor::poll(const ClipboardSnapshot& snapshot)
     log([cc, name, snapshot] {
         return QStringLiteral("cc=%1 local change from %2. types: %3").arg(cc).arg(name, describe(snapshot, true));
     });
-    std::optional<Uuid> kept;
-    if (handle(snapshot, source, kept)) {
-        log([cc] { return QStringLiteral("cc=%1 captured on first read").arg(cc); });
-        noteCaptured(cc, kept);
-        captureSourceSiteIfNeeded(source);
-    } else {
-        scheduleRecapture(cc, 1, false);
-    }
+    QPointer<ClipboardMonitor> self(this);
+    handleSoon(snapshot, source, [self, cc, source](bool stored, std::optional<Uuid> kept) {
+        if (!self)
+            return;
+        if (stored) {
+            self->log([cc] { return QStringLiteral("cc=%1 captured on first read").arg(cc); });
+            self->noteCaptured(cc, kept);
+            self->captureSourceSiteIfNeeded(source);
+        } else {
+            self->scheduleRecapture(cc, 1, false);
+        }
+    });
 }
 
 ClipboardMonitor::Source ClipboardMonitor::frontmostSource()
@@ -260,30 +264,35 @@ void ClipboardMonitor::recapture(long changeCount, int attempt, bool isRemote, c
     }
     const Source source =
         isRemote ? Source{std::string(RemoteClipboard::sourceLabel), std::nullopt} : frontmostSource();
-    QElapsedTimer timer;
-    timer.start();
-    std::optional<Uuid> kept;
-    const bool stored = handle(snapshot, source, kept);
-    const QString seconds = QString::number(readSeconds + timer.nsecsElapsed() / 1e9, 'f', 2);
-    const QString remoteText = isRemote ? QStringLiteral("true") : QStringLiteral("false");
-    if (stored) {
-        log([cc, attempt, remoteText, seconds] {
-            return QStringLiteral("cc=%1 captured on deferred attempt %2 (remote=%3, read %4s)")
-                .arg(cc)
-                .arg(attempt)
-                .arg(remoteText, seconds);
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    QPointer<ClipboardMonitor> self(this);
+    handleSoon(
+        snapshot, source,
+        [self, cc, attempt, isRemote, snapshot, source, readSeconds, timer](bool stored, std::optional<Uuid> kept) {
+            if (!self)
+                return;
+            const QString seconds = QString::number(readSeconds + timer->nsecsElapsed() / 1e9, 'f', 2);
+            const QString remoteText = isRemote ? QStringLiteral("true") : QStringLiteral("false");
+            if (stored) {
+                self->log([cc, attempt, remoteText, seconds] {
+                    return QStringLiteral("cc=%1 captured on deferred attempt %2 (remote=%3, read %4s)")
+                        .arg(cc)
+                        .arg(attempt)
+                        .arg(remoteText, seconds);
+                });
+                self->noteCaptured(cc, kept);
+                self->captureSourceSiteIfNeeded(source);
+                return;
+            }
+            self->log([cc, attempt, seconds, snapshot, isRemote] {
+                return QStringLiteral("cc=%1 attempt %2 still unreadable (read %3s). types: %4")
+                    .arg(cc)
+                    .arg(attempt)
+                    .arg(seconds, describe(snapshot, !isRemote));
+            });
+            self->scheduleRecapture(cc, attempt + 1, isRemote);
         });
-        noteCaptured(cc, kept);
-        captureSourceSiteIfNeeded(source);
-        return;
-    }
-    log([cc, attempt, seconds, snapshot, isRemote] {
-        return QStringLiteral("cc=%1 attempt %2 still unreadable (read %3s). types: %4")
-            .arg(cc)
-            .arg(attempt)
-            .arg(seconds, describe(snapshot, !isRemote));
-    });
-    scheduleRecapture(cc, attempt + 1, isRemote);
 }
 
 void ClipboardMonitor::captureSourceSiteIfNeeded(const Source& source)

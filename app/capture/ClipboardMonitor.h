@@ -1,5 +1,6 @@
 #pragma once
 #include "app/capture/CaptureServices.h"
+#include "app/store/PreparedPicture.h"
 #include "core/base/Uuid.h"
 #include "platform/clipboard/ClipboardSnapshot.h"
 #include "platform/Scheduler.h"
@@ -36,9 +37,12 @@ public:
     // rich forms, SVG, file lists and the best picture; every type when sizes are logged. Pure.
     static QStringList wantedTypes(const QStringList& types, bool withSizes);
     // The picture of a copy: the first of PNG, JPEG, HEIC, GIF, TIFF; else a PDF's first page;
-    // else any other picture type. Nothing when there is none.
-    static std::optional<QByteArray> boardImageData(const ClipboardSnapshot& snapshot,
-                                                    const std::function<void(const std::function<QString()>&)>& log);
+    // else any other picture type. Nothing when there is none. Any thread.
+    struct BoardImage {
+        QByteArray data;
+        std::optional<qsizetype> drawnFromPdf;  // the PDF's size, when the picture is its first page
+    };
+    static std::optional<BoardImage> boardImageData(const ClipboardSnapshot& snapshot);
     // The clip that the store kept for a change (a new clip, or one the copy moved to the top):
     // what the clipboard manager may serve once the copying program is gone.
     struct Kept {
@@ -46,8 +50,12 @@ public:
         Uuid clipID;
     };
     const std::optional<Kept>& kept() const { return kept_; }
-    // Whether the watcher is done with this change: dealt with, and no deferred read pending.
-    bool settled(long changeCount) const { return lastChangeCount_ == changeCount && deferredFor_ != changeCount; }
+    // Whether the watcher is done with this change: dealt with, and no deferred read or picture
+    // preparation pending.
+    bool settled(long changeCount) const
+    {
+        return lastChangeCount_ == changeCount && deferredFor_ != changeCount && preparingFor_ != changeCount;
+    }
 
 signals:
     // A copy was handed to the store and kept or handled there.
@@ -61,8 +69,24 @@ private:
 
     void tick();
     void poll(const ClipboardSnapshot& snapshot);
+    // The copy's picture made ready for the store, when it has one.
+    struct CopiedPicture {
+        bool tried = false;
+        std::optional<PreparedPicture> prepared;
+        std::optional<qsizetype> drawnFromPdf;
+    };
+    // Any thread.
+    static void preparePicture(const ClipboardSnapshot& snapshot, const PreparedPicture::Context& context,
+                               CopiedPicture& picture);
+    // Whether handling the copy comes to its picture: one is offered, with no SVG, no file list
+    // and no rich text with plain text.
+    static bool comesToPicture(const ClipboardSnapshot& snapshot);
+    using Handled = std::function<void(bool stored, std::optional<Uuid> kept)>;
+    // Handles the copy, at once, or once its picture was prepared off this thread.
+    void handleSoon(const ClipboardSnapshot& snapshot, const Source& source, Handled handled);
     // True when the store took the copy; `kept` is then the clip it kept, if any.
-    bool handle(const ClipboardSnapshot& snapshot, const Source& source, std::optional<Uuid>& kept);
+    bool handle(const ClipboardSnapshot& snapshot, const Source& source, CopiedPicture& picture,
+                std::optional<Uuid>& kept);
     void noteCaptured(long changeCount, const std::optional<Uuid>& kept);
     void scheduleRecapture(long changeCount, int attempt, bool remote);
     void recapture(long changeCount, int attempt, bool remote, const ClipboardSnapshot& snapshot, double readSeconds);
@@ -78,6 +102,7 @@ private:
     std::optional<long> loggedEmptyChange_;
     std::optional<Kept> kept_;
     std::optional<long> deferredFor_;
+    std::optional<long> preparingFor_;
 };
 
 }

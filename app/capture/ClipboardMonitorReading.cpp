@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QUrl>
+#include <algorithm>
 
 namespace morvel {
 
@@ -155,31 +157,75 @@ QStringList ClipboardMonitor::wantedTypes(const QStringList& types, bool withSiz
     return wanted;
 }
 
-std::optional<QByteArray>
-ClipboardMonitor::boardImageData(const ClipboardSnapshot& snapshot,
-                                 const std::function<void(const std::function<QString()>&)>& log)
+std::optional<ClipboardMonitor::BoardImage> ClipboardMonitor::boardImageData(const ClipboardSnapshot& snapshot)
 {
     for (const auto* list : pictureTypes())
         for (const auto& type : *list)
             if (const auto found = snapshot.data.find(type); found != snapshot.data.end() && !found->second.isEmpty())
-                return found->second;
-    if (const auto pdf = snapshot.first(ClipboardTypes::pdf()); pdf && !pdf->isEmpty()) {
-        if (auto png = PDFClipRenderer::pngData(*pdf)) {
-            const auto bytes = pdf->size();
-            if (log)
-                log([bytes] {
-                    return QStringLiteral("image: drew a PDF-only clip (%1 bytes) as a picture").arg(bytes);
-                });
-            return png;
-        }
-    }
+                return BoardImage{found->second, std::nullopt};
+    if (const auto pdf = snapshot.first(ClipboardTypes::pdf()); pdf && !pdf->isEmpty())
+        if (auto png = PDFClipRenderer::pngData(*pdf))
+            return BoardImage{*png, pdf->size()};
     for (const auto& [type, bytes] : snapshot.data)
         if (isOtherPicture(type) && !bytes.isEmpty())
-            return bytes;
+            return BoardImage{bytes, std::nullopt};
     return std::nullopt;
 }
 
-bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& source, std::optional<Uuid>& kept)
+void ClipboardMonitor::preparePicture(const ClipboardSnapshot& snapshot, const PreparedPicture::Context& context,
+                                      CopiedPicture& picture)
+{
+    picture.tried = true;
+    if (auto image = boardImageData(snapshot)) {
+        picture.prepared = PreparedPicture::prepare(image->data, context);
+        picture.drawnFromPdf = image->drawnFromPdf;
+    }
+}
+
+bool ClipboardMonitor::comesToPicture(const ClipboardSnapshot& snapshot)
+{
+    const bool hasPicture = std::any_of(snapshot.data.begin(), snapshot.data.end(), [](const auto& form) {
+        return !form.second.isEmpty() && (isOtherPicture(form.first) || ClipboardTypes::pdf().contains(form.first));
+    });
+    if (!hasPicture || snapshot.first(ClipboardTypes::svg()) || !filePaths(snapshot).isEmpty())
+        return false;
+    const std::string trimmed(UnicodeText::trimmed(plainText(snapshot).text.toStdString()));
+    const bool rich = snapshot.first(ClipboardTypes::rtf()) || snapshot.first(ClipboardTypes::html());
+    return !(rich && !trimmed.empty()) && !SVGRenderer::looksLikeSVG(trimmed);
+}
+
+void ClipboardMonitor::handleSoon(const ClipboardSnapshot& snapshot, const Source& source, Handled handled)
+{
+    auto picture = std::make_shared<CopiedPicture>();
+    const long cc = snapshot.changeCount;
+    QPointer<ClipboardMonitor> self(this);
+    auto finish = [self, cc, snapshot, source, picture, handled = std::move(handled)] {
+        if (!self)
+            return;
+        self->reading_ = false;
+        if (self->preparingFor_ == cc)
+            self->preparingFor_.reset();
+        std::optional<Uuid> kept;
+        const bool stored = self->handle(snapshot, source, *picture, kept);
+        handled(stored, kept);
+    };
+    // Decoding, converting, comparing and writing a large picture takes a good part of a second.
+    if (services_.offMainThread && comesToPicture(snapshot)) {
+        // No other copy is read, and the keeper serves nothing of this one, until it is handled.
+        reading_ = true;
+        preparingFor_ = cc;
+        services_.offMainThread(
+            [snapshot, picture, context = services_.store.pictureContext()] {
+                preparePicture(snapshot, context, *picture);
+            },
+            std::move(finish));
+        return;
+    }
+    finish();
+}
+
+bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& source, CopiedPicture& picture,
+                              std::optional<Uuid>& kept)
 {
     ClipboardStore& store = services_.store;
     // What the store kept: the newest clip when the copy changed it (a new clip, or an older one
@@ -245,20 +291,28 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
             && store.addFile(path, name, bundleID))
             return took(true);
 
-    const auto image = boardImageData(snapshot, services_.captureLog);
     // The rich form: RTF as the store knows it; HTML, which most Linux programs offer instead.
     std::optional<QByteArray> rich = snapshot.first(ClipboardTypes::rtf());
     if (!rich)
         rich = snapshot.first(ClipboardTypes::html());
-
-    if (!rich && image && store.addImageData(*image, name, bundleID))
-        return took(true);
-    if (plain.present && !trimmed.empty()) {
-        store.addText(text, rich ? std::optional<std::string>(rich->toStdString()) : std::nullopt, name, bundleID);
+    const bool hasText = plain.present && !trimmed.empty();
+    if (rich && hasText) {
+        store.addText(text, rich->toStdString(), name, bundleID);
         return took(true, text);
     }
-    if (image)
-        return took(store.addImageData(*image, name, bundleID));
+    // The picture, prepared here unless it was prepared off the main thread.
+    if (!picture.tried)
+        preparePicture(snapshot, store.pictureContext(), picture);
+    if (picture.drawnFromPdf) {
+        const qsizetype bytes = *picture.drawnFromPdf;
+        log([bytes] { return QStringLiteral("image: drew a PDF-only clip (%1 bytes) as a picture").arg(bytes); });
+    }
+    if (picture.prepared && store.addImage(*picture.prepared, name, bundleID))
+        return took(true);
+    if (hasText) {
+        store.addText(text, std::nullopt, name, bundleID);
+        return took(true, text);
+    }
     return false;
 }
 

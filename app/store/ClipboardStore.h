@@ -3,6 +3,7 @@
 #include "app/store/ClipDetailsPool.h"
 #include "app/store/ClipItem.h"
 #include "app/store/PinboardMeta.h"
+#include "app/store/PreparedPicture.h"
 #include "app/store/StoreServices.h"
 #include "core/tips/FeaturesInUse.h"
 #include "app/store/TextDuplicateIndex.h"
@@ -95,6 +96,11 @@ public:
                 const std::optional<std::string>& sourceBundleID);
     bool addImageData(const QByteArray& data, const std::optional<std::string>& sourceApp,
                       const std::optional<std::string>& sourceBundleID);
+    // The same for a picture prepared off the main thread with the context taken here just before;
+    // the picture's payload file becomes the new clip's, if one is made.
+    PreparedPicture::Context pictureContext() const;
+    bool addImage(PreparedPicture& picture, const std::optional<std::string>& sourceApp,
+                  const std::optional<std::string>& sourceBundleID);
     bool addVideo(const QString& path, const std::optional<std::string>& sourceApp,
                   const std::optional<std::string>& sourceBundleID);
     bool addFile(const QString& path, const std::optional<std::string>& sourceApp,

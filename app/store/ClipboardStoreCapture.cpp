@@ -6,13 +6,11 @@
 #include "core/base/UnicodeText.h"
 #include "core/colours/ColorNamer.h"
 #include "core/store/DuplicateClipPolicy.h"
-#include "core/images/ImageFormatDetector.h"
 #include "core/secrets/SensitiveDataDetector.h"
 #include "core/images/SVGIconDetector.h"
 #include "core/search/TextTagClassifier.h"
 #include "platform/Scheduler.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
@@ -235,58 +233,72 @@ void ClipboardStore::addSvg(const std::string& svg, const std::optional<std::str
 bool ClipboardStore::addImageData(const QByteArray& data, const std::optional<std::string>& sourceApp,
                                   const std::optional<std::string>& sourceBundleID)
 {
-    const QImage image = decodePicture(data);
-    if (image.isNull()) {
-        const auto count = data.size();
+    PreparedPicture picture = PreparedPicture::prepare(data, pictureContext());
+    return addImage(picture, sourceApp, sourceBundleID);
+}
+
+PreparedPicture::Context ClipboardStore::pictureContext() const
+{
+    PreparedPicture::Context context;
+    context.imageFolder = imageDirectory();
+    for (const auto& item : items_)
+        if (item.content.kind() == ClipContent::Kind::image)
+            context.pictures.emplace_back(item.id, item.content.filename());
+    return context;
+}
+
+bool ClipboardStore::addImage(PreparedPicture& picture, const std::optional<std::string>& sourceApp,
+                              const std::optional<std::string>& sourceBundleID)
+{
+    switch (picture.failure) {
+    case PreparedPicture::Failure::notAPicture: {
+        const auto count = picture.copiedBytes;
         log([count] { return QStringLiteral("image: %1 bytes that don't open as an image (yet)").arg(count); });
         return false;
     }
-    const std::string_view raw(data.constData(), static_cast<std::size_t>(data.size()));
-    const auto format = ImageFormatDetector::detect(raw);
-    QByteArray png = data;
-    if (format != "PNG") {
-        const auto encoded = morvelPNGData(image);
-        if (!encoded) {
-            const int w = image.width(), h = image.height();
-            log([w, h] { return QStringLiteral("image: %1×%2 couldn't be converted to PNG").arg(w).arg(h); });
-            return false;
-        }
-        png = *encoded;
+    case PreparedPicture::Failure::noPNG: {
+        const int w = picture.width, h = picture.height;
+        log([w, h] { return QStringLiteral("image: %1×%2 couldn't be converted to PNG").arg(w).arg(h); });
+        return false;
     }
-    const std::string fingerprint =
-        "image:" + QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex().toStdString();
+    case PreparedPicture::Failure::notWritten: {
+        const int code = picture.writeError;
+        log([code] { return QStringLiteral("image: saving the file failed — %1").arg(code); });
+        return false;
+    }
+    case PreparedPicture::Failure::none:
+        break;
+    }
+    const std::string& fingerprint = picture.fingerprint;
     if (deletedGuard.blocks(fingerprint)) {
         log([] { return QStringLiteral("image you deleted came back onto the clipboard — not recorded"); });
         return true;
     }
     std::optional<std::size_t> match;
-    for (std::size_t i = 0; i < items_.size() && !match; ++i) {
-        if (items_[i].content.kind() != ClipContent::Kind::image)
-            continue;
-        const QString path = payloadPath(ClipContent::Kind::image, items_[i].content.filename());
-        if (path.isEmpty() || QFileInfo(path).size() != png.size())
-            continue;
-        if (const auto bytes = PayloadFiles::read(path); bytes && *bytes == png)
-            match = i;
-    }
+    if (picture.sameAs)
+        for (std::size_t i = 0; i < items_.size() && !match; ++i)
+            if (items_[i].id == *picture.sameAs)
+                match = i;
     if (handleDuplicate(match, fingerprint))
         return true;
-
-    const std::string name = PayloadFiles::freshName("png");
-    QFile file(payloadPath(ClipContent::Kind::image, name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush()) {
-        const int code = static_cast<int>(file.error());
-        file.close();
-        file.remove();
-        log([code] { return QStringLiteral("image: saving the file failed — %1").arg(code); });
-        return false;
+    // The same picture was kept and is gone since it was prepared: it is a new clip after all.
+    std::string name = picture.takePayload();
+    if (name.empty()) {
+        name = PayloadFiles::freshName("png");
+        QFile file(payloadPath(ClipContent::Kind::image, name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(picture.png) != picture.png.size() || !file.flush()) {
+            const int code = static_cast<int>(file.error());
+            file.close();
+            file.remove();
+            log([code] { return QStringLiteral("image: saving the file failed — %1").arg(code); });
+            return false;
+        }
     }
-    file.close();
-    const int w = image.width(), h = image.height();
-    const auto bytes = png.size();
+    const int w = picture.width, h = picture.height;
+    const auto bytes = picture.png.size();
     log([w, h, bytes] { return QStringLiteral("image: saved %1×%2, %3 bytes").arg(w).arg(h).arg(bytes); });
     ClipItem item = newItem(ClipContent::makeImage(name), ClipCategory::image, sourceApp, sourceBundleID);
-    item.editDetails().imageFormat = format;
+    item.editDetails().imageFormat = picture.format;
     const Uuid id = item.id;
     push(std::move(item));
     deletedGuard.captured(id, fingerprint);

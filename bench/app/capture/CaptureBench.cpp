@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -141,6 +142,7 @@ int main(int argc, char** argv)
     FakeFocusProbe focus;
     FakeAccessibilityTrust trust;
     CaptureServices services(clipboard, scheduler, store, windows, keys, modifiers, focus, trust);
+    services.offMainThread = CaptureServices::threadPool();
     ClipboardMonitor monitor(services);
     monitor.start();
     StallWatch stalls;
@@ -196,5 +198,10 @@ int main(int argc, char** argv)
                     stored ? "stored" : "NOT stored", latency, stalls.longest());
     }
     monitor.stop();
+    // Our own write ends the last copying program.
+    auto* last = new QMimeData;
+    last->setText(QStringLiteral("done"));
+    clipboard.write(last);
+    runUntil([] { return false; }, 200);
     return 0;
 }

@@ -170,6 +170,68 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
     EXPECT_EQ(store->pendingStoreWriteSkips, 0);
 }
 
+// A copied picture is made ready on another thread; the copies after it wait their turn, and a
+// payload file that no clip takes is not left behind.
+TEST_F(ClipboardMonitorTest, APictureIsPreparedElsewhereWhileLaterCopiesWait)
+{
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> handedOff;
+    CaptureServices services = captureServices();
+    services.offMainThread = [&handedOff](std::function<void()> work, std::function<void()> then) {
+        handedOff.emplace_back(std::move(work), std::move(then));
+    };
+    monitor = std::make_unique<ClipboardMonitor>(services);
+    monitor->start();
+    const auto runHandedOff = [&handedOff] {
+        auto jobs = std::move(handedOff);
+        handedOff.clear();
+        for (auto& [work, then] : jobs) {
+            work();
+            then();
+        }
+    };
+    const auto payloads = [this] { return QDir(store->imageDirectory()).entryList(QDir::Files).size(); };
+    const auto kinds = [this] {
+        std::vector<ClipContent::Kind> all;
+        for (const auto& item : store->items())
+            all.push_back(item.content.kind());
+        return all;
+    };
+    using Kind = ClipContent::Kind;
+    const QByteArray png = picture("PNG", 8, 6);
+
+    const long first = copy({{"image/png", png}});
+    ASSERT_EQ(handedOff.size(), 1u);
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_FALSE(monitor->settled(first));
+    copy(text("copied meanwhile"));
+    EXPECT_TRUE(store->items().empty());
+    runHandedOff();
+    EXPECT_EQ(kinds(), std::vector<Kind>{Kind::image});
+    EXPECT_TRUE(monitor->settled(first));
+    scheduler.advance(ClipboardMonitor::pollInterval);
+    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::text, Kind::image}));
+    EXPECT_EQ(payloads(), 1);
+
+    // The same picture again is the clip there is.
+    copy({{"image/png", png}});
+    runHandedOff();
+    EXPECT_EQ(store->items().size(), 2u);
+    EXPECT_EQ(payloads(), 1);
+
+    // Rich text with a picture is text: its picture is not even prepared.
+    copy({{"image/png", picture("PNG", 9, 9)}, {"text/html", "<p>caption</p>"}, {"UTF8_STRING", "caption"}});
+    EXPECT_TRUE(handedOff.empty());
+    EXPECT_EQ(kinds().front(), Kind::text);
+
+    // The watcher goes before its picture is ready: so does the picture's file.
+    copy({{"image/jpeg", picture("JPEG", 12, 12)}});
+    ASSERT_EQ(handedOff.size(), 1u);
+    monitor.reset();
+    runHandedOff();
+    EXPECT_EQ(store->items().size(), 3u);
+    EXPECT_EQ(payloads(), 1);
+}
+
 TEST_F(ClipboardMonitorTest, OurOwnWritesAreOneChangeHoweverManyWerePending)
 {
     addText("one");
