@@ -1,8 +1,10 @@
 #include "app/popup/Popup.h"
 #include "app/popup/ClipboardPopupView.h"
 #include "app/popup/MenuPresenter.h"
+#include "app/popup/PasteBoardPanel.h"
 
 #include "app/capture/Capture.h"
+#include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteAccess.h"
 #include "app/capture/PasteSimulator.h"
 #include "app/capture/PasteTargetResolver.h"
@@ -27,6 +29,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QPalette>
+#include <QQuickWindow>
+#include <QScreen>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -129,6 +133,7 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     };
     s.beep = [] { QApplication::beep(); };
     s.openURL = [](const QUrl& url) { MorvelLinks::open(url); };
+    s.openPasteBoard = [self] { self->showPasteBoard(); };
 
     if (configure)
         configure(s);
@@ -146,7 +151,52 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     };
 }
 
-Popup::~Popup() { lent_.tips.statusChanged = nullptr; }
+Popup::~Popup()
+{
+    lent_.tips.statusChanged = nullptr;
+    // The board's window and engine go before the view and the services its items use.
+    pasteBoard_.reset();
+}
+
+void Popup::showPasteBoard()
+{
+    if (!pasteBoard_) {
+        boardView_ = std::make_unique<ClipboardPopupView>(services_, true, 0);
+        boardView_->presentMenu = view_->presentMenu;
+        boardView_->cameOnScreen();
+        // Like the popup's, the board drops its tips and an arrangement when the popup hides.
+        connect(&lent_.statusBar, &StatusBarController::popupWillHide, boardView_.get(),
+                &ClipboardPopupView::popupWillHide);
+        boardTheme_ = new Theme(this);
+        boardTheme_->follow(lent_.settings);
+        Capture& capture = lent_.capture;
+        pasteBoard_ = std::make_unique<PasteBoardPanel>(PasteBoardPanel::Lent{
+            .defaults = lent_.defaults,
+            .settings = lent_.settings,
+            .helperTips = lent_.helperTips,
+            .store = lent_.store,
+            .checkClipboard = [&capture] { capture.monitor().checkNow(); },
+            .makeContent =
+                [this](QQmlEngine& engine, QQuickItem* parent) {
+                    boardCards_ = std::make_unique<CardServices>(lent_.store, lent_.thumbnails, lent_.scheduler);
+                    boardCards_->install(engine);
+                    return makeItem(engine, *boardView_, *boardTheme_, parent);
+                },
+            .mainScreen = []() -> std::optional<Rect> {
+                const QScreen* screen = QGuiApplication::primaryScreen();
+                if (!screen)
+                    return std::nullopt;
+                const QRect frame = screen->geometry();
+                return Rect{static_cast<double>(frame.x()), static_cast<double>(frame.y()),
+                            static_cast<double>(frame.width()), static_cast<double>(frame.height())};
+            }});
+    } else if (!pasteBoard_->panel() || !pasteBoard_->panel()->isVisible()) {
+        // Each showing after a close starts afresh.
+        boardView_->cameOnScreen();
+    }
+    boardView_->popupWillShow();
+    pasteBoard_->show();
+}
 
 void Popup::prepare(QQmlEngine& engine)
 {

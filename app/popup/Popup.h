@@ -12,10 +12,12 @@ class QQuickItem;
 namespace morvel {
 
 class ActiveWindowTracker;
+class AppDefaults;
 class CaptureLog;
 class Capture;
 class CardServices;
 class ClipboardPopupView;
+class PasteBoardPanel;
 class StatusBarController;
 class Theme;
 class ThumbnailCache;
@@ -30,6 +32,7 @@ class Popup final : public QObject {
 public:
     // What the rest of the application lends.
     struct Lent {
+        AppDefaults& defaults;
         ClipboardStore& store;
         SettingsStore& settings;
         AppState& appState;
@@ -55,6 +58,11 @@ public:
     QQuickItem* makeContent(QQmlEngine& engine, QQuickItem* parent, double topInset);
     // The root item of one view in an engine that has the cards' services, themed by `theme`.
     static QQuickItem* makeItem(QQmlEngine& engine, ClipboardPopupView& view, Theme& theme, QQuickItem* parent);
+    // Shows the paste board, building it and its own view the first time.
+    void showPasteBoard();
+    // Nothing until the paste board was first shown.
+    PasteBoardPanel* pasteBoard() { return pasteBoard_.get(); }
+    ClipboardPopupView* pasteBoardView() { return boardView_.get(); }
 
 private:
     void prepare(QQmlEngine& engine);
@@ -66,6 +74,11 @@ private:
     std::unique_ptr<CardServices> cards_;
     Theme* theme_ = nullptr;
     QQmlEngine* preparedEngine_ = nullptr;
+    // The paste board: a view of its own in a window of its own, with the cards' services of its engine.
+    std::unique_ptr<ClipboardPopupView> boardView_;
+    std::unique_ptr<CardServices> boardCards_;
+    Theme* boardTheme_ = nullptr;
+    std::unique_ptr<PasteBoardPanel> pasteBoard_;
 };
 
 }

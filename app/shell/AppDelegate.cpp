@@ -383,7 +383,8 @@ void AppDelegate::startPopupView()
 {
     linkPopupModule();
     thumbnails_ = std::make_unique<ThumbnailCache>();
-    popup_ = std::make_unique<Popup>(Popup::Lent{.store = *store_,
+    popup_ = std::make_unique<Popup>(Popup::Lent{.defaults = *defaults_,
+                                                 .store = *store_,
                                                  .settings = settings(),
                                                  .appState = appState_,
                                                  .helperTips = *helperTips_,
