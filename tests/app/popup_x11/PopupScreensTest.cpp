@@ -3,6 +3,7 @@
 #include "app/cards/CardServices.h"
 #include "app/cards/RoundedPicture.h"
 #include "app/cards/Theme.h"
+#include "app/popup/PasteBoardPanel.h"
 #include "app/popup/Popup.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
 
@@ -57,6 +58,54 @@ protected:
         copy("Call Anna back about the invoice 2024-117");
     }
 
+    // A few dozen clips of a working week from several programs, in two pinboards.
+    void longHistory()
+    {
+        history();
+        const auto copy = [this](const std::string& text, const char* app) {
+            store->addText(text, std::nullopt, std::string(app), std::nullopt);
+            scheduler.advance(240);
+            return store->items().front().id;
+        };
+        std::vector<Uuid> work, recipes;
+        work.push_back(copy("anna.berg@example.org", "Mail"));
+        copy("https://docs.python.org/3/library/itertools.html#itertools.groupby", "Web Browser");
+        recipes.push_back(
+            copy("200 g flour, 2 eggs, 300 ml milk, a pinch of salt. Whisk, rest 30 minutes, fry thin.", "Notes"));
+        copy("#FF6B6B", "Design");
+        work.push_back(
+            copy("SELECT id, title, created_at\nFROM orders\nWHERE status = 'open'\nORDER BY created_at DESC\n"
+                 "LIMIT 50;",
+                 "Terminal"));
+        copy("+49 30 1234 5678", "Contacts");
+        store->addImageData(artwork(), std::string("Image Viewer"), std::nullopt);
+        scheduler.advance(240);
+        recipes.push_back(store->items().front().id);
+        copy("Dear team,\n\nplease find attached the minutes of Monday's planning meeting. The next review is on the "
+             "24th; send me your slides by Friday noon so I can merge them.\n\nThanks, Anna",
+             "Mail");
+        work.push_back(copy("git rebase -i HEAD~3", "Terminal"));
+        copy("hsl(210, 40%, 50%)", "Design");
+        copy("Schönhauser Allee 36, 10435 Berlin", "Maps");
+        copy("https://www.youtube.com/watch?v=dQw4w9WgXcQ", "Web Browser");
+        work.push_back(copy("Quarterly numbers: revenue 1.24 M€ (+8 %), costs 0.97 M€, headcount 41", "Spreadsheet"));
+        copy("ssh deploy@build-03.internal -p 2222", "Terminal");
+        recipes.push_back(
+            copy("https://www.seriouseats.com/the-food-lab-best-chocolate-chip-cookie-recipe", "Web Browser"));
+        copy("🎉 Shipped! Thanks everyone for the push this week.", "Chat");
+        copy("const total = items.reduce((sum, item) => sum + item.price * item.quantity, 0);", "Code Editor");
+        copy("Flight LH 2042 · MUC → BER · 14 March 07:15 · seat 12A", "Mail");
+        copy("rgba(0, 0, 0, 0.45)", "Design");
+        copy("TODO: rename the export button, fix the date column width, ask Ben about the API limits", "Notes");
+        copy("https://maps.example.com/?q=52.5388,13.4125", "Web Browser");
+        copy("Invoice 2024-118 — 1,250.00 EUR due 31 March", "Spreadsheet");
+        store->createPinboard("Work & Play");
+        store->setPinboard(std::string("Work & Play"), work);
+        store->createPinboard("Recipes");
+        store->setPinboard(std::string("Recipes"), recipes);
+        settle();
+    }
+
     QByteArray artwork() const
     {
         QImage image(640, 400, QImage::Format_RGB32);
@@ -99,7 +148,7 @@ protected:
 
     // Waits until every picture and symbol of the view has arrived (the cards' timers run on the
     // test's clock, which moves along meanwhile).
-    bool settleView(QQuickView& window)
+    bool settleView(QQuickWindow& drawn)
     {
         QElapsedTimer clock;
         clock.start();
@@ -107,7 +156,7 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             scheduler.advance(0.02);
             bool waiting = false;
-            for (QQuickItem* item : window.contentItem()->findChildren<QQuickItem*>()) {
+            for (QQuickItem* item : drawn.contentItem()->findChildren<QQuickItem*>()) {
                 if (auto* picture = qobject_cast<RoundedPicture*>(item))
                     waiting |= !picture->source().isEmpty() && !picture->loaded() && picture->isVisible();
                 else if (item->inherits("QQuickImage"))
@@ -119,6 +168,13 @@ protected:
         return false;
     }
 
+    static QString screensFolder()
+    {
+        const QString written = QDir::currentPath() + "/popup-screens";
+        QDir().mkpath(written);
+        return written;
+    }
+
     // How many distinct colours a picture has, up to a few hundred.
     static int colours(const QImage& image)
     {
@@ -128,41 +184,53 @@ protected:
                 seen.insert(image.pixel(x, y));
         return static_cast<int>(seen.size());
     }
+
+    // The popup view drawn in a window of the popup's size.
+    QQuickItem* showPopup(ClipboardPopupView& popup)
+    {
+        popup.waitForPictureSizes();
+        cards = std::make_unique<CardServices>(*store, thumbnails, scheduler);
+        theme.follow(settings);
+        window = std::make_unique<QQuickView>();
+        cards->install(*window->engine());
+        window->resize(760, 340);
+        window->setColor(Qt::black);
+        QQuickItem* item = Popup::makeItem(*window->engine(), popup, theme, window->contentItem());
+        if (!item)
+            return nullptr;
+        item->setSize(QSizeF(760, 340));
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get()) ? item : nullptr;
+    }
+
+    // The window once every picture has arrived, saved under the name.
+    QImage shoot(const QString& name)
+    {
+        settle();
+        EXPECT_TRUE(settleView(*window)) << name.toStdString();
+        // Cards that change width animate for a third of a second, and may ask for their picture again.
+        QTest::qWait(400);
+        EXPECT_TRUE(settleView(*window)) << name.toStdString();
+        const QImage image = window->grabWindow();
+        EXPECT_TRUE(image.save(screensFolder() + "/" + name + ".png"));
+        EXPECT_GT(colours(image), 50) << name.toStdString() << " looks empty";
+        return image;
+    }
+
+    ThumbnailCache thumbnails;
+    std::unique_ptr<CardServices> cards;
+    Theme theme;
+    std::unique_ptr<QQuickView> window;
 };
 
 TEST_F(PopupScreensTest, ThePopupInEverySkin)
 {
     history();
     auto& popup = makeView();
-    popup.waitForPictureSizes();
-    ThumbnailCache thumbnails;
-    CardServices cards(*store, thumbnails, scheduler);
-    Theme theme;
-    theme.follow(settings);
-    QQuickView window;
-    cards.install(*window.engine());
-    window.resize(760, 340);
-    window.setColor(Qt::black);
-    QQuickItem* item = Popup::makeItem(*window.engine(), popup, theme, window.contentItem());
+    QQuickItem* item = showPopup(popup);
     ASSERT_TRUE(item);
-    item->setSize(QSizeF(760, 340));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(popup.filteredModel()->count(), 12);
 
-    const QString written = QDir::currentPath() + "/popup-screens";
-    QDir().mkpath(written);
-    const auto shoot = [&](const QString& name) {
-        settle();
-        EXPECT_TRUE(settleView(window)) << name.toStdString();
-        // Cards that change width animate for a third of a second, and may ask for their picture again.
-        QTest::qWait(400);
-        EXPECT_TRUE(settleView(window)) << name.toStdString();
-        const QImage image = window.grabWindow();
-        EXPECT_TRUE(image.save(written + "/" + name + ".png"));
-        EXPECT_GT(colours(image), 50) << name.toStdString() << " looks empty";
-        return image;
-    };
     for (const Skin skin : Skins::allCases) {
         const QString name = QString::fromUtf8(Skins::toString(skin).data());
         SCOPED_TRACE(name.toStdString());
@@ -191,6 +259,70 @@ TEST_F(PopupScreensTest, ThePopupInEverySkin)
     shoot("popup-search");
     popup.setSearchText(QStringLiteral("nothing matches this"));
     shoot("popup-empty-search");
+}
+
+TEST_F(PopupScreensTest, AWeekOfWork)
+{
+    longHistory();
+    auto& popup = makeView();
+    QQuickItem* item = showPopup(popup);
+    ASSERT_TRUE(item);
+    // (The second copy of the picture is the first one again.)
+    EXPECT_EQ(popup.filteredModel()->count(), 33);
+
+    QObject* strip = item->findChild<QObject*>(QStringLiteral("clipStrip"));
+    ASSERT_TRUE(strip);
+    for (const Skin skin : {Skin::glass, Skin::dark, Skin::corkBoard}) {
+        const QString name = QString::fromUtf8(Skins::toString(skin).data());
+        settings.setSkin(skin);
+        shoot(QStringLiteral("week-") + name);
+        strip->setProperty("contentX", 1400);
+        shoot(QStringLiteral("week-") + name + QStringLiteral("-later"));
+        QMetaObject::invokeMethod(strip, "positionViewAtBeginning");
+    }
+    settings.setSkin(Skin::light);
+    popup.pinboardPillClicked("Work & Play");
+    shoot("week-pinboard");
+    popup.allPillClicked();
+    popup.setSearchText(QStringLiteral("invoice"));
+    shoot("week-search");
+}
+
+TEST_F(PopupScreensTest, ThePasteBoard)
+{
+    longHistory();
+    auto& board = makeView(true);
+    board.waitForPictureSizes();
+    theme.follow(settings);
+    PasteBoardPanel panel({.defaults = *defaults,
+                           .settings = settings,
+                           .helperTips = helperTips,
+                           .store = *store,
+                           .checkClipboard = {},
+                           .makeContent =
+                               [&](QQmlEngine& engine, QQuickItem* parent) {
+                                   cards = std::make_unique<CardServices>(*store, thumbnails, scheduler);
+                                   cards->install(engine);
+                                   return Popup::makeItem(engine, board, theme, parent);
+                               },
+                           .mainScreen =
+                               [] {
+                                   return std::optional<Rect>(Rect{0, 0, 1920, 1200});
+                               }});
+    for (const Skin skin : {Skin::glass, Skin::picnic}) {
+        settings.setSkin(skin);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.panel()));
+        settle();
+        EXPECT_TRUE(settleView(*panel.panel()));
+        QTest::qWait(400);
+        EXPECT_TRUE(settleView(*panel.panel()));
+        const QImage image = panel.panel()->grabWindow();
+        EXPECT_EQ(image.size(), QSize(760, 320));
+        EXPECT_GT(colours(image), 50);
+        EXPECT_TRUE(
+            image.save(screensFolder() + "/paste-board-" + QString::fromUtf8(Skins::toString(skin).data()) + ".png"));
+    }
 }
 
 }

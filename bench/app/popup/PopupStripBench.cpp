@@ -1,0 +1,265 @@
+// The popup's clip strip as a user drives it, drawn on the X display it is given: a history of n
+// clips (with `huge` texts of 1 to 10 MB among the newest, one of them 10,000 lines and one a
+// single-line data address), the popup view and its QML in a window of the popup's size.
+//   bench_app_popup <clips> [huge]
+// Prints the median and 95th percentile of
+//   - a keystroke in the search field until the strip is updated and its frame is drawn,
+//   - a wheel notch (46 px) of the strip until its frame is drawn,
+//   - a page of the strip (its width) until drawn, over the whole strip from end to end,
+// and the resident memory after the strip was scrolled from end to end.
+#include "app/cards/CardServices.h"
+#include "app/cards/Theme.h"
+#include "app/defaults/AppDefaults.h"
+#include "app/popup/ClipboardPopupView.h"
+#include "app/popup/Popup.h"
+#include "app/popup/module/PopupModule.h"
+#include "app/shell/AppState.h"
+#include "app/shell/SettingsStore.h"
+#include "app/shell/tips/HelperTipStore.h"
+#include "app/store/ClipSearchIndex.h"
+#include "app/store/ClipboardStore.h"
+#include "app/store/thumbnails/ThumbnailCache.h"
+#include "bench/app/MixedClips.h"
+#include "platform/QtScheduler.h"
+#include "platform/testing/FakeLoginItem.h"
+#include "platform/testing/MemoryClipboard.h"
+#include "platform/testing/MemoryDefaultsFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace morvel {
+namespace {
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Texts of 1 to 10 MB: lines of prose, one of 10,000 lines, one a single-line data address.
+std::string hugeText(std::mt19937_64& random, int index)
+{
+    const std::size_t size = (1 + random() % 10) * 1000000;
+    std::string text;
+    text.reserve(size + 200);
+    if (index == 1) {
+        text = "data:image/png;base64,";
+        static const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        while (text.size() < size)
+            text += kBase64[random() % 64];
+        return text;
+    }
+    const int lines = index == 0 ? 10000 : 0;
+    for (int line = 0; lines ? line < lines : text.size() < size; ++line) {
+        text += MixedClips::sentence(random, 4 + static_cast<int>(random() % (lines ? 8 : 40)));
+        text += '\n';
+    }
+    return text;
+}
+
+void writeHistory(const QString& root, int clips, int huge)
+{
+    QDir().mkpath(root + "/Morvel");
+    auto db = ClipDatabase::open((root + "/Morvel/morvel.store").toStdString());
+    const Instant newest = 800000000;
+    MixedClips::write(*db, clips, newest);
+    // The huge texts sit between the history's clips, among its newest few thousand.
+    std::mt19937_64 random(11);
+    for (int i = 0; i < huge; ++i) {
+        ClipItem item;
+        item.id = Uuid::random(random);
+        item.timestamp = newest - (static_cast<double>(i) * 37 + 3) * 10.0 - 5;
+        item.content = ClipContent::makeText(hugeText(random, i));
+        item.editDetails().sourceApp = "Editor";
+        db->insert(ClipRecord::fromItem(item));
+    }
+    db->save();
+}
+
+// Counts the frames the window has drawn (the render thread reports them).
+class FrameCounter {
+public:
+    explicit FrameCounter(QQuickWindow& window)
+    {
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window, [this] { frames_.fetch_add(1); }, Qt::DirectConnection);
+    }
+    int frames() const { return frames_.load(); }
+
+    // Runs the event loop until a frame after `since` has been drawn; the milliseconds it took.
+    double waitForFrame(int since, const QElapsedTimer& clock) const
+    {
+        while (frames() <= since) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
+            if (clock.elapsed() > 10000)
+                break;
+        }
+        return clock.nsecsElapsed() / 1e6;
+    }
+
+private:
+    std::atomic<int> frames_{0};
+};
+
+void settle(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+void report(const char* what, const std::vector<double>& times)
+{
+    std::printf("%s: %zu samples, median %.1f ms, p95 %.1f ms, max %.1f ms\n", what, times.size(),
+                percentile(times, 0.5), percentile(times, 0.95), percentile(times, 1.0));
+}
+
+}
+}
+
+int main(int argc, char** argv)
+{
+    using namespace morvel;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_app_popup <clips> [huge]\n");
+        return 2;
+    }
+    linkPopupModule();
+    QApplication app(argc, argv);
+    const int clips = std::atoi(argv[1]);
+    const int huge = argc > 2 ? std::atoi(argv[2]) : 0;
+    {
+        QFile load(QStringLiteral("/proc/loadavg"));
+        load.open(QIODevice::ReadOnly);
+        std::printf("machine: %d cores, load %s\n", QThread::idealThreadCount(), load.readAll().left(14).constData());
+    }
+
+    QTemporaryDir root;
+    writeHistory(root.path(), clips, huge);
+
+    QtScheduler scheduler;
+    MemoryDefaultsFile file;
+    AppDefaults defaults(file, scheduler);
+    for (const char* flag : MixedClips::oneTimeJobsDone)
+        defaults.set(flag, true);
+    MemoryClipboard clipboard;
+    StoreServices storeServices{defaults, scheduler, clipboard, root.path(), root.path(), {}, {}, {},
+                                {},       {},        {},        {},          {},          {}, {}};
+    storeServices.historyUnlimited = [] { return true; };
+    storeServices.systemLog = [](const QString&) {};
+    ClipboardStore store(std::move(storeServices));
+    FakeLoginItem loginItem;
+    SettingsStore settings(defaults, loginItem);
+    settings.setTipsEnabled(false);
+    AppState appState;
+    HelperTipStore helperTips(defaults);
+    ClipSearchIndex searchIndex;
+    PopupServices services(store, settings, appState, helperTips, scheduler, searchIndex);
+    services.calendar = [] { return Calendar::utc(); };
+    ClipboardPopupView view(services, false, 0);
+    view.cameOnScreen();
+    std::printf("history: %zu clips, %d of them 1-10 MB texts; strip of %d cards\n", store.items().size(), huge,
+                view.filteredModel()->count());
+
+    ThumbnailCache thumbnails;
+    CardServices cards(store, thumbnails, scheduler);
+    Theme theme;
+    theme.follow(settings);
+    QQuickView window;
+    cards.install(*window.engine());
+    window.resize(760, 340);
+    QQuickItem* item = Popup::makeItem(*window.engine(), view, theme, window.contentItem());
+    if (!item)
+        return 1;
+    item->setSize(QSizeF(760, 340));
+    FrameCounter frames(window);
+    window.show();
+    settle(1500);
+    auto* strip = item->findChild<QQuickItem*>(QStringLiteral("clipStrip"));
+    if (!strip || frames.frames() == 0) {
+        std::fprintf(stderr, "the strip was not drawn\n");
+        return 1;
+    }
+
+    // Keystrokes: queries typed letter by letter, then erased letter by letter.
+    const std::vector<QString> queries = {QStringLiteral("invoice 42"), QStringLiteral("meeting"),
+                                          QStringLiteral("shipping address"), QStringLiteral("budget7"),
+                                          QStringLiteral("customer review")};
+    std::vector<double> keystrokes;
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& query : queries) {
+            for (int length = 1; length <= query.size() * 2; ++length) {
+                const int shown = length <= query.size() ? length : query.size() * 2 - length;
+                const int since = frames.frames();
+                QElapsedTimer clock;
+                clock.start();
+                view.setSearchText(query.left(shown));
+                window.update();
+                keystrokes.push_back(frames.waitForFrame(since, clock));
+                settle(30);
+            }
+        }
+    }
+    report("keystroke to strip drawn", keystrokes);
+    view.setSearchText({});
+    settle(500);
+
+    // Wheel notches over the first few hundred cards.
+    const auto scrollTo = [&](double x) {
+        const int since = frames.frames();
+        QElapsedTimer clock;
+        clock.start();
+        strip->setProperty("contentX", x);
+        return frames.waitForFrame(since, clock);
+    };
+    std::vector<double> notches;
+    for (int i = 1; i <= 1500; ++i)
+        notches.push_back(scrollTo(i * 46.0));
+    report("wheel notch to frame drawn", notches);
+
+    // Page by page from one end of the strip to the other.
+    std::vector<double> pages;
+    // The content's width is estimated from the cards built so far, so the end is read again.
+    const auto end = [&] {
+        return strip->property("originX").toDouble() + strip->property("contentWidth").toDouble() - strip->width();
+    };
+    for (double x = 0; x < end(); x += strip->width())
+        pages.push_back(scrollTo(x));
+    QMetaObject::invokeMethod(strip, "positionViewAtEnd");
+    scrollTo(end());
+    int lastCard = -1;
+    QMetaObject::invokeMethod(strip, "indexAt", Q_RETURN_ARG(int, lastCard),
+                              Q_ARG(qreal, strip->property("contentX").toDouble() + strip->width() - 20),
+                              Q_ARG(qreal, strip->height() / 2));
+    std::printf("pages: %zu, last card shown: %d of %d\n", pages.size(), lastCard + 1, view.filteredModel()->count());
+    report("page to frame drawn, end to end", pages);
+    settle(1000);
+    std::printf("resident memory after the strip was scrolled end to end: %.0f MB\n", residentKiB() / 1024.0);
+    return 0;
+}
