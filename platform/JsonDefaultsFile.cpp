@@ -1,9 +1,9 @@
 #include "platform/JsonDefaultsFile.h"
 #include "core/base/DefaultsDocument.h"
 #include "platform/SystemLog.h"
+#include "platform/UnreadableFile.h"
 #include "platform/XdgPaths.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,8 +29,7 @@ nlohmann::json JsonDefaultsFile::load()
         if (auto object = DefaultsDocument::read(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
             return std::move(*object);
     }
-    const QString aside = path_ + QStringLiteral(".unreadable-")
-                          + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString aside = UnreadableFile::asidePath(path_);
     if (QFile::rename(path_, aside)) {
         unreadableKeptAt_ = aside.toStdString();
         SystemLog::write("Morvel: defaults file unreadable, moved to " + aside.toStdString());

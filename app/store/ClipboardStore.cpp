@@ -8,8 +8,8 @@
 #include "core/base/CNumber.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
+#include "platform/UnreadableFile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,8 +64,7 @@ ClipboardStore::ClipboardStore(StoreServices services, QObject* parent)
 std::optional<QString> ClipboardStore::setStoreFileAside(const QString& supportRoot, QString* error)
 {
     const QString path = supportRoot + QStringLiteral("/Morvel/morvel.store");
-    const QString aside = path + QStringLiteral(".unreadable-")
-                          + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString aside = UnreadableFile::asidePath(path);
     // The log goes with its file, the log first: under the new name they still open as one, and a
     // log left behind would be read into the next store. A move that fails undoes the others.
     std::vector<QString> moved;
