@@ -16,13 +16,7 @@ for tool in Xvfb openbox xclip xdotool xterm sqlite3 dbus-launch; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing"; exit 77; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fail() {
     echo "FAIL: $*"
     echo "newest clips:"

@@ -6,19 +6,8 @@
 #   logout.sh <morvel> [runs]
 set -uo pipefail
 morvel=$1 runs=${2:-8}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fail() { echo "FAIL (run ${run:-0}): $*"; [[ -f $work/out.log ]] && tail -30 "$work/out.log"; [[ -n ${home:-} && -f $home/.local/share/Morvel/diagnostics.log ]] && tail -20 "$home/.local/share/Morvel/diagnostics.log"; exit 1; }
-wait_for() { # seconds, command...
-    local deadline=$((SECONDS + $1)); shift
-    until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.1; done
-}
-ended() { ! kill -0 "$1" 2>/dev/null; }
 
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
@@ -26,18 +15,6 @@ wait_for 10 test -s "$work/display" || fail "no X server"
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 export QT_QPA_PLATFORM=xcb
 
-# The icon window of process $1 once the tray has embedded it.
-tray_icon() {
-    local w
-    for w in $(xdotool search --all --pid "$1" --classname morvel 2>/dev/null); do
-        if ! xwininfo -id "$w" -tree 2>/dev/null | grep -q 'Parent window id: .*(the root window)'; then
-            local width
-            width=$(xwininfo -id "$w" | awk '/Width:/ {print $2}')
-            if ((width <= 64)); then echo "$w"; return 0; fi
-        fi
-    done
-    return 1
-}
 # A visible menu window of process $1 that is not the icon $2.
 has_menu() {
     local w

@@ -8,18 +8,8 @@ set -uo pipefail
 morvel=$1 holder=$2 screenshot=$3
 [[ -n ${DISPLAY:-} ]] || { echo "e2e: no DISPLAY"; exit 77; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && cat "$work/out.log"; [[ -f ${log:-} ]] && cat "$log"; exit 1; }
-wait_for() { # seconds, command...
-    local deadline=$((SECONDS + $1)); shift
-    until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.1; done
-}
 
 if ! xdotool search --classname trayer >/dev/null 2>&1; then
     trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &

@@ -6,13 +6,7 @@ set -uo pipefail
 morvel=$1
 [[ -n ${DISPLAY:-} ]] || { echo "e2e: no DISPLAY"; exit 77; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && cat "$work/out.log"; exit 1; }
 
 # A tray host of our own when the desktop has none.
@@ -39,23 +33,7 @@ run_env() { env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$1" XDG_RUNTIME_DIR="$
 # Starts morvel in the background for the home $1; its pid is in $!.
 start_morvel() { env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$1" XDG_RUNTIME_DIR="$1/run" "$morvel" >>"$work/out.log" 2>&1 & }
 
-# The icon window of process $1 once the tray has embedded it (its parent is no longer the root).
-tray_icon() {
-    local pid=$1 w
-    for w in $(xdotool search --all --pid "$pid" --classname morvel 2>/dev/null); do
-        if ! xwininfo -id "$w" -tree 2>/dev/null | grep -q 'Parent window id: .*(the root window)'; then
-            local width
-            width=$(xwininfo -id "$w" | awk '/Width:/ {print $2}')
-            if ((width <= 64)); then echo "$w"; return 0; fi
-        fi
-    done
-    return 1
-}
 
-wait_for() { # seconds, command...
-    local deadline=$((SECONDS + $1)); shift
-    until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.1; done
-}
 
 home=$work/home
 setup_home "$home"

@@ -7,18 +7,8 @@ set -uo pipefail
 morvel=$1 screenshot=$2
 [[ -n ${DISPLAY:-} ]] || { echo "e2e: no DISPLAY"; exit 77; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && cat "$work/out.log"; exit 1; }
-wait_for() { # seconds, command...
-    local deadline=$((SECONDS + $1)); shift
-    until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.1; done
-}
 
 if ! xdotool search --classname trayer >/dev/null 2>&1; then
     trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
@@ -39,7 +29,6 @@ start_morvel() { env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$1" XDG_RUNTIME_D
 # The alert window of process $1.
 alert() { xdotool search --all --onlyvisible --pid "$1" --name '^Morvel$' 2>/dev/null | head -1; }
 has_alert() { test -n "$(alert "$1")"; }
-ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # Quit Morvel (the alert's default answer): a clean end, the file as it was.
 home=$work/quit
