@@ -114,6 +114,11 @@ public:
                                           const std::optional<std::string>& pageTitle,
                                           const std::optional<std::string>& browser,
                                           const std::optional<std::string>& bundleID);
+    // The same for a picture prepared off the main thread with pictureContext().
+    std::optional<Uuid> ingestFromBrowser(PreparedPicture& picture, const std::optional<std::string>& pageURL,
+                                          const std::optional<std::string>& pageTitle,
+                                          const std::optional<std::string>& browser,
+                                          const std::optional<std::string>& bundleID);
 
     // Edits.
     void updateText(const Uuid& id, const std::string& text);
@@ -212,6 +217,17 @@ private:
     void systemLog(const QString& line) const;
     void toast(const QString& message, const QString& icon) const;
     void maybePresentJot(const ClipItem& item, std::optional<Instant> alreadyCopiedAt) const;
+    // handled: kept, a duplicate moved up, or refused by the deleted-picture guard; clip: the
+    // picture's clip in the first two cases.
+    struct ImageTaken {
+        bool handled = false;
+        std::optional<Uuid> clip;
+    };
+    ImageTaken takeImage(PreparedPicture& picture, const std::optional<std::string>& sourceApp,
+                         const std::optional<std::string>& sourceBundleID);
+    // The page of a clip the browser sent: its address as the source site, its title.
+    void recordBrowserPage(const Uuid& id, const std::optional<std::string>& pageURL,
+                           const std::optional<std::string>& pageTitle);
 
     // Edits.
     ClipItem* find(const Uuid& id);

@@ -250,21 +250,28 @@ PreparedPicture::Context ClipboardStore::pictureContext() const
 bool ClipboardStore::addImage(PreparedPicture& picture, const std::optional<std::string>& sourceApp,
                               const std::optional<std::string>& sourceBundleID)
 {
+    return takeImage(picture, sourceApp, sourceBundleID).handled;
+}
+
+ClipboardStore::ImageTaken ClipboardStore::takeImage(PreparedPicture& picture,
+                                                     const std::optional<std::string>& sourceApp,
+                                                     const std::optional<std::string>& sourceBundleID)
+{
     switch (picture.failure) {
     case PreparedPicture::Failure::notAPicture: {
         const auto count = picture.copiedBytes;
         log([count] { return QStringLiteral("image: %1 bytes that don't open as an image (yet)").arg(count); });
-        return false;
+        return {};
     }
     case PreparedPicture::Failure::noPNG: {
         const int w = picture.width, h = picture.height;
         log([w, h] { return QStringLiteral("image: %1×%2 couldn't be converted to PNG").arg(w).arg(h); });
-        return false;
+        return {};
     }
     case PreparedPicture::Failure::notWritten: {
         const int code = picture.writeError;
         log([code] { return QStringLiteral("image: saving the file failed — %1").arg(code); });
-        return false;
+        return {};
     }
     case PreparedPicture::Failure::none:
         break;
@@ -272,7 +279,7 @@ bool ClipboardStore::addImage(PreparedPicture& picture, const std::optional<std:
     const std::string& fingerprint = picture.fingerprint;
     if (deletedGuard.blocks(fingerprint)) {
         log([] { return QStringLiteral("image you deleted came back onto the clipboard — not recorded"); });
-        return true;
+        return {true, std::nullopt};
     }
     std::optional<std::size_t> match;
     if (picture.sameAs)
@@ -280,7 +287,7 @@ bool ClipboardStore::addImage(PreparedPicture& picture, const std::optional<std:
             if (items_[i].id == *picture.sameAs)
                 match = i;
     if (handleDuplicate(match, fingerprint))
-        return true;
+        return {true, items_.front().id};
     // The same picture was kept and is gone since it was prepared: it is a new clip after all.
     std::string name = picture.takePayload();
     if (name.empty()) {
@@ -291,7 +298,7 @@ bool ClipboardStore::addImage(PreparedPicture& picture, const std::optional<std:
             file.close();
             file.remove();
             log([code] { return QStringLiteral("image: saving the file failed — %1").arg(code); });
-            return false;
+            return {};
         }
     }
     const int w = picture.width, h = picture.height;
@@ -302,7 +309,7 @@ bool ClipboardStore::addImage(PreparedPicture& picture, const std::optional<std:
     const Uuid id = item.id;
     push(std::move(item));
     deletedGuard.captured(id, fingerprint);
-    return true;
+    return {true, id};
 }
 
 bool ClipboardStore::addVideo(const QString& path, const std::optional<std::string>& sourceApp,

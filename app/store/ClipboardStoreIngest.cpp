@@ -7,14 +7,27 @@
 
 namespace morvel {
 
+namespace {
+
+std::optional<std::string> nonEmpty(const std::optional<std::string>& bundleID)
+{
+    return bundleID && !bundleID->empty() ? bundleID : std::nullopt;
+}
+
+}
+
 std::optional<Uuid>
 ClipboardStore::ingestFromBrowser(const std::optional<std::string>& text, const std::optional<std::string>& svg,
                                   const std::optional<QByteArray>& imageData, const std::optional<std::string>& pageURL,
                                   const std::optional<std::string>& pageTitle,
                                   const std::optional<std::string>& browser, const std::optional<std::string>& bundleID)
 {
-    const std::optional<std::string> sourceBundleID =
-        bundleID && !bundleID->empty() ? bundleID : std::optional<std::string>();
+    // Text first, then SVG, then a picture.
+    if (!text && !svg && imageData) {
+        PreparedPicture picture = PreparedPicture::prepare(*imageData, pictureContext());
+        return ingestFromBrowser(picture, pageURL, pageTitle, browser, bundleID);
+    }
+    const std::optional<std::string> sourceBundleID = nonEmpty(bundleID);
     std::optional<Uuid> id;
     if (text) {
         addText(*text, std::nullopt, browser, sourceBundleID);
@@ -25,28 +38,41 @@ ClipboardStore::ingestFromBrowser(const std::optional<std::string>& text, const 
         addSvg(*svg, browser, sourceBundleID);
         if (!items_.empty() && items_.front().content.kind() == ClipContent::Kind::svg)
             id = items_.front().id;
-    } else if (imageData) {
-        if (addImageData(*imageData, browser, sourceBundleID) && !items_.empty()
-            && items_.front().content.kind() == ClipContent::Kind::image)
-            id = items_.front().id;
     }
-    if (!id)
-        return std::nullopt;
+    if (id)
+        recordBrowserPage(*id, pageURL, pageTitle);
+    return id;
+}
 
+std::optional<Uuid> ClipboardStore::ingestFromBrowser(PreparedPicture& picture,
+                                                      const std::optional<std::string>& pageURL,
+                                                      const std::optional<std::string>& pageTitle,
+                                                      const std::optional<std::string>& browser,
+                                                      const std::optional<std::string>& bundleID)
+{
+    // The picture's own clip: the one in front may be another when the guard refused this one.
+    const auto id = takeImage(picture, browser, nonEmpty(bundleID)).clip;
+    if (id)
+        recordBrowserPage(*id, pageURL, pageTitle);
+    return id;
+}
+
+void ClipboardStore::recordBrowserPage(const Uuid& id, const std::optional<std::string>& pageURL,
+                                       const std::optional<std::string>& pageTitle)
+{
     if (pageURL)
         if (const auto url = Url::parse(*pageURL); url && url->scheme && url->scheme->starts_with("http"))
-            applySourceSite(*id, *pageURL, BrowserSiteNamer::friendlyName(*url));
+            applySourceSite(id, *pageURL, BrowserSiteNamer::friendlyName(*url));
 
     if (pageTitle && !UnicodeText::trimmed(*pageTitle, TrimSet::spacesAndTabs).empty()) {
-        ClipItem* item = find(*id);
+        ClipItem* item = find(id);
         if (item && item->category != ClipCategory::link && !item->details().linkTitle) {
             item->editDetails().linkTitle = pageTitle;
             publishItems();
-            if (updateRecord(*id, {{ClipDatabase::Column::linkTitle, *pageTitle}}))
+            if (updateRecord(id, {{ClipDatabase::Column::linkTitle, *pageTitle}}))
                 save();
         }
     }
-    return id;
 }
 
 }
