@@ -16,6 +16,9 @@
 #include "app/shell/tray/StatusBarController.h"
 #include "app/shell/tips/TipEngine.h"
 #include "app/shell/ToastCenter.h"
+#include "app/bridge/BridgeServer.h"
+#include "app/bridge/BrowserBridge.h"
+#include "app/bridge/NativeHostInstaller.h"
 #include "app/capture/Capture.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteSimulator.h"
@@ -42,6 +45,7 @@
 #include "platform/UnixSignalRelay.h"
 #include "platform/input/X11KeyGrabber.h"
 #include "platform/input/X11PointerMonitor.h"
+#include "platform/XdgPaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -326,6 +330,7 @@ void AppDelegate::openStore()
     // The secret rules take a few hundred milliseconds to compile: do it before the first copy, off this thread.
     QThreadPool::globalInstance()->start([] { SensitiveDataDetector::prepare(); });
     startCapture();
+    startBridge();
     startSync();
 }
 
@@ -341,6 +346,31 @@ StoreServices AppDelegate::storeServices()
     services.systemLog = [](const QString& line) { SystemLog::write(line.toStdString()); };
     services.toast = [this](const QString& message, const QString& icon) { toasts_->show(message, icon); };
     return services;
+}
+
+// The browser bridge follows its setting from here on: host manifests in the browsers and the
+// socket server while it is on.
+void AppDelegate::startBridge()
+{
+    QByteArray home, xdg;
+    BridgeServices services{*scheduler_,
+                            *store_,
+                            DataPaths::bridgeSocket(environment("HOME", home), environment("XDG_DATA_HOME", xdg)),
+                            QStringLiteral(MORVEL_VERSION),
+                            {},
+                            {},
+                            {},
+                            {}};
+    services.noteSeen = [this](const std::optional<std::string>& browser) { browserBridge_->noteSeen(browser); };
+    services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
+    bridgeServer_ = std::make_unique<BridgeServer>(std::move(services));
+    hostInstaller_ = std::make_unique<NativeHostInstaller>(
+        XdgPaths::configHome(), NativeHostInstaller::installedHelperPath(),
+        [this](const std::function<QString()>& message) { captureLog().log(message); });
+    browserBridge_ = std::make_unique<BrowserBridge>(
+        *defaults_, settings().browserExtensionEnabled(), scheduler_->clock(), *hostInstaller_, *bridgeServer_,
+        [this](const std::function<QString()>& message) { captureLog().log(message); });
+    browserBridge_->start();
 }
 
 // Sync follows its settings from here on; its first connection reads the Secret Service off this thread.
@@ -437,6 +467,8 @@ void AppDelegate::applicationWillTerminate()
     // The views go first, then the watcher; closing the store saves what is unsaved and removes
     // the private paste folders.
     popup_.reset();
+    browserBridge_.reset();
+    bridgeServer_.reset();
     capture_.reset();
     sync_.reset();
     store_.reset();

@@ -19,6 +19,9 @@ namespace morvel {
 
 class AppDefaults;
 class AutostartLoginItem;
+class BridgeServer;
+class BrowserBridge;
+class NativeHostInstaller;
 class Capture;
 class Popup;
 class ThumbnailCache;
@@ -69,6 +72,7 @@ private:
     void startSync();
     StoreServices storeServices();
     void startCapture();
+    void startBridge();
     void startPopup();
     // The popup's view in the panel, once the store and capture run.
     void startPopupView();
@@ -102,6 +106,9 @@ private:
     std::unique_ptr<SyncAccount> syncAccount_;
     std::unique_ptr<SyncCoordinator> sync_;
     std::unique_ptr<Capture> capture_;
+    std::unique_ptr<BridgeServer> bridgeServer_;
+    std::unique_ptr<NativeHostInstaller> hostInstaller_;
+    std::unique_ptr<BrowserBridge> browserBridge_;
     std::unique_ptr<ThumbnailCache> thumbnails_;
     std::unique_ptr<Popup> popup_;
     AppState appState_;

@@ -1,0 +1,186 @@
+#include "app/bridge/BridgeRequests.h"
+
+#include "app/bridge/BridgeHub.h"
+#include "app/bridge/BridgeServer.h"
+#include "app/store/ClipboardStore.h"
+#include "app/store/PreparedPicture.h"
+#include "app/store/thumbnails/PngEncoding.h"
+
+namespace morvel {
+
+namespace {
+
+nlohmann::json failed() { return {{"error", std::string(toString(BridgeErrorCode::failed))}}; }
+
+QString browserName(const std::optional<std::string>& browser)
+{
+    return browser ? QString::fromStdString(*browser) : QStringLiteral("a browser");
+}
+
+}
+
+BridgeRequests::BridgeRequests(BridgeServices& services, std::shared_ptr<BridgeHub> hub)
+    : services_(services)
+    , hub_(std::move(hub))
+{
+}
+
+void BridgeRequests::noteSeen(const std::optional<std::string>& browser)
+{
+    if (services_.noteSeen)
+        services_.noteSeen(browser);
+}
+
+BridgeRequests::Pending BridgeRequests::begin(const std::shared_ptr<BridgeConnection>& connection,
+                                              const std::string& id, const BridgePage& page)
+{
+    // Answered "failed" when nothing else has answered in time; only while the connection lives.
+    const Scheduler::Token watchdog = services_.scheduler.schedule(
+        BridgeProtocol::requestTimeout, [weak = std::weak_ptr<BridgeConnection>(connection), id] {
+            if (const auto live = weak.lock())
+                live->answer(id, failed());
+        });
+    return {connection, id, page, watchdog};
+}
+
+void BridgeRequests::finish(const Pending& pending, nlohmann::json answer)
+{
+    services_.scheduler.cancel(pending.watchdog);
+    pending.connection->answer(pending.id, std::move(answer));
+    pending.connection->settleAnswer();
+}
+
+void BridgeRequests::ingestText(const std::shared_ptr<BridgeConnection>& connection, const std::string& id,
+                                BridgeIngestKind kind, const std::string& data, const BridgePage& page)
+{
+    const Pending pending = begin(connection, id, page);
+    noteSeen(page.browser);
+    const bool text = kind == BridgeIngestKind::text;
+    const auto clip = services_.store.ingestFromBrowser(
+        text ? std::optional(data) : std::nullopt, text ? std::nullopt : std::optional(data), std::nullopt,
+        page.pageURL, page.pageTitle, page.browser, page.browserBundleID);
+    const QString kindName = QString::fromUtf8(toString(kind));
+    log([kindName, browser = page.browser, kept = clip.has_value()] {
+        return QStringLiteral("bridge: %1 from %2 — %3")
+            .arg(kindName, browserName(browser), kept ? QStringLiteral("saved") : QStringLiteral("not kept"));
+    });
+    // Text the store did not keep (a blocked secret, a deleted text) is still taken.
+    nlohmann::json answer = {{"ok", true}};
+    if (clip)
+        answer["clipId"] = clip->toString();
+    finish(pending, std::move(answer));
+}
+
+void BridgeRequests::ingestImage(const std::shared_ptr<BridgeConnection>& connection, const std::string& id,
+                                 const QByteArray& data, const BridgePage& page)
+{
+    const Pending pending = begin(connection, id, page);
+    hub_->toWorkers([hub = hub_, pending, data, context = services_.store.pictureContext()] {
+        auto image = std::make_shared<PreparedPicture>(PreparedPicture::prepare(data, context));
+        hub->toMain([pending, image](BridgeServer& server) { server.requests().finishImageIngest(pending, *image); });
+    });
+}
+
+void BridgeRequests::finishImageIngest(const Pending& pending, PreparedPicture& image)
+{
+    noteSeen(pending.page.browser);
+    const auto clip = ingestPicture(pending.page, image);
+    log([browser = pending.page.browser, kept = clip.has_value()] {
+        return QStringLiteral("bridge: image from %1 — %2")
+            .arg(browserName(browser), kept ? QStringLiteral("saved") : QStringLiteral("not kept"));
+    });
+    if (!clip) {
+        finish(pending, failed());
+        return;
+    }
+    finish(pending, {{"ok", true}, {"clipId", clip->toString()}});
+}
+
+std::optional<Uuid> BridgeRequests::ingestPicture(const BridgePage& page, PreparedPicture& image)
+{
+    return services_.store.ingestFromBrowser(image, page.pageURL, page.pageTitle, page.browser, page.browserBundleID);
+}
+
+void BridgeRequests::picture(const std::shared_ptr<BridgeConnection>& connection, const std::string& id, BridgeOp op,
+                             const QByteArray& data, const QImage& image, const BridgePage& page)
+{
+    const Pending pending = begin(connection, id, page);
+    heavyWork_.enqueue([hub = hub_, pending, op, data, image](std::function<void()> done) {
+        hub->toMain([pending, op, data, image, done](BridgeServer& server) {
+            server.requests().pictureJob(pending, op, data, image, done);
+        });
+    });
+}
+
+void BridgeRequests::pictureJob(const Pending& pending, BridgeOp op, const QByteArray& data, const QImage& image,
+                                std::function<void()> done)
+{
+    // The picture itself is saved first, whatever happens to the request.
+    hub_->toWorkers([hub = hub_, pending, op, data, image, done, context = services_.store.pictureContext()] {
+        auto source = std::make_shared<PreparedPicture>(PreparedPicture::prepare(data, context));
+        hub->toMain([pending, op, source, image, done](BridgeServer& server) {
+            server.requests().pictureSaved(pending, op, *source, image, done);
+        });
+    });
+}
+
+void BridgeRequests::pictureSaved(const Pending& pending, BridgeOp op, PreparedPicture& source, const QImage& image,
+                                  std::function<void()> done)
+{
+    noteSeen(pending.page.browser);
+    ingestPicture(pending.page, source);
+    const auto hub = hub_;
+    if (op == BridgeOp::ocr) {
+        auto completion = [hub, pending, done](std::optional<std::string> text) {
+            done();
+            hub->toMain([pending, text = std::move(text)](BridgeServer& server) {
+                server.requests().finish(pending, {{"text", text.value_or(std::string())}});
+            });
+        };
+        if (services_.recognizeText)
+            services_.recognizeText(image, std::move(completion));
+        else
+            hub->toMain([completion](BridgeServer&) { completion(std::nullopt); });
+        return;
+    }
+    auto completion = [hub, pending, done](std::optional<QImage> cutout) {
+        done();
+        hub->toMain(
+            [pending, cutout = std::move(cutout)](BridgeServer& server) { server.requests().cutOut(pending, cutout); });
+    };
+    if (services_.removeBackground)
+        services_.removeBackground(image, std::move(completion));
+    else
+        hub->toMain([completion](BridgeServer&) { completion(std::nullopt); });
+}
+
+void BridgeRequests::cutOut(const Pending& pending, const std::optional<QImage>& cutout)
+{
+    if (!cutout) {
+        finish(pending, failed());
+        return;
+    }
+    // Encoded, saved and written as base64 on a worker: a cut-out can be as large as the picture.
+    hub_->toWorkers([hub = hub_, pending, cutout = *cutout, context = services_.store.pictureContext()] {
+        const auto png = morvelPNGData(cutout);
+        if (!png) {
+            hub->toMain([pending](BridgeServer& server) { server.requests().finish(pending, failed()); });
+            return;
+        }
+        auto saved = std::make_shared<PreparedPicture>(PreparedPicture::prepare(*png, context));
+        auto base64 = std::make_shared<std::string>(png->toBase64().toStdString());
+        hub->toMain([pending, saved, base64](BridgeServer& server) {
+            auto& requests = server.requests();
+            requests.ingestPicture(pending.page, *saved);
+            requests.finish(pending, {{"image", std::move(*base64)}});
+        });
+    });
+}
+
+void BridgeRequests::log(const std::function<QString()>& message) const
+{
+    if (services_.captureLog)
+        services_.captureLog(message);
+}
+
+}
