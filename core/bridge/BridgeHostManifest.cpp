@@ -6,8 +6,10 @@ namespace morvel {
 
 const std::vector<std::string>& BridgeProtocol::allowedExtensionIDs()
 {
+    // The published extension, then its development build, loaded unpacked with the public key in
+    // tests/bridge/e2e/extension/manifest.json (the end-to-end tests run it).
     static const std::vector<std::string> ids = {"ehmbobhefmclpialcgkejmoaccdjcfoe",
-                                                 "mkhcngaojpjnfdbkpkamikfmmifanhjc"};
+                                                 "bnedinlfcpgeappnhjepeepkmphalbnp"};
     return ids;
 }
 

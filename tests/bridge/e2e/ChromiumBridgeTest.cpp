@@ -1,58 +1,17 @@
 // The host with a real browser: Debian's Chromium, headless with a fresh profile, loads a test
 // extension of ours, which talks to the host through connectNative. A stub stands in for the
 // application's socket server and a small HTTP listener hands the extension its steps.
-#include <gtest/gtest.h>
+#include "tests/bridge/e2e/ChromiumHarness.h"
 
-#include <arpa/inet.h>
-#include <atomic>
-#include <condition_variable>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
+#include <map>
 #include <memory>
-#include <mutex>
-#include <netinet/in.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
-#include "bridge/host/HostIO.h"
-#include "core/base/Json.h"
 #include "core/bridge/BridgeProtocol.h"
 
-namespace morvel {
+namespace morvel::e2e {
 namespace {
-
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using json = nlohmann::json;
-
-constexpr const char* chromium = "/usr/lib/chromium/chromium";
-constexpr const char* extensionID = "bnedinlfcpgeappnhjepeepkmphalbnp";
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-// Polls `fd` for input; false after `timeout` or when `stop` is set.
-bool waitReadable(int fd, const std::atomic<bool>& stop, std::chrono::milliseconds timeout = 60s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!stop && std::chrono::steady_clock::now() < deadline) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 100) == 1)
-            return true;
-    }
-    return false;
-}
 
 // Stands in for the application: records every request and answers it through the protocol,
 // long replies in chunks.
@@ -144,100 +103,6 @@ private:
     std::vector<std::string> received_;
 };
 
-// Serves the extension its steps (GET /step/<n>) and takes its results (POST /result).
-class StepServer {
-public:
-    explicit StepServer(std::vector<json> steps, std::function<void(std::size_t)> beforeStep)
-        : steps_(std::move(steps))
-        , beforeStep_(std::move(beforeStep))
-    {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(::listen(listener_, 8), 0);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-
-    ~StepServer()
-    {
-        stop_ = true;
-        thread_.join();
-        ::close(listener_);
-    }
-
-    std::optional<json> result(std::chrono::seconds timeout)
-    {
-        std::unique_lock lock(mutex_);
-        if (!ready_.wait_for(lock, timeout, [this] { return result_.has_value(); }))
-            return std::nullopt;
-        return result_;
-    }
-
-    int port = 0;
-
-private:
-    void serve()
-    {
-        while (waitReadable(listener_, stop_, 600s)) {
-            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0)
-                handle(fd);
-        }
-    }
-
-    void handle(int fd)
-    {
-        std::string request;
-        char buffer[65536];
-        std::size_t bodyStart = std::string::npos;
-        std::size_t contentLength = 0;
-        while (waitReadable(fd, stop_, 10s)) {
-            const ssize_t n = HostIO::readSome(fd, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            request.append(buffer, std::size_t(n));
-            if (bodyStart == std::string::npos && (bodyStart = request.find("\r\n\r\n")) != std::string::npos) {
-                bodyStart += 4;
-                const auto header = request.find("Content-Length: ");
-                if (header != std::string::npos && header < bodyStart)
-                    contentLength = std::stoul(request.substr(header + 16));
-            }
-            if (bodyStart != std::string::npos && request.size() >= bodyStart + contentLength)
-                break;
-        }
-        std::string body = "null";
-        if (request.starts_with("GET /step/")) {
-            const std::size_t index = std::stoul(request.substr(10));
-            if (index < steps_.size()) {
-                beforeStep_(index);
-                body = steps_[index].dump();
-            }
-        } else if (request.starts_with("POST /result") && bodyStart != std::string::npos) {
-            std::lock_guard lock(mutex_);
-            result_ = Json::parse(request.substr(bodyStart));
-            ready_.notify_all();
-        }
-        HostIO::writeAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nAccess-Control-Allow-Origin: *\r\n"
-                             "Connection: close\r\nContent-Length: "
-                                 + std::to_string(body.size()) + "\r\n\r\n" + body);
-        ::close(fd);
-    }
-
-    std::vector<json> steps_;
-    std::function<void(std::size_t)> beforeStep_;
-    int listener_ = -1;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::optional<json> result_;
-};
-
 TEST(ChromiumBridgeTest, ExtensionTalksThroughTheHost)
 {
     if (::access(chromium, X_OK) != 0)
@@ -286,59 +151,17 @@ TEST(ChromiumBridgeTest, ExtensionTalksThroughTheHost)
         if (index == 1)
             app.stop();
     });
-    std::ofstream(extension / "manifest.json")
-        << readFile(fs::path(MORVEL_SOURCE_DIR) / "tests/bridge/e2e/extension/manifest.json");
-    std::string script = readFile(fs::path(MORVEL_SOURCE_DIR) / "tests/bridge/e2e/extension/bg.template.js");
-    script.replace(script.find("@PORT@"), 6, std::to_string(server.port));
-    std::ofstream(extension / "bg.js") << script;
-
-    std::vector<std::string> env = {"HOME=" + dir.string(), "XDG_CONFIG_HOME=" + config.string(),
-                                    "XDG_DATA_HOME=" + data.string(), "XDG_CACHE_HOME=" + (dir / "cache").string(),
-                                    "PATH=/usr/bin:/bin"};
-    std::vector<std::string> args = {chromium,
-                                     "--headless=new",
-                                     "--no-sandbox",
-                                     "--no-first-run",
-                                     "--disable-gpu",
-                                     "--disable-background-networking",
-                                     "--disable-component-update",
-                                     "--disable-sync",
-                                     "--user-data-dir=" + (config / "chromium").string(),
-                                     "--load-extension=" + extension.string(),
-                                     "about:blank"};
-    std::vector<char*> argv, envp;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir / "chromium.log").c_str(), O_WRONLY | O_CREAT, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t browser = -1;
-    ASSERT_EQ(::posix_spawn(&browser, chromium, &actions, &attributes, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    writeExtension(extension, server.port);
+    const pid_t browser =
+        startChromium(config / "chromium", extension,
+                      {"HOME=" + dir.string(), "XDG_CONFIG_HOME=" + config.string(), "XDG_DATA_HOME=" + data.string(),
+                       "XDG_CACHE_HOME=" + (dir / "cache").string(), "PATH=/usr/bin:/bin"},
+                      dir / "chromium.log");
+    ASSERT_GT(browser, 0);
 
     const auto result = server.result(120s);
     // The browser and everything it started are in their own session.
-    ::kill(-browser, SIGTERM);
-    // Killed outright when it has not quit within a few seconds (what it started goes too).
-    bool reaped = false;
-    for (const auto deadline = std::chrono::steady_clock::now() + 5s;
-         !reaped && std::chrono::steady_clock::now() < deadline;) {
-        reaped = ::waitpid(browser, nullptr, WNOHANG) == browser;
-        if (!reaped)
-            std::this_thread::sleep_for(20ms);
-    }
-    ::kill(-browser, SIGKILL);
-    if (!reaped)
-        ::waitpid(browser, nullptr, 0);
+    stopSession(browser);
     app.stop();
     ASSERT_TRUE(result) << readFile(dir / "chromium.log");
     ASSERT_EQ(result->size(), 2u) << result->dump();

@@ -294,7 +294,7 @@ TEST(BridgeManifestTest, ManifestBytes)
     EXPECT_EQ(manifest, "{\n"
                         "  \"allowed_origins\" : [\n"
                         "    \"chrome-extension:\\/\\/ehmbobhefmclpialcgkejmoaccdjcfoe\\/\",\n"
-                        "    \"chrome-extension:\\/\\/mkhcngaojpjnfdbkpkamikfmmifanhjc\\/\"\n"
+                        "    \"chrome-extension:\\/\\/bnedinlfcpgeappnhjepeepkmphalbnp\\/\"\n"
                         "  ],\n"
                         "  \"description\" : \"Morvel bridge for Morvel Web Clipper\",\n"
                         "  \"name\" : \"com.velquor.morvel\",\n"
