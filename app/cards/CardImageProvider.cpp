@@ -2,6 +2,7 @@
 
 #include "app/cards/CardPictures.h"
 #include "app/cards/SymbolTable.h"
+#include "app/cards/ToolbarIcons.h"
 
 #include <QFutureWatcher>
 #include <QPainter>
@@ -113,6 +114,29 @@ QQuickImageResponse* CardImageProvider::requestImageResponse(const QString& id, 
         if (parts.size() == 4)
             image = SymbolTable::render(parts[1], parts[2], QColor::fromString(QLatin1Char('#') + parts[3]),
                                         std::max(1, side));
+        response->finish(image);
+        return response;
+    }
+    if (id.startsWith(QLatin1String("toolbar/"))) {
+        const QStringList parts = id.split(QLatin1Char('/'));
+        response->finish(parts.size() == 3 ? toolbarIcon(parts[1], parts[2]) : std::nullopt);
+        return response;
+    }
+    if (id.startsWith(QLatin1String("phosphor/"))) {
+        // "phosphor/<icon>/<size>/<colour>": the line icon tinted in the colour.
+        const QStringList parts = id.split(QLatin1Char('/'));
+        std::optional<QImage> image;
+        const auto icon = parts.size() == 4 ? PhosphorIcons::fromString(parts[1]) : std::nullopt;
+        if (icon)
+            image = PhosphorIcons::image(*icon, parts[2].toDouble());
+        if (image) {
+            QImage tinted = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&tinted);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(tinted.rect(), QColor::fromString(QLatin1Char('#') + parts[3]));
+            painter.end();
+            image = tinted;
+        }
         response->finish(image);
         return response;
     }

@@ -15,8 +15,6 @@
 #include "core/colours/HexColor.h"
 #include "core/images/OCRTextLayout.h"
 
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QUrl>
 
 namespace morvel {
@@ -24,11 +22,7 @@ namespace morvel {
 namespace {
 constexpr double kCoachRest = 0.45;
 
-QString source(const char* kind, const std::string& name)
-{
-    return QStringLiteral("image://morvel/%1/%2")
-        .arg(QLatin1String(kind), QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(name))));
-}
+QString source(const char* kind, const std::string& name) { return CardPictures::source(kind, name); }
 }
 
 CardModel::CardModel(QObject* parent) : QObject(parent) {}
@@ -163,7 +157,18 @@ void CardModel::setSearchQuery(const QString& query)
     if (query == searchQuery_)
         return;
     searchQuery_ = query;
+    updateText();
     emit contentChanged();
+}
+
+// The texts of a text clip's faces depend on the clip and the search only.
+void CardModel::updateText()
+{
+    const ClipItem* clip = item();
+    fullText_.reset();
+    excerpt_ = clip && clip->content.isText() && (face_ == CardFace::text || face_ == CardFace::expandedText)
+                   ? CardExcerpt::textExcerpt(clip->content.text(), searchQuery_.toStdString())
+                   : StyledRuns();
 }
 
 void CardModel::setIsExpanded(bool on)
@@ -197,6 +202,9 @@ void CardModel::rebuild()
     sourceIcon_.clear();
     if (!clip) {
         face_ = CardFace::text;
+        excerpt_ = {};
+        typePillLabel_.clear();
+        fullText_.reset();
         emit contentChanged();
         return;
     }
@@ -217,8 +225,7 @@ void CardModel::rebuild()
             facts.pictureAtHand = !providedPicture_.isEmpty();
         } else if (services_) {
             // The header tells whether the file is a picture; the pixels load off this thread.
-            const QString path = PayloadFiles::path(services_->pictures().folders().images, content.filename());
-            facts.pictureAtHand = !path.isEmpty() && services_->thumbnails().pixelSize(path).has_value();
+            facts.pictureAtHand = services_->pictures().showsImage(content.filename());
         }
     }
     face_ = CardFaceChoice::choose(facts);
@@ -261,6 +268,8 @@ void CardModel::rebuild()
             sourceIcon_ = source("appicon", *clip->details().sourceBundleID);
         }
     }
+    typePillLabel_ = CardLabels::typePillLabel(*clip, services_ ? services_->locale() : std::string("en_US"));
+    updateText();
     emit contentChanged();
 }
 
@@ -319,20 +328,14 @@ void CardModel::updateCoach()
     }
 }
 
-StyledRuns CardModel::excerpt() const
-{
-    const ClipItem* clip = item();
-    if (!clip || !clip->content.isText())
-        return {};
-    return CardExcerpt::textExcerpt(clip->content.text(), searchQuery_.toStdString());
-}
-
 StyledRuns CardModel::fullText() const
 {
     const ClipItem* clip = item();
     if (!clip || !clip->content.isText())
         return {};
-    return CardExcerpt::fullText(clip->content.text(), searchQuery_.toStdString());
+    if (!fullText_)
+        fullText_ = CardExcerpt::fullText(clip->content.text(), searchQuery_.toStdString());
+    return *fullText_;
 }
 
 QString CardModel::text() const
@@ -358,12 +361,7 @@ LinkFace CardModel::link() const
     if (!clip || face_ != CardFace::link)
         return {};
     const bool corkBoard = theme_ && theme_->skin() == Skin::corkBoard;
-    auto loads = [this](const std::string& name) {
-        if (!services_)
-            return false;
-        const QString path = PayloadFiles::path(services_->pictures().folders().images, name);
-        return !path.isEmpty() && services_->thumbnails().pixelSize(path).has_value();
-    };
+    auto loads = [this](const std::string& name) { return services_ && services_->pictures().showsImage(name); };
     LinkFace face = LinkFace::compute(*clip, linkKeepsTopFree(), isExpanded_, corkBoard, loads);
     if (face.hasPreview)
         face.previewSource = source("image", *clip->details().linkImageFilename);
@@ -403,14 +401,6 @@ bool CardModel::hasReminder() const
 {
     const ClipItem* clip = item();
     return clip && clip->details().reminder.has_value();
-}
-
-QString CardModel::typePillLabel() const
-{
-    const ClipItem* clip = item();
-    if (!clip)
-        return {};
-    return CardLabels::typePillLabel(*clip, services_ ? services_->locale() : std::string("en_US"));
 }
 
 QColor CardModel::pillFill() const
@@ -462,26 +452,6 @@ void CardModel::toggleReveal()
 QString CardModel::extractedText() const
 {
     return ocrText_ ? QString::fromStdString(OCRTextLayout::plainText(*ocrText_)) : QString();
-}
-
-void CardModel::fillDocument(QQuickTextDocument* document, const QFont& font, const QColor& colour) const
-{
-    if (!document || !document->textDocument())
-        return;
-    QTextDocument* text = document->textDocument();
-    text->clear();
-    text->setDefaultFont(font);
-    QTextCursor cursor(text);
-    const StyledRuns runs = fullText();
-    for (const auto& run : runs.runs()) {
-        QTextCharFormat format;
-        format.setForeground(colour);
-        if (run.marked) {
-            format.setFontWeight(QFont::DemiBold);
-            format.setBackground(QColor::fromRgbF(1, 1, 0, 0.45f));
-        }
-        cursor.insertText(run.text, format);
-    }
 }
 
 QString CardModel::pillTooltip() const

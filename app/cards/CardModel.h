@@ -9,10 +9,10 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
-#include <QQuickTextDocument>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -137,7 +137,7 @@ public:
 
     CardFace face() const { return face_; }
     QString faceName() const { return QString::fromLatin1(CardFaceChoice::name(face_)); }
-    StyledRuns excerpt() const;
+    StyledRuns excerpt() const { return excerpt_; }
     StyledRuns fullText() const;
     QString pictureSource() const { return pictureSource_; }
     QColor colour() const { return colour_; }
@@ -154,7 +154,7 @@ public:
     QString relativeTime() const;
     QString note() const;
     bool hasReminder() const;
-    QString typePillLabel() const;
+    QString typePillLabel() const { return typePillLabel_; }
     QColor pillFill() const;
 
     bool isSelected() const { return selectionIndex_ > 0; }
@@ -180,8 +180,6 @@ public:
     Q_INVOKABLE void toggleReveal();
     // The recognised text without its heading marks, for "Copy text from image".
     Q_INVOKABLE QString extractedText() const;
-    // Writes the expanded text with its marks into a text area's document.
-    Q_INVOKABLE void fillDocument(QQuickTextDocument* document, const QFont& font, const QColor& colour) const;
     // The type pill's tooltip (measurements read when asked).
     Q_INVOKABLE QString pillTooltip() const;
     // Recognised text as the store delivered it (tests and the card's own loading).
@@ -197,6 +195,7 @@ signals:
 private:
     bool hoveredOrShown() const { return hovered_ || showsHoverControls_; }
     void rebuild();
+    void updateText();
     void setState(bool& field, bool value);
     void startLoading();
     void updateCoach();
@@ -225,6 +224,9 @@ private:
     QString pictureSource_;
     QColor colour_;
     QString sourceIcon_;
+    StyledRuns excerpt_;
+    QString typePillLabel_;
+    mutable std::optional<StyledRuns> fullText_;  // made when the expanded face first asks
     bool revealed_ = false;
     std::optional<std::string> ocrText_;
     QString loadedFor_;

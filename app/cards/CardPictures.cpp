@@ -6,7 +6,10 @@
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "app/store/thumbnails/VideoThumbnailer.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QImageReader>
+#include <QUrl>
 #include <QPainter>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
@@ -45,6 +48,18 @@ CardPictures::CardPictures(Folders folders, ThumbnailCache& thumbnails)
 }
 
 CardPictures::~CardPictures() { pool_.waitForDone(); }
+
+QString CardPictures::source(const char* kind, const std::string& name)
+{
+    return QStringLiteral("image://morvel/%1/%2")
+        .arg(QLatin1String(kind), QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(name))));
+}
+
+bool CardPictures::showsImage(const std::string& name) const
+{
+    const QString path = PayloadFiles::path(folders_.images, name);
+    return !path.isEmpty() && thumbnails_.pixelSize(path).has_value();
+}
 
 void CardPictures::putSvgText(const QString& key, const QByteArray& svg)
 {
@@ -107,6 +122,20 @@ QFuture<std::optional<QImage>> CardPictures::load(const QString& id)
         const QString path = PayloadFiles::path(folders_.images, name);
         return path.isEmpty() ? ready(std::nullopt) : thumbnails_.load(path);
     }
+    if (kind == QLatin1String("full")) {
+        // The whole picture, for the zoomable viewer; decoded here, within the reader's allocation limit.
+        const QString path = PayloadFiles::path(folders_.images, name);
+        return made(id, [path]() -> std::optional<QImage> {
+            if (path.isEmpty())
+                return std::nullopt;
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            QImage image = reader.read();
+            if (image.isNull())
+                return std::nullopt;
+            return image;
+        });
+    }
     if (kind == QLatin1String("svg")) {
         const QString path = PayloadFiles::path(folders_.images, name);
         return made(id, [path] { return renderSvgFile(path); });
@@ -121,12 +150,32 @@ QFuture<std::optional<QImage>> CardPictures::load(const QString& id)
     }
     if (kind == QLatin1String("doc")) {
         const QString path = PayloadFiles::path(folders_.files, name);
+        if (path.isEmpty())
+            return ready(std::nullopt);
+        if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+            // Any other document shows the desktop's icon for its type: the icon theme is read on
+            // the main thread only.
+            if (auto hit = cached(id))
+                return ready(std::move(hit));
+            auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
+            promise->start();
+            std::weak_ptr<CardPictures> self = weak_from_this();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, id, path, promise] {
+                    auto icon = DocumentThumbnailer::thumbnail(path, posterSide);
+                    if (const auto pictures = self.lock(); pictures && icon && !icon->isNull())
+                        pictures->keep(id, *icon);
+                    promise->addResult(std::move(icon));
+                    promise->finish();
+                },
+                Qt::QueuedConnection);
+            return promise->future();
+        }
         return made(id, [path]() -> std::optional<QImage> {
-            if (path.isEmpty())
-                return std::nullopt;
             auto thumbnail = DocumentThumbnailer::thumbnail(path, posterSide);
             // A page is drawn on paper; the renderer leaves what is not ink transparent.
-            if (thumbnail && path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+            if (thumbnail) {
                 QImage page(thumbnail->size(), QImage::Format_RGB32);
                 page.fill(Qt::white);
                 QPainter painter(&page);

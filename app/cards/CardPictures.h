@@ -8,6 +8,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -20,7 +21,7 @@ class ThumbnailCache;
 // longer side, video posters and document thumbnails made off the main thread, each kept in a
 // bounded cache keyed by payload file name (a failure is not kept, so the next look tries
 // again). Paths are built only from plain payload names.
-class CardPictures {
+class CardPictures : public std::enable_shared_from_this<CardPictures> {
 public:
     struct Folders {
         QString images;
@@ -31,8 +32,9 @@ public:
     CardPictures(Folders folders, ThumbnailCache& thumbnails);
     ~CardPictures();
 
-    // Any thread. `id` is the provider's path: "image/<name>", "svg/<name>", "svgtext/<key>",
-    // "video/<name>", "doc/<name>", "appicon/<key>". Nothing for an unknown or unsafe id.
+    // Any thread. `id` is the provider's path: "image/<name>" (the thumbnail), "full/<name>" (the
+    // whole picture), "svg/<name>", "svgtext/<key>", "video/<name>", "doc/<name>", "appicon/<key>".
+    // Nothing for an unknown or unsafe id.
     QFuture<std::optional<QImage>> load(const QString& id);
 
     // SVG text of a text clip to render under "svgtext/<key>"; the key is the clip's id.
@@ -42,6 +44,11 @@ public:
     bool hasAppIcon(const QString& key) const;
 
     const Folders& folders() const { return folders_; }
+
+    // The image source of a picture: "image://morvel/<kind>/<name>", the name percent-encoded.
+    static QString source(const char* kind, const std::string& name);
+    // Whether a picture of the images folder can be shown; reads its header only.
+    bool showsImage(const std::string& name) const;
 
     static constexpr int svgSide = 512;
     static constexpr int posterSide = 512;

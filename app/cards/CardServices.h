@@ -3,6 +3,7 @@
 #include "core/base/Uuid.h"
 
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,6 +51,8 @@ public:
     Theme& glassTheme() { return *glassTheme_; }
 
     Enrichment enrichment;
+    // Puts a text on the clipboard as the application's own write (the watcher records nothing).
+    std::function<void(const QString& text)> copyPlainText;
 
 private:
     ClipboardStore& store_;

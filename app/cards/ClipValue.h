@@ -21,11 +21,9 @@ public:
     QString id() const { return item_ ? QString::fromStdString(item_->id.toString()) : QString(); }
     const ClipItem* item() const { return item_.get(); }
 
-    // Same shared copy, or equal clips.
-    friend bool operator==(const ClipValue& a, const ClipValue& b)
-    {
-        return a.item_ == b.item_ || (a.item_ && b.item_ && *a.item_ == *b.item_);
-    }
+    // The same shared copy: a model hands a new copy when the clip changed, and comparing the
+    // clips' texts would cost more than showing the new copy.
+    friend bool operator==(const ClipValue& a, const ClipValue& b) { return a.item_ == b.item_; }
 
 private:
     std::shared_ptr<const ClipItem> item_;

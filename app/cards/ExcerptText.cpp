@@ -68,15 +68,53 @@ void ExcerptText::setMaximumLineCount(int count)
     emit styleChanged();
 }
 
+void ExcerptText::setViewportY(double y)
+{
+    if (y == viewportY_)
+        return;
+    viewportY_ = y;
+    update();
+    emit viewportChanged();
+}
+
 void ExcerptText::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.width() != oldGeometry.width())
+    if (newGeometry.width() != laidOutWidth_)
         relayout();
+}
+
+void ExcerptText::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    relayout();
 }
 
 void ExcerptText::relayout()
 {
+    // Bindings set the runs, the style and the width one by one while the item is made, and a
+    // loader sizes it after: the layout waits until they have all arrived.
+    dirty_ = true;
+    if (isComponentComplete())
+        polish();
+}
+
+void ExcerptText::updatePolish()
+{
+    if (dirty_)
+        layOut();
+}
+
+void ExcerptText::ensureLaidOut()
+{
+    if (dirty_)
+        layOut();
+}
+
+void ExcerptText::layOut()
+{
+    dirty_ = false;
+    laidOutWidth_ = width();
     QString text;
     QList<QTextLayout::FormatRange> formats;
     for (const auto& run : runs_.runs()) {
@@ -123,10 +161,36 @@ void ExcerptText::relayout()
 
 void ExcerptText::paint(QPainter* painter)
 {
-    if (!layout_)
+    if (!layout_ || dirty_)
         return;
     painter->setPen(color_);
-    layout_->draw(painter, QPointF(0, 0));
+    const double top = viewportY_;
+    const double bottom = viewportY_ + height();
+    // The lines that meet the visible band, drawn with the runs' formats.
+    QList<QTextLayout::FormatRange> backgrounds;
+    for (const auto& range : layout_->formats())
+        if (range.format.hasProperty(QTextFormat::BackgroundBrush))
+            backgrounds.append(range);
+    int first = 0;
+    while (first < layout_->lineCount() && layout_->lineAt(first).rect().bottom() < top)
+        ++first;
+    for (int i = first; i < layout_->lineCount(); ++i) {
+        const QTextLine line = layout_->lineAt(i);
+        if (line.y() > bottom)
+            break;
+        const QPointF at(0, -top);
+        for (const auto& range : backgrounds) {
+            const int start = std::max(range.start, line.textStart());
+            const int end = std::min(range.start + range.length, line.textStart() + line.textLength());
+            if (start >= end)
+                continue;
+            const double x1 = line.cursorToX(start);
+            const double x2 = line.cursorToX(end);
+            painter->fillRect(QRectF(std::min(x1, x2), line.y() - top, std::abs(x2 - x1), line.height()),
+                              range.format.background());
+        }
+        line.draw(painter, at);
+    }
 }
 
 }

@@ -12,7 +12,10 @@ namespace morvel {
 
 // Styled runs drawn as wrapped plain text: weights per run, matches on a marker, at most
 // `maximumLineCount` lines (0: all). QML's own Text has no marker and its rich text ignores the
-// line limit, and neither may read markup from a clip's text.
+// line limit, and neither may read markup from a clip's text. The item paints the lines that meet
+// its own rectangle from `viewportY` down, so a long text scrolls under a Flickable without a
+// texture of its whole height; implicitHeight is the height of all laid-out lines. The layout is
+// made before the next frame once the runs, the style or the width changed.
 class ExcerptText : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -22,6 +25,7 @@ class ExcerptText : public QQuickPaintedItem {
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY styleChanged)
     Q_PROPERTY(int maximumLineCount READ maximumLineCount WRITE setMaximumLineCount NOTIFY styleChanged)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY laidOut)
+    Q_PROPERTY(double viewportY READ viewportY WRITE setViewportY NOTIFY viewportChanged)
 public:
     explicit ExcerptText(QQuickItem* parent = nullptr);
 
@@ -36,19 +40,27 @@ public:
     int maximumLineCount() const { return maximumLineCount_; }
     void setMaximumLineCount(int count);
     int lineCount() const { return lineCount_; }
+    double viewportY() const { return viewportY_; }
+    void setViewportY(double y);
 
     void paint(QPainter* painter) override;
+    // Lays the text out now if it waits for the next frame (tests and benchmarks).
+    Q_INVOKABLE void ensureLaidOut();
 
 signals:
     void runsChanged();
     void styleChanged();
     void laidOut();
+    void viewportChanged();
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void componentComplete() override;
+    void updatePolish() override;
 
 private:
-    void relayout();
+    void relayout();  // asks for a layout before the next frame
+    void layOut();
 
     StyledRuns runs_;
     QColor color_ = Qt::black;
@@ -56,6 +68,9 @@ private:
     QFont font_;
     int maximumLineCount_ = 0;
     int lineCount_ = 0;
+    double viewportY_ = 0;
+    double laidOutWidth_ = -1;
+    bool dirty_ = true;
     std::unique_ptr<QTextLayout> layout_;
 };
 

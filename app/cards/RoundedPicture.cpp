@@ -64,10 +64,11 @@ void RoundedPicture::load()
         watcher_->deleteLater();
         watcher_ = nullptr;
     }
-    const bool hadImage = !image_.isNull();
+    const bool hadState = !image_.isNull() || failed_;
     image_ = QImage();
     tinted_ = QImage();
-    if (hadImage)
+    failed_ = false;
+    if (hadState)
         emit loadedChanged();
     update();
     if (!source_.startsWith(QLatin1String(kPrefix)))
@@ -84,8 +85,12 @@ void RoundedPicture::load()
                                 ? watcher->future().result()
                                 : std::nullopt;
         watcher->deleteLater();
-        if (result)
+        if (result) {
             setImage(*result);
+        } else {
+            failed_ = true;
+            emit loadedChanged();
+        }
     });
     watcher_->setFuture(services->pictures().load(id));
 }

@@ -25,6 +25,8 @@ class RoundedPicture : public QQuickPaintedItem {
     Q_PROPERTY(double bottomLeftRadius READ bottomLeftRadius WRITE setBottomLeftRadius NOTIFY styleChanged)
     Q_PROPERTY(double bottomRightRadius READ bottomRightRadius WRITE setBottomRightRadius NOTIFY styleChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    // The source gave no picture (missing or unreadable file).
+    Q_PROPERTY(bool failed READ failed NOTIFY loadedChanged)
     Q_PROPERTY(QSize pictureSize READ pictureSize NOTIFY loadedChanged)
 public:
     explicit RoundedPicture(QQuickItem* parent = nullptr);
@@ -49,6 +51,7 @@ public:
     double bottomRightRadius() const { return radii_[3]; }
     void setBottomRightRadius(double r) { setRadius(3, r); }
     bool loaded() const { return !image_.isNull(); }
+    bool failed() const { return failed_; }
     QSize pictureSize() const { return image_.size(); }
     // Tests and the gallery: the picture as given, without the provider.
     void setImage(const QImage& image);
@@ -76,7 +79,8 @@ private:
     double radii_[4] = {0, 0, 0, 0};
     QImage image_;
     QImage tinted_;
-    QImage scaled_;  // the picture at its drawn size, made once per size
+    QImage scaled_;
+    bool failed_ = false;  // the picture at its drawn size, made once per size
     QFutureWatcher<std::optional<QImage>>* watcher_ = nullptr;
 };
 

@@ -1,19 +1,8 @@
 #include "core/colours/HexColor.h"
 
-namespace morvel {
+#include "core/base/CNumber.h"
 
-namespace {
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-}
+namespace morvel {
 
 std::optional<HexColor> HexColor::parse(std::string_view text)
 {
@@ -27,7 +16,7 @@ std::optional<HexColor> HexColor::parse(std::string_view text)
     int digits[6];
     for (std::size_t i = 0; i < 6; ++i) {
         const char c = text.size() == 3 ? text[i / 2] : text[i];
-        digits[i] = hexDigit(c);
+        digits[i] = CNumber::hexDigit(c);
         if (digits[i] < 0)
             return std::nullopt;
     }

@@ -54,35 +54,37 @@ Item {
 
     Component {
         id: expandedFace
-        Flickable {
-            id: flick
-            contentWidth: width
-            contentHeight: textArea.height + 40
+        Item {
+            id: expanded
             clip: true
-            boundsBehavior: Flickable.StopAtBounds
             opacity: 0
             Component.onCompleted: opacity = 1
             Behavior on opacity { NumberAnimation { duration: 150 } }
-            TextEdit {
-                id: textArea
+            // The text paints what the scroll view shows; 30 above, 10 below and at the sides.
+            ExcerptText {
+                id: full
                 x: 10
-                y: 30
-                width: flick.width - 20
-                readOnly: true
-                selectByMouse: false
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.Wrap
+                width: parent.width - 20
+                height: parent.height
+                viewportY: flick.contentY - 30
+                runs: face.cardModel.fullText
+                color: face.theme.label
                 font.family: Fonts.ui
                 font.pixelSize: 12
-                color: face.theme.label
-                Component.onCompleted: face.cardModel.fillDocument(textDocument, font, color)
+            }
+            Flickable {
+                id: flick
+                anchors.fill: parent
+                contentWidth: width
+                contentHeight: full.implicitHeight + 40
+                boundsBehavior: Flickable.StopAtBounds
             }
             Rectangle {  // the scroll indicator
                 visible: flick.contentHeight > flick.height
                 width: 3
                 radius: 1.5
-                x: flick.width - 5
-                y: flick.contentY + flick.visibleArea.yPosition * flick.height
+                x: parent.width - 5
+                y: flick.visibleArea.yPosition * flick.height
                 height: Math.max(12, flick.visibleArea.heightRatio * flick.height)
                 color: face.theme.tertiaryLabel
             }

@@ -31,6 +31,8 @@ Item {
     property string searchQuery: ""
     property bool isExpanded: false
     property bool showsCoach: false
+    property string tip: ""                 // the card tip it carries: "basics" (the card) or "copy"
+    property var helper: null               // a helper tip beside it: { kind, actionTitle }
     property Theme themeOverride: null      // else the context's `theme`
 
     signal tapped()
@@ -42,6 +44,8 @@ Item {
     signal hoverRead(point position)        // in the card's coordinates
     signal hoverEnded()
     signal coachShown()
+    signal helperAction()                   // the helper tip's action was chosen
+    signal tipClosed(string which)          // "basics", "copy" or "helper": its close button
 
     readonly property Theme activeTheme: themeOverride ? themeOverride : theme
     readonly property CardModel cardModel: model
@@ -73,10 +77,10 @@ Item {
     scale: model.hoverScale
     Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.InOutQuad } }
 
-    CardShadow {
+    Loader {
         anchors.fill: parent
-        visible: card.activeTheme.skinName === "corkBoard"
-        radius: card.radius
+        active: card.activeTheme.skinName === "corkBoard"
+        sourceComponent: CardShadow { radius: card.radius }
     }
 
     Rectangle {
@@ -113,9 +117,10 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: card.radius
-        visible: model.isSelected
+        visible: opacity > 0
+        opacity: model.isSelected ? 1 : 0
         color: Qt.rgba(card.activeTheme.accent.r, card.activeTheme.accent.g, card.activeTheme.accent.b, 0.18)
-        Behavior on opacity { NumberAnimation { duration: 120 } }
+        Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.InOutQuad } }
     }
 
     Rectangle {
@@ -126,11 +131,11 @@ Item {
         border.width: model.borderWidth
     }
 
-    Pushpin {
-        visible: card.activeTheme.skinName === "corkBoard"
-        size: 18
+    Loader {
         x: 7
         y: 6
+        active: card.activeTheme.skinName === "corkBoard"
+        sourceComponent: Pushpin { size: 18 }
     }
 
     CardControls {
@@ -138,6 +143,27 @@ Item {
         card: card
         cardModel: model
         theme: card.activeTheme
+    }
+
+    Loader {
+        active: card.tip === "basics" || card.tip === "copy"
+        sourceComponent: TipPopover {
+            theme: card.activeTheme
+            anchorItem: card
+            texts: TipTexts.cardTip(card.tip)
+            onClosed: card.tipClosed(card.tip)
+        }
+    }
+
+    Loader {
+        active: card.helper !== null && card.helper !== undefined
+        sourceComponent: TipPopover {
+            theme: card.activeTheme
+            anchorItem: card
+            texts: TipTexts.helperTip(card.helper.kind, card.helper.actionTitle || "")
+            onActionChosen: card.helperAction()
+            onClosed: card.tipClosed("helper")
+        }
     }
 
     TapHandler {

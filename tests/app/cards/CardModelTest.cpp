@@ -193,7 +193,13 @@ TEST_F(CardModelTest, PicturesLoadOffTheMainThreadAndFailuresAreTriedAgain)
     later.close();
     EXPECT_TRUE(wait(pictures.load("svg/later.svg")));  // the failure was not kept
 
+    // The card's picture is the thumbnail; the viewer's is the whole picture.
+    const std::string wide = writePicture(3000, 1000);
+    EXPECT_EQ(wait(pictures.load(QString::fromStdString("image/" + wide)))->width(), 1024);
+    EXPECT_EQ(wait(pictures.load(QString::fromStdString("full/" + wide)))->width(), 3000);
+
     EXPECT_FALSE(wait(pictures.load("image/../morvel.store")));  // one plain name only
+    EXPECT_FALSE(wait(pictures.load("full/../morvel.store")));
     EXPECT_FALSE(wait(pictures.load("nothing/here")));
 }
 

@@ -8,6 +8,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QGuiApplication>
+#include <QWindow>
+#include <algorithm>
 
 namespace morvel::testing {
 namespace {
@@ -43,11 +46,38 @@ TEST_F(TileViewTest, ATextCardShowsItsExcerptUnderTheMargin)
     auto view = show(textClip("Meeting notes\nBring the slides\nRoom 4"));
     auto* excerpt = view->rootObject()->findChild<ExcerptText*>();
     ASSERT_TRUE(excerpt);
+    excerpt->ensureLaidOut();
     EXPECT_EQ(excerpt->lineCount(), 3);
     EXPECT_EQ(excerpt->x(), 10);
     EXPECT_EQ(excerpt->y(), 10);
     EXPECT_EQ(excerpt->width(), 130);
     EXPECT_GT(excerpt->height(), 30);
+}
+
+}
+}
+
+namespace morvel::testing {
+namespace {
+
+TEST_F(TileViewTest, CardTipsAndHelperTipsInTheirOwnWindows)
+{
+    auto view = show(textClip("Hello"), "tip: \"basics\"; helper: ({ kind: \"pin\", actionTitle: \"Pin to Work\" })");
+    QCoreApplication::processEvents();
+    std::vector<std::string> titles;
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        if (!window->flags().testFlag(Qt::ToolTip))
+            continue;
+        const QVariant texts = window->property("texts");
+        titles.push_back(texts.toMap().value("title").toString().toStdString() + " / "
+                         + texts.toMap().value("actionTitle").toString().toStdString());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_GE(window->x(), view->x() + 150);  // beside the card, on its trailing side
+    }
+    std::sort(titles.begin(), titles.end());
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0], "Click a card to paste it / ");
+    EXPECT_EQ(titles[1].substr(titles[1].size() - 11), "Pin to Work");
 }
 
 }

@@ -1,0 +1,50 @@
+import QtQuick
+import Morvel.Cards
+
+// The inspector's editor of a text clip: a plain text area that saves when it loses the focus
+// and when it leaves the screen. JSON and code show in the monospaced face.
+Flickable {
+    id: editor
+    property var item
+    property real libraryScale: 1
+    property Theme themeOverride: null
+    readonly property Theme activeTheme: themeOverride ? themeOverride : theme
+    readonly property alias textArea: area
+    readonly property ClipTextEditorModel editorModel: model
+
+    contentWidth: width
+    contentHeight: area.height + 24
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+
+    ClipTextEditorModel {
+        id: model
+        item: editor.item
+    }
+
+    TextEdit {
+        id: area
+        x: 12
+        y: 12
+        width: editor.width - 24
+        height: Math.max(implicitHeight, editor.height - 24)
+        textFormat: TextEdit.PlainText
+        wrapMode: TextEdit.Wrap
+        selectByMouse: true
+        persistentSelection: false
+        font.family: model.monospaced ? Fonts.mono : Fonts.ui
+        font.pixelSize: 13 * editor.libraryScale
+        color: editor.activeTheme.label
+        selectionColor: Qt.rgba(editor.activeTheme.accent.r, editor.activeTheme.accent.g,
+                                editor.activeTheme.accent.b, 0.35)
+        selectedTextColor: editor.activeTheme.label
+        text: model.initialText
+        Component.onCompleted: {
+            model.loaded(text)
+            model.spaceLines(textDocument)
+        }
+        onTextChanged: model.edited(text)
+        onActiveFocusChanged: if (!activeFocus) model.save(text)
+        Component.onDestruction: model.save(text)
+    }
+}

@@ -1,0 +1,18 @@
+import QtQuick
+
+// A control made the first time it shows, then faded (and, with `grows`, scaled from nothing at
+// its centre) in and out.
+Loader {
+    id: control
+    property bool shown: false
+    property bool grows: false
+    property bool wanted: false
+    onShownChanged: if (shown) wanted = true
+    Component.onCompleted: if (shown) wanted = true
+    active: wanted
+    visible: opacity > 0
+    opacity: shown ? 1 : 0
+    scale: !grows || shown ? 1 : 0.00001
+    Behavior on opacity { NumberAnimation { duration: control.grows ? 150 : 120 } }
+    Behavior on scale { NumberAnimation { duration: 150 } }
+}

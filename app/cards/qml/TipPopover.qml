@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Window
+import Morvel.Cards
+
+// A tip beside a view, its arrow on the popover's leading edge pointing at the view: a symbol, a
+// title, a message, an optional action and a close button. It lives in a window of its own so
+// that a panel's edges do not cut it. `texts` holds title, message, symbol and actionTitle.
+Window {
+    id: popover
+    property Item anchorItem
+    property var texts: ({})
+    required property Theme theme
+    signal actionChosen()
+    signal closed()
+
+    readonly property bool wanted: anchorItem !== null && texts && texts.title !== undefined
+    flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
+    color: "transparent"
+    width: 280
+    height: body.implicitHeight + 24
+    // The builder takes the tip away when its panel hides.
+    visible: wanted && anchorItem.visible
+
+    function place() {
+        if (!anchorItem)
+            return
+        const at = anchorItem.mapToGlobal(anchorItem.width, anchorItem.height / 2)
+        x = Math.round(at.x + 2)
+        y = Math.round(at.y - height / 2)
+    }
+    onVisibleChanged: if (visible) place()
+    onHeightChanged: place()
+
+    // The arrow, then the bubble.
+    Canvas {
+        width: 10
+        height: 20
+        y: (popover.height - height) / 2
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.fillStyle = popover.theme.controlBackground
+            ctx.beginPath()
+            ctx.moveTo(10, 0)
+            ctx.lineTo(0, 10)
+            ctx.lineTo(10, 20)
+            ctx.closePath()
+            ctx.fill()
+        }
+    }
+    Rectangle {
+        x: 9
+        width: parent.width - 9
+        height: parent.height
+        radius: 10
+        color: popover.theme.controlBackground
+        border.color: Qt.rgba(popover.theme.label.r, popover.theme.label.g, popover.theme.label.b, 0.12)
+        border.width: 0.5
+
+        Row {
+            id: body
+            x: 12
+            y: 12
+            spacing: 10
+            Symbol {
+                name: popover.texts.symbol || ""
+                pointSize: 20
+                color: popover.theme.accent
+            }
+            Column {
+                width: 280 - 9 - 24 - 25 - 10 - 16
+                spacing: 4
+                Text {
+                    width: parent.width
+                    text: popover.texts.title || ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Fonts.ui
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: popover.theme.label
+                }
+                Text {
+                    width: parent.width
+                    text: popover.texts.message || ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Fonts.ui
+                    font.pixelSize: 12
+                    color: popover.theme.secondaryLabel
+                }
+                Text {
+                    visible: (popover.texts.actionTitle || "").length > 0
+                    text: popover.texts.actionTitle || ""
+                    textFormat: Text.PlainText
+                    font.family: Fonts.ui
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: popover.theme.accent
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.margins: -4
+                        onClicked: popover.actionChosen()
+                    }
+                }
+            }
+        }
+        Symbol {
+            anchors { top: parent.top; right: parent.right; margins: 8 }
+            name: "xmark"
+            pointSize: 9
+            weight: "bold"
+            color: popover.theme.tertiaryLabel
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -6
+                onClicked: popover.closed()
+            }
+        }
+    }
+}

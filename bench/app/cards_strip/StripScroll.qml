@@ -1,0 +1,25 @@
+import QtQuick
+import Morvel.Cards
+
+// The popup's strip as the benchmark scrolls it: one recycled card per visible clip.
+Rectangle {
+    width: 1200
+    height: 184
+    color: theme.backgroundColor
+    property alias list: strip
+
+    ListView {
+        id: strip
+        anchors.fill: parent
+        anchors.margins: 12
+        orientation: ListView.Horizontal
+        spacing: 12
+        reuseItems: true
+        model: clips
+        delegate: TileView {
+            required property var item
+            width: 150
+            height: 160
+        }
+    }
+}
