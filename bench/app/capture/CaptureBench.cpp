@@ -9,6 +9,7 @@
 #include "app/defaults/AppDefaults.h"
 #include "app/store/ClipboardStore.h"
 #include "bench/app/MixedClips.h"
+#include "bench/app/StallWatch.h"
 #include "core/secrets/SensitiveDataDetector.h"
 #include "platform/windows/EwmhActiveWindowTracker.h"
 #include "platform/clipboard/QtClipboard.h"
@@ -38,35 +39,6 @@ extern char** environ;
 
 namespace morvel {
 namespace {
-
-// The longest time the event loop went without running a 1 ms timer, minus that millisecond.
-class StallWatch {
-public:
-    StallWatch()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, (now - last_) / 1e6 - 1.0);
-            last_ = now;
-        });
-        clock_.start();
-        timer_.start();
-    }
-    void reset()
-    {
-        last_ = clock_.nsecsElapsed();
-        longest_ = 0;
-    }
-    double longest() const { return longest_; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    double longest_ = 0;
-};
 
 // xclip owning the clipboard with the file's bytes, started off the main thread.
 void copyWithXclip(const QByteArray& type, const QByteArray& path)

@@ -3,12 +3,12 @@
 // the ids the manifest allows), which saves text, a link and a picture through morvel-bridge.
 // The clips are in the store with the browser as their source. With morvel stopped, and not to
 // be started, the host answers "app-not-running".
-#include "tests/bridge/e2e/ChromiumHarness.h"
+#include "tests/app/bridge_e2e/BrowserSession.h"
 
-#include "core/bridge/BridgeProtocol.h"
 #include "core/store/ClipContent.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -37,63 +37,6 @@ constexpr const char* pictureBase64 = "iVBORw0KGgoAAAANSUhEUgAAABgAAAAQCAIAAACDR
 
 constexpr const char* pageURL = "https://www.example.org/notes/bridge";
 constexpr const char* pageTitle = "Notes on bridges";
-
-// A private desktop: an X server and a session bus of the test's own.
-class Desktop {
-public:
-    explicit Desktop(const fs::path& dir)
-    {
-        int pipe[2];
-        if (::pipe2(pipe, O_CLOEXEC) != 0)
-            return;
-        // Descriptor 3 of the child is the one Xvfb writes its display number to.
-        int writeEnd = ::fcntl(pipe[1], F_DUPFD_CLOEXEC, 10);
-        ::close(pipe[1]);
-        xvfb_ = spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-                      {"PATH=/usr/bin:/bin"}, dir / "xvfb.log", writeEnd);
-        ::close(writeEnd);
-        std::string number;
-        std::atomic<bool> never{false};
-        char c;
-        while (waitReadable(pipe[0], never, 30s) && ::read(pipe[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(pipe[0]);
-        if (!number.empty())
-            display = ":" + number;
-
-        const fs::path bus = dir / "bus";
-        dbus_ = spawn(
-            {"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus.string()},
-            {"PATH=/usr/bin:/bin"}, dir / "dbus.log");
-        for (const auto deadline = std::chrono::steady_clock::now() + 30s;
-             !fs::exists(bus) && std::chrono::steady_clock::now() < deadline;)
-            std::this_thread::sleep_for(20ms);
-        if (fs::exists(bus))
-            busAddress = "unix:path=" + bus.string();
-    }
-    ~Desktop()
-    {
-        stopSession(dbus_);
-        stopSession(xvfb_);
-    }
-
-    std::string display;
-    std::string busAddress;
-
-private:
-    pid_t xvfb_ = -1;
-    pid_t dbus_ = -1;
-};
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::seconds timeout)
-{
-    for (const auto deadline = std::chrono::steady_clock::now() + timeout; !done();) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
 
 // The clips of the store, by id.
 struct StoredClip {
@@ -141,62 +84,16 @@ json saving(const std::string& id, const std::string& kind, const std::string& d
 
 TEST(BrowserSaveTest, TheExtensionSavesTextLinksAndPicturesIntoMorvel)
 {
-    for (const char* program : {chromium, "/usr/bin/Xvfb", "/usr/bin/dbus-daemon"})
-        if (::access(program, X_OK) != 0)
-            GTEST_SKIP() << program << " is not installed";
+    if (const auto missing = BrowserSession::missingProgram(); !missing.empty())
+        GTEST_SKIP() << missing << " is not installed";
     std::signal(SIGPIPE, SIG_IGN);
-    // Beside the build, so that the programs can be linked in rather than copied.
-    std::string pattern = (fs::path(MORVEL_APP).parent_path().parent_path() / "bridge-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removeLater(
-        &dir, [](const fs::path* d) { fs::remove_all(*d); });
-    const fs::path home = dir / "home", config = dir / "config", data = dir / "data", runtime = dir / "run",
-                   bin = dir / "bin", extension = dir / "extension";
-    for (const auto& folder : {home, config / "Morvel", data, runtime, bin})
-        fs::create_directories(folder);
-    fs::permissions(runtime, fs::perms::owner_all);
-    // Chromium is installed for this user: its folder is there before morvel starts.
-    fs::create_directories(config / "chromium");
-    // The diagnostics log is an oracle.
-    std::ofstream(config / "Morvel/defaults.json") << R"({"captureDiagnostics": true})";
-
-    // The application and its host, installed side by side.
-    const fs::path app = bin / "morvel", host = bin / BridgeProtocol::helperName;
-    for (const auto& [from, to] : {std::pair{fs::path(MORVEL_APP), app}, {fs::path(MORVEL_BRIDGE_HOST), host}}) {
-        std::error_code error;
-        fs::create_hard_link(from, to, error);
-        if (error)
-            fs::copy_file(from, to);
-    }
-
-    Desktop desktop(dir);
-    ASSERT_FALSE(desktop.display.empty()) << readFile(dir / "xvfb.log");
-    ASSERT_FALSE(desktop.busAddress.empty()) << readFile(dir / "dbus.log");
-    const std::vector<std::string> env = {
-        "HOME=" + home.string(),
-        "XDG_CONFIG_HOME=" + config.string(),
-        "XDG_DATA_HOME=" + data.string(),
-        "XDG_CACHE_HOME=" + (dir / "cache").string(),
-        "XDG_RUNTIME_DIR=" + runtime.string(),
-        "DISPLAY=" + desktop.display,
-        "DBUS_SESSION_BUS_ADDRESS=" + desktop.busAddress,
-        "QT_QPA_PLATFORM=xcb",
-        "PATH=/usr/bin:/bin",
-    };
-
-    pid_t morvel = spawn({app.string()}, env, dir / "morvel.log");
-    ASSERT_GT(morvel, 0);
-    const fs::path manifest =
-        config / "chromium/NativeMessagingHosts" / (std::string(BridgeProtocol::hostName) + ".json");
-    const fs::path socketFile = data / "Morvel" / BridgeProtocol::socketName;
-    const bool ready = waitUntil([&] { return fs::exists(manifest) && fs::exists(socketFile); }, 60s);
-    if (!ready)
-        stopSession(morvel);
-    ASSERT_TRUE(ready) << readFile(dir / "morvel.log");
+    BrowserSession session(MORVEL_APP, MORVEL_BRIDGE_HOST);
+    ASSERT_EQ(session.problem(), "");
+    ASSERT_TRUE(session.startMorvel()) << session.logs();
+    const fs::path &data = session.data, &manifest = session.manifest, &socketFile = session.socketFile;
     // The real installer's manifest: our installed host, and our extension among those allowed.
     const json installed = json::parse(readFile(manifest));
-    EXPECT_EQ(installed["path"], host.string());
+    EXPECT_EQ(installed["path"], session.host.string());
     EXPECT_NE(std::find(installed["allowed_origins"].begin(), installed["allowed_origins"].end(),
                         "chrome-extension://" + std::string(extensionID) + "/"),
               installed["allowed_origins"].end());
@@ -219,18 +116,16 @@ TEST(BrowserSaveTest, TheExtensionSavesTextLinksAndPicturesIntoMorvel)
     bool stoppedOnRequest = false;
     StepServer stepServer(steps, [&](std::size_t index) {
         if (index == 2) {
-            stoppedOnRequest = stopSession(morvel, 20s);
-            morvel = -1;
-            fs::remove(app);
+            stoppedOnRequest = session.stopMorvel(20s);
+            fs::remove(session.app);
         }
     });
-    writeExtension(extension, stepServer.port);
-    const pid_t browser = startChromium(config / "chromium", extension, env, dir / "chromium.log");
-    ASSERT_GT(browser, 0);
+    ASSERT_GT(stepServer.port, 0);
+    ASSERT_TRUE(session.startBrowser(stepServer));
     const auto result = stepServer.result(180s);
-    stopSession(browser);
-    stopSession(morvel);
-    ASSERT_TRUE(result) << readFile(dir / "chromium.log") << readFile(dir / "morvel.log");
+    session.stopBrowser();
+    session.stopMorvel();
+    ASSERT_TRUE(result) << session.logs();
     ASSERT_EQ(result->size(), 3u) << result->dump();
     EXPECT_TRUE(stoppedOnRequest) << "morvel did not quit on SIGTERM";
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <gtest/gtest.h>
 #include <sys/un.h>
 
 #include "core/bridge/BridgeProtocol.h"
@@ -151,6 +152,7 @@ TEST(ChromiumBridgeTest, ExtensionTalksThroughTheHost)
         if (index == 1)
             app.stop();
     });
+    ASSERT_GT(server.port, 0);
     writeExtension(extension, server.port);
     const pid_t browser =
         startChromium(config / "chromium", extension,

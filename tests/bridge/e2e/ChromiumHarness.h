@@ -23,8 +23,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "bridge/host/HostIO.h"
 #include "core/base/Json.h"
 
@@ -117,11 +115,12 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(::listen(listener_, 8), 0);
         socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+        // The port stays 0 when nothing listens.
+        if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+            && ::listen(listener_, 8) == 0
+            && ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
         thread_ = std::thread([this] { serve(); });
     }
 
