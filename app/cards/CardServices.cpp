@@ -6,6 +6,7 @@
 #include "app/store/ClipboardStore.h"
 #include "core/base/UserLocale.h"
 
+#include <QMimeData>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTimeZone>
@@ -38,6 +39,13 @@ void CardServices::install(QQmlEngine& engine)
     // A view tree that nobody themed wears glass.
     engine.rootContext()->setContextProperty(QStringLiteral("theme"), glassTheme_);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+void CardServices::copyPlainText(const QString& text)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    store_.writeOwnContent(data);
 }
 
 CardServices* CardServices::of(const QObject* qmlObject)

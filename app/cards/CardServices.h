@@ -52,7 +52,7 @@ public:
 
     Enrichment enrichment;
     // Puts a text on the clipboard as the application's own write (the watcher records nothing).
-    std::function<void(const QString& text)> copyPlainText;
+    void copyPlainText(const QString& text);
 
 private:
     ClipboardStore& store_;

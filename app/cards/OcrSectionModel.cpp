@@ -109,7 +109,7 @@ QVariantList OcrSectionModel::lines() const
 
 void OcrSectionModel::copyText() const
 {
-    if (text_ && services_ && services_->copyPlainText)
+    if (text_ && services_)
         services_->copyPlainText(plainText());
 }
 

@@ -261,16 +261,15 @@ TEST_F(DetailViewsTest, RecognisedTextLinesAndSectionStates)
         else
             waiting[name] = completion;
     };
-    std::vector<std::string> copied;
-    services->copyPlainText = [&](const QString& text) { copied.push_back(text.toStdString()); };
 
     OcrSectionModel section;
     section.setServices(services.get());
     section.setClip(fileClip(ClipContent::makeImage("cached.png"), ClipCategory::image));
     EXPECT_FALSE(section.loading());  // no spinner left behind by a cached answer
     EXPECT_TRUE(section.hasText());
-    section.copyText();
-    EXPECT_EQ(copied, (std::vector<std::string>{"Heading\nbody"}));
+    section.copyText();  // without the heading markers, as the application's own write
+    EXPECT_EQ(clipboard.text(), QString("Heading\nbody"));
+    EXPECT_EQ(store->pendingStoreWriteSkips, 1);
 
     section.setClip(fileClip(ClipContent::makeImage("slow.png"), ClipCategory::image));
     EXPECT_TRUE(section.loading());
