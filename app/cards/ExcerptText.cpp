@@ -118,17 +118,20 @@ void ExcerptText::layOut()
     QString text;
     QList<QTextLayout::FormatRange> formats;
     for (const auto& run : runs_.runs()) {
-        QTextLayout::FormatRange range;
-        range.start = static_cast<int>(text.size());
-        range.length = static_cast<int>(run.text.size());
-        QFont font = font_;
-        font.setWeight(qtWeight(run.weight));
-        range.format.setFont(font);
-        if (run.marked)
-            range.format.setBackground(markerColor_);
-        text += run.text;
-        if (range.length > 0)
+        // A run in the text's own font needs no format: a layout without formats is shaped faster.
+        const QFont::Weight weight = qtWeight(run.weight);
+        if (!run.text.isEmpty() && (run.marked || weight != font_.weight())) {
+            QTextLayout::FormatRange range;
+            range.start = static_cast<int>(text.size());
+            range.length = static_cast<int>(run.text.size());
+            QFont font = font_;
+            font.setWeight(weight);
+            range.format.setFont(font);
+            if (run.marked)
+                range.format.setBackground(markerColor_);
             formats.append(range);
+        }
+        text += run.text;
     }
     // A line feed ends a line; the layout breaks at the line separator.
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
