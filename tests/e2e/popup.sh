@@ -72,7 +72,6 @@ above=$(awk -v p="$panel" -v t="$target" '{for (i = 1; i <= NF; i++) {if ($i + 0
 eval "$(xdotool getwindowgeometry --shell "$panel")"
 screen_width=$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1]}')
 ((Y == 0 && X == (screen_width - 760) / 2)) || fail "the popup is at $X,$Y, not at the top centre"
-import -window root "$screenshot" 2>/dev/null || echo "note: no screenshot (ImageMagick import failed)"
 
 xdotool key Escape
 wait_for 5 no_popup || fail "Escape did not hide the popup"
@@ -90,6 +89,8 @@ wait_for 5 no_popup || fail "Escape did not hide the hovered popup"
 # A click in another window closes it.
 xdotool key ctrl+super+v
 wait_for 5 popup >/dev/null || fail "the popup did not open again"
+# By now the store is open and the popup view has joined the panel.
+import -window root "$screenshot" 2>/dev/null || echo "note: no screenshot (ImageMagick import failed)"
 eval "$(xdotool getwindowgeometry --shell "$target")"
 xdotool mousemove $((X + 50)) $((Y + 50)) click 1
 wait_for 5 no_popup || fail "a click in another window did not close the popup"

@@ -113,7 +113,8 @@ public:
     void setup();
     // Routes the hotkeys' presses to the actions below.
     void connectHotkeys(HotkeyManager& hotkeys);
-    void setPopupContentFactory(PopupContentFactory factory) { contentFactory_ = std::move(factory); }
+    // The view is made when the panel is built, or at once when the panel already exists.
+    void setPopupContentFactory(PopupContentFactory factory);
 
     // The popup.
     void showPopup(bool asPreview);
@@ -180,6 +181,7 @@ private:
     void togglePinnedPopup();
     // Panel.
     void buildPanel();
+    void makeContent();
     void setPinned(bool pinned);
     void placeOnScreensChanged();
     void updateCornerOutline();
@@ -205,6 +207,7 @@ private:
 
     ClipPanel* popupPanel_ = nullptr;
     QQuickItem* chrome_ = nullptr;
+    QPointer<QQuickItem> content_;
     bool clickMonitor_ = false;
     std::optional<WindowInfo> previousFrontmostApp_;
     Scheduler::Token notchShowTask_ = 0;

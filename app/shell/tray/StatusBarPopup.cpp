@@ -112,19 +112,8 @@ void StatusBarController::buildPanel()
     chrome_->setParent(panel);
     chrome_->setSize(panel->size());
     chrome_->setProperty("radius", cornerRadius);
-    // No screen has a notch here, so the view keeps no room free at its top.
-    const double topInset = 0;
-    if (contentFactory_) {
-        auto* host = chrome_->property("contentParent").value<QQuickItem*>();
-        if (QQuickItem* content = contentFactory_(engine, host, topInset)) {
-            content->setParentItem(host);
-            content->setSize(host->size());
-            connect(host, &QQuickItem::widthChanged, content, [content, host] { content->setWidth(host->width()); });
-            connect(host, &QQuickItem::heightChanged, content, [content, host] { content->setHeight(host->height()); });
-            content->setFocus(true);
-        }
-    }
     popupPanel_ = panel;
+    makeContent();
     applySkinChrome(s_.settings.skin().get());
     connect(panel, &QWindow::xChanged, this, &StatusBarController::updateCornerOutline);
     connect(panel, &QWindow::yChanged, this, &StatusBarController::updateCornerOutline);
@@ -138,6 +127,32 @@ void StatusBarController::buildPanel()
             keyboardUsedThisOpen_ = true;
     });
     updateCornerOutline();
+}
+
+void StatusBarController::setPopupContentFactory(PopupContentFactory factory)
+{
+    contentFactory_ = std::move(factory);
+    makeContent();
+}
+
+// The popup view inside the chrome, once both the panel and the view's factory exist: the panel can
+// be built by a hotkey pressed before the clip store and its view are ready.
+void StatusBarController::makeContent()
+{
+    if (!popupPanel_ || !chrome_ || !contentFactory_ || content_)
+        return;
+    auto* host = chrome_->property("contentParent").value<QQuickItem*>();
+    // No screen has a notch here, so the view keeps no room free at its top.
+    const double topInset = 0;
+    QQuickItem* content = contentFactory_(s_.engine(), host, topInset);
+    if (!content)
+        return;
+    content_ = content;
+    content->setParentItem(host);
+    content->setSize(host->size());
+    connect(host, &QQuickItem::widthChanged, content, [content, host] { content->setWidth(host->width()); });
+    connect(host, &QQuickItem::heightChanged, content, [content, host] { content->setHeight(host->height()); });
+    content->setFocus(true);
 }
 
 void StatusBarController::panelResignedKey()

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QScreen>
@@ -70,6 +71,32 @@ TEST(StatusBarControllerTest, ShowPlacesThePanelAtTheTopCentreOfThePointersScree
     EXPECT_EQ(popup.notes.take(), (QStringList{"willShow"}));
     EXPECT_EQ(popup.checks, 1);
     EXPECT_TRUE(popup.controller->awayWatchRunning() == false);  // auto-close is off by default
+}
+
+// A hotkey can open the popup before the clip store and its view exist; the view then joins the
+// panel when it is ready, once.
+TEST(StatusBarControllerTest, TheViewJoinsAPanelBuiltBeforeIt)
+{
+    Popup popup;
+    popup.controller->showPopup(false);
+    ASSERT_TRUE(popup.shown());
+    int made = 0;
+    QPointer<QQuickItem> view;
+    const auto factory = [&](QQmlEngine&, QQuickItem* parent, double) {
+        ++made;
+        view = new QQuickItem(parent);
+        return view.data();
+    };
+    popup.controller->setPopupContentFactory(factory);
+    ASSERT_EQ(made, 1);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->window(), popup.controller->popupPanel());
+    EXPECT_EQ(view->size(), view->parentItem()->size());
+    popup.controller->hidePopup(false);
+    popup.scheduler.advance(1);
+    popup.controller->showPopup(false);
+    popup.controller->setPopupContentFactory(factory);
+    EXPECT_EQ(made, 1);
 }
 
 TEST(StatusBarControllerTest, TheTrayIconTogglesThePopup)
