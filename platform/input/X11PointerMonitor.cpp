@@ -3,10 +3,13 @@
 #include "platform/input/XInput2Display.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+#include <algorithm>
 
 namespace morvel {
 
@@ -36,7 +39,34 @@ X11PointerMonitor::~X11PointerMonitor()
         XCloseDisplay(display_);
 }
 
-QPoint X11PointerMonitor::position() { return QCursor::pos(); }
+// Read over this connection, which no other thread shares, while X's pixels are Qt's; with scaled
+// screens Qt converts.
+QPoint X11PointerMonitor::position()
+{
+    if (!display_ || !unscaled())
+        return QCursor::pos();
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    const bool answered =
+        XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    readQueuedLater();
+    return answered ? QPoint(rootX, rootY) : QCursor::pos();
+}
+
+// Events that came in with a reply wait in Xlib's queue, where the socket's notifier does not see them.
+void X11PointerMonitor::readQueuedLater()
+{
+    if (notifier_->isEnabled() && XEventsQueued(display_, QueuedAlready) > 0)
+        QMetaObject::invokeMethod(this, &X11PointerMonitor::readEvents, Qt::QueuedConnection);
+}
+
+bool X11PointerMonitor::unscaled()
+{
+    const auto screens = QGuiApplication::screens();
+    return std::all_of(screens.begin(), screens.end(),
+                       [](const QScreen* screen) { return screen->devicePixelRatio() == 1.0; });
+}
 
 bool X11PointerMonitor::buttonHeld()
 {
@@ -46,6 +76,7 @@ bool X11PointerMonitor::buttonHeld()
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;
     XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    readQueuedLater();
     return (mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) != 0;
 }
 
@@ -104,9 +135,9 @@ void X11PointerMonitor::readEvents()
             pressed_(button);
     }
     if (moved && moved_) {
-        moved_();
         notifier_->setEnabled(false);
         rest_->start();
+        moved_();
     }
 }
 

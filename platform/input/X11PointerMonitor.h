@@ -12,7 +12,8 @@ namespace morvel {
 // XInput 2 raw motion and raw button presses of every master device, selected on the root window
 // over a connection of its own (raw events never take input from anyone). Raw motion can come at
 // the pointer's own rate, a thousand a second: after each handled move the connection is left
-// unread for one frame, so the pointer costs at most about sixty wake-ups a second.
+// unread for a twentieth of a second, so the pointer costs at most about twenty wake-ups a second
+// (resting in the hover zone takes a third of a second; this adds at most one twentieth).
 class X11PointerMonitor final : public QObject, public PointerMonitor {
     Q_OBJECT
 public:
@@ -26,11 +27,13 @@ public:
     void setPressHandler(std::function<void(Button button)> handler) override;
 
     // How long the connection rests after a move was handled, in milliseconds.
-    static constexpr int restMilliseconds = 16;
+    static constexpr int restMilliseconds = 50;
 
 private:
     void select();
+    static bool unscaled();
     void readEvents();
+    void readQueuedLater();
 
     Display* display_ = nullptr;
     int opcode_ = 0;

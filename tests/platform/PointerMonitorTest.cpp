@@ -51,7 +51,7 @@ TEST(PointerMonitorTest, MovesAndClicksAnywhereAreSeenWithoutBeingTaken)
     EXPECT_EQ(moves, 0);
 }
 
-TEST(PointerMonitorTest, AFlurryOfMovesWakesTheHandlerAboutOncePerFrame)
+TEST(PointerMonitorTest, AFlurryOfMovesWakesTheHandlerAboutOncePerRest)
 {
     if (QGuiApplication::platformName() != QStringLiteral("xcb")
         || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
