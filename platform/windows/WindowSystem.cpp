@@ -51,4 +51,24 @@ void WindowSystem::activate(WId window, unsigned long time)
     XFlush(d);
 }
 
+void WindowSystem::focus(WId window)
+{
+    Display* d = display();
+    if (!d || window == 0)
+        return;
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    XFlush(d);
+}
+
+std::optional<bool> WindowSystem::hasInputFocus(WId window)
+{
+    Display* d = display();
+    if (!d)
+        return std::nullopt;
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(d, &focus, &revertTo);
+    return focus == window;
+}
+
 }

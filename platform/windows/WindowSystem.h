@@ -1,5 +1,6 @@
 #pragma once
 #include <QWindow>
+#include <optional>
 
 namespace morvel {
 
@@ -12,6 +13,11 @@ struct WindowSystem {
     // (which window managers honour over focus-stealing prevention), with the server time of the
     // user's action (0: now).
     static void activate(WId window, unsigned long time = 0);
+    // Gives the window the X input focus directly, for a window manager that did not answer
+    // activate(). The window must be mapped.
+    static void focus(WId window);
+    // Whether the window has the X input focus (nothing without an X display).
+    static std::optional<bool> hasInputFocus(WId window);
 };
 
 }

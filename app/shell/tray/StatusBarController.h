@@ -101,6 +101,7 @@ public:
     static constexpr double popupFastCloseDuration = 0.08;
     static constexpr double awayPollInterval = 0.15;
     static constexpr double skinPreviewDuration = 3.0;
+    static constexpr double activationRetryInterval = 0.1;
 
     // Makes the popup view's root item in `engine`, as a child of `parent`, which it fills.
     // topInset: the height to keep free at the view's top (0: no screen has a notch here).
@@ -189,6 +190,7 @@ private:
     void installClickMonitor();
     void removeClickMonitor();
     void giveFocusBack();
+    void insistOnKeyboard(std::uint64_t generation, int attempts);
     QPoint pointer() const;
     bool animates() const;
     // Notch hover and auto-close.

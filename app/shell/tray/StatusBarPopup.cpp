@@ -163,6 +163,9 @@ void StatusBarController::panelResignedKey()
     s_.scheduler.schedule(0, [this, generation] {
         if (generation != generation_ || !popupPanel_)
             return;
+        // Qt can report a focus loss late, after the panel was hidden and shown again.
+        if (WindowSystem::hasInputFocus(popupPanel_->winId()) == true)
+            return;
         if (MorvelAlerts::depth() >= 1 || QGuiApplication::modalWindow())
             return;
         // A menu of ours (a card's or a pill's) takes the keyboard while it is open.
@@ -261,6 +264,7 @@ void StatusBarController::showPopup(bool asPreview)
     if (!asPreview) {
         popupPanel_->requestActivate();
         WindowSystem::activate(popupPanel_->winId());
+        insistOnKeyboard(generation_, 3);
     }
     if (animated) {
         animate(chrome_, "growScale", 1.0, popupAnimDuration);
@@ -270,6 +274,22 @@ void StatusBarController::showPopup(bool asPreview)
         installClickMonitor();
         startAwayWatch();
     }
+}
+
+// A window manager can leave an activation unanswered (one that reaches it while it is still taking
+// on the newly mapped panel, or during the hotkey's own key grab): then the panel takes the
+// keyboard itself, checked a few times, as the user's hotkey or hover asked for it.
+void StatusBarController::insistOnKeyboard(std::uint64_t generation, int attempts)
+{
+    s_.scheduler.schedule(activationRetryInterval, [this, generation, attempts] {
+        if (generation != generation_ || !popupPanel_ || !popupPanel_->isVisible() || isClosing_ || isPreviewingSkin_)
+            return;
+        if (WindowSystem::hasInputFocus(popupPanel_->winId()) != false)
+            return;
+        WindowSystem::focus(popupPanel_->winId());
+        if (attempts > 1)
+            insistOnKeyboard(generation, attempts - 1);
+    });
 }
 
 void StatusBarController::hidePopup(bool fast, std::function<void()> then)
