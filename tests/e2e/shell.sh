@@ -84,7 +84,9 @@ where=$(run_env "$home" timeout 10 "$morvel" --morvel-where) || fail "--morvel-w
 [[ $where == "where: "*", original $morvel" ]] || fail "unexpected where line: $where"
 grep -q "  $where\$" "$log" || fail "the where line is not in the log"
 
-# SIGTERM: a clean stop, defaults saved.
+# SIGTERM: a clean stop, defaults saved. The clip store opens a moment after launch (and the
+# pinboard tip is marked in the same step): wait for its file first.
+wait_for 10 test -s "$home/.local/share/Morvel/morvel.store" || fail "the clip store was not opened"
 kill -TERM "$app"
 wait "$app"
 rc=$?
