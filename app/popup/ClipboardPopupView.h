@@ -22,6 +22,7 @@
 #include "platform/Scheduler.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -234,6 +235,14 @@ public:
     Q_INVOKABLE void coachShown(const QString& id);
     Q_INVOKABLE void helperAction(const QString& id);
     Q_INVOKABLE void cardAppeared(int offset);
+    // The pointer moved past the drag threshold with the button down on a card: drags the clips
+    // the press carries out of the popup.
+    Q_INVOKABLE void dragCard(const QString& id);
+    // The clips a drag of several carries from the pressed card (text cards, or any card in
+    // multi-select); none where the card's own drag of its file serves the press.
+    std::vector<const ClipItem*> itemsForPress(const Uuid& pressed);
+    // What a drag of the clips offers a drop: their texts joined, their files as URLs.
+    std::unique_ptr<QMimeData> dragData(const std::vector<const ClipItem*>& items) const;
     // Command-1 to Command-9: the n-th card of the strip.
     Q_INVOKABLE void digitPressed(int digit);
     Q_INVOKABLE void escapePressed();
@@ -345,6 +354,8 @@ public:
 
     // Where menus are shown; tests replace it to read the description instead.
     std::function<void(MenuSpec menu, QPointF globalPosition)> presentMenu;
+    // Where drags start (a QDrag); tests replace it to read the data instead.
+    std::function<void(std::unique_ptr<QMimeData> data)> performDrag;
 
 signals:
     void skinChanged();

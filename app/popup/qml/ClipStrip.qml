@@ -3,7 +3,8 @@ import Morvel.Cards
 
 // The row of clip cards: one card per clip of the filtered list, sized by its picture, tilted by
 // the skin, dimmed while the mood-board pill is hovered; a click pastes (or selects), a press
-// held selects, a right click opens the card's menu. A plain mouse wheel scrolls it sideways.
+// held selects, a right click opens the card's menu, a drag takes clips out. A plain mouse wheel
+// scrolls it sideways.
 ListView {
     id: list
     objectName: "clipStrip"
@@ -87,6 +88,13 @@ ListView {
             onHoverRead: (position) => list.view.hoverCard(cell.clipId, position.x, position.y)
             onHoverEnded: list.view.leaveCard(cell.clipId)
             onCoachShown: list.view.coachShown(cell.clipId)
+        }
+        // A drag of more than 4 px takes the press from the card and drags its clips out.
+        DragHandler {
+            target: null
+            dragThreshold: 4
+            acceptedButtons: Qt.LeftButton
+            onActiveChanged: if (active) list.view.dragCard(cell.clipId)
         }
         TapHandler {
             acceptedButtons: Qt.RightButton
