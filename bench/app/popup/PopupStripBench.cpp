@@ -206,6 +206,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the strip was not drawn\n");
         return 1;
     }
+    std::printf("resident memory with the popup drawn: %.0f MB\n", residentKiB() / 1024.0);
 
     // Keystrokes: queries typed letter by letter, then erased letter by letter.
     const std::vector<QString> queries = {QStringLiteral("invoice 42"), QStringLiteral("meeting"),
