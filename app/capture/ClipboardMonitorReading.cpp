@@ -291,13 +291,16 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
             && store.addFile(path, name, bundleID))
             return took(true);
 
-    // The rich form: RTF as the store knows it; HTML, which most Linux programs offer instead.
-    std::optional<QByteArray> rich = snapshot.first(ClipboardTypes::rtf());
-    if (!rich)
-        rich = snapshot.first(ClipboardTypes::html());
+    // The rich forms, each kept as it came: RTF from a few programs, HTML from most.
+    const auto asIs = [](const std::optional<QByteArray>& form) {
+        return form ? std::optional<std::string>(form->toStdString()) : std::nullopt;
+    };
+    const auto rtf = asIs(snapshot.first(ClipboardTypes::rtf()));
+    const auto html = asIs(snapshot.first(ClipboardTypes::html()));
+    const bool rich = rtf || html;
     const bool hasText = plain.present && !trimmed.empty();
     if (rich && hasText) {
-        store.addText(text, rich->toStdString(), name, bundleID);
+        store.addText(text, rtf, html, name, bundleID);
         return took(true, text);
     }
     // The picture, prepared here unless it was prepared off the main thread.
@@ -310,7 +313,7 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
     if (picture.prepared && store.addImage(*picture.prepared, name, bundleID))
         return took(true);
     if (hasText) {
-        store.addText(text, std::nullopt, name, bundleID);
+        store.addText(text, std::nullopt, std::nullopt, name, bundleID);
         return took(true, text);
     }
     return false;

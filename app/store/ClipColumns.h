@@ -79,6 +79,8 @@ inline constexpr ClipColumn kClipColumns[] = {
      nullptr},
     {ClipDatabase::Column::ownTags, "ownTags", ClipColumn::Storage::text, false, &ClipRecord::ownTags,
      &ClipDetails::ownTags},
+    {ClipDatabase::Column::htmlData, "htmlData", ClipColumn::Storage::blob, false, &ClipRecord::htmlData,
+     &ClipDetails::htmlData},
 };
 
 constexpr bool clipColumnsInOrder()

@@ -24,16 +24,22 @@ constexpr EnumNames<Storage, 4> kSqlTypes{{
     {Storage::integer, "INTEGER"},
 }};
 
+// "name TYPE [NOT NULL] [DEFAULT value]"
+std::string definition(const ClipColumn& c)
+{
+    std::string sql = std::string(c.name) + " " + std::string(nameOf(kSqlTypes, c.storage));
+    if (c.required)
+        sql += " NOT NULL";
+    if (c.defaultValue)
+        sql += std::string(" DEFAULT ") + c.defaultValue;
+    return sql;
+}
+
 std::string schema()
 {
     std::string sql = "CREATE TABLE IF NOT EXISTS ClipRecord (\n  id TEXT NOT NULL UNIQUE";
-    for (const ClipColumn& c : kClipColumns) {
-        sql += std::string(",\n  ") + c.name + " " + std::string(nameOf(kSqlTypes, c.storage));
-        if (c.required)
-            sql += " NOT NULL";
-        if (c.defaultValue)
-            sql += std::string(" DEFAULT ") + c.defaultValue;
-    }
+    for (const ClipColumn& c : kClipColumns)
+        sql += ",\n  " + definition(c);
     return sql + "\n) STRICT;\nCREATE INDEX IF NOT EXISTS ClipRecordByTime ON ClipRecord (timestamp);\n";
 }
 
@@ -136,13 +142,34 @@ std::unique_ptr<ClipDatabase> ClipDatabase::open(const std::string& path, std::s
         return nullptr;
     }
     static const std::string createTable = schema();
+    // A column added since is optional: files that lack it gain it, and keep their version.
     if (!database->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", error)
-        || !database->exec(createTable.c_str(), error))
+        || !database->exec(createTable.c_str(), error) || !database->addMissingColumns(error))
         return nullptr;
     if (*version < kVersion
         && !database->exec(("PRAGMA user_version = " + std::to_string(kVersion) + ";").c_str(), error))
         return nullptr;
     return database;
+}
+
+bool ClipDatabase::addMissingColumns(std::string* error)
+{
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA table_info(ClipRecord)", -1, &s, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = lastError();
+        return false;
+    }
+    std::vector<std::string> present;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        if (const auto* name = sqlite3_column_text(s, 1))
+            present.emplace_back(reinterpret_cast<const char*>(name));
+    sqlite3_finalize(s);
+    for (const ClipColumn& c : kClipColumns)
+        if (std::find(present.begin(), present.end(), c.name) == present.end()
+            && !exec(("ALTER TABLE ClipRecord ADD COLUMN " + definition(c) + ";").c_str(), error))
+            return false;
+    return true;
 }
 
 std::optional<int> ClipDatabase::userVersion(std::string* error)

@@ -46,9 +46,10 @@ public:
         note,
         figmaArchive,
         reminderData,
-        ownTags
+        ownTags,
+        htmlData
     };
-    static constexpr std::size_t columnCount = static_cast<std::size_t>(Column::ownTags) + 1;
+    static constexpr std::size_t columnCount = static_cast<std::size_t>(Column::htmlData) + 1;
     // Absent, text or bytes (by column), a time, or a flag.
     using Value = std::variant<std::monostate, std::string, double, bool>;
     using Changes = std::vector<std::pair<Column, Value>>;
@@ -104,6 +105,8 @@ private:
     explicit ClipDatabase(sqlite3* db);
     std::optional<int> userVersion(std::string* error);
     bool exec(const char* sql, std::string* error);
+    // Adds the columns that a file made by an earlier version lacks.
+    bool addMissingColumns(std::string* error);
     sqlite3_stmt* prepare(const std::string& sql);
     bool run(const Operation& operation);
     bool bind(sqlite3_stmt* statement, int index, Column column, const Value& value);

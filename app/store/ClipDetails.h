@@ -13,7 +13,8 @@ struct ClipDetails {
     HeapOptional<std::string> sourceApp;
     HeapOptional<std::string> sourceBundleID;
     HeapOptional<std::string> pinboardName;
-    HeapOptional<std::string> rtfData;  // bytes
+    HeapOptional<std::string> rtfData;   // bytes
+    HeapOptional<std::string> htmlData;  // bytes
     HeapOptional<std::string> smartTag;
     HeapOptional<std::string> summary;
     HeapOptional<std::string> linkTitle;

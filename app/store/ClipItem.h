@@ -26,8 +26,8 @@ struct ClipItem {
     ClipDetails& editDetails();
     void setDetails(ClipDetails details);
 
-    // Present but empty rich text counts.
-    bool hasRichText() const { return details().rtfData.has_value(); }
+    // RTF or HTML; present but empty counts.
+    bool hasRichText() const { return details().rtfData.has_value() || details().htmlData.has_value(); }
 
     // Every field; strings by canonical equivalence.
     friend bool operator==(const ClipItem& a, const ClipItem& b);

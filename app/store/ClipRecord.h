@@ -37,6 +37,7 @@ struct ClipRecord {
     std::optional<std::string> figmaArchive;
     std::optional<std::string> reminderData;
     std::optional<std::string> ownTags;
+    std::optional<std::string> htmlData;
 
     bool operator==(const ClipRecord&) const = default;
 

@@ -90,7 +90,8 @@ public:
     static std::string formatByteCount(std::int64_t bytes);
 
     // Capture inserts.
-    void addText(const std::string& text, const std::optional<std::string>& rtf,
+    // The rich forms are kept as they came: `rtf` the RTF bytes, `html` the HTML bytes.
+    void addText(const std::string& text, const std::optional<std::string>& rtf, const std::optional<std::string>& html,
                  const std::optional<std::string>& sourceApp, const std::optional<std::string>& sourceBundleID);
     void addSvg(const std::string& svg, const std::optional<std::string>& sourceApp,
                 const std::optional<std::string>& sourceBundleID);

@@ -164,7 +164,7 @@ void ClipboardStore::maybePresentJot(const ClipItem& item, std::optional<Instant
 }
 
 void ClipboardStore::addText(const std::string& text, const std::optional<std::string>& rtf,
-                             const std::optional<std::string>& sourceApp,
+                             const std::optional<std::string>& html, const std::optional<std::string>& sourceApp,
                              const std::optional<std::string>& sourceBundleID)
 {
     if (UnicodeText::trimmed(text).empty())
@@ -190,6 +190,7 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
     ClipItem item = newItem(ClipContent::makeText(text), ClipCategories::detectText(text), sourceApp, sourceBundleID);
     ClipDetails& details = item.editDetails();
     details.rtfData = rtf;
+    details.htmlData = html;
     item.isSensitive = finding.has_value();
     if (item.category == ClipCategory::color) {
         details.colorName = ColorNamer::name(text);

@@ -36,6 +36,7 @@ void ClipboardStore::updateText(const Uuid& id, const std::string& text)
     item->isSensitive = SensitiveDataDetector::detect(text).has_value();
     ClipDetails& details = item->editDetails();
     details.rtfData.reset();
+    details.htmlData.reset();
     details.summary.reset();
     details.smartTag = TextTagClassifier::classify(text);
     if (item->category == ClipCategory::color) {

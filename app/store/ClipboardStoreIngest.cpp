@@ -30,7 +30,7 @@ ClipboardStore::ingestFromBrowser(const std::optional<std::string>& text, const 
     const std::optional<std::string> sourceBundleID = nonEmpty(bundleID);
     std::optional<Uuid> id;
     if (text) {
-        addText(*text, std::nullopt, browser, sourceBundleID);
+        addText(*text, std::nullopt, std::nullopt, browser, sourceBundleID);
         if (!items_.empty() && items_.front().content.isText()
             && DuplicateClipPolicy::sameText(items_.front().content.text(), *text))
             id = items_.front().id;

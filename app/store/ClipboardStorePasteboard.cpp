@@ -33,11 +33,12 @@ bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, boo
     const ClipContent& content = item.content;
     switch (content.kind()) {
     case ClipContent::Kind::text:
-        // The rich form goes back as it came: RTF, or the HTML most Linux programs offer instead.
-        if (item.details().rtfData && !plainOnly) {
-            const QByteArray rich = QByteArray::fromStdString(*item.details().rtfData);
-            const bool rtf = rich.trimmed().startsWith("{\\rtf");
-            data->setData(rtf ? QStringLiteral("text/rtf") : QStringLiteral("text/html"), rich);
+        // The rich forms go back as they came, each under its own type.
+        if (!plainOnly) {
+            if (const auto& rtf = item.details().rtfData)
+                data->setData(QStringLiteral("text/rtf"), QByteArray::fromStdString(*rtf));
+            if (const auto& html = item.details().htmlData)
+                data->setData(QStringLiteral("text/html"), QByteArray::fromStdString(*html));
         }
         data->setText(QString::fromStdString(content.text()));
         break;

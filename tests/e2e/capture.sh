@@ -2,8 +2,9 @@
 # Copies become clips and clips are pasted, with the real morvel on a private X server, window
 # manager and session bus:
 # - xclip copies of text, a PNG and a file list become clips (in the store and the log);
-# - a program offering several forms at once: text with HTML keeps the HTML, a picture with text
-#   is a picture, text marked by a password manager is not recorded;
+# - a program offering several forms at once: text with HTML and RTF keeps both as they came and
+#   gets both back with their own types, a picture with text is a picture, text marked by a
+#   password manager is not recorded;
 # - a copying program that quits (killed, or asking the clipboard manager to keep its copy) leaves
 #   the clip on the clipboard; a concealed copy stays gone with its program;
 # - a pick pastes into a Qt text field and into xterm; a held Super key delays it until let go;
@@ -106,14 +107,26 @@ wait_for 10 newest_has '"originalName":"Report.pdf"' \
     || fail "the file list is no file clip"
 ls "$home/.local/share/Morvel/files/"*.pdf >/dev/null 2>&1 || fail "no payload in files/"
 
-# A program with several forms at once.
+# A program with several forms at once: text with HTML and RTF keeps both as they came, and once
+# the program has quit, Morvel gives both back with their own types.
 printf 'bold words' >"$work/plain.txt"
-printf '<b>bold</b> words' >"$work/rich.html"
-"$offer" text/plain="$work/plain.txt" text/html="$work/rich.html" >"$work/offer1.out" 2>&1 &
-pids+=($!)
-wait_for 10 newest_has '"bold words"' || fail "text with HTML is no text clip"
-[[ $(sqlite3 "$store" "select cast(rtfData as text) from ClipRecord order by timestamp desc limit 1") == '<b>bold</b> words' ]] \
-    || fail "the HTML was not kept as the rich form"
+printf '<meta charset="utf-8"><b>bold</b> words \xc3\xa9' >"$work/rich.html"
+printf '{\\rtf1\\ansi {\\b bold} words}' >"$work/rich.rtf"
+"$offer" --quit-after 3000 text/plain="$work/plain.txt" text/html="$work/rich.html" text/rtf="$work/rich.rtf" \
+    >"$work/offer1.out" 2>&1 &
+rich_pid=$!
+pids+=($rich_pid)
+wait_for 10 newest_has '"bold words"' || fail "text with HTML and RTF is no text clip"
+newest_form() { sqlite3 "$store" "select hex($1) from ClipRecord order by timestamp desc limit 1"; }
+hex_of() { od -An -tx1 -v "$1" | tr -d ' \n' | tr a-f A-F; }
+[[ $(newest_form htmlData) == $(hex_of "$work/rich.html") ]] || fail "the HTML was not kept as it came"
+[[ $(newest_form rtfData) == $(hex_of "$work/rich.rtf") ]] || fail "the RTF was not kept as it came"
+wait_for 15 bash -c "! kill -0 $rich_pid 2>/dev/null" || fail "the rich text's program did not quit"
+served() { # type file
+    xclip -selection clipboard -o -t "$1" >"$work/served" 2>/dev/null && cmp -s "$work/served" "$2"
+}
+wait_for 10 served text/html "$work/rich.html" || fail "the clipboard does not give the HTML back as it came"
+served text/rtf "$work/rich.rtf" || fail "the clipboard does not give the RTF back as it came"
 
 printf 'a caption' >"$work/caption.txt"
 convert -size 32x32 xc:orange "$work/orange.png" 2>/dev/null || cp "$work/teal.png" "$work/orange.png"
@@ -148,7 +161,8 @@ printf 'kept on request' >"$work/kept.txt"
 quitter=$!
 pids+=($quitter)
 wait_for 15 bash -c "! kill -0 $quitter 2>/dev/null" || fail "the offering program did not quit"
-logged "asked us to keep it — Morvel keeps the clip on the clipboard" || fail "the keep request was not answered"
+(($(grep -c "asked us to keep it — Morvel keeps the clip on the clipboard" "$log") >= 2)) \
+    || fail "the keep request was not answered"
 wait_for 10 clipboard_is "kept on request" || fail "the clipboard lost the copy its program asked to keep"
 
 # A pick pastes into the window the user came from.

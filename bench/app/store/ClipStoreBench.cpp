@@ -113,7 +113,7 @@ void BM_TextCapture(benchmark::State& state)
     for (auto _ : state) {
         const std::string text = MixedClips::sentence(random, 20);
         const auto start = std::chrono::steady_clock::now();
-        store->addText(text, std::nullopt, "Editor", std::nullopt);
+        store->addText(text, std::nullopt, std::nullopt, "Editor", std::nullopt);
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());

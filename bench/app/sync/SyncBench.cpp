@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < 15; ++round) {
         const std::string text = "latency probe " + std::to_string(round);
         timer.restart();
-        a->store().addText(text, std::nullopt, std::nullopt, std::nullopt);
+        a->store().addText(text, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
         if (!a->waitFor([&] { return b->clip(text) != nullptr; }, 30000)) {
             std::printf("round %d: never arrived\n", round);
             continue;

@@ -56,7 +56,8 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
         std::string line;  // after "cc=<n> "
         std::optional<Kind> kind;
         std::string text;
-        std::optional<std::string> rich;
+        std::optional<std::string> rtf;
+        std::optional<std::string> html = std::nullopt;
     };
     const std::string captured = "captured on first read";
     const Case cases[] = {
@@ -67,14 +68,16 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
          captured,
          Kind::text,
          "bold move",
+         std::nullopt,
          "<b>bold</b> move"},
-        {"RTF wins over HTML as the rich form",
+        {"text with RTF and HTML keeps both, as they came",
          {{"text/html", "<i>x</i> y"}, {"text/rtf", "{\\rtf1 x y}"}, {"UTF8_STRING", "x y"}},
          {},
          captured,
          Kind::text,
          "x y",
-         "{\\rtf1 x y}"},
+         "{\\rtf1 x y}",
+         "<i>x</i> y"},
         {"Latin-1 STRING only", {{"STRING", "caf\xe9"}}, {}, captured, Kind::text, "caf\u00e9", std::nullopt},
         {"a picture with plain text is a picture",
          {{"image/png", png}, {"UTF8_STRING", "alt"}},
@@ -89,6 +92,7 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
          captured,
          Kind::text,
          "caption",
+         std::nullopt,
          "<p>caption</p>"},
         {"an SVG type", {{"image/svg+xml", svgHeader.toUtf8() + "</svg>"}}, {}, captured, Kind::svg, "", std::nullopt},
         {"SVG as text", text("  <svg viewBox='0 0 1 1'></svg>\n"), {}, captured, Kind::svg, "", std::nullopt},
@@ -161,7 +165,11 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
         if (*c.kind == Kind::text) {
             EXPECT_EQ(clip.content.text(), c.text);
         }
-        EXPECT_EQ(clip.details().rtfData ? std::optional<std::string>(*clip.details().rtfData) : std::nullopt, c.rich);
+        const auto bytes = [](const HeapOptional<std::string>& form) {
+            return form ? std::optional<std::string>(*form) : std::nullopt;
+        };
+        EXPECT_EQ(bytes(clip.details().rtfData), c.rtf);
+        EXPECT_EQ(bytes(clip.details().htmlData), c.html);
         if (windows.active == editor) {
             EXPECT_EQ(clip.details().sourceApp.value_or(""), "Text Editor");
             EXPECT_EQ(clip.details().sourceBundleID.value_or(""), "org.gnome.gedit");

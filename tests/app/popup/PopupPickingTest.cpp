@@ -161,7 +161,7 @@ TEST_F(PopupPickingTest, AClickPastesCopiesOrOpensByTheTarget)
 TEST_F(PopupPickingTest, ShiftOrAltPastesPlainText)
 {
     open();
-    store->addText("rich", std::string("<b>rich</b>"), std::nullopt, std::nullopt);
+    store->addText("rich", std::nullopt, std::string("<b>rich</b>"), std::nullopt, std::nullopt);
     auto& popup = makeView();
     popup.digitPressed(1);
     EXPECT_TRUE(formats().contains(QStringLiteral("text/html")));  // the rich form as it came: HTML

@@ -63,7 +63,7 @@ protected:
     {
         history();
         const auto copy = [this](const std::string& text, const char* app) {
-            store->addText(text, std::nullopt, std::string(app), std::nullopt);
+            store->addText(text, std::nullopt, std::nullopt, std::string(app), std::nullopt);
             scheduler.advance(240);
             return store->items().front().id;
         };

@@ -101,7 +101,10 @@ protected:
         return result;
     }
 
-    void addText(const std::string& text) { store->addText(text, std::nullopt, std::nullopt, std::nullopt); }
+    void addText(const std::string& text)
+    {
+        store->addText(text, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    }
 
     // A plain picture encoded by Qt.
     static QByteArray picture(const char* format, int width = 40, int height = 30, QColor colour = Qt::red)

@@ -24,8 +24,9 @@ TEST_F(StorePersistenceTest, FirstStartCreatesAnEmptyStore)
 TEST_F(StorePersistenceTest, EveryFieldSurvivesARestart)
 {
     auto& s = open();
-    s.addText("first text", std::string("{\\rtf1 first}"), "Editor", "org.example.editor");
-    s.addText("#00ff00", std::nullopt, std::nullopt, std::nullopt);
+    s.addText("first text", std::string("{\\rtf1 first}"), std::string("<b>first</b> text"), "Editor",
+              "org.example.editor");
+    s.addText("#00ff00", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     const Uuid id = s.items()[1].id;
     s.setNote("  a note  ", id);
     s.setOwnTags("b, a", id);
@@ -40,6 +41,7 @@ TEST_F(StorePersistenceTest, EveryFieldSurvivesARestart)
     EXPECT_EQ(after, before);
     EXPECT_EQ(after[1].details().note, "a note");
     EXPECT_EQ(after[1].details().rtfData, "{\\rtf1 first}");
+    EXPECT_EQ(after[1].details().htmlData, "<b>first</b> text");
     EXPECT_EQ(after[0].category, ClipCategory::color);
     EXPECT_TRUE(after[0].details().colorName);
 }
@@ -47,7 +49,7 @@ TEST_F(StorePersistenceTest, EveryFieldSurvivesARestart)
 TEST_F(StorePersistenceTest, UndecodableRecordsStayStoredButHidden)
 {
     auto& s = open();
-    s.addText("good", std::nullopt, std::nullopt, std::nullopt);
+    s.addText("good", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     store.reset();
     {
         auto db = ClipDatabase::open(dataPath("morvel.store").toStdString());
@@ -145,8 +147,9 @@ TEST(ClipDatabaseTest, KeepsEmptyBytesApartFromAbsentAndUpsertsById)
     EXPECT_FALSE(db->update(fresh, {{ClipDatabase::Column::note, std::string("z")}}));
 }
 
-// The clip table as the first files were written. Files made by the column table have the same
-// columns (name, type, NOT NULL, default, order), and rows written either way read alike.
+// The clip table as the first files were written. Opened, such a file gains the columns added
+// since and then has the columns of a file made by the column table (name, type, NOT NULL,
+// default, order); rows written either way read alike.
 constexpr const char* kFirstSchema = R"sql(
 CREATE TABLE ClipRecord (
   id                TEXT    NOT NULL UNIQUE,
@@ -203,10 +206,11 @@ TEST(ClipDatabaseTest, FilesOfTheFirstSchemaReadAndWriteAsBefore)
         sqlite3_close(db);
     }
     ASSERT_TRUE(ClipDatabase::open(fresh));
-    EXPECT_EQ(columnsOf(fresh), columnsOf(first));
+    EXPECT_NE(columnsOf(fresh), columnsOf(first));
 
     auto db = ClipDatabase::open(first);
     ASSERT_TRUE(db);
+    EXPECT_EQ(columnsOf(fresh), columnsOf(first));
     auto records = db->fetchAll();
     ASSERT_EQ(records->size(), 1u);
     const ClipRecord& kept = records->front();
@@ -220,12 +224,14 @@ TEST(ClipDatabaseTest, FilesOfTheFirstSchemaReadAndWriteAsBefore)
     EXPECT_FALSE(kept.isSensitive);
     EXPECT_EQ(kept.ownTags, "a, b");
     EXPECT_FALSE(kept.reminderData);
+    EXPECT_FALSE(kept.htmlData);
 
     // Every column written and read back through the statements the table makes.
     ClipRecord changed = kept;
     changed.summary = "s";
     changed.isSensitive = true;
     changed.reminderData = std::string("\0r", 2);
+    changed.htmlData = std::string("<p>\0</p>", 8);
     db->insert(changed);
     ASSERT_TRUE(db->update(kept.id, {{ClipDatabase::Column::note, std::monostate()},
                                      {ClipDatabase::Column::timestamp, 20.0},
@@ -242,7 +248,7 @@ TEST(ClipDatabaseTest, FilesOfTheFirstSchemaReadAndWriteAsBefore)
 TEST_F(StorePersistenceTest, FailedSavesAreRetriedAndToldOncePerStreak)
 {
     auto& s = open();
-    s.addText("one", std::nullopt, std::nullopt, std::nullopt);
+    s.addText("one", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
 
     // Another connection holds the write lock: saves fail and keep their changes.
     sqlite3* other = nullptr;
@@ -250,7 +256,7 @@ TEST_F(StorePersistenceTest, FailedSavesAreRetriedAndToldOncePerStreak)
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     ClipboardStoreTestAccess::setBusyTimeout(s, 10);
     for (const char* text : {"two", "three", "four"})
-        s.addText(text, std::nullopt, std::nullopt, std::nullopt);
+        s.addText(text, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     s.remove(s.items().back().id);  // a save of its own, failing too
     EXPECT_EQ(systemLines, (std::vector<std::string>{"Morvel: context.save() failed — database is locked"}));
     EXPECT_EQ(toasts, (std::vector<std::string>{"Clips can\u2019t be saved: database is locked"}));
@@ -258,7 +264,7 @@ TEST_F(StorePersistenceTest, FailedSavesAreRetriedAndToldOncePerStreak)
     sqlite3_close(other);
 
     // The next save writes everything and says so.
-    s.addText("five", std::nullopt, std::nullopt, std::nullopt);
+    s.addText("five", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(systemLines.back(), "Morvel: context.save() works again, after 4 failed");
     EXPECT_EQ(toasts.back(), "Clips are saved again");
     EXPECT_EQ(toasts.size(), 2u);

@@ -37,17 +37,40 @@ protected:
     QtClipboard x11;
 };
 
-TEST_F(ClipboardTargetsTest, TextOffersRichTextOnlyWhenAsked)
+// Each rich form goes back with its own type and the very bytes that came; plain pastes drop them.
+TEST_F(ClipboardTargetsTest, TextOffersItsRichFormsOnlyWhenAsked)
 {
-    store->addText("hello", std::string("{\\rtf1 hello}"), std::nullopt, std::nullopt);
-    ASSERT_TRUE(store->writeToPasteboard(store->items()[0], false, false));
-    EXPECT_TRUE(targets().contains("text/rtf"));
-    EXPECT_TRUE(targets().contains("UTF8_STRING"));
-    EXPECT_EQ(read("UTF8_STRING"), "hello");
+    struct Case {
+        const char* name;
+        std::optional<std::string> rtf;
+        std::optional<std::string> html;
+    };
+    const Case cases[] = {
+        {"RTF", "{\\rtf1\\ansi {\\b hello}}", std::nullopt},
+        {"HTML", std::nullopt, "<meta charset=\"utf-8\"><b>hello</b> caf\u00e9"},
+        {"both", "{\\rtf1 hello}", "<i>hello</i>"},
+        {"HTML that starts like RTF", std::nullopt, "{\\rtf1 is how RTF starts}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->addText(std::string("hello ") + c.name, c.rtf, c.html, std::nullopt, std::nullopt);
+        ASSERT_TRUE(store->writeToPasteboard(store->items()[0], false, false));
+        const QStringList offered = targets();
+        EXPECT_EQ(offered.contains("text/rtf"), c.rtf.has_value());
+        EXPECT_EQ(offered.contains("text/html"), c.html.has_value());
+        if (c.rtf) {
+            EXPECT_EQ(read("text/rtf").toStdString(), *c.rtf);
+        }
+        if (c.html) {
+            EXPECT_EQ(read("text/html").toStdString(), *c.html);
+        }
+        EXPECT_EQ(read("UTF8_STRING").toStdString(), std::string("hello ") + c.name);
 
-    ASSERT_TRUE(store->writeToPasteboard(store->items()[0], true, false));
-    EXPECT_FALSE(targets().contains("text/rtf"));
-    EXPECT_EQ(read("UTF8_STRING"), "hello");
+        ASSERT_TRUE(store->writeToPasteboard(store->items()[0], true, false));
+        EXPECT_FALSE(targets().contains("text/rtf"));
+        EXPECT_FALSE(targets().contains("text/html"));
+        EXPECT_EQ(read("UTF8_STRING").toStdString(), std::string("hello ") + c.name);
+    }
 }
 
 TEST_F(ClipboardTargetsTest, SvgPictureAndFileClips)

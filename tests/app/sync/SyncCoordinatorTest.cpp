@@ -21,7 +21,7 @@ protected:
     }
     void add(SyncDevice& d, const std::string& text)
     {
-        d.store().addText(text, std::nullopt, std::nullopt, std::nullopt);
+        d.store().addText(text, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     }
 
     std::shared_ptr<MemoryCloudServer> server = std::make_shared<MemoryCloudServer>();

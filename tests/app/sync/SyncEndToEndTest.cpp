@@ -51,7 +51,7 @@ protected:
 TEST_F(SyncEndToEndTest, ClipsPinboardsEditsAndDeletionsFollow)
 {
     bothOn();
-    a->store().addText("from A", std::nullopt, std::nullopt, std::nullopt);
+    a->store().addText("from A", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     a->store().createPinboard("Work");
     ASSERT_TRUE(b->waitFor([&] { return b->clip("from A") != nullptr; }));
     ASSERT_TRUE(b->waitFor([&] { return b->store().pinboards() == std::vector<std::string>{"Work"}; }));
@@ -99,7 +99,7 @@ TEST_F(SyncEndToEndTest, AVideoTravelsSealedAndTheServerNeverReadsAClip)
     }
     ASSERT_TRUE(a->store().addVideo(video, std::nullopt, std::nullopt));
     const std::string secret = "the known clip text 7f3c";
-    a->store().addText(secret, std::nullopt, std::nullopt, std::nullopt);
+    a->store().addText(secret, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     ASSERT_TRUE(b->waitFor(
         [&] {
             return b->clip(secret)
@@ -134,7 +134,7 @@ TEST_F(SyncEndToEndTest, AServerStoppedMidBatchLosesNothing)
     a->turnOn();
     ASSERT_TRUE(a->waitFor([&] { return a->settled(); }));
     for (int i = 0; i < 400; ++i)
-        a->store().addText("batch " + std::to_string(i), std::nullopt, std::nullopt, std::nullopt);
+        a->store().addText("batch " + std::to_string(i), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     // Stop the server as soon as the first batch has gone out.
     ASSERT_TRUE(a->waitFor([&] {
         QString count;
@@ -156,7 +156,7 @@ TEST_F(SyncEndToEndTest, AWrongRecoveryCodeShowsItsStatus)
     ASSERT_TRUE(a->waitFor([&] { return a->settled(); }));
     // C joins with another key: it reads nothing and says why.
     auto c = device(SyncCrypto::newKey());
-    a->store().addText("only with the right key", std::nullopt, std::nullopt, std::nullopt);
+    a->store().addText("only with the right key", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     c->turnOn();
     ASSERT_TRUE(c->waitFor([&] { return c->status().rfind("Paused: the recovery code", 0) == 0; }));
     EXPECT_EQ(c->clip("only with the right key"), nullptr);
