@@ -175,7 +175,11 @@ void ClipPreviewModel::fillText(QQuickTextDocument* document) const
     if (!document || !document->textDocument() || !clip)
         return;
     QTextDocument& target = *document->textDocument();
-    const auto rich = clip->details().rtfData ? RichText::document(*clip->details().rtfData) : nullptr;
+    // HTML first, the form Qt's engine draws in full; else RTF.
+    const ClipDetails& details = clip->details();
+    auto rich = details.htmlData ? RichText::fromHtml(QByteArray::fromStdString(*details.htmlData)) : nullptr;
+    if (!rich && details.rtfData)
+        rich = RichText::document(*details.rtfData);
     if (rich)
         RichText::fill(target, *rich);
     else

@@ -165,11 +165,16 @@ bool ClipDatabase::addMissingColumns(std::string* error)
         if (const auto* name = sqlite3_column_text(s, 1))
             present.emplace_back(reinterpret_cast<const char*>(name));
     sqlite3_finalize(s);
+    const bool hadHtml = std::find(present.begin(), present.end(), "htmlData") != present.end();
     for (const ClipColumn& c : kClipColumns)
         if (std::find(present.begin(), present.end(), c.name) == present.end()
             && !exec(("ALTER TABLE ClipRecord ADD COLUMN " + definition(c) + ";").c_str(), error))
             return false;
-    return true;
+    // Files made before kept a copy's HTML where its RTF goes: it moves to its own column.
+    return hadHtml
+           || exec("UPDATE ClipRecord SET htmlData = rtfData, rtfData = NULL WHERE length(rtfData) > 0 AND "
+                   "substr(ltrim(CAST(rtfData AS TEXT), char(32, 9, 10, 13)), 1, 5) <> '{\\rtf';",
+                   error);
 }
 
 std::optional<int> ClipDatabase::userVersion(std::string* error)

@@ -153,7 +153,7 @@ TEST_F(DetailViewsTest, TheEditorSavesOnlyWhatTheUserChanged)
 
 TEST_F(DetailViewsTest, EditingIntoAColourFilesTheClipAsAColour)
 {
-    store->addText("plain words here", std::nullopt, std::nullopt, std::nullopt);
+    store->addText("plain words here", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     ASSERT_FALSE(store->items().empty());
     const ClipItem clip = store->items().front();
     ClipTextEditorModel editor;

@@ -245,6 +245,36 @@ TEST(ClipDatabaseTest, FilesOfTheFirstSchemaReadAndWriteAsBefore)
     EXPECT_EQ(records->front(), changed);
 }
 
+// Files made before kept HTML where RTF goes; opened, it moves to its own column.
+TEST(ClipDatabaseTest, HtmlKeptAsRichTextInFilesOfTheFirstSchemaMovesToItsOwnColumn)
+{
+    QTemporaryDir dir;
+    const std::string first = (dir.path() + "/first.store").toStdString();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(first.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, kFirstSchema, nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "INSERT INTO ClipRecord (id, contentData, categoryRaw, timestamp, isPinned, rtfData) "
+                               "VALUES ('A', CAST('{}' AS BLOB), 'text', 1, 0, CAST('<b>x</b>' AS BLOB)), "
+                               "('B', CAST('{}' AS BLOB), 'text', 2, 0, CAST(' {\\rtf1 y}' AS BLOB));",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    for (int opening = 0; opening < 2; ++opening) {
+        auto records = ClipDatabase::open(first)->fetchAll();
+        ASSERT_EQ(records->size(), 3u);
+        std::map<std::string, std::pair<std::optional<std::string>, std::optional<std::string>>> rich;
+        for (const auto& r : *records)
+            rich[r.id] = {r.rtfData, r.htmlData};
+        EXPECT_EQ(rich["A"], std::make_pair(std::optional<std::string>(), std::optional<std::string>("<b>x</b>")));
+        EXPECT_EQ(rich["B"], std::make_pair(std::optional<std::string>(" {\\rtf1 y}"), std::optional<std::string>()));
+        EXPECT_EQ(rich["6F9619FF-8B86-D011-B42D-00C04FC964FF"],
+                  std::make_pair(std::optional<std::string>(""), std::optional<std::string>()));
+    }
+}
+
 TEST_F(StorePersistenceTest, FailedSavesAreRetriedAndToldOncePerStreak)
 {
     auto& s = open();
