@@ -34,9 +34,9 @@ function(morvel_library name)
     morvel_warnings(${name})
 endfunction()
 
-# morvel_test(<name> FOLDER <folder> [LIBS ...] [LABELS ...] [LOCK <resource>]): one GoogleTest program per test folder.
+# morvel_test(<name> FOLDER <folder> [LIBS ...] [LABELS ...]): one GoogleTest program per test folder.
 function(morvel_test name)
-    cmake_parse_arguments(ARG "" "FOLDER;LOCK" "LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "FOLDER" "LIBS;LABELS" ${ARGN})
     morvel_folder_sources(sources ${ARG_FOLDER})
     if(NOT sources)
         return()
@@ -45,12 +45,8 @@ function(morvel_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE MORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     morvel_warnings(${name})
-    set(properties LABELS "${ARG_LABELS}")
-    if(ARG_LOCK)
-        # Tests holding one shared resource (such as the test display's clipboard) run one at a time.
-        list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
-    endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
 
 # morvel_bench(<name> FOLDER <folder> [LIBS ...]): one Google Benchmark program per bench folder.
