@@ -38,11 +38,17 @@ for run in $(seq "$runs"); do
     dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus" 4>"$work/buspid" || fail "no bus"
     bus=$(head -1 "$work/bus") buspid=$(head -1 "$work/buspid")
     pids+=($buspid)
-    DBUS_SESSION_BUS_ADDRESS=$bus trayer --edge top --align right --widthtype pixel --width 120 --height 24 \
-        >/dev/null 2>&1 &
-    tray=$!
-    pids+=($tray)
-    wait_for 10 xdotool search --classname trayer >/dev/null || fail "no tray host"
+    # A tray host started while the window manager is still coming up can quit at once: start it again.
+    for attempt in 1 2 3; do
+        DBUS_SESSION_BUS_ADDRESS=$bus trayer --edge top --align right --widthtype pixel --width 120 --height 24 \
+            >/dev/null 2>&1 &
+        tray=$!
+        pids+=($tray)
+        tray_up() { xdotool search --classname trayer >/dev/null || ended "$tray"; }
+        wait_for 20 tray_up && ! ended "$tray" && break
+        kill "$tray" 2>/dev/null
+        ((attempt < 3)) || fail "no tray host"
+    done
     env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" DBUS_SESSION_BUS_ADDRESS="$bus" \
         "$morvel" >>"$work/out.log" 2>&1 &
     app=$!
