@@ -115,6 +115,9 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
             store.renamePinboard(from.toStdString(), to.toStdString());
         });
     };
+    s.recognizedText = [&store](const std::string& filename, std::function<void(std::optional<std::string>)> then) {
+        store.recognizedText(filename, std::move(then));
+    };
     s.confirmDeletePinboard = [&store](const std::string& name) {
         int clips = 0;
         for (const auto& item : store.items())
@@ -203,6 +206,14 @@ void Popup::prepare(QQmlEngine& engine)
     if (preparedEngine_ == &engine)
         return;
     cards_ = std::make_unique<CardServices>(lent_.store, lent_.thumbnails, lent_.scheduler);
+    ClipboardStore& store = lent_.store;
+    cards_->enrichment.recognizedText = [&store](const std::string& filename, auto then) {
+        store.recognizedText(filename, std::move(then));
+    };
+    cards_->enrichment.generateImageMetadataIfNeeded = [&store](const Uuid& id, const std::string& filename) {
+        store.generateImageMetadataIfNeeded(id, filename);
+    };
+    cards_->enrichment.fetchLinkMetadataIfNeeded = [&store](const Uuid& id) { store.fetchLinkMetadataIfNeeded(id); };
     cards_->install(engine);
     theme_ = new Theme(this);
     theme_->follow(lent_.settings);

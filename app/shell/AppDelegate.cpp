@@ -338,10 +338,12 @@ StoreServices AppDelegate::storeServices()
 {
     StoreServices services{*defaults_, *scheduler_, *clipboard_, *dataHome_, qEnvironmentVariable("XDG_RUNTIME_DIR"),
                            {},         {},          {},          {},         {},
-                           {},         {},          {},          {},         {}};
+                           {},         {},          {},          {},         {},
+                           {},         {}};
     services.historyUnlimited = [this] { return settings().historyUnlimited().get(); };
     services.historyLimit = [this] { return settings().historyLimit().get(); };
     services.blockSensitiveClips = [this] { return settings().blockSensitiveClips().get(); };
+    services.linkPreviewsEnabled = [this] { return settings().linkPreviewsEnabled().get(); };
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.systemLog = [](const QString& line) { SystemLog::write(line.toStdString()); };
     services.toast = [this](const QString& message, const QString& icon) { toasts_->show(message, icon); };

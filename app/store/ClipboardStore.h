@@ -7,6 +7,9 @@
 #include "app/store/StoreServices.h"
 #include "core/tips/FeaturesInUse.h"
 #include "app/store/TextDuplicateIndex.h"
+#include "app/store/enrichment/LinkPreviewFetcher.h"
+#include "app/store/enrichment/TextRecognizer.h"
+#include "core/links/LinkMetadataParser.h"
 #include "core/store/DeletedClipGuard.h"
 #include "core/sync/SyncClipSnapshot.h"
 #include "core/sync/records/SyncDeletionReason.h"
@@ -164,6 +167,16 @@ public:
 
     void remove(const Uuid& id);
 
+    // Enrichment. The recognised text of a picture payload, in marked form: at once when known,
+    // else on the main thread when the recogniser is done.
+    void recognizedText(const std::string& filename, std::function<void(std::optional<std::string>)> completion);
+    // Image tags (none on Linux) and recognised text of a picture clip, once; returns at once.
+    void generateImageMetadataIfNeeded(const Uuid& id, const std::string& filename);
+    TextRecognizer& textRecognizer();
+    // The page title, description, site name, preview picture and icon of a link clip, fetched
+    // once while link previews are on; returns at once.
+    void fetchLinkMetadataIfNeeded(const Uuid& id);
+
     // History limit, clearing and disk usage.
     // Nothing is trimmed while the defaults stand in for an unreadable file (AppDefaults).
     void enforceLimit();
@@ -237,6 +250,14 @@ private:
     void saveDirectly();
     void noteSave(const std::optional<std::string>& error);
 
+    // Enrichment.
+    void recognize(const std::string& filename, std::function<void(const TextRecognizer::Result&)> completion);
+    void applyImageMetadata(const Uuid& id, const std::string& tags, const std::optional<std::string>& ocr);
+    LinkPreviewFetcher& linkFetcher();
+    void applyLinkMetadata(const Uuid& id, const LinkMetadata& metadata,
+                           const std::optional<std::string>& imageFilename,
+                           const std::optional<std::string>& iconFilename);
+
     // Removal.
     void cleanupFiles(const ClipItem& item);
     void deleteRecord(const Uuid& id);
@@ -280,6 +301,13 @@ private:
     QCache<QString, QImage> docThumbCache_;
     std::map<std::string, std::optional<std::string>> ocrCache_;
     std::map<std::string, QImage> appIconCache_;
+    std::map<std::string, std::vector<std::function<void(const TextRecognizer::Result&)>>> ocrWaiters_;
+    std::set<Uuid> imageMetaInFlight_;
+    std::set<Uuid> linkFetchInFlight_;
+    LinkPreviewFetcher::Limits linkFetchLimits_;
+    std::unique_ptr<LinkPreviewFetcher> linkFetcher_;
+    // Last: its destructor cancels and waits for the work whose answers come back to the store.
+    std::unique_ptr<TextRecognizer> recognizer_;
 };
 
 }

@@ -205,6 +205,7 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
     emit lastTaggedIDChanged();
     if (sensitive)
         toast(QStringLiteral("Sensitive clip hidden"), kLock);
+    fetchLinkMetadataIfNeeded(id);
 }
 
 void ClipboardStore::addSvg(const std::string& svg, const std::optional<std::string>& sourceApp,
@@ -310,6 +311,7 @@ ClipboardStore::ImageTaken ClipboardStore::takeImage(PreparedPicture& picture,
     const Uuid id = item.id;
     push(std::move(item));
     deletedGuard.captured(id, fingerprint);
+    generateImageMetadataIfNeeded(id, name);
     return {true, id};
 }
 

@@ -126,7 +126,8 @@ void ClipboardStore::setSensitive(bool sensitive, const Uuid& id)
     publishItems();
     updateRecord(id, {{Column::isSensitive, sensitive}});
     save();
-    // Link previews arrive with a later issue; a link clip that is no longer sensitive asks then.
+    if (!sensitive)
+        fetchLinkMetadataIfNeeded(id);
 }
 
 void ClipboardStore::backfillColorNameIfNeeded(const Uuid& id)

@@ -145,6 +145,8 @@ void ClipboardStore::clearEverything()
     svgImageCache_.clear();
     videoThumbCache_.clear();
     ocrCache_.clear();
+    if (recognizer_)
+        recognizer_->cancelAll();
     database_->removeAll();
     saveDirectly();
 }

@@ -163,9 +163,14 @@ void ClipboardStore::insertSyncedClip(const Uuid& id, ClipContent content, const
     detailsPool_.share(item);
     database_->insert(ClipRecord::fromItem(item));
     indexText(item);
+    const bool picture = item.content.kind() == ClipContent::Kind::image;
+    const std::string filename = picture ? item.content.filename() : std::string();
     items_.insert(placeFor(items_, item.timestamp), std::move(item));
     publishItems();
     save();
+    // Tags and recognised text are made here, not taken from the peer.
+    if (picture)
+        generateImageMetadataIfNeeded(id, filename);
 }
 
 }

@@ -37,6 +37,10 @@ struct StoreServices {
     std::function<void(const QString& line)> systemLog;
     std::function<void(const QString& message, const QString& icon)> toast;
     std::function<void(HelperTip tip)> tipUsed;
+    // Absent: no link previews are fetched.
+    std::function<bool()> linkPreviewsEnabled;
+    // Absent: the desktop search index is left alone.
+    std::function<bool()> desktopSearchEnabled;
 };
 
 }

@@ -45,8 +45,8 @@ struct Fixture {
 
     std::unique_ptr<ClipboardStore> open()
     {
-        StoreServices services{defaults, scheduler, clipboard, root.path(), root.path(), {}, {}, {},
-                               {},       {},        {},        {},          {},          {}, {}};
+        StoreServices services{defaults, scheduler, clipboard, root.path(), root.path(), {}, {}, {}, {},
+                               {},       {},        {},        {},          {},          {}, {}, {}};
         services.historyUnlimited = [] { return true; };
         services.systemLog = [](const QString&) {};
         return std::make_unique<ClipboardStore>(std::move(services));

@@ -28,6 +28,10 @@ public:
         store.database_->setBusyTimeout(milliseconds);
     }
     static void cleanupFiles(ClipboardStore& store, const ClipItem& item) { store.cleanupFiles(item); }
+    static void setLinkFetchLimits(ClipboardStore& store, LinkPreviewFetcher::Limits limits)
+    {
+        store.linkFetchLimits_ = limits;
+    }
 };
 
 }
@@ -57,6 +61,8 @@ protected:
                         {},
                         {},
                         {},
+                        {},
+                        {},
                         {}};
         s.historyUnlimited = [this] { return unlimited; };
         s.historyLimit = [this] { return limit; };
@@ -70,6 +76,8 @@ protected:
         s.systemLog = [this](const QString& line) { systemLines.push_back(line.toStdString()); };
         s.toast = [this](const QString& message, const QString&) { toasts.push_back(message.toStdString()); };
         s.tipUsed = [this](HelperTip tip) { tips.push_back(tip); };
+        s.linkPreviewsEnabled = [this] { return linkPreviews; };
+        s.desktopSearchEnabled = [this] { return desktopSearch; };
         return s;
     }
 
@@ -138,6 +146,8 @@ protected:
     long long limit = 50;
     bool blockSensitive = true;
     bool jotEnabled = false;
+    bool linkPreviews = false;
+    bool desktopSearch = false;
     std::set<ClipCategory> jotCategories{ClipCategory::image, ClipCategory::link};
 
     struct Jot {

@@ -1,0 +1,226 @@
+#include "app/store/enrichment/TextRecognizer.h"
+#include "app/store/enrichment/BoundedPicture.h"
+#include "app/store/enrichment/OcrModule.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLibrary>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace morvel {
+
+namespace {
+
+// The module beside the program, else where the build made it; loaded once, on first use.
+MorvelOcrRecognize loadedModule()
+{
+    static const MorvelOcrRecognize recognize = []() -> MorvelOcrRecognize {
+        // Tesseract's OpenMP threads would multiply the two workers by the cores.
+        if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"))
+            qputenv("OMP_THREAD_LIMIT", "1");
+        QStringList places{QStringLiteral(MORVEL_OCR_MODULE)};
+        if (QCoreApplication::instance())
+            places.prepend(QCoreApplication::applicationDirPath() + QStringLiteral("/morvel_ocr.so"));
+        for (const QString& place : places) {
+            QLibrary library(place);
+            if (!library.load())
+                continue;
+            if (auto entry = reinterpret_cast<MorvelOcrRecognize>(library.resolve(ocrRecognizeSymbol)))
+                return entry;
+        }
+        qWarning("Morvel: the text-recognition module could not be loaded; pictures get no recognised text");
+        return nullptr;
+    }();
+    return recognize;
+}
+
+// The folder of Tesseract's language files.
+const QString& dataPath()
+{
+    static const QString path = [] {
+        QStringList places;
+        if (qEnvironmentVariableIsSet("TESSDATA_PREFIX"))
+            places << qEnvironmentVariable("TESSDATA_PREFIX");
+        places << QStringLiteral("/usr/share/tesseract-ocr/5/tessdata") << QStringLiteral("/usr/share/tessdata")
+               << QStringLiteral("/usr/local/share/tessdata");
+        for (const QString& place : places)
+            if (QFileInfo::exists(place + QStringLiteral("/eng.traineddata")))
+                return place;
+        return places.front();
+    }();
+    return path;
+}
+
+const std::string& languageString()
+{
+    static const std::string value = [] {
+        std::vector<std::string> preferred;
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LANG"}) {
+            for (const QString& entry : qEnvironmentVariable(name).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+                preferred.push_back(entry.toStdString());
+        }
+        const auto names = TextRecognizer::languages(preferred, [](const std::string& code) {
+            return QFileInfo::exists(dataPath() + QLatin1Char('/') + QString::fromStdString(code)
+                                     + QStringLiteral(".traineddata"));
+        });
+        std::string joined;
+        for (const auto& name : names)
+            joined += (joined.empty() ? "" : "+") + name;
+        return joined;
+    }();
+    return value;
+}
+
+}
+
+TextRecognizer::TextRecognizer(QObject* parent)
+    : QObject(parent)
+    , cancelled_(std::make_shared<std::atomic<bool>>(false))
+{
+    pool_.setMaxThreadCount(2);
+}
+
+TextRecognizer::~TextRecognizer()
+{
+    cancelAll();
+    pool_.waitForDone();
+}
+
+void TextRecognizer::cancelAll()
+{
+    cancelled_->store(true);
+    cancelled_ = std::make_shared<std::atomic<bool>>(false);
+}
+
+void TextRecognizer::recognize(const QString& path, std::function<void(Result)> completion)
+{
+    start([path] { return load(path); }, std::move(completion));
+}
+
+void TextRecognizer::recognize(QImage image, std::function<void(Result)> completion)
+{
+    start(
+        [image = std::move(image)]() -> std::optional<QImage> {
+            if (image.isNull())
+                return std::nullopt;
+            return image;
+        },
+        std::move(completion));
+}
+
+void TextRecognizer::start(std::function<std::optional<QImage>()> picture, std::function<void(Result)> completion)
+{
+    pool_.start([this, cancelled = cancelled_, picture = std::move(picture), completion = std::move(completion)] {
+        Result result;
+        if (!cancelled->load()) {
+            if (const auto image = picture())
+                result = recognizeNow(downsampled(*image), *cancelled);
+        }
+        if (cancelled->load())
+            result = {};
+        QMetaObject::invokeMethod(
+            this, [completion, result] { completion(result); }, Qt::QueuedConnection);
+    });
+}
+
+std::optional<QImage> TextRecognizer::load(const QString& path)
+{
+    QImageReader reader(path);
+    return readBoundedPicture(reader);
+}
+
+QImage TextRecognizer::downsampled(const QImage& image)
+{
+    const int longer = std::max(image.width(), image.height());
+    if (longer <= maxSide)
+        return image;
+    const double scale = double(maxSide) / longer;
+    const int width = static_cast<int>(std::lround(image.width() * scale));
+    const int height = static_cast<int>(std::lround(image.height() * scale));
+    if (width < 1 || height < 1)
+        return image;
+    QImage scaled = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaled.isNull() ? image : scaled;
+}
+
+TextRecognizer::Result TextRecognizer::recognizeNow(const QImage& image, const std::atomic<bool>& cancelled)
+{
+    if (image.isNull())
+        return {};
+    const MorvelOcrRecognize recognize = loadedModule();
+    if (!recognize)
+        return {true, std::nullopt};
+    // Transparent parts over white, so that dark text on nothing stays readable.
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, image);
+    }
+    const QImage grey = flat.convertToFormat(QImage::Format_Grayscale8);
+    const QByteArray path = dataPath().toLocal8Bit();
+    MorvelOcrRequest request{&grey, path.constData(), languageString().c_str(), &cancelled, deadlineMilliseconds};
+    std::vector<MorvelOcrLine> lines;
+    if (!recognize(&request, &lines))
+        return {true, std::nullopt};
+    std::string text = OCRTextLayout::assemble(fragments(lines, grey.width(), grey.height()));
+    if (text.empty())
+        return {true, std::nullopt};
+    return {true, std::move(text)};
+}
+
+std::vector<OCRTextLayout::Fragment> TextRecognizer::fragments(const std::vector<MorvelOcrLine>& lines, int width,
+                                                               int height)
+{
+    std::vector<OCRTextLayout::Fragment> result;
+    if (width < 1 || height < 1)
+        return result;
+    const double w = width, h = height;
+    for (const auto& line : lines) {
+        const int lineHeight = line.bottom - line.top;
+        if (line.confidence < minimumConfidence || lineHeight * 64 < height)
+            continue;
+        std::string text = line.text;
+        const auto first = text.find_first_not_of(" \t\r\n\f\v");
+        if (first == std::string::npos)
+            continue;
+        text = text.substr(first, text.find_last_not_of(" \t\r\n\f\v") - first + 1);
+        result.push_back(
+            {std::move(text), {line.left / w, 1.0 - line.bottom / h, (line.right - line.left) / w, lineHeight / h}});
+    }
+    return result;
+}
+
+std::vector<std::string> TextRecognizer::languages(const std::vector<std::string>& preferred,
+                                                   const std::function<bool(const std::string&)>& installed)
+{
+    static const std::map<std::string, std::string> codes{
+        {"ar", "ara"}, {"bg", "bul"}, {"ca", "cat"}, {"cs", "ces"},    {"da", "dan"}, {"de", "deu"}, {"el", "ell"},
+        {"en", "eng"}, {"es", "spa"}, {"et", "est"}, {"fi", "fin"},    {"fr", "fra"}, {"he", "heb"}, {"hi", "hin"},
+        {"hr", "hrv"}, {"hu", "hun"}, {"id", "ind"}, {"it", "ita"},    {"ja", "jpn"}, {"ko", "kor"}, {"lt", "lit"},
+        {"lv", "lav"}, {"nb", "nor"}, {"nl", "nld"}, {"nn", "nor"},    {"no", "nor"}, {"pl", "pol"}, {"pt", "por"},
+        {"ro", "ron"}, {"ru", "rus"}, {"sk", "slk"}, {"sl", "slv"},    {"sr", "srp"}, {"sv", "swe"}, {"th", "tha"},
+        {"tr", "tur"}, {"uk", "ukr"}, {"vi", "vie"}, {"zh", "chi_sim"}};
+    std::vector<std::string> result;
+    for (const auto& entry : preferred) {
+        std::string language = entry.substr(0, entry.find_first_of("_.@-"));
+        std::transform(language.begin(), language.end(), language.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const auto code = codes.find(language);
+        if (code == codes.end() || !installed(code->second))
+            continue;
+        if (std::find(result.begin(), result.end(), code->second) == result.end())
+            result.push_back(code->second);
+        if (result.size() == 2)
+            break;
+    }
+    if (result.empty())
+        result.push_back("eng");
+    return result;
+}
+
+}
