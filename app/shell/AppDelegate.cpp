@@ -25,6 +25,7 @@
 #include "app/popup/Popup.h"
 #include "app/popup/module/PopupModule.h"
 #include "app/store/ClipboardStore.h"
+#include "app/store/desktopsearch/DesktopSearchProvider.h"
 #include "app/store/StoreOpenError.h"
 #include "app/sync/SyncAccount.h"
 #include "app/sync/SyncCoordinator.h"
@@ -48,6 +49,7 @@
 #include "platform/XdgPaths.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QQmlApplicationEngine>
@@ -122,6 +124,14 @@ SettingsStore& AppDelegate::settings()
         hooks.enforceHistoryLimit = [this] {
             if (store_)
                 store_->enforceLimit();
+        };
+        hooks.indexAllClips = [this] {
+            if (store_)
+                store_->desktopSearch().index(store_->items());
+        };
+        hooks.purgeClipIndex = [this] {
+            if (store_)
+                store_->desktopSearch().purgeAll();
         };
         settings_ = std::make_unique<SettingsStore>(*defaults_, *loginItem_, std::move(hooks));
     }
@@ -324,6 +334,7 @@ void AppDelegate::openStore()
         }
     }
     store_->removeTemporaryPasteFolders();
+    startDesktopSearch();
     // The tips of features the store already holds count as used; the store opens after the
     // launch's other steps, so this step of them waits for it.
     helperTips_->noteWhatsAlreadyUsed(store_->featuresInUse(), settings());
@@ -344,6 +355,7 @@ StoreServices AppDelegate::storeServices()
     services.historyLimit = [this] { return settings().historyLimit().get(); };
     services.blockSensitiveClips = [this] { return settings().blockSensitiveClips().get(); };
     services.linkPreviewsEnabled = [this] { return settings().linkPreviewsEnabled().get(); };
+    services.desktopSearchEnabled = [this] { return settings().spotlightIndexingEnabled().get(); };
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.systemLog = [](const QString& line) { SystemLog::write(line.toStdString()); };
     services.toast = [this](const QString& message, const QString& icon) { toasts_->show(message, icon); };
@@ -373,6 +385,21 @@ void AppDelegate::startBridge()
         *defaults_, settings().browserExtensionEnabled(), scheduler_->clock(), *hostInstaller_, *bridgeServer_,
         [this](const std::function<QString()>& message) { captureLog().log(message); });
     browserBridge_->start();
+}
+
+// The desktop's search asks for clips over D-Bus; while the setting is on, every clip is indexed
+// once a moment after start (the entries are made on the index's own thread).
+void AppDelegate::startDesktopSearch()
+{
+    searchProvider_ =
+        std::make_unique<DesktopSearchProvider>(store_->desktopSearch().queue(), [this](const QString& identifier) {
+            store_->openDesktopSearchResult(identifier.toStdString());
+        });
+    searchProvider_->registerOn(QDBusConnection::sessionBus());
+    scheduler_->schedule(3.0, [this] {
+        if (settings().spotlightIndexingEnabled().get())
+            store_->desktopSearch().index(store_->items());
+    });
 }
 
 // Sync follows its settings from here on; its first connection reads the Secret Service off this thread.
@@ -473,6 +500,7 @@ void AppDelegate::applicationWillTerminate()
     bridgeServer_.reset();
     capture_.reset();
     sync_.reset();
+    searchProvider_.reset();
     store_.reset();
     defaults_->flush();
 }

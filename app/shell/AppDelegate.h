@@ -26,6 +26,7 @@ class Capture;
 class Popup;
 class ThumbnailCache;
 class ClipboardStore;
+class DesktopSearchProvider;
 class EwmhActiveWindowTracker;
 class HotkeyManager;
 class SyncAccount;
@@ -69,6 +70,7 @@ private:
     QQmlEngine& engine();
     void reportDefaultsStandingIn();
     void openStore();
+    void startDesktopSearch();
     void startSync();
     StoreServices storeServices();
     void startCapture();
@@ -103,6 +105,7 @@ private:
     std::unique_ptr<HelperTipStore> helperTips_;
     std::unique_ptr<QtClipboard> clipboard_;
     std::unique_ptr<ClipboardStore> store_;
+    std::unique_ptr<DesktopSearchProvider> searchProvider_;
     std::unique_ptr<SyncAccount> syncAccount_;
     std::unique_ptr<SyncCoordinator> sync_;
     std::unique_ptr<Capture> capture_;

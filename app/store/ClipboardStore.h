@@ -2,6 +2,7 @@
 #include "app/store/ClipDatabase.h"
 #include "app/store/ClipDetailsPool.h"
 #include "app/store/ClipItem.h"
+#include "app/store/DesktopSearchIndexer.h"
 #include "app/store/PinboardMeta.h"
 #include "app/store/PreparedPicture.h"
 #include "app/store/StoreServices.h"
@@ -177,6 +178,12 @@ public:
     // once while link previews are on; returns at once.
     void fetchLinkMetadataIfNeeded(const Uuid& id);
 
+    // The desktop search index of the clips (made on first use).
+    DesktopSearchIndexer& desktopSearch();
+    // A result the user chose in the desktop's search: its clip goes to the clipboard and to the
+    // top. False, with the entry removed, when the clip is gone; false for a malformed identifier.
+    bool openDesktopSearchResult(const std::string& identifier);
+
     // History limit, clearing and disk usage.
     // Nothing is trimmed while the defaults stand in for an unreadable file (AppDefaults).
     void enforceLimit();
@@ -254,6 +261,9 @@ private:
     void recognize(const std::string& filename, std::function<void(const TextRecognizer::Result&)> completion);
     void applyImageMetadata(const Uuid& id, const std::string& tags, const std::optional<std::string>& ocr);
     LinkPreviewFetcher& linkFetcher();
+    // Only when the application keeps a desktop search index (StoreServices).
+    void indexForDesktopSearch(const ClipItem& item);
+    void removeFromDesktopSearch(const std::vector<Uuid>& ids);
     void applyLinkMetadata(const Uuid& id, const LinkMetadata& metadata,
                            const std::optional<std::string>& imageFilename,
                            const std::optional<std::string>& iconFilename);
@@ -306,6 +316,7 @@ private:
     std::set<Uuid> linkFetchInFlight_;
     LinkPreviewFetcher::Limits linkFetchLimits_;
     std::unique_ptr<LinkPreviewFetcher> linkFetcher_;
+    std::unique_ptr<DesktopSearchIndexer> desktopSearch_;
     // Last: its destructor cancels and waits for the work whose answers come back to the store.
     std::unique_ptr<TextRecognizer> recognizer_;
 };

@@ -100,6 +100,7 @@ void ClipboardStore::push(ClipItem item)
     database_->insert(ClipRecord::fromItem(item));
     publishItems();
     save();
+    indexForDesktopSearch(item);
     enforceLimit();
     maybePresentJot(item, std::nullopt);
 }

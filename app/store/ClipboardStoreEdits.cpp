@@ -67,6 +67,7 @@ void ClipboardStore::setNote(const std::optional<std::string>& note, const Uuid&
     if (normalized == item->details().note)
         return;
     item->editDetails().note = normalized;
+    indexForDesktopSearch(*item);
     publishItems();
     updateRecord(id, {{Column::note, ClipDatabase::optional(normalized)}});
     save();
@@ -81,6 +82,7 @@ void ClipboardStore::setOwnTags(const std::optional<std::string>& tags, const Uu
     if (normalized == item->details().ownTags)
         return;
     item->editDetails().ownTags = normalized;
+    indexForDesktopSearch(*item);
     publishItems();
     updateRecord(id, {{Column::ownTags, ClipDatabase::optional(normalized)}});
     save();
@@ -123,6 +125,7 @@ void ClipboardStore::setSensitive(bool sensitive, const Uuid& id)
     if (!item || item->isSensitive == sensitive)
         return;
     item->isSensitive = sensitive;
+    indexForDesktopSearch(*item);
     publishItems();
     updateRecord(id, {{Column::isSensitive, sensitive}});
     save();

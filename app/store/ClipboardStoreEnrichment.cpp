@@ -93,6 +93,7 @@ void ClipboardStore::applyImageMetadata(const Uuid& id, const std::string& tags,
     ClipDetails& details = item->editDetails();
     details.imageTags = tags;
     details.imageOCRText = ocr;
+    indexForDesktopSearch(*item);
     publishItems();
     using Column = ClipDatabase::Column;
     if (updateRecord(id, {{Column::imageTags, tags}, {Column::imageOCRText, ClipDatabase::optional(ocr)}}))

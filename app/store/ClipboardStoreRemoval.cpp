@@ -50,6 +50,7 @@ void ClipboardStore::remove(const Uuid& id)
         publishItems();
     deleteRecord(id);
     saveDirectly();
+    removeFromDesktopSearch({id});
 }
 
 void ClipboardStore::cleanupFiles(const ClipItem& item)
@@ -103,6 +104,7 @@ void ClipboardStore::dropClips(const std::vector<int>& indices, SyncDeletionReas
     for (const auto& id : ids)
         deleteRecord(id);
     save();
+    removeFromDesktopSearch(std::vector<Uuid>(ids.begin(), ids.end()));
 }
 
 void ClipboardStore::enforceLimit()
@@ -147,6 +149,8 @@ void ClipboardStore::clearEverything()
     ocrCache_.clear();
     if (recognizer_)
         recognizer_->cancelAll();
+    if (services_.desktopSearchEnabled)
+        desktopSearch().purgeAll();
     database_->removeAll();
     saveDirectly();
 }

@@ -165,6 +165,7 @@ void ClipboardStore::insertSyncedClip(const Uuid& id, ClipContent content, const
     indexText(item);
     const bool picture = item.content.kind() == ClipContent::Kind::image;
     const std::string filename = picture ? item.content.filename() : std::string();
+    indexForDesktopSearch(item);
     items_.insert(placeFor(items_, item.timestamp), std::move(item));
     publishItems();
     save();

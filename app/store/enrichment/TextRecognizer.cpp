@@ -15,7 +15,8 @@ namespace morvel {
 
 namespace {
 
-// The module beside the program, else where the build made it; loaded once, on first use.
+// The module beside the program, else in ../lib/morvel (the install step), else where the build made
+// it; loaded once, on first use.
 MorvelOcrRecognize loadedModule()
 {
     static const MorvelOcrRecognize recognize = []() -> MorvelOcrRecognize {
@@ -24,7 +25,10 @@ MorvelOcrRecognize loadedModule()
             qputenv("OMP_THREAD_LIMIT", "1");
         QStringList places{QStringLiteral(MORVEL_OCR_MODULE)};
         if (QCoreApplication::instance())
-            places.prepend(QCoreApplication::applicationDirPath() + QStringLiteral("/morvel_ocr.so"));
+            places =
+                QStringList{QCoreApplication::applicationDirPath() + QStringLiteral("/morvel_ocr.so"),
+                            QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/morvel/morvel_ocr.so")}
+                + places;
         for (const QString& place : places) {
             QLibrary library(place);
             if (!library.load())

@@ -12,7 +12,8 @@ namespace morvel {
 
 namespace {
 
-// The video module beside the program, else where the build made it; loaded once, on first use.
+// The video module beside the program, else in ../lib/morvel (the install step), else where the
+// build made it; loaded once, on first use.
 struct VideoModule {
     MorvelVideoDuration duration = nullptr;
     MorvelVideoPoster poster = nullptr;
@@ -23,7 +24,10 @@ struct VideoModule {
             VideoModule result;
             QStringList places{QStringLiteral(MORVEL_VIDEO_MODULE)};
             if (QCoreApplication::instance())
-                places.prepend(QCoreApplication::applicationDirPath() + QStringLiteral("/morvel_video.so"));
+                places = QStringList{QCoreApplication::applicationDirPath() + QStringLiteral("/morvel_video.so"),
+                                     QCoreApplication::applicationDirPath()
+                                         + QStringLiteral("/../lib/morvel/morvel_video.so")}
+                         + places;
             for (const QString& place : places) {
                 QLibrary library(place);
                 if (!library.load())
