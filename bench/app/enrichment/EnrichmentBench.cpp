@@ -1,0 +1,188 @@
+// The store's enrichment against the figures: recognising the text of a 1920x1080
+// screenshot (time and peak memory; capture itself is not held up), one clip's update of the
+// desktop search index and a search provider query over 100,000 clips.
+#include "app/defaults/AppDefaults.h"
+#include "app/store/ClipboardStore.h"
+#include "app/store/DesktopSearchIndexer.h"
+#include "app/store/desktopsearch/DesktopSearchDatabase.h"
+#include "app/store/enrichment/TextRecognizer.h"
+#include "bench/app/MixedClips.h"
+#include "platform/testing/ManualScheduler.h"
+#include "platform/testing/MemoryClipboard.h"
+#include "platform/testing/MemoryDefaultsFile.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <random>
+
+namespace morvel {
+namespace {
+
+// A screenshot-like picture: a title bar, a sidebar and some thirty lines of text in two sizes.
+QImage screenshot()
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 250));
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 1920, 48, QColor(40, 44, 52));
+    painter.fillRect(0, 48, 300, 1032, QColor(235, 237, 240));
+    std::mt19937_64 random(7);
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPixelSize(30);
+    painter.setFont(title);
+    painter.setPen(Qt::black);
+    painter.drawText(340, 110, QStringLiteral("Quarterly report: shipping and invoices"));
+    QFont body(QStringLiteral("DejaVu Sans"));
+    body.setPixelSize(17);
+    painter.setFont(body);
+    for (int line = 0; line < 30; ++line)
+        painter.drawText(340, 160 + line * 29, QString::fromStdString(MixedClips::sentence(random, 12)));
+    for (int item = 0; item < 20; ++item)
+        painter.drawText(24, 90 + item * 44, QString::fromStdString(MixedClips::sentence(random, 2)));
+    return image;
+}
+
+long peakResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmHWM:"))
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+void BM_RecognizeScreenshot(benchmark::State& state)
+{
+    const QImage picture = screenshot();
+    const std::atomic<bool> cancelled{false};
+    std::size_t characters = 0;
+    for (auto _ : state) {
+        const auto result = TextRecognizer::recognizeNow(TextRecognizer::downsampled(picture), cancelled);
+        characters = result.text ? result.text->size() : 0;
+    }
+    state.counters["characters"] = static_cast<double>(characters);
+    state.counters["peak_MB"] = static_cast<double>(peakResidentKilobytes()) / 1024.0;
+}
+BENCHMARK(BM_RecognizeScreenshot)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The capture of a screenshot returns before its text is recognised, which follows in the background.
+void BM_CaptureScreenshotWithRecognition(benchmark::State& state)
+{
+    QTemporaryDir root;
+    ManualScheduler scheduler(800000000);
+    MemoryDefaultsFile file;
+    AppDefaults defaults(file, scheduler);
+    MemoryClipboard clipboard;
+    for (const char* flag : MixedClips::oneTimeJobsDone)
+        defaults.set(flag, true);
+    StoreServices services{defaults, scheduler, clipboard, root.path(), root.path(), {}, {}, {}, {},
+                           {},       {},        {},        {},          {},          {}, {}, {}};
+    services.historyUnlimited = [] { return true; };
+    services.systemLog = [](const QString&) {};
+    ClipboardStore store(std::move(services));
+    double recognisedMs = 0;
+    int shot = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QImage picture = screenshot();
+        ++shot;
+        picture.setPixel(0, 0, qRgb(shot % 256, shot / 256, 0));  // a new picture each time
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        state.ResumeTiming();
+        store.addImageData(png, std::nullopt, std::nullopt);
+        state.PauseTiming();
+        QElapsedTimer timer;
+        timer.start();
+        const Uuid id = store.items().front().id;
+        const auto done = [&] {
+            for (const auto& item : store.items())
+                if (item.id == id)
+                    return item.details().imageTags.has_value();
+            return true;
+        };
+        while (!done())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        recognisedMs = static_cast<double>(timer.elapsed());
+        state.ResumeTiming();
+    }
+    state.counters["text_after_ms"] = recognisedMs;
+}
+BENCHMARK(BM_CaptureScreenshotWithRecognition)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// An index of n clips of realistic texts, made once.
+DesktopSearchDatabase& indexOf(int n)
+{
+    static QTemporaryDir dir;
+    static std::map<int, std::unique_ptr<DesktopSearchDatabase>> made;
+    auto& database = made[n];
+    if (!database) {
+        database = DesktopSearchDatabase::open((dir.path() + "/index-" + QString::number(n) + ".sqlite").toStdString());
+        std::mt19937_64 random(3);
+        std::vector<DesktopSearchItem> items;
+        for (int i = 0; i < n; ++i) {
+            ClipItem clip;
+            clip.id = Uuid::random();
+            clip.content = ClipContent::makeText(MixedClips::realisticText(random));
+            clip.timestamp = 800000000 - i * 10.0;
+            if (auto entry = DesktopSearchIndexer::entry(clip))
+                items.push_back(std::move(*entry));
+        }
+        database->index(items);
+    }
+    return *database;
+}
+
+void BM_IndexOneClip(benchmark::State& state)
+{
+    DesktopSearchDatabase& database = indexOf(static_cast<int>(state.range(0)));
+    std::mt19937_64 random(11);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClipItem clip;
+        clip.id = Uuid::random();
+        clip.content = ClipContent::makeText(MixedClips::realisticText(random));
+        state.ResumeTiming();
+        // What the indexer does for one new clip: its entry, then the upsert.
+        database.index({*DesktopSearchIndexer::entry(clip)});
+    }
+}
+BENCHMARK(BM_IndexOneClip)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
+
+// Terms as the desktop sends them while typing: a common word's first letters, a whole word,
+// two words, and a word no clip holds.
+void BM_ProviderQuery(benchmark::State& state)
+{
+    DesktopSearchDatabase& database = indexOf(100000);
+    static const std::vector<std::vector<std::string>> queries{{"t"}, {"the"}, {"invoice"}, {"the", "re"}, {"zzyzx"}};
+    const auto& terms = queries[static_cast<std::size_t>(state.range(0))];
+    std::size_t found = 0;
+    for (auto _ : state)
+        found = database.search(terms, 50).size();
+    state.counters["found"] = static_cast<double>(found);
+    state.SetLabel(terms.front() + (terms.size() > 1 ? " " + terms.back() : ""));
+}
+BENCHMARK(BM_ProviderQuery)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
