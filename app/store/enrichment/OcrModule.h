@@ -25,7 +25,8 @@ struct MorvelOcrLine {
 };
 
 extern "C" {
-// The lines of the picture in reading order; false when the recogniser could not start.
+// The lines of the picture in reading order; false when the recogniser could not start, was
+// cancelled or ran past its deadline.
 using MorvelOcrRecognize = bool (*)(const MorvelOcrRequest* request, std::vector<MorvelOcrLine>* lines);
 }
 

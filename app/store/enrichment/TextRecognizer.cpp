@@ -157,7 +157,7 @@ TextRecognizer::Result TextRecognizer::recognizeNow(const QImage& image, const s
         return {};
     const MorvelOcrRecognize recognize = loadedModule();
     if (!recognize)
-        return {true, std::nullopt};
+        return {};
     // Transparent parts over white, so that dark text on nothing stays readable.
     QImage flat(image.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
@@ -169,8 +169,9 @@ TextRecognizer::Result TextRecognizer::recognizeNow(const QImage& image, const s
     const QByteArray path = dataPath().toLocal8Bit();
     MorvelOcrRequest request{&grey, path.constData(), languageString().c_str(), &cancelled, deadlineMilliseconds};
     std::vector<MorvelOcrLine> lines;
+    // Work that did not finish says nothing about the picture: it is tried again later.
     if (!recognize(&request, &lines))
-        return {true, std::nullopt};
+        return {};
     std::string text = OCRTextLayout::assemble(fragments(lines, grey.width(), grey.height()));
     if (text.empty())
         return {true, std::nullopt};

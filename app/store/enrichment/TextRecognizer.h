@@ -23,12 +23,13 @@ class TextRecognizer final : public QObject {
     Q_OBJECT
 public:
     struct Result {
-        bool readable = false;            // false: the picture could not be read (or the work was cancelled)
+        bool readable = false;  // false: the picture could not be read, or the work was cancelled or cut short
         std::optional<std::string> text;  // the laid-out text; never empty
     };
 
     static constexpr int maxSide = 2000;
-    static constexpr int deadlineMilliseconds = 30000;
+    // A bound against pictures that never finish; work cut short is tried again later.
+    static constexpr int deadlineMilliseconds = 120000;
     // Lines the recogniser is less sure of than this are taken for noise.
     static constexpr float minimumConfidence = 40;
 

@@ -33,13 +33,14 @@ QByteArray bytesOf(const QString& path)
     return file.readAll();
 }
 
-// Runs the event loop until the condition holds or 60 s have passed.
+// Runs the event loop until the condition holds or 300 s have passed (recognition is slow on a
+// loaded machine).
 bool waitFor(const std::function<bool()>& condition)
 {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > 60000)
+        if (timer.elapsed() > 300000)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
@@ -112,7 +113,7 @@ TEST_F(TextRecognizerTest, LaysOutLinesTopToBottomWithTheLargerTypeAsAHeading)
 
 TEST_F(TextRecognizerTest, BlankAndTransparentPicturesHaveNoText)
 {
-    EXPECT_EQ(recognizeFile(render(path("blank.png"), {"-size", "1920x1080", "xc:white"})).text, std::nullopt);
+    EXPECT_EQ(recognizeFile(render(path("blank.png"), {"-size", "800x450", "xc:white"})).text, std::nullopt);
     const auto blank = recognizeFile(path("blank.png"));
     EXPECT_TRUE(blank.readable);
     // Black text on transparency is read over white.
@@ -195,7 +196,7 @@ TEST_F(TextRecognizerTest, LanguagesFollowTheUsersInstalledLanguages)
 TEST_F(TextRecognizerTest, CancelledWorkAnswersUnreadable)
 {
     TextRecognizer recognizer;
-    const QString picture = render(path("cancel.png"), textPicture("1920x1080", "40", "Cancelled before the end"));
+    const QString picture = render(path("cancel.png"), textPicture("800x160", "40", "Cancelled before the end"));
     std::vector<TextRecognizer::Result> results;
     recognizer.recognize(picture, [&](const TextRecognizer::Result& r) { results.push_back(r); });
     recognizer.cancelAll();

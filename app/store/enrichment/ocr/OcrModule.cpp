@@ -30,6 +30,8 @@ extern "C" __attribute__((visibility("default"))) bool morvel_ocr_recognize(cons
             return false;
         api->SetPageSegMode(tesseract::PSM_AUTO);
         api->SetVariable("debug_file", "/dev/null");
+        // Trying every doubtful line again inverted doubles the time on screenshots.
+        api->SetVariable("tessedit_do_invert", "0");
         engine = {key, std::move(api)};
     }
     tesseract::TessBaseAPI& api = *engine.api;
@@ -41,7 +43,8 @@ extern "C" __attribute__((visibility("default"))) bool morvel_ocr_recognize(cons
     monitor.cancel = &isCancelled;
     monitor.cancel_this = const_cast<std::atomic<bool>*>(request->cancelled);
     monitor.set_deadline_msecs(request->deadlineMilliseconds);
-    if (api.Recognize(&monitor) == 0 && !request->cancelled->load()) {
+    const bool finished = api.Recognize(&monitor) == 0 && !request->cancelled->load() && !monitor.deadline_exceeded();
+    if (finished) {
         std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
         if (it) {
             do {
@@ -57,5 +60,5 @@ extern "C" __attribute__((visibility("default"))) bool morvel_ocr_recognize(cons
         }
     }
     api.Clear();
-    return true;
+    return finished;
 }
