@@ -88,24 +88,24 @@ TEST_F(TextRecognizerTest, ReadsRenderedTextAtSeveralSizesAndAngles)
 TEST_F(TextRecognizerTest, LaysOutLinesTopToBottomWithTheLargerTypeAsAHeading)
 {
     const auto result = recognizeFile(render(path("layout.png"), {"-size",
-                                                                  "1400x500",
+                                                                  "700x260",
                                                                   "xc:white",
                                                                   "-font",
                                                                   "DejaVu-Sans",
                                                                   "-fill",
                                                                   "black",
                                                                   "-pointsize",
-                                                                  "72",
+                                                                  "40",
                                                                   "-annotate",
-                                                                  "+40+120",
+                                                                  "+20+60",
                                                                   "Release notes",
                                                                   "-pointsize",
-                                                                  "28",
+                                                                  "16",
                                                                   "-annotate",
-                                                                  "+40+260",
+                                                                  "+20+150",
                                                                   "Pinboards keep clips",
                                                                   "-annotate",
-                                                                  "+40+320",
+                                                                  "+20+180",
                                                                   "Search finds pictures"}));
     ASSERT_TRUE(result.text);
     EXPECT_EQ(*result.text, "# Release notes\n\nPinboards keep clips\nSearch finds pictures");
