@@ -49,8 +49,9 @@ struct Fixture {
     Fixture() : scheduler(800000000), defaults(file, scheduler)
     {
         QDir().mkpath(root.path() + "/run");
-        StoreServices s{defaults, scheduler, clipboard, root.path(), root.path() + "/run", {}, {}, {}, {}, {}, {},
-                        {},       {},        {},        {}};
+        StoreServices s{
+            defaults, scheduler, clipboard, root.path(), root.path() + "/run", {}, {}, {}, {}, {}, {}, {}, {},
+            {},       {},        {},        {}};
         store = std::make_unique<ClipboardStore>(std::move(s));
         services = std::make_unique<CardServices>(*store, thumbnails, scheduler);
         services->install(engine);

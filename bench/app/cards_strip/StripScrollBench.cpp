@@ -105,8 +105,9 @@ int run(int argc, char** argv)
     AppDefaults defaults(file, scheduler);
     MemoryClipboard clipboard;
     QDir().mkpath(root.path() + "/run");
-    StoreServices services{defaults, scheduler, clipboard, root.path(), root.path() + "/run", {}, {}, {}, {}, {}, {},
-                           {},       {},        {},        {}};
+    StoreServices services{
+        defaults, scheduler, clipboard, root.path(), root.path() + "/run", {}, {}, {}, {}, {}, {}, {}, {},
+        {},       {},        {},        {}};
     ClipboardStore store(std::move(services));
     ThumbnailCache thumbnails;
     CardServices cards(store, thumbnails, scheduler);
