@@ -89,11 +89,12 @@ std::unique_ptr<DesktopSearchDatabase> DesktopSearchDatabase::open(const std::st
     }
     std::unique_ptr<DesktopSearchDatabase> database(new DesktopSearchDatabase(db));
     sqlite3_busy_timeout(db, 2000);
-    if (auto failure = database->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"))
-        database.reset();
-    else if (auto schemaFailure = database->exec(kSchema)) {
+    auto failure = database->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+    if (!failure)
+        failure = database->exec(kSchema);
+    if (failure) {
         if (error)
-            *error = *schemaFailure;
+            *error = *failure;
         return nullptr;
     }
     return database;
