@@ -347,10 +347,11 @@ void AppDelegate::openStore()
 
 StoreServices AppDelegate::storeServices()
 {
-    StoreServices services{*defaults_, *scheduler_, *clipboard_, *dataHome_, qEnvironmentVariable("XDG_RUNTIME_DIR"),
-                           {},         {},          {},          {},         {},
-                           {},         {},          {},          {},         {},
-                           {},         {}};
+    StoreServices services{.defaults = *defaults_,
+                           .scheduler = *scheduler_,
+                           .clipboard = *clipboard_,
+                           .supportRoot = *dataHome_,
+                           .temporaryRoot = qEnvironmentVariable("XDG_RUNTIME_DIR")};
     services.historyUnlimited = [this] { return settings().historyUnlimited().get(); };
     services.historyLimit = [this] { return settings().historyLimit().get(); };
     services.blockSensitiveClips = [this] { return settings().blockSensitiveClips().get(); };

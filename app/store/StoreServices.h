@@ -16,7 +16,7 @@ struct ClipItem;
 
 // What the clip store uses from the rest of the application. Settings are read through the
 // functions at the moment a rule needs them; a missing function reads as the setting's default
-// or does nothing.
+// or does nothing. Filled by name (designated initialisers), so that a new function breaks no caller.
 struct StoreServices {
     AppDefaults& defaults;
     Scheduler& scheduler;
@@ -26,21 +26,21 @@ struct StoreServices {
     // A private (per-user) folder for the copies handed to the clipboard, e.g. $XDG_RUNTIME_DIR.
     QString temporaryRoot;
 
-    std::function<bool()> historyUnlimited;
-    std::function<long long()> historyLimit;
-    std::function<bool()> blockSensitiveClips;
-    std::function<bool()> jotEnabled;
-    std::function<bool(ClipCategory)> jotCategoryChosen;
-    std::function<void(const ClipItem&, std::optional<Instant> alreadyCopiedAt)> presentJot;
+    std::function<bool()> historyUnlimited = {};
+    std::function<long long()> historyLimit = {};
+    std::function<bool()> blockSensitiveClips = {};
+    std::function<bool()> jotEnabled = {};
+    std::function<bool(ClipCategory)> jotCategoryChosen = {};
+    std::function<void(const ClipItem&, std::optional<Instant> alreadyCopiedAt)> presentJot = {};
     // The message is built only when the diagnostics log is on.
-    std::function<void(const std::function<QString()>& message)> captureLog;
-    std::function<void(const QString& line)> systemLog;
-    std::function<void(const QString& message, const QString& icon)> toast;
-    std::function<void(HelperTip tip)> tipUsed;
+    std::function<void(const std::function<QString()>& message)> captureLog = {};
+    std::function<void(const QString& line)> systemLog = {};
+    std::function<void(const QString& message, const QString& icon)> toast = {};
+    std::function<void(HelperTip tip)> tipUsed = {};
     // Absent: no link previews are fetched.
-    std::function<bool()> linkPreviewsEnabled;
+    std::function<bool()> linkPreviewsEnabled = {};
     // Absent: the desktop search index is left alone.
-    std::function<bool()> desktopSearchEnabled;
+    std::function<bool()> desktopSearchEnabled = {};
 };
 
 }

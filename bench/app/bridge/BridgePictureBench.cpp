@@ -134,8 +134,11 @@ int main(int argc, char** argv)
     MemoryDefaultsFile defaultsFile;
     AppDefaults defaults(defaultsFile, scheduler);
     MemoryClipboard clipboard;
-    StoreServices storeServices{
-        defaults, scheduler, clipboard, root.path(), root.path() + "/run", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    StoreServices storeServices{.defaults = defaults,
+                                .scheduler = scheduler,
+                                .clipboard = clipboard,
+                                .supportRoot = root.path(),
+                                .temporaryRoot = root.path() + "/run"};
     storeServices.historyUnlimited = [] { return true; };
     storeServices.systemLog = [](const QString&) {};
     ClipboardStore store(std::move(storeServices));

@@ -49,9 +49,11 @@ struct Fixture {
     Fixture() : scheduler(800000000), defaults(file, scheduler)
     {
         QDir().mkpath(root.path() + "/run");
-        StoreServices s{
-            defaults, scheduler, clipboard, root.path(), root.path() + "/run", {}, {}, {}, {}, {}, {}, {}, {},
-            {},       {},        {},        {}};
+        StoreServices s{.defaults = defaults,
+                        .scheduler = scheduler,
+                        .clipboard = clipboard,
+                        .supportRoot = root.path(),
+                        .temporaryRoot = root.path() + "/run"};
         store = std::make_unique<ClipboardStore>(std::move(s));
         services = std::make_unique<CardServices>(*store, thumbnails, scheduler);
         services->install(engine);

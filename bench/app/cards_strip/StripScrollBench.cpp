@@ -105,9 +105,11 @@ int run(int argc, char** argv)
     AppDefaults defaults(file, scheduler);
     MemoryClipboard clipboard;
     QDir().mkpath(root.path() + "/run");
-    StoreServices services{
-        defaults, scheduler, clipboard, root.path(), root.path() + "/run", {}, {}, {}, {}, {}, {}, {}, {},
-        {},       {},        {},        {}};
+    StoreServices services{.defaults = defaults,
+                           .scheduler = scheduler,
+                           .clipboard = clipboard,
+                           .supportRoot = root.path(),
+                           .temporaryRoot = root.path() + "/run"};
     ClipboardStore store(std::move(services));
     ThumbnailCache thumbnails;
     CardServices cards(store, thumbnails, scheduler);

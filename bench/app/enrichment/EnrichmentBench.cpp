@@ -82,8 +82,11 @@ void BM_CaptureScreenshotWithRecognition(benchmark::State& state)
     MemoryClipboard clipboard;
     for (const char* flag : MixedClips::oneTimeJobsDone)
         defaults.set(flag, true);
-    StoreServices services{defaults, scheduler, clipboard, root.path(), root.path(), {}, {}, {}, {},
-                           {},       {},        {},        {},          {},          {}, {}, {}};
+    StoreServices services{.defaults = defaults,
+                           .scheduler = scheduler,
+                           .clipboard = clipboard,
+                           .supportRoot = root.path(),
+                           .temporaryRoot = root.path()};
     services.historyUnlimited = [] { return true; };
     services.systemLog = [](const QString&) {};
     ClipboardStore store(std::move(services));

@@ -169,8 +169,11 @@ int main(int argc, char** argv)
     for (const char* flag : MixedClips::oneTimeJobsDone)
         defaults.set(flag, true);
     MemoryClipboard clipboard;
-    StoreServices storeServices{defaults, scheduler, clipboard, root.path(), root.path(), {}, {}, {}, {},
-                                {},       {},        {},        {},          {},          {}, {}, {}};
+    StoreServices storeServices{.defaults = defaults,
+                                .scheduler = scheduler,
+                                .clipboard = clipboard,
+                                .supportRoot = root.path(),
+                                .temporaryRoot = root.path()};
     storeServices.historyUnlimited = [] { return true; };
     storeServices.systemLog = [](const QString&) {};
     ClipboardStore store(std::move(storeServices));

@@ -45,8 +45,11 @@ struct Fixture {
 
     std::unique_ptr<ClipboardStore> open()
     {
-        StoreServices services{defaults, scheduler, clipboard, root.path(), root.path(), {}, {}, {}, {},
-                               {},       {},        {},        {},          {},          {}, {}, {}};
+        StoreServices services{.defaults = defaults,
+                               .scheduler = scheduler,
+                               .clipboard = clipboard,
+                               .supportRoot = root.path(),
+                               .temporaryRoot = root.path()};
         services.historyUnlimited = [] { return true; };
         services.systemLog = [](const QString&) {};
         return std::make_unique<ClipboardStore>(std::move(services));

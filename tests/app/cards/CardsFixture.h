@@ -25,9 +25,11 @@ protected:
     CardsFixture() : scheduler(800000000), defaults(defaultsFile, scheduler)
     {
         QDir().mkpath(root.path() + "/run");
-        StoreServices s{
-            defaults, scheduler, clipboard, root.path(), root.path() + "/run", {}, {}, {}, {}, {}, {}, {}, {},
-            {},       {},        {},        {}};
+        StoreServices s{.defaults = defaults,
+                        .scheduler = scheduler,
+                        .clipboard = clipboard,
+                        .supportRoot = root.path(),
+                        .temporaryRoot = root.path() + "/run"};
         store = std::make_unique<ClipboardStore>(std::move(s));
         services = std::make_unique<CardServices>(*store, thumbnails, scheduler);
     }

@@ -47,23 +47,11 @@ protected:
 
     StoreServices services()
     {
-        StoreServices s{*defaults,
-                        scheduler,
-                        realClipboard ? *realClipboard : memoryClipboard,
-                        root.path(),
-                        root.path() + "/run",
-                        {},
-                        {},
-                        {},
-                        {},
-                        {},
-                        {},
-                        {},
-                        {},
-                        {},
-                        {},
-                        {},
-                        {}};
+        StoreServices s{.defaults = *defaults,
+                        .scheduler = scheduler,
+                        .clipboard = realClipboard ? *realClipboard : memoryClipboard,
+                        .supportRoot = root.path(),
+                        .temporaryRoot = root.path() + "/run"};
         s.historyUnlimited = [this] { return unlimited; };
         s.historyLimit = [this] { return limit; };
         s.blockSensitiveClips = [this] { return blockSensitive; };

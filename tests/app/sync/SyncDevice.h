@@ -50,9 +50,11 @@ public:
             QDir().mkpath(dataFolder());
             seed(dataFolder());
         }
-        StoreServices services{
-            *defaults_, timers(), clipboard_, root_.path(), root_.path() + "/run", {}, {}, {}, {}, {}, {}, {}, {}, {},
-            {},         {},       {}};
+        StoreServices services{.defaults = *defaults_,
+                               .scheduler = timers(),
+                               .clipboard = clipboard_,
+                               .supportRoot = root_.path(),
+                               .temporaryRoot = root_.path() + "/run"};
         services.historyUnlimited = [] { return true; };
         services.captureLog = [this](const std::function<QString()>& message) { note(message()); };
         store_ = std::make_unique<ClipboardStore>(services);
