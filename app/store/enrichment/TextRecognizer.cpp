@@ -20,9 +20,6 @@ namespace {
 MorvelOcrRecognize loadedModule()
 {
     static const MorvelOcrRecognize recognize = []() -> MorvelOcrRecognize {
-        // Tesseract's OpenMP threads would multiply the two workers by the cores.
-        if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"))
-            qputenv("OMP_THREAD_LIMIT", "1");
         QStringList places{QStringLiteral(MORVEL_OCR_MODULE)};
         if (QCoreApplication::instance())
             places =

@@ -14,6 +14,10 @@ namespace {
 QString render(const QString& path, const QStringList& arguments)
 {
     QProcess process;
+    // ImageMagick's OpenMP threads crawl on a busy machine; one is plenty for these sizes.
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("OMP_THREAD_LIMIT", "1");
+    process.setProcessEnvironment(environment);
     process.start("convert", arguments + QStringList{path});
     EXPECT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();

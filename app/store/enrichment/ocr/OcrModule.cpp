@@ -5,6 +5,7 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 #include <memory>
+#include <omp.h>
 
 namespace {
 
@@ -34,6 +35,10 @@ extern "C" __attribute__((visibility("default"))) bool morvel_ocr_recognize(cons
         api->SetVariable("tessedit_do_invert", "0");
         engine = {key, std::move(api)};
     }
+    // Tesseract's OpenMP teams spin on every step; beside the other worker and a busy desktop they
+    // made a picture take many times as long. OpenMP is loaded with the program (before any
+    // environment setting could limit it), so its teams are turned off for this thread here.
+    omp_set_max_active_levels(0);
     tesseract::TessBaseAPI& api = *engine.api;
     const QImage& image = *request->image;
     api.SetImage(image.constBits(), image.width(), image.height(), 1, static_cast<int>(image.bytesPerLine()));
