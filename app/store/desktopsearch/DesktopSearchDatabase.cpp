@@ -9,6 +9,14 @@ namespace morvel {
 
 namespace {
 
+// The index is made again from the clips when its file holds an older layout.
+constexpr int kVersion = 1;
+constexpr const char* kDropOlder = R"sql(
+DROP TABLE IF EXISTS item_fts;
+DROP TABLE IF EXISTS item;
+)sql";
+
+// Prefixes of one to three letters have their own index: the desktop asks again at each letter typed.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS item (
   rowid INTEGER PRIMARY KEY,
@@ -22,7 +30,7 @@ CREATE TABLE IF NOT EXISTS item (
 ) STRICT;
 CREATE INDEX IF NOT EXISTS item_by_created ON item (created);
 CREATE VIRTUAL TABLE IF NOT EXISTS item_fts USING fts5(folded, content='item', content_rowid='rowid',
-  tokenize='unicode61 remove_diacritics 2');
+  tokenize='unicode61 remove_diacritics 2', prefix='1 2 3');
 CREATE TRIGGER IF NOT EXISTS item_ai AFTER INSERT ON item BEGIN
   INSERT INTO item_fts(rowid, folded) VALUES (new.rowid, new.folded);
 END;
@@ -90,8 +98,12 @@ std::unique_ptr<DesktopSearchDatabase> DesktopSearchDatabase::open(const std::st
     std::unique_ptr<DesktopSearchDatabase> database(new DesktopSearchDatabase(db));
     sqlite3_busy_timeout(db, 2000);
     auto failure = database->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+    if (!failure && database->version() < kVersion)
+        failure = database->exec(kDropOlder);
     if (!failure)
         failure = database->exec(kSchema);
+    if (!failure)
+        failure = database->exec(("PRAGMA user_version = " + std::to_string(kVersion)).c_str());
     if (failure) {
         if (error)
             *error = *failure;
@@ -195,7 +207,9 @@ std::vector<std::string> DesktopSearchDatabase::search(const std::vector<std::st
     const std::string expression = matchExpression(terms);
     if (expression.empty())
         return result;
-    Statement query(db_, "SELECT identifier FROM item WHERE rowid IN "
+    // Newest first, walking the clips by date until enough match ("+rowid" keeps SQLite from
+    // sorting every match instead, which for a common word's first letters is most of the index).
+    Statement query(db_, "SELECT identifier FROM item WHERE +rowid IN "
                          "(SELECT rowid FROM item_fts WHERE item_fts MATCH ?1) ORDER BY created DESC LIMIT ?2");
     query.text(1, expression);
     sqlite3_bind_int(query.s, 2, limit);
@@ -215,6 +229,12 @@ std::vector<DesktopSearchMeta> DesktopSearchDatabase::metas(const std::vector<st
         sqlite3_reset(query.s);
     }
     return result;
+}
+
+int DesktopSearchDatabase::version() const
+{
+    Statement query(db_, "PRAGMA user_version");
+    return sqlite3_step(query.s) == SQLITE_ROW ? sqlite3_column_int(query.s, 0) : 0;
 }
 
 int DesktopSearchDatabase::count() const

@@ -58,6 +58,7 @@ public:
 private:
     explicit DesktopSearchDatabase(sqlite3* db);
     std::optional<std::string> exec(const char* sql);
+    int version() const;
 
     sqlite3* db_;
 };

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <sqlite3.h>
 
 namespace morvel::testing {
 namespace {
@@ -70,6 +71,27 @@ TEST_F(DesktopSearchDatabaseTest, ReplacesRemovesPurgesAndDescribes)
     database->purgeAll();
     EXPECT_EQ(database->count(), 0);
     EXPECT_TRUE(database->search({"line"}, 50).empty());
+}
+
+TEST_F(DesktopSearchDatabaseTest, AFileOfAnEarlierLayoutIsMadeAgain)
+{
+    ASSERT_TRUE(database);
+    database->index({{"A", "Kept before", "", {}, 1}});
+    database.reset();
+    const std::string path = (dir.path() + "/index.sqlite").toStdString();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "PRAGMA user_version = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    database = DesktopSearchDatabase::open(path);
+    ASSERT_TRUE(database);
+    EXPECT_EQ(database->count(), 0);
+    database->index({{"B", "Made again", "", {}, 2}});
+    EXPECT_EQ(database->search({"m"}, 50), std::vector<std::string>{"B"});
+    database.reset();
+    database = DesktopSearchDatabase::open(path);
+    EXPECT_EQ(database->count(), 1);
 }
 
 class DesktopSearchTest : public StoreFixture {
