@@ -135,7 +135,10 @@ std::optional<std::string> DesktopSearchDatabase::index(const std::vector<Deskto
     Statement upsert(db_, "INSERT INTO item (identifier, domain, title, body, keywords, folded, created) "
                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (identifier) DO UPDATE SET "
                           "domain = excluded.domain, title = excluded.title, body = excluded.body, "
-                          "keywords = excluded.keywords, folded = excluded.folded, created = excluded.created");
+                          "keywords = excluded.keywords, folded = excluded.folded, created = excluded.created "
+                          // An entry as it was is left alone (start-up indexes every clip again).
+                          "WHERE (title, body, keywords, created, domain) IS NOT "
+                          "(excluded.title, excluded.body, excluded.keywords, excluded.created, excluded.domain)");
     for (const auto& item : items) {
         const std::string keywords = joined(item.keywords, "\n");
         upsert.text(1, item.identifier);

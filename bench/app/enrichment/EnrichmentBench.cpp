@@ -161,6 +161,37 @@ void BM_IndexOneClip(benchmark::State& state)
 }
 BENCHMARK(BM_IndexOneClip)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 
+// Start-up indexes every clip again, into an index that mostly holds them as they are (the first
+// pass, into an empty index, is given as a counter).
+void BM_IndexEveryClipAgain(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    auto database = DesktopSearchDatabase::open((dir.path() + "/index.sqlite").toStdString());
+    std::mt19937_64 random(5);
+    ClipList clips;
+    for (int i = 0; i < state.range(0); ++i) {
+        ClipItem clip;
+        clip.id = Uuid::random();
+        clip.content = ClipContent::makeText(MixedClips::realisticText(random));
+        clip.timestamp = 800000000 - i * 10.0;
+        clips.push_back(std::move(clip));
+    }
+    const auto indexAll = [&] {
+        std::vector<DesktopSearchItem> entries;
+        for (const auto& clip : clips)
+            if (auto entry = DesktopSearchIndexer::entry(clip))
+                entries.push_back(std::move(*entry));
+        database->index(entries);
+    };
+    QElapsedTimer first;
+    first.start();
+    indexAll();
+    state.counters["first_ms"] = static_cast<double>(first.elapsed());
+    for (auto _ : state)
+        indexAll();
+}
+BENCHMARK(BM_IndexEveryClipAgain)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
 // Terms as the desktop sends them while typing: a common word's first letters, a whole word,
 // two words, and a word no clip holds.
 void BM_ProviderQuery(benchmark::State& state)
