@@ -75,6 +75,8 @@ QtClipboard::~QtClipboard() = default;
 
 long QtClipboard::changeCount() const { return selection_ ? selection_->changeCount() : changeCount_; }
 
+bool QtClipboard::watching() const { return !selection_ || selection_->connected(); }
+
 QString QtClipboard::text() const
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);

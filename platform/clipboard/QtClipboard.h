@@ -20,6 +20,9 @@ public:
     ~QtClipboard() override;
 
     long changeCount() const override;
+    // Whether other programs' copies are counted yet: the X connection that counts them opens on
+    // its own thread a moment after construction (at once without an X display).
+    bool watching() const;
     QString text() const override;
     void write(QMimeData* data) override;
     bool ownsContent() const override;

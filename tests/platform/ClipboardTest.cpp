@@ -42,7 +42,8 @@ TEST(ClipboardTest, OwnWritesCountOnceAndForeignOwnersCountOnce)
     if (QGuiApplication::platformName() != QStringLiteral("xcb") || QStandardPaths::findExecutable("xclip").isEmpty())
         GTEST_SKIP() << "needs an X display and xclip";
     QtClipboard clipboard;
-    settle();
+    // Copies made before its X connection watches are not counted.
+    ASSERT_TRUE(settle([&] { return clipboard.watching(); }));
     const long start = clipboard.changeCount();
 
     auto* data = new QMimeData;

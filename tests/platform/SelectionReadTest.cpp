@@ -62,7 +62,7 @@ TEST(SelectionReadTest, CountsCopiesReadsTheirFormsAndSeesTheirOwnerGo)
     QtClipboard clipboard;
     std::vector<long> gone;
     clipboard.setOwnerGoneHandler([&gone](long cc) { gone.push_back(cc); });
-    waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(waitUntil([&] { return clipboard.watching(); }));
     const long start = clipboard.changeCount();
 
     auto owner = std::make_unique<Xclip>(QStringLiteral("UTF8_STRING"), "from xclip");
@@ -114,6 +114,7 @@ TEST(SelectionReadTest, ALargePictureComesWholeInPieces)
     const QByteArray bytes = png.readAll();
     ASSERT_GT(bytes.size(), 1 << 20);  // far above one request: an INCR transfer
 
+    ASSERT_TRUE(waitUntil([&] { return clipboard.watching(); }));
     const long before = clipboard.changeCount();
     Xclip owner(QStringLiteral("image/png"), bytes);
     ASSERT_TRUE(waitUntil([&] { return clipboard.changeCount() > before; }));
