@@ -56,4 +56,14 @@ bool CaptureTestHooks::PasteInOrder(int count, bool sendEach)
     return true;
 }
 
+QString CaptureTestHooks::PasteInOrderState()
+{
+    const auto& state = capture_.runner().state();
+    const std::string_view phase = nameOf(SequentialPasteRunner::phaseNames, state.phase);
+    return QStringLiteral("%1 %2/%3")
+        .arg(QString::fromLatin1(phase.data(), static_cast<qsizetype>(phase.size())))
+        .arg(state.completed)
+        .arg(state.total);
+}
+
 }

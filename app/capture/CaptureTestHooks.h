@@ -25,6 +25,8 @@ public slots:
     Q_SCRIPTABLE bool PasteRecent(int index, bool plainOnly);
     // Pastes the `count` newest clips, oldest of them first, into the active window.
     Q_SCRIPTABLE bool PasteInOrder(int count, bool sendEach);
+    // The paste in order's state, its clips pasted and its clips in all: "stopped 2/3".
+    Q_SCRIPTABLE QString PasteInOrderState();
     // What has the focus in the active window: textInput, appOnly, noTarget or unknown.
     Q_SCRIPTABLE QString PasteTarget();
 

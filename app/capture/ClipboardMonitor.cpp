@@ -1,5 +1,6 @@
 #include "app/capture/ClipboardMonitor.h"
 
+#include "app/shell/CaptureLog.h"
 #include "app/store/ClipboardStore.h"
 #include "core/capture/ConcealedPasteboard.h"
 #include "core/capture/RemoteClipboard.h"
@@ -26,20 +27,16 @@ std::vector<std::string> typeNames(const QStringList& types)
 bool concealed(const QStringList& types) { return ConcealedPasteboard::shouldIgnore(typeNames(types)); }
 bool remote(const QStringList& types) { return RemoteClipboard::isRemote(typeNames(types)); }
 
-// "type(12B), other": sizes of the types that were read.
+// The type list of a log line: each type with the size of its data when sizes are asked for and
+// the data was read, else "(empty)".
 QString describe(const ClipboardSnapshot& snapshot, bool withSizes)
 {
-    QStringList parts;
-    for (const auto& type : snapshot.types) {
+    return CaptureLog::describe(snapshot.types, [&snapshot, withSizes](const QString& type) -> std::optional<qint64> {
         const auto found = snapshot.data.find(type);
         if (!withSizes || found == snapshot.data.end())
-            parts << type;
-        else if (found->second.isEmpty())
-            parts << type + QStringLiteral("(empty)");
-        else
-            parts << QStringLiteral("%1(%2B)").arg(type).arg(found->second.size());
-    }
-    return parts.join(QStringLiteral(", "));
+            return std::nullopt;
+        return found->second.size();
+    });
 }
 
 QString shortest(double seconds) { return QString::number(seconds, 'g', 6); }

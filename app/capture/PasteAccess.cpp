@@ -38,10 +38,6 @@ void PasteAccess::refresh()
     } else if (explanationChanged) {
         emit allowedChanged();
     }
-    // Why it is off, once for each reason.
-    if (!trusted && why != loggedExplanation_ && services_.captureLog)
-        services_.captureLog([why] { return QStringLiteral("paste access: ") + why; });
-    loggedExplanation_ = why;
     watch();
 }
 

@@ -40,7 +40,6 @@ private:
     bool allowed_ = false;
     bool fixing_ = false;
     QString explanation_;
-    QString loggedExplanation_;
     Scheduler::Token timer_ = 0;
 };
 

@@ -104,8 +104,6 @@ void SequentialPasteRunner::scheduleNext()
     queue_.clear();
     services_.store.isPastingSequentially = false;
     setState(State::finished(count));
-    if (services_.captureLog)
-        services_.captureLog([count] { return QStringLiteral("paste: pasted %1 clips in order").arg(count); });
     finish(false);
 }
 
@@ -165,11 +163,6 @@ void SequentialPasteRunner::cancel(bool silently)
             setState(State::idle());
         } else {
             setState(State::stopped(index_, total));
-            const int done = index_;
-            if (services_.captureLog)
-                services_.captureLog([done, total] {
-                    return QStringLiteral("paste: in order, stopped after %1 of %2").arg(done).arg(total);
-                });
             finish(true);
         }
         return;

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/capture/CaptureServices.h"
 #include "app/store/ClipItem.h"
+#include "core/base/NamedEnum.h"
 #include "core/paste/PasteKind.h"
 #include "platform/windows/ActiveWindowTracker.h"
 #include "platform/Scheduler.h"
@@ -37,6 +38,13 @@ public:
         static State blocked() { return {Phase::blocked, 0, 0}; }
         bool operator==(const State&) const = default;
     };
+    static constexpr EnumNames<State::Phase, 5> phaseNames{{
+        {State::Phase::idle, "idle"},
+        {State::Phase::running, "running"},
+        {State::Phase::finished, "finished"},
+        {State::Phase::stopped, "stopped"},
+        {State::Phase::blocked, "blocked"},
+    }};
 
     static constexpr double blockedDisplayTime = 4.0;
     static constexpr double finishedDisplayTime = 1.0;

@@ -222,7 +222,8 @@ done
 [[ $(test_hook PasteInOrder int32:3 boolean:false) == booleantrue ]] || fail "the paste in order was refused"
 wait_for 15 grep -q "second" "$work/field.txt" || fail "the second clip did not arrive"
 xdotool key Escape
-wait_for 10 logged "paste: in order, stopped after 2 of 3" || fail "Escape did not stop the run"
+run_is() { [[ $(test_hook PasteInOrderState) == "$1" ]]; }
+wait_for 10 run_is "stopped2/3" || fail "Escape did not stop the run ($(test_hook PasteInOrderState))"
 [[ $(cat "$work/field.txt") == "[first][second]" ]] || fail "the field holds '$(cat "$work/field.txt")'"
 
 # What has the focus: a text field, a window without one, a program off the accessibility bus.

@@ -131,7 +131,8 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
          },
          captured, Kind::text, "theirs, just after ours", std::nullopt},
         {"an ignored program", text("ignored"), [this] { excludedApps = {"Text Editor"}; },
-         "Text Editor is on the ignored apps list — not recorded. types: UTF8_STRING, text/plain;charset=utf-8",
+         "Text Editor is on the ignored apps list — not recorded. types: UTF8_STRING(empty), "
+         "text/plain;charset=utf-8(empty)",
          std::nullopt, "", std::nullopt},
         {"a program without a name is never ignored", text("nameless"),
          [this] {
@@ -176,6 +177,14 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
         }
     }
     EXPECT_EQ(store->pendingStoreWriteSkips, 0);
+}
+
+// The change line lists every type with the size of its data, and a form without bytes as 0 bytes.
+TEST_F(ClipboardMonitorTest, TheChangeLineListsEachTypeWithItsSize)
+{
+    const long cc = copy({{"UTF8_STRING", "hello"}, {"text/html", ""}});
+    EXPECT_TRUE(hasLine(linesFor(cc), "cc=" + std::to_string(cc)
+                                          + " local change from Text Editor. types: UTF8_STRING(5B), text/html(0B)"));
 }
 
 // A copied picture is made ready on another thread; the copies after it wait their turn, and a
@@ -345,7 +354,7 @@ TEST_F(ClipboardMonitorTest, ACopyFromAnotherDeviceIsReadLaterAndNamedSo)
     EXPECT_FALSE(store->items().front().details().sourceBundleID.has_value());
     EXPECT_TRUE(hasLine(linesFor(cc), "cc=" + std::to_string(cc)
                                           + " REMOTE clip detected; deferring first read. types: "
-                                            "com.apple.is-remote-clipboard, UTF8_STRING"));
+                                            "com.apple.is-remote-clipboard(empty), UTF8_STRING(empty)"));
 }
 
 TEST_F(ClipboardMonitorTest, AnOwnerThatDoesNotAnswerReadsAsEmptyAndIsLookedAtAgain)

@@ -23,8 +23,7 @@ TEST_F(PasteAccessTest, WatchesEveryTwoSecondsWhileOffAndStopsWhenGranted)
     access->refresh();
     EXPECT_TRUE(access->isWatching());
     EXPECT_EQ(scheduler.pendingCount(), pending + 1);  // one timer however often it is refreshed
-    EXPECT_EQ(linesWith("paste access: this is a Wayland session"), 1);
-    EXPECT_EQ(linesWith("paste access: off"), 0);  // no change, nothing logged
+    EXPECT_TRUE(captureLines.empty());                 // off from the start: no change, nothing logged
 
     trust.trusted = true;
     scheduler.advance(1.9);

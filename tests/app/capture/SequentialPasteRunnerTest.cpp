@@ -112,7 +112,6 @@ TEST_F(SequentialPasteRunnerTest, EscapeAfterTwoOfFiveStopsAndShowsItLonger)
     runner->cancel(false);
     EXPECT_EQ(runner->state(), State::stopped(2, 5));
     EXPECT_FALSE(store->isPastingSequentially);
-    EXPECT_TRUE(hasLine(captureLines, "paste: in order, stopped after 2 of 5"));
     scheduler.advance(1.39);
     EXPECT_EQ(panelDismissed, 0);
     scheduler.advance(0.02);
