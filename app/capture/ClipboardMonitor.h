@@ -78,6 +78,8 @@ private:
     // Any thread.
     static void preparePicture(const ClipboardSnapshot& snapshot, const PreparedPicture::Context& context,
                                CopiedPicture& picture);
+    // Whether the copy offers a picture or a PDF with bytes.
+    static bool offersPicture(const ClipboardSnapshot& snapshot);
     // Whether handling the copy comes to its picture: one is offered, with no SVG, no file list
     // and no rich text with plain text.
     static bool comesToPicture(const ClipboardSnapshot& snapshot);

@@ -182,12 +182,16 @@ void ClipboardMonitor::preparePicture(const ClipboardSnapshot& snapshot, const P
     }
 }
 
-bool ClipboardMonitor::comesToPicture(const ClipboardSnapshot& snapshot)
+bool ClipboardMonitor::offersPicture(const ClipboardSnapshot& snapshot)
 {
-    const bool hasPicture = std::any_of(snapshot.data.begin(), snapshot.data.end(), [](const auto& form) {
+    return std::any_of(snapshot.data.begin(), snapshot.data.end(), [](const auto& form) {
         return !form.second.isEmpty() && (isOtherPicture(form.first) || ClipboardTypes::pdf().contains(form.first));
     });
-    if (!hasPicture || snapshot.first(ClipboardTypes::svg()) || !filePaths(snapshot).isEmpty())
+}
+
+bool ClipboardMonitor::comesToPicture(const ClipboardSnapshot& snapshot)
+{
+    if (!offersPicture(snapshot) || snapshot.first(ClipboardTypes::svg()) || !filePaths(snapshot).isEmpty())
         return false;
     const std::string trimmed(UnicodeText::trimmed(plainText(snapshot).text.toStdString()));
     const bool rich = snapshot.first(ClipboardTypes::rtf()) || snapshot.first(ClipboardTypes::html());
@@ -303,8 +307,9 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
         store.addText(text, rtf, html, name, bundleID);
         return took(true, text);
     }
-    // The picture, prepared here unless it was prepared off the main thread.
-    if (!picture.tried)
+    // The picture, prepared here unless it was prepared off the main thread. A copy without one
+    // needs no look at the pictures kept.
+    if (!picture.tried && offersPicture(snapshot))
         preparePicture(snapshot, store.pictureContext(), picture);
     if (picture.drawnFromPdf) {
         const qsizetype bytes = *picture.drawnFromPdf;

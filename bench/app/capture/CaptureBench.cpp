@@ -3,7 +3,8 @@
 // is watched for stalls. Other programs (xclip) make the copies.
 //   bench_app_capture <clips> <copies> [picture.png]
 // Prints, for text copies, the median and 95th percentile of the time from the copy to the clip
-// in the store and the longest stall of the main thread; then the same for the picture, if given.
+// in the store and the longest stall of the main thread, beside the stalls of as many windows
+// without a copy (what the machine's load alone makes); then the same for the picture, if given.
 #include "app/capture/CaptureServices.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/defaults/AppDefaults.h"
@@ -122,6 +123,13 @@ int main(int argc, char** argv)
     monitor.start();
     StallWatch stalls;
     runUntil([] { return false; }, 500);
+    // The machine's share: the same watch over as many windows of the same length without a copy.
+    std::vector<double> idleStalls;
+    for (int i = 0; i < copies; ++i) {
+        stalls.reset();
+        runUntil([] { return false; }, 300);
+        idleStalls.push_back(stalls.longest());
+    }
 
     std::vector<double> latencies, longestStalls;
     for (int i = 0; i < copies; ++i) {
@@ -154,6 +162,10 @@ int main(int argc, char** argv)
     std::printf("main thread: longest stall %.1f ms (median per copy %.1f ms), copies with a stall over 16 ms: %ld\n",
                 percentile(longestStalls, 1.0), percentile(longestStalls, 0.5),
                 std::count_if(longestStalls.begin(), longestStalls.end(), [](double ms) { return ms > 16; }));
+    std::printf("main thread without copies (the machine's load): longest stall %.1f ms (median per window %.1f ms), "
+                "windows with a stall over 16 ms: %ld of %d\n",
+                percentile(idleStalls, 1.0), percentile(idleStalls, 0.5),
+                std::count_if(idleStalls.begin(), idleStalls.end(), [](double ms) { return ms > 16; }), copies);
 
     if (!picture.isEmpty()) {
         const std::size_t before = store.items().size();
