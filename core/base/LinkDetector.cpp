@@ -231,6 +231,11 @@ std::string_view tokenCore(std::string_view token, std::size_t& offset)
 
 }
 
+bool DetectedLink::isMail() const
+{
+    return url.size() >= 7 && equalsIgnoringAsciiCase(std::string_view(url).substr(0, 7), "mailto:");
+}
+
 std::optional<DetectedLink> LinkDetector::firstMatch(std::string_view text)
 {
     const auto length = static_cast<int32_t>(text.size());

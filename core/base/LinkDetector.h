@@ -11,6 +11,8 @@ namespace morvel {
 struct DetectedLink {
     Utf16Range range;
     std::string url;
+    // An e-mail address ("mailto:…"), not a web link.
+    bool isMail() const;
     bool operator==(const DetectedLink&) const = default;
 };
 

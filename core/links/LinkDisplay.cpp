@@ -33,10 +33,14 @@ std::optional<LinkDisplay::Address> LinkDisplay::address(std::string_view text)
     if (trimmed.empty() || trimmed.find(' ') != std::string_view::npos) {
         return std::nullopt;
     }
-    const std::string link =
-        trimmed.find("://") != std::string_view::npos ? std::string(trimmed) : "https://" + std::string(trimmed);
+    const bool hasScheme = trimmed.find("://") != std::string_view::npos;
+    const std::string link = hasScheme ? std::string(trimmed) : "https://" + std::string(trimmed);
     const auto url = Url::parse(link);
     if (!url || !url->host) {
+        return std::nullopt;
+    }
+    // Without a scheme, "ann@example.com" is an e-mail address, not a web address of example.com.
+    if (!hasScheme && url->userInfo) {
         return std::nullopt;
     }
     if (url->host->find('.') == std::string::npos && *url->host != "localhost") {

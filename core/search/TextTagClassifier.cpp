@@ -43,11 +43,7 @@ bool covers(Utf16Range match, int32_t textLength, double threshold)
 bool isLink(std::string_view trimmed, int32_t length)
 {
     const auto link = LinkDetector::firstMatch(trimmed);
-    if (!link || !covers(link->range, length, 1.0)) {
-        return false;
-    }
-    const auto colon = link->url.find(':');
-    return colon == std::string::npos || UnicodeText::lowercased(link->url.substr(0, colon)) != "mailto";
+    return link && covers(link->range, length, 1.0) && !link->isMail();
 }
 
 bool isPhone(std::string_view trimmed, int32_t length, std::string_view region)

@@ -12,7 +12,8 @@ ClipCategory ClipCategories::detectText(std::string_view text)
     const std::string_view trimmed = UnicodeText::trimmed(text);
     if (ColorDetector::isColor(trimmed))
         return ClipCategory::color;
-    if (const auto link = LinkDetector::firstMatch(trimmed))
+    // An e-mail address is a text (tagged Email), not a link.
+    if (const auto link = LinkDetector::firstMatch(trimmed); link && !link->isMail())
         if (link->range.start == 0 && link->range.length() == UnicodeText::utf16Length(trimmed))
             return ClipCategory::link;
     return ClipCategory::text;

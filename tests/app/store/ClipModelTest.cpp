@@ -29,6 +29,8 @@ TEST(ClipCategoryTest, DetectsTheKindOfContent)
         {ClipContent::makeText("  https://example.com/a?b=c\n"), ClipCategory::link},
         {ClipContent::makeText("https://a.example https://b.example"), ClipCategory::text},
         {ClipContent::makeText("read https://example.com today"), ClipCategory::text},
+        {ClipContent::makeText(" anna.berg@example.org\n"), ClipCategory::text},
+        {ClipContent::makeText("mailto:anna.berg@example.org"), ClipCategory::text},
         {ClipContent::makeText(""), ClipCategory::text},
         {ClipContent::makeText(" \n\t "), ClipCategory::text},
         {ClipContent::makeImage("A.png"), ClipCategory::image},

@@ -33,5 +33,16 @@ TEST(LinkDetectorTest, FirstLinkWithItsRangeAndUrl)
     }
 }
 
+TEST(LinkDetectorTest, EMailAddressesAreMailLinks)
+{
+    for (const auto& [text, mail] : {std::pair{"ann@example.com", true}, std::pair{"MailTo:ann@example.com", true},
+                                     std::pair{"https://ann@example.com/", false}, std::pair{"example.com", false}}) {
+        SCOPED_TRACE(text);
+        const auto link = LinkDetector::firstMatch(text);
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->isMail(), mail);
+    }
+}
+
 }
 }

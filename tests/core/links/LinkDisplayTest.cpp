@@ -35,8 +35,11 @@ TEST(LinkDisplayTest, TidyAddresses)
         {" \t\n", std::nullopt},
         {"example.com:99999", std::nullopt},
         {"example.com/a|b", std::nullopt},
-        // Read as https://mailto:ann@example.com, whose user is "mailto:ann".
-        {"mailto:ann@example.com", Address{"example.com", ""}},
+        // E-mail addresses are not web addresses of their domain; a link with a scheme keeps its host.
+        {"ann@example.com", std::nullopt},
+        {"mailto:ann@example.com", std::nullopt},
+        {"ann:secret@example.com/a", std::nullopt},
+        {"https://ann@example.com/a", Address{"example.com", "/a"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
