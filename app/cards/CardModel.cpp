@@ -344,9 +344,10 @@ QString CardModel::text() const
     return clip && clip->content.isText() ? QString::fromStdString(clip->content.text()) : QString();
 }
 
+// The remove control counts too: without copy or select (the paste board) it would sit on the text.
 bool CardModel::topControlsShowing() const
 {
-    return !isMultiSelect_ && hoveredOrShown() && (offersCopy_ || offersSelect_);
+    return !isMultiSelect_ && hoveredOrShown() && (offersCopy_ || offersSelect_ || showsHoverRemove_);
 }
 
 int CardModel::textTopMargin() const
