@@ -157,8 +157,10 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
 Popup::~Popup()
 {
     lent_.tips.statusChanged = nullptr;
-    // The board's window and engine go before the view and the services its items use.
+    // The board's window and engine, and the popup's item in the panel (which outlives us), go
+    // before the view and the theme their bindings read.
     pasteBoard_.reset();
+    delete item_.data();
 }
 
 void Popup::showPasteBoard()
@@ -244,6 +246,7 @@ QQuickItem* Popup::makeContent(QQmlEngine& engine, QQuickItem* parent, double to
     (void)topInset;  // no screen has a notch here
     prepare(engine);
     QQuickItem* item = makeItem(engine, *view_, *theme_, parent);
+    item_ = item;
     // The first time the panel shows the view: it starts from its defaults.
     view_->cameOnScreen();
     return item;

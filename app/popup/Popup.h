@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 
 #include "app/popup/PopupServices.h"
 
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<CardServices> cards_;
     Theme* theme_ = nullptr;
     QQmlEngine* preparedEngine_ = nullptr;
+    QPointer<QQuickItem> item_;  // the view's item in the panel
     // The paste board: a view of its own in a window of its own, with the cards' services of its engine.
     std::unique_ptr<ClipboardPopupView> boardView_;
     std::unique_ptr<CardServices> boardCards_;

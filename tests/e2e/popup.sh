@@ -2,7 +2,8 @@
 # The popup panel of the real morvel: Ctrl+Super+V shows it above the window in front, with no
 # task-bar entry, holding the keyboard; Escape hides it and the window the user came from is
 # active again; resting the pointer at the top centre opens it; a click in another window closes
-# it; a shortcut another program holds is reported as refused. Leaves a screenshot of the open panel.
+# it; a shortcut another program holds is reported as refused; quitting leaves no script errors.
+# Leaves a screenshot of the open panel.
 #   popup.sh <morvel> <hold_key> <screenshot.png>
 set -uo pipefail
 morvel=$1 holder=$2 screenshot=$3
@@ -94,5 +95,12 @@ import -window root "$screenshot" 2>/dev/null || echo "note: no screenshot (Imag
 eval "$(xdotool getwindowgeometry --shell "$target")"
 xdotool mousemove $((X + 50)) $((Y + 50)) click 1
 wait_for 5 no_popup || fail "a click in another window did not close the popup"
+
+# Quitting leaves no script errors behind: the view's items go before what their bindings read.
+kill -TERM "$app"
+wait_for 20 ended "$app" || fail "morvel did not quit on SIGTERM"
+if grep -q 'TypeError' "$work/out.log"; then
+    fail "errors while quitting: $(grep 'TypeError' "$work/out.log" | sort | uniq -c | sort -rn | head -5)"
+fi
 
 echo "e2e popup: ok"
