@@ -25,21 +25,35 @@ QByteArray key(const Uuid& id)
 
 ClipListModel::ClipListModel(QObject* parent) : KeyedListModel(parent) { values_.setMaxCost(kCachedValues); }
 
-void ClipListModel::setItems(std::vector<const ClipItem*> items, bool contentsChanged)
+ClipListModel::Plan ClipListModel::plan(const std::vector<Uuid>& from, const std::vector<Uuid>& to)
+{
+    return KeyedListDiff::plan<Uuid, UuidHash>(from, to);
+}
+
+void ClipListModel::setRows(std::vector<ClipRow> rows, const Plan& plan, int planVersion, bool contentsChanged)
 {
     if (contentsChanged)
         values_.clear();
     const int before = count();
-    std::vector<ClipRow> rows;
-    rows.reserve(items.size());
-    for (const ClipItem* item : items)
-        rows.push_back({item->id, item});
+    std::vector<const ClipItem*> items;
+    items.reserve(rows.size());
+    for (const ClipRow& row : rows)
+        items.push_back(row.item);
     // A clip edited in place keeps its row and its pointer: every row is announced as changed.
-    replaceRows<Uuid, UuidHash>(
-        std::move(rows), [](const ClipRow& row) { return row.id; }, contentsChanged);
+    applyPlan(std::move(rows), planVersion == version_ ? plan : std::nullopt, contentsChanged);
     items_ = std::move(items);
+    ++version_;
     if (count() != before)
         emit countChanged();
+}
+
+std::vector<Uuid> ClipListModel::keys() const
+{
+    std::vector<Uuid> ids;
+    ids.reserve(rows_.size());
+    for (const ClipRow& row : rows_)
+        ids.push_back(row.id);
+    return ids;
 }
 
 int ClipListModel::rowOf(const Uuid& id) const

@@ -47,9 +47,18 @@ public:
 
     std::function<RowState(const ClipItem& item)> rowState;
 
-    // Applies a new list; keeps the rows of clips that stay. `contentsChanged`: the store's clips
-    // changed (not only which are shown), so every row may show something new.
-    void setItems(std::vector<const ClipItem*> items, bool contentsChanged);
+    using Plan = std::optional<std::vector<KeyedListDiff::Step>>;
+
+    // A new list in two halves, so that it can be planned off the main thread: `plan` (any thread)
+    // from the keys shown when it began, then `setRows` with that plan, which keeps the rows of
+    // clips that stay, or is a reset when the rows shown have changed since (`version`).
+    // `contentsChanged`: the store's clips changed (not only which are shown), so every row may
+    // show something new.
+    static Plan plan(const std::vector<Uuid>& from, const std::vector<Uuid>& to);
+    void setRows(std::vector<ClipRow> rows, const Plan& plan, int planVersion, bool contentsChanged);
+    // The clip ids of the rows, and a number that changes whenever they do.
+    std::vector<Uuid> keys() const;
+    int version() const { return version_; }
     const std::vector<const ClipItem*>& items() const { return items_; }
     int count() const { return static_cast<int>(rows_.size()); }
     // The row of a clip, or -1.
@@ -66,6 +75,7 @@ signals:
 
 private:
     std::vector<const ClipItem*> items_;
+    int version_ = 0;
     // The clips handed to the cards, copied once for the rows that were shown lately.
     mutable QCache<QByteArray, ClipValue> values_;
 };

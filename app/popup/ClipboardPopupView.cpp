@@ -27,6 +27,7 @@ ClipboardPopupView::ClipboardPopupView(PopupServices services, bool isPasteBoard
     , isPasteBoard_(isPasteBoard)
     , topInset_(topInset)
     , pictureSizes_(services_.store)
+    , filterJobs_(services_.runOffMainThread)
     , hoverRead_(services_.scheduler)
     , stripResetID_(Uuid::random())
 {
@@ -75,7 +76,7 @@ ClipboardPopupView::ClipboardPopupView(PopupServices services, bool isPasteBoard
 
     lastTaggedID_ = store.lastTaggedID();
     reminderCount_ = reminderCount();
-    refilter();
+    refilter(true);
     refreshPills();
     scheduleClockTick();
 }
@@ -249,7 +250,7 @@ void ClipboardPopupView::storeItemsChanged()
 {
     services_.searchIndex.itemsChanged();
     storeChanged_ = true;
-    refilter();
+    refilter(true);
     refreshPills();
     emit selectionOrderChanged();
     const int count = reminderCount();
@@ -282,6 +283,7 @@ void ClipboardPopupView::setSearchText(const QString& text)
 {
     if (text == searchText_)
         return;
+
     searchText_ = text;
     emit searchTextChanged();
     hoverRead_.close();
@@ -449,8 +451,10 @@ void ClipboardPopupView::setTagToast(std::optional<TagToast> toast)
 
 // MARK: Derived lists
 
-void ClipboardPopupView::refilter()
+void ClipboardPopupView::refilter(bool storeChanged)
 {
+    // Whatever was on its way is older than this.
+    filterJobs_.cancel();
     const ClipList& items = services_.store.items();
     const std::string query = searchText_.toStdString();
     const bool searching = !UnicodeText::trimmed(query, TrimSet::whiteSpace).empty();
@@ -478,30 +482,96 @@ void ClipboardPopupView::refilter()
             for (const auto& match : ClipSearch::matchingSearch(ordered, query, now(), cal))
                 shown.push_back(byID.at(match.id.toString()));
         }
-    } else {
-        const auto keeps = [this](const ClipItem& item) {
-            if (selectedPinboard_)
-                return item.details().pinboardName && *item.details().pinboardName == *selectedPinboard_;
-            return selectedCategory_ == ClipCategory::all || item.category == selectedCategory_;
-        };
-        if (searching) {
-            // The ranking grades each clip on its own and keeps list order within a rank, so the
-            // ranked history filtered is the filtered history ranked.
-            for (const ClipItem* item : services_.searchIndex.matchingSearch(items, query, now(), calendar()))
-                if (keeps(*item))
-                    shown.push_back(item);
-        } else {
-            shown.reserve(items.size());
-            for (const auto& item : items)
-                if (keeps(item))
-                    shown.push_back(&item);
-        }
+        showFiltered(std::move(shown));
+        return;
     }
+    std::function<bool(const ClipItem&)> keeps;
+    if (selectedPinboard_)
+        keeps = [name = *selectedPinboard_](const ClipItem& item) {
+            return item.details().pinboardName && *item.details().pinboardName == name;
+        };
+    else if (selectedCategory_ != ClipCategory::all)
+        keeps = [category = selectedCategory_](const ClipItem& item) { return item.category == category; };
+    if (searching && !storeChanged) {
+        startSearch(query, std::move(keeps));
+        return;
+    }
+    if (searching) {
+        // The ranking grades each clip on its own and keeps list order within a rank, so the
+        // ranked history filtered is the filtered history ranked.
+        for (const ClipItem* item : services_.searchIndex.matchingSearch(items, query, now(), calendar()))
+            if (!keeps || keeps(*item))
+                shown.push_back(item);
+    } else {
+        shown.reserve(items.size());
+        for (const auto& item : items)
+            if (!keeps || keeps(item))
+                shown.push_back(&item);
+    }
+    showFiltered(std::move(shown));
+}
+
+// The search grades and ranks the history off the main thread; a keystroke that comes meanwhile
+// makes it stale, and it stops.
+void ClipboardPopupView::startSearch(const std::string& query, std::function<bool(const ClipItem&)> keeps)
+{
+    const ClipList& items = services_.store.items();
+    auto snapshot = services_.searchIndex.snapshot(items, now(), calendar());
+    // Which places of the list the pill lets through (clips can't be read off the main thread).
+    std::shared_ptr<std::vector<bool>> kept;
+    if (keeps) {
+        kept = std::make_shared<std::vector<bool>>(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+            (*kept)[i] = keeps(items[i]);
+    }
+    ClipSearchIndex& index = services_.searchIndex;
+    filterJobs_.start([this, &index, snapshot, query, kept, shownKeys = filteredModel_.keys(),
+                       version = filteredModel_.version()](const std::function<bool()>& stop) {
+        auto positions = index.rank(*snapshot, query, stop);
+        if (!positions)
+            return LatestJobRunner::Delivery();
+        if (kept)
+            std::erase_if(*positions, [&](std::uint32_t i) { return !(*kept)[i]; });
+        std::vector<Uuid> ids;
+        ids.reserve(positions->size());
+        for (const std::uint32_t i : *positions)
+            ids.push_back(snapshot->ids[i]);
+        auto plan = ClipListModel::plan(shownKeys, ids);
+        return LatestJobRunner::Delivery(
+            [this, snapshot, positions = std::move(*positions), ids = std::move(ids), plan = std::move(plan), version] {
+                // Any change of the store since made this result stale; the count only guards it.
+                const ClipList& now = services_.store.items();
+                if (now.size() != snapshot->ids.size())
+                    return;
+                std::vector<ClipRow> rows;
+                rows.reserve(positions.size());
+                for (std::size_t k = 0; k < positions.size(); ++k)
+                    rows.push_back({ids[k], &now[positions[k]]});
+                showRows(std::move(rows), plan, version);
+            });
+    });
+}
+
+void ClipboardPopupView::showFiltered(std::vector<const ClipItem*> shown)
+{
+    std::vector<ClipRow> rows;
+    rows.reserve(shown.size());
+    std::vector<Uuid> ids;
+    ids.reserve(shown.size());
+    for (const ClipItem* item : shown) {
+        rows.push_back({item->id, item});
+        ids.push_back(item->id);
+    }
+    showRows(std::move(rows), ClipListModel::plan(filteredModel_.keys(), ids), filteredModel_.version());
+}
+
+void ClipboardPopupView::showRows(std::vector<ClipRow> rows, const ClipListModel::Plan& plan, int planVersion)
+{
     // The first cards' pictures are measured ahead, so the strip opens with their widths known.
     constexpr std::size_t kMeasuredAhead = 30;
-    for (std::size_t i = 0; i < std::min(shown.size(), kMeasuredAhead); ++i)
-        pictureSizes_.aspect(*shown[i]);
-    filteredModel_.setItems(std::move(shown), storeChanged_);
+    for (std::size_t i = 0; i < std::min(rows.size(), kMeasuredAhead); ++i)
+        pictureSizes_.aspect(*rows[i].item);
+    filteredModel_.setRows(std::move(rows), plan, planVersion, storeChanged_);
     storeChanged_ = false;
     emit footerChanged();
 }

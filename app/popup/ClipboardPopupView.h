@@ -9,6 +9,7 @@
 #include "app/popup/CardPictureSizes.h"
 #include "app/popup/ClipListModel.h"
 #include "app/popup/HoverReadModel.h"
+#include "app/popup/LatestJobRunner.h"
 #include "app/popup/MenuEntry.h"
 #include "app/popup/PillStripModel.h"
 #include "app/popup/PopupServices.h"
@@ -207,6 +208,10 @@ public:
     bool canPreview(const ClipItem& item) const;
     // Waits until the picture sizes asked for so far are known (tests and benchmarks).
     void waitForPictureSizes() { pictureSizes_.waitForReads(); }
+    // Whether the strip is still to show the newest search or filter, which runs off the main
+    // thread; finishStrip() waits for it and shows it.
+    bool stripPending() const { return filterJobs_.pending(); }
+    void finishStrip() { filterJobs_.finish(); }
     bool showsTileCoach() const;
     QString pinTipBoard() const;
 
@@ -385,7 +390,13 @@ private:
     // Reactions of the body.
     void storeItemsChanged();
     void lastTaggedIDChanged();
-    void refilter();
+    // The strip follows the state. A search runs off the main thread, but not after a change of
+    // the store (`storeChanged`): the rows must point into the store's new list before anything
+    // draws them.
+    void refilter(bool storeChanged = false);
+    void startSearch(const std::string& query, std::function<bool(const ClipItem&)> keeps);
+    void showFiltered(std::vector<const ClipItem*> shown);
+    void showRows(std::vector<ClipRow> rows, const ClipListModel::Plan& plan, int planVersion);
     void refreshPills();
     void refreshRows();
     void multiSelectModeDidChange();
@@ -423,6 +434,7 @@ private:
     const double topInset_;
     mutable CardPictureSizes pictureSizes_;
     ClipListModel filteredModel_;
+    LatestJobRunner filterJobs_;
     PillStripModel pillModel_;
     HoverReadModel hoverRead_;
 

@@ -180,6 +180,8 @@ void ClipboardPopupView::exitMultiSelect()
 
 void ClipboardPopupView::selectAll()
 {
+    // The cards of the newest search, even while it is on its way.
+    filterJobs_.finish();
     setTransition(120);
     std::vector<Uuid> ids;
     for (const ClipItem* item : filtered())
@@ -369,6 +371,7 @@ void ClipboardPopupView::helperAction(const QString& id) { runHelperAction(clip(
 
 void ClipboardPopupView::digitPressed(int digit)
 {
+    filterJobs_.finish();
     const auto& shown = filtered();
     if (digit < 1 || digit > 9 || static_cast<std::size_t>(digit) > shown.size())
         return;
@@ -400,6 +403,7 @@ void ClipboardPopupView::submitSearch()
             pasteSequentially(false);
         return;
     }
+    filterJobs_.finish();
     if (!filtered().empty())
         pasteSingle(*filtered().front());
 }

@@ -21,8 +21,13 @@ struct KeyedListDiff {
         std::size_t to;     // move only: its row once moved
     };
 
-    // Moves beyond this many make the plan a reset.
-    static constexpr std::size_t maxMoves = 64;
+    // Steps beyond this many make the plan a reset: each costs the model a pass over its rows,
+    // and a search that thins out a long list would take thousands.
+    static constexpr std::size_t maxSteps = 32;
+    // Rows planned one by one at the head of the part that changed; beyond them the old rows go
+    // and the new ones come in one step each. A view shows a few dozen rows, and planning a long
+    // list row by row cost more than keeping the rows beyond them gained.
+    static constexpr std::size_t plannedRows = 64;
 
     // Nothing when the lists are best swapped whole. Hash must hash a Key.
     template <class Key, class Hash = std::hash<Key>>
@@ -38,28 +43,43 @@ struct KeyedListDiff {
         while (trail < from.size() - lead && trail < to.size() - lead
                && from[from.size() - 1 - trail] == to[to.size() - 1 - trail])
             ++trail;
+        std::vector<Step> steps;
         if (lead + trail == from.size() || lead + trail == to.size()) {
             // Only insertions, or only removals, between them.
-            std::vector<Step> steps;
             if (to.size() > from.size())
                 steps.push_back({Step::Kind::insert, lead, to.size() - from.size(), 0});
             else if (from.size() > to.size())
                 steps.push_back({Step::Kind::remove, lead, from.size() - to.size(), 0});
             return steps;
         }
-        if (lead == 0 && trail == 0)
-            return planRows<Key, Hash>(from, to);
-        const auto middle = [lead, trail](const std::vector<Key>& keys) {
-            return std::vector<Key>(keys.begin() + static_cast<std::ptrdiff_t>(lead),
-                                    keys.end() - static_cast<std::ptrdiff_t>(trail));
+        const std::size_t changedFrom = from.size() - lead - trail;
+        const std::size_t changedTo = to.size() - lead - trail;
+        const std::size_t headFrom = std::min(changedFrom, plannedRows);
+        const std::size_t headTo = std::min(changedTo, plannedRows);
+        if (changedFrom > headFrom)
+            steps.push_back({Step::Kind::remove, lead + headFrom, changedFrom - headFrom, 0});
+        const auto head = [lead](const std::vector<Key>& keys, std::size_t count) {
+            const auto first = keys.begin() + static_cast<std::ptrdiff_t>(lead);
+            return std::vector<Key>(first, first + static_cast<std::ptrdiff_t>(count));
         };
-        auto steps = planRows<Key, Hash>(middle(from), middle(to));
-        if (steps)
-            for (Step& step : *steps) {
-                step.first += lead;
-                if (step.kind == Step::Kind::move)
-                    step.to += lead;
-            }
+        const auto headSteps = planRows<Key, Hash>(head(from, headFrom), head(to, headTo));
+        if (!headSteps)
+            return std::nullopt;
+        // Nothing stays: as well swapped whole.
+        std::size_t removed = 0;
+        for (const Step& step : *headSteps)
+            if (step.kind == Step::Kind::remove)
+                removed += step.count;
+        if (lead == 0 && trail == 0 && removed == headFrom)
+            return std::nullopt;
+        for (Step step : *headSteps) {
+            step.first += lead;
+            if (step.kind == Step::Kind::move)
+                step.to += lead;
+            steps.push_back(step);
+        }
+        if (changedTo > headTo)
+            steps.push_back({Step::Kind::insert, lead + headTo, changedTo - headTo, 0});
         return steps;
     }
 
@@ -88,6 +108,8 @@ private:
             while (begin > 0 && !keeps[begin - 1])
                 --begin;
             steps.push_back({Step::Kind::remove, begin, end - begin, 0});
+            if (steps.size() > maxSteps)
+                return std::nullopt;
             end = begin;
         }
         for (std::size_t i = 0; i < from.size(); ++i)
@@ -95,7 +117,6 @@ private:
                 current.push_back(from[i]);
 
         std::unordered_set<Key, Hash> present(current.begin(), current.end());
-        std::size_t moves = 0;
         std::size_t i = 0;
         while (i < to.size()) {
             if (i < current.size() && current[i] == to[i]) {
@@ -112,10 +133,12 @@ private:
                 present.insert(to.begin() + static_cast<std::ptrdiff_t>(i),
                                to.begin() + static_cast<std::ptrdiff_t>(i + count));
                 steps.push_back({Step::Kind::insert, i, count, 0});
+                if (steps.size() > maxSteps)
+                    return std::nullopt;
                 i += count;
                 continue;
             }
-            if (++moves > maxMoves)
+            if (steps.size() >= maxSteps)
                 return std::nullopt;
             // A row that was overtaken goes to sit after the row it follows in the new order;
             // otherwise the wanted row comes forward to here.

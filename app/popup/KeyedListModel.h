@@ -34,7 +34,12 @@ protected:
             before.push_back(keyOf(row));
         for (const Row& row : rows)
             after.push_back(keyOf(row));
-        const auto steps = KeyedListDiff::plan<Key, Hash>(before, after);
+        applyPlan(std::move(rows), KeyedListDiff::plan<Key, Hash>(before, after), allChanged);
+    }
+
+    // The same with the steps planned already (from the rows now shown to `rows`); nothing: a reset.
+    void applyPlan(std::vector<Row> rows, const std::optional<std::vector<KeyedListDiff::Step>>& steps, bool allChanged)
+    {
         if (!steps) {
             beginResetModel();
             rows_ = std::move(rows);

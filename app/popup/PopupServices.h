@@ -62,6 +62,8 @@ struct PopupServices {
     ClipSearchIndex& searchIndex;
     // The card tips (nothing when the engine is not running).
     TipEngine* tips = nullptr;
+    // Runs a job of the strip's search once, on any thread; empty: on a thread of the view's own.
+    std::function<void(std::function<void()> job)> runOffMainThread;
 
     // The user's calendar for reminders and age texts.
     std::function<Calendar()> calendar;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 namespace morvel {
 
@@ -29,14 +30,17 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
 {
     // The entries are kept in place when only age texts step on (the same clips, the same ids);
     // otherwise they are gathered anew.
+    static const Snapshot none;
+    const Snapshot& before = current_ ? *current_ : none;
     std::vector<Entry> kept;
     if (!agesOnly)
         kept.reserve(items.size());
-    std::string folded;
-    folded.reserve(folded_.size());
-    std::vector<Span> order;
-    order.reserve(items.size());
-    recent_.clear();
+    auto next = std::make_shared<Snapshot>();
+    next->version = ++versions_;
+    std::string& folded = next->folded;
+    folded.reserve(before.folded.size());
+    next->order.reserve(items.size());
+    next->ids.reserve(items.size());
     std::optional<Instant> nextAgeChange;
     const auto byId = [](const Entry& e, const Uuid& id) { return e.id < id; };
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -50,16 +54,16 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
         const auto steppedAt = agesOnly ? ClipSearch::fieldsChangeAt(item, *refreshedAt_) : std::nullopt;
         if (agesOnly && known && (!steppedAt || *steppedAt > now)) {
             entry = *found;
-            entry.span = order_[i];
+            entry.span = before.order[i];
             entry.span.start = folded.size();
-            folded.append(folded_, order_[i].start, order_[i].length);
+            folded.append(before.folded, before.order[i].start, before.order[i].length);
         } else {
             const auto fields = ClipSearch::searchFields(item, now, calendar);
             entry.fieldsHash = hashOf(fields);
             if (known && found->fieldsHash == entry.fieldsHash) {
                 entry.span = found->span;
                 entry.span.start = folded.size();
-                folded.append(folded_, found->span.start, found->span.length);
+                folded.append(before.folded, found->span.start, found->span.length);
             } else {
                 const auto prepared = TextClipSearch::prepare(fields);
                 entry.span = {folded.size(), prepared.folded.size(),
@@ -67,7 +71,8 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
                 folded += prepared.folded;
             }
         }
-        order.push_back(entry.span);
+        next->order.push_back(entry.span);
+        next->ids.push_back(item.id);
         if (agesOnly && known)
             *found = entry;
         else
@@ -77,29 +82,47 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
         std::sort(kept.begin(), kept.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
         entries_ = std::move(kept);
     }
-    folded_ = std::move(folded);
-    order_ = std::move(order);
-    listSize_ = items.size();
+    current_ = std::move(next);
+    {
+        const std::lock_guard lock(recentLock_);
+        recent_.clear();
+    }
     stale_ = false;
     refreshedAt_ = now;
     nextAgeChange_ = nextAgeChange;
 }
 
+std::shared_ptr<const ClipSearchIndex::Snapshot> ClipSearchIndex::snapshot(const ClipList& items, Instant now,
+                                                                           const Calendar& calendar)
+{
+    if (stale_ || !current_ || current_->order.size() != items.size() || !refreshedAt_ || now < *refreshedAt_)
+        refresh(items, now, calendar, false);
+    else if (nextAgeChange_ && now >= *nextAgeChange_)
+        refresh(items, now, calendar, true);
+    return current_;
+}
+
 // Grades the candidates (every clip when null) in list order. (Split over threads, the grading
 // was no faster at the 95th percentile on a busy machine: starting the threads and waiting for
 // the slowest cost what the split saved.)
-std::vector<ClipSearchIndex::Match> ClipSearchIndex::grade(const SearchQuery& query,
-                                                           const std::vector<Match>* candidates) const
+std::optional<std::vector<ClipSearchIndex::Match>> ClipSearchIndex::grade(const Snapshot& snapshot,
+                                                                          const SearchQuery& query,
+                                                                          const std::vector<Match>* candidates,
+                                                                          const std::function<bool()>& stop)
 {
-    const std::size_t count = candidates ? candidates->size() : order_.size();
-    const std::string_view folded = folded_;
+    // How many clips are graded between two looks at `stop`.
+    constexpr std::size_t kStride = 4096;
+    const std::size_t count = candidates ? candidates->size() : snapshot.order.size();
+    const std::string_view folded = snapshot.folded;
     // Room for every candidate up front: growing a list of 100,000 matches step by step cost more
     // than grading them.
     std::vector<Match> matches;
     matches.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
+        if (stop && k % kStride == kStride - 1 && stop())
+            return std::nullopt;
         const std::uint32_t i = candidates ? (*candidates)[k].index : static_cast<std::uint32_t>(k);
-        const Span& span = order_[i];
+        const Span& span = snapshot.order[i];
         switch (TextClipSearch::quality(query, folded.substr(span.start, span.length))) {
         case TextClipSearch::MatchQuality::none:
             break;
@@ -117,56 +140,84 @@ std::vector<ClipSearchIndex::Match> ClipSearchIndex::grade(const SearchQuery& qu
 }
 
 // Phrase matches in list order, then word matches by spread bucket, each bucket in list order.
-std::vector<const ClipItem*> ClipSearchIndex::ranked(const ClipList& items, const std::vector<Match>& matches) const
+std::vector<std::uint32_t> ClipSearchIndex::ranked(const Snapshot& snapshot, const std::vector<Match>& matches)
 {
-    std::vector<const ClipItem*> result;
+    std::vector<std::uint32_t> result;
     result.reserve(matches.size());
     for (const Match& match : matches)
         if (match.phrase)
-            result.push_back(&items[match.index]);
+            result.push_back(match.index);
     for (int bucket = 0; bucket <= 2; ++bucket)
         for (const Match& match : matches)
-            if (!match.phrase && order_[match.index].bucket == bucket)
-                result.push_back(&items[match.index]);
+            if (!match.phrase && snapshot.order[match.index].bucket == bucket)
+                result.push_back(match.index);
+    return result;
+}
+
+std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rank(const Snapshot& snapshot, std::string_view query,
+                                                                const std::function<bool()>& stop)
+{
+    if (UnicodeText::trimmed(query).empty()) {
+        std::vector<std::uint32_t> all(snapshot.order.size());
+        std::iota(all.begin(), all.end(), 0U);
+        return all;
+    }
+    SearchQuery prepared(query);
+    if (!shortcuts_) {
+        const auto matches = grade(snapshot, prepared, nullptr, stop);
+        return matches ? std::optional(ranked(snapshot, *matches)) : std::nullopt;
+    }
+
+    // The same folded query answers alike; else the fewest kept matches that hold every answer.
+    std::shared_ptr<const std::vector<Match>> narrowest;
+    {
+        const std::lock_guard lock(recentLock_);
+        for (auto it = recent_.begin(); it != recent_.end(); ++it) {
+            if (it->version != snapshot.version)
+                continue;
+            if (it->query.foldedPhrase == prepared.foldedPhrase && it->query.foldedWords == prepared.foldedWords) {
+                Remembered same = std::move(*it);
+                recent_.erase(it);
+                recent_.push_back(std::move(same));
+                narrowest = recent_.back().matches;
+                return ranked(snapshot, *narrowest);
+            }
+            if ((!narrowest || it->matches->size() < narrowest->size()) && TextClipSearch::narrows(it->query, prepared))
+                narrowest = it->matches;
+        }
+    }
+    auto matches = grade(snapshot, prepared, narrowest.get(), stop);
+    if (!matches)
+        return std::nullopt;
+    auto kept = std::make_shared<const std::vector<Match>>(std::move(*matches));
+    auto result = ranked(snapshot, *kept);
+    const std::lock_guard lock(recentLock_);
+    // Matches of an older snapshot answer nothing any more.
+    if (snapshot.version != versions_.load())
+        return result;
+    std::erase_if(recent_, [&](const Remembered& r) { return r.version != snapshot.version; });
+    if (recent_.size() >= rememberedQueries)
+        recent_.pop_front();
+    recent_.push_back({snapshot.version, std::move(prepared), std::move(kept)});
     return result;
 }
 
 std::vector<const ClipItem*> ClipSearchIndex::matchingSearch(const ClipList& items, std::string_view query, Instant now,
                                                              const Calendar& calendar)
 {
+    std::vector<const ClipItem*> result;
     if (UnicodeText::trimmed(query).empty()) {
-        std::vector<const ClipItem*> all;
-        all.reserve(items.size());
+        result.reserve(items.size());
         for (const auto& item : items)
-            all.push_back(&item);
-        return all;
+            result.push_back(&item);
+        return result;
     }
-    if (stale_ || listSize_ != items.size() || !refreshedAt_ || now < *refreshedAt_)
-        refresh(items, now, calendar, false);
-    else if (nextAgeChange_ && now >= *nextAgeChange_)
-        refresh(items, now, calendar, true);
-    SearchQuery prepared(query);
-    if (!shortcuts_)
-        return ranked(items, grade(prepared, nullptr));
-
-    // The same folded query answers alike; else the fewest kept matches that hold every answer.
-    const Remembered* narrowest = nullptr;
-    for (auto it = recent_.begin(); it != recent_.end(); ++it) {
-        if (it->query.foldedPhrase == prepared.foldedPhrase && it->query.foldedWords == prepared.foldedWords) {
-            Remembered same = std::move(*it);
-            recent_.erase(it);
-            recent_.push_back(std::move(same));
-            return ranked(items, recent_.back().matches);
-        }
-        if ((!narrowest || it->matches.size() < narrowest->matches.size())
-            && TextClipSearch::narrows(it->query, prepared))
-            narrowest = &*it;
-    }
-    auto matches = grade(prepared, narrowest ? &narrowest->matches : nullptr);
-    if (recent_.size() >= rememberedQueries)
-        recent_.pop_front();
-    recent_.push_back({std::move(prepared), std::move(matches)});
-    return ranked(items, recent_.back().matches);
+    const auto prepared = snapshot(items, now, calendar);
+    const auto positions = rank(*prepared, query);
+    result.reserve(positions->size());
+    for (const std::uint32_t i : *positions)
+        result.push_back(&items[i]);
+    return result;
 }
 
 }

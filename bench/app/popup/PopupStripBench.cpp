@@ -1,12 +1,13 @@
 // The popup's clip strip as a user drives it, drawn on the X display it is given: a history of n
 // clips (with `huge` texts of 1 to 10 MB among the newest, one of them 10,000 lines and one a
 // single-line data address), the popup view and its QML in a window of the popup's size.
-//   bench_app_popup <clips> [huge]
+//   bench_app_popup <clips> [huge] [keys|scroll]
 // Prints the median and 95th percentile of
 //   - a keystroke in the search field until the strip is updated and its frame is drawn,
 //   - a wheel notch (46 px) of the strip until its frame is drawn,
 //   - a page of the strip (its width) until drawn, over the whole strip from end to end,
-// and the resident memory after the strip was scrolled from end to end.
+// and the resident memory after the strip was scrolled from end to end; `keys` or `scroll` measures
+// only the keystrokes or only the scrolling.
 #include "app/cards/CardServices.h"
 #include "app/cards/Theme.h"
 #include "app/defaults/AppDefaults.h"
@@ -101,20 +102,33 @@ void writeHistory(const QString& root, int clips, int huge)
     db->save();
 }
 
-// Counts the frames the window has drawn (the render thread reports them).
+// Tells when the window has drawn a frame made after a given moment: the render thread notes the
+// newest mark at each synchronisation with the scene (the main thread waits meanwhile) and passes
+// it on when that frame is on screen.
 class FrameCounter {
 public:
     explicit FrameCounter(QQuickWindow& window)
     {
         QObject::connect(
-            &window, &QQuickWindow::frameSwapped, &window, [this] { frames_.fetch_add(1); }, Qt::DirectConnection);
+            &window, &QQuickWindow::afterSynchronizing, &window, [this] { synced_.store(marks_.load()); },
+            Qt::DirectConnection);
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window,
+            [this] {
+                shown_.store(synced_.load());
+                frames_.fetch_add(1);
+            },
+            Qt::DirectConnection);
     }
     int frames() const { return frames_.load(); }
+    // A new mark: frames synchronised from now on show what the scene holds now.
+    int mark() { return marks_.fetch_add(1) + 1; }
 
-    // Runs the event loop until a frame after `since` has been drawn; the milliseconds it took.
-    double waitForFrame(int since, const QElapsedTimer& clock) const
+    // Runs the event loop until a frame synchronised after `mark` has been drawn; the milliseconds
+    // since the clock started.
+    double waitForFrame(int mark, const QElapsedTimer& clock) const
     {
-        while (frames() <= since) {
+        while (shown_.load() < mark) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
             if (clock.elapsed() > 10000)
                 break;
@@ -123,6 +137,9 @@ public:
     }
 
 private:
+    std::atomic<int> marks_{0};
+    std::atomic<int> synced_{0};
+    std::atomic<int> shown_{0};
     std::atomic<int> frames_{0};
 };
 
@@ -147,13 +164,14 @@ int main(int argc, char** argv)
 {
     using namespace morvel;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_app_popup <clips> [huge]\n");
+        std::fprintf(stderr, "usage: bench_app_popup <clips> [huge] [keys|scroll]\n");
         return 2;
     }
     linkPopupModule();
     QApplication app(argc, argv);
     const int clips = std::atoi(argv[1]);
     const int huge = argc > 2 ? std::atoi(argv[2]) : 0;
+    const std::string only = argc > 3 ? argv[3] : "";
     {
         QFile load(QStringLiteral("/proc/loadavg"));
         load.open(QIODevice::ReadOnly);
@@ -216,31 +234,36 @@ int main(int argc, char** argv)
                                           QStringLiteral("shipping address"), QStringLiteral("budget7"),
                                           QStringLiteral("customer review")};
     std::vector<double> keystrokes;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 2 && only != "scroll"; ++round) {
         for (const QString& query : queries) {
             for (int length = 1; length <= query.size() * 2; ++length) {
                 const int shown = length <= query.size() ? length : query.size() * 2 - length;
-                const int since = frames.frames();
                 QElapsedTimer clock;
                 clock.start();
                 view.setSearchText(query.left(shown));
+                // The search runs off the main thread: the strip is updated when its result comes.
+                while (view.stripPending() && clock.elapsed() < 10000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
+                const int updated = frames.mark();
                 window.update();
-                keystrokes.push_back(frames.waitForFrame(since, clock));
+                keystrokes.push_back(frames.waitForFrame(updated, clock));
                 settle(30);
             }
         }
     }
-    report("keystroke to strip drawn", keystrokes);
+    if (!keystrokes.empty())
+        report("keystroke to strip drawn", keystrokes);
+    if (only == "keys")
+        return 0;
     view.setSearchText({});
     settle(500);
 
     // Wheel notches over the first few hundred cards.
     const auto scrollTo = [&](double x) {
-        const int since = frames.frames();
         QElapsedTimer clock;
         clock.start();
         strip->setProperty("contentX", x);
-        return frames.waitForFrame(since, clock);
+        return frames.waitForFrame(frames.mark(), clock);
     };
     std::vector<double> notches;
     for (int i = 1; i <= 1500; ++i)

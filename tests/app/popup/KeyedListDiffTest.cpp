@@ -89,6 +89,25 @@ TEST(KeyedListDiffTest, EveryPlanArrivesAtTheNewList)
     EXPECT_LT(resets, 20);
 }
 
+// A search that thins out a long list: its head is planned row by row, the rest goes and comes in
+// one step each, so the plan stays short whatever the length.
+TEST(KeyedListDiffTest, LongListsArePlannedAtTheirHead)
+{
+    std::mt19937 random(5);
+    std::vector<int> from(5000);
+    std::iota(from.begin(), from.end(), 0);
+    std::vector<int> to;
+    for (int key : from)
+        if (random() % 3 == 0 || key < 10)
+            to.push_back(key);
+    for (const auto& [a, b] : {std::pair{from, to}, std::pair{to, from}}) {
+        const auto steps = KeyedListDiff::plan(a, b);
+        ASSERT_TRUE(steps);
+        EXPECT_LE(steps->size(), KeyedListDiff::maxSteps + 2);
+        EXPECT_EQ(applied(a, b, *steps), b);
+    }
+}
+
 TEST(KeyedListDiffTest, AWholeReshuffleIsAReset)
 {
     std::vector<int> from(500);

@@ -37,6 +37,13 @@ protected:
     {
         PopupServices s(*store, settings, appState, helperTips, scheduler, searchIndex);
         s.calendar = [] { return Calendar::utc(); };
+        // The strip's searches run at once, or wait in `heldJobs` while `holdJobs` is set.
+        s.runOffMainThread = [this](std::function<void()> job) {
+            if (holdJobs)
+                heldJobs.push_back(std::move(job));
+            else
+                job();
+        };
         s.modifiers = [this] { return modifiers; };
         s.reduceMotion = [this] { return reduceMotion; };
         s.popupVisible = [this] { return popupVisible; };
@@ -159,6 +166,8 @@ protected:
     ClipSearchIndex searchIndex;
     std::unique_ptr<ClipboardPopupView> view;
 
+    bool holdJobs = false;
+    std::vector<std::function<void()>> heldJobs;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     bool reduceMotion = false;
     bool popupVisible = true;

@@ -117,6 +117,62 @@ TEST_F(PopupListsTest, TheStripFollowsTheStoreKeepingItsRows)
     EXPECT_EQ(value.item()->content.text(), "meeting notes for the quarter");
 }
 
+// Searches run off the main thread; only the newest keystroke's result reaches the strip, and a
+// change of the store shows at once, whatever search is on its way.
+TEST_F(PopupListsTest, OnlyTheNewestSearchReachesTheStrip)
+{
+    history();
+    auto& popup = makeView();
+    const auto everything = strip();
+    holdJobs = true;
+    popup.setSearchText(QStringLiteral("meeting"));
+    popup.setSearchText(QStringLiteral("budget"));
+    ASSERT_EQ(heldJobs.size(), 2u);
+    EXPECT_TRUE(popup.stripPending());
+    EXPECT_EQ(strip(), everything) << "nothing shows before its result";
+    heldJobs[1]();
+    EXPECT_EQ(strip(), std::vector<std::string>{"budget draft"});
+    EXPECT_FALSE(popup.stripPending());
+    heldJobs[0]();
+    EXPECT_EQ(strip(), std::vector<std::string>{"budget draft"}) << "a stale result is dropped";
+
+    heldJobs.clear();
+    popup.setSearchText(QStringLiteral("fresh"));
+    add("fresh copy");
+    EXPECT_EQ(strip(), std::vector<std::string>{"fresh copy"}) << "the store's change searched at once";
+    EXPECT_FALSE(popup.stripPending());
+    heldJobs.at(0)();
+    EXPECT_EQ(strip(), std::vector<std::string>{"fresh copy"});
+
+    heldJobs.clear();
+    popup.setSearchText(QStringLiteral("report"));
+    popup.categoryPillClicked(ClipCategory::text);
+    ASSERT_EQ(heldJobs.size(), 2u);
+    heldJobs[0]();
+    heldJobs[1]();
+    EXPECT_TRUE(strip().empty()) << "the search as the text pill filters it";
+}
+
+// Return, a digit or Select All right after a keystroke act on that keystroke's strip.
+TEST_F(PopupListsTest, KeysThatActOnTheStripWaitForItsSearch)
+{
+    history();
+    add("alpha one");
+    auto services = popupServices();
+    services.runOffMainThread = {};
+    ClipboardPopupView popup(services, false, 0);
+    popup.cameOnScreen();
+    popup.setSearchText(QStringLiteral("budget"));
+    popup.selectAll();
+    EXPECT_EQ(popup.selectionOrder(), std::vector<Uuid>{budget});
+    popup.setSearchText(QStringLiteral("alpha"));
+    popup.submitSearch();
+    EXPECT_EQ(clipboardText(), QStringLiteral("alpha one"));
+    popup.setSearchText(QStringLiteral("meeting"));
+    popup.digitPressed(1);
+    EXPECT_EQ(clipboardText(), QStringLiteral("meeting notes for the quarter"));
+}
+
 TEST_F(PopupListsTest, DerivedCountsAndCategories)
 {
     open();
