@@ -198,38 +198,55 @@ bool ClipboardMonitor::comesToPicture(const ClipboardSnapshot& snapshot)
     return !(rich && !trimmed.empty()) && !SVGRenderer::looksLikeSVG(trimmed);
 }
 
+bool ClipboardMonitor::comesToText(const ClipboardSnapshot& snapshot)
+{
+    if (snapshot.first(ClipboardTypes::svg()) || !filePaths(snapshot).isEmpty() || comesToPicture(snapshot))
+        return false;
+    const std::string trimmed(UnicodeText::trimmed(plainText(snapshot).text.toStdString()));
+    return !trimmed.empty() && !SVGRenderer::looksLikeSVG(trimmed);
+}
+
 void ClipboardMonitor::handleSoon(const ClipboardSnapshot& snapshot, const Source& source, Handled handled)
 {
     auto picture = std::make_shared<CopiedPicture>();
+    auto text = std::make_shared<std::optional<PreparedText>>();
     const long cc = snapshot.changeCount;
     QPointer<ClipboardMonitor> self(this);
-    auto finish = [self, cc, snapshot, source, picture, handled = std::move(handled)] {
+    auto finish = [self, cc, snapshot, source, picture, text, handled = std::move(handled)] {
         if (!self)
             return;
         self->reading_ = false;
         if (self->preparingFor_ == cc)
             self->preparingFor_.reset();
         std::optional<Uuid> kept;
-        const bool stored = self->handle(snapshot, source, *picture, kept);
+        const bool stored = self->handle(snapshot, source, *picture, *text, kept);
         handled(stored, kept);
     };
-    // Decoding, converting, comparing and writing a large picture takes a good part of a second.
-    if (services_.offMainThread && comesToPicture(snapshot)) {
+    // Decoding, converting, comparing and writing a large picture takes a good part of a second, and
+    // so does telling what a long text is (its kind, a secret in it, its tag).
+    const bool toPicture = services_.offMainThread && comesToPicture(snapshot);
+    const bool toText = services_.offMainThread && !toPicture && comesToText(snapshot);
+    if (toPicture || toText) {
         // No other copy is read, and the keeper serves nothing of this one, until it is handled.
         reading_ = true;
         preparingFor_ = cc;
-        services_.offMainThread(
-            [snapshot, picture, context = services_.store.pictureContext()] {
-                preparePicture(snapshot, context, *picture);
-            },
-            std::move(finish));
+        if (toPicture)
+            services_.offMainThread(
+                [snapshot, picture, context = services_.store.pictureContext()] {
+                    preparePicture(snapshot, context, *picture);
+                },
+                std::move(finish));
+        else
+            services_.offMainThread(
+                [snapshot, text] { text->emplace(PreparedText::prepare(plainText(snapshot).text.toStdString())); },
+                std::move(finish));
         return;
     }
     finish();
 }
 
 bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& source, CopiedPicture& picture,
-                              std::optional<Uuid>& kept)
+                              const std::optional<PreparedText>& preparedText, std::optional<Uuid>& kept)
 {
     ClipboardStore& store = services_.store;
     // What the store kept: the newest clip when the copy changed it (a new clip, or an older one
@@ -303,8 +320,9 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
     const auto html = asIs(snapshot.first(ClipboardTypes::html()));
     const bool rich = rtf || html;
     const bool hasText = plain.present && !trimmed.empty();
+    const PreparedText* analysis = preparedText ? &*preparedText : nullptr;
     if (rich && hasText) {
-        store.addText(text, rtf, html, name, bundleID);
+        store.addText(text, rtf, html, name, bundleID, analysis);
         return took(true, text);
     }
     // The picture, prepared here unless it was prepared off the main thread. A copy without one
@@ -318,7 +336,7 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
     if (picture.prepared && store.addImage(*picture.prepared, name, bundleID))
         return took(true);
     if (hasText) {
-        store.addText(text, std::nullopt, std::nullopt, name, bundleID);
+        store.addText(text, std::nullopt, std::nullopt, name, bundleID, analysis);
         return took(true, text);
     }
     return false;

@@ -5,6 +5,7 @@
 #include "app/store/DesktopSearchIndexer.h"
 #include "app/store/PinboardMeta.h"
 #include "app/store/PreparedPicture.h"
+#include "app/store/PreparedText.h"
 #include "app/store/StoreServices.h"
 #include "core/tips/FeaturesInUse.h"
 #include "app/store/TextDuplicateIndex.h"
@@ -94,9 +95,11 @@ public:
     static std::string formatByteCount(std::int64_t bytes);
 
     // Capture inserts.
-    // The rich forms are kept as they came: `rtf` the RTF bytes, `html` the HTML bytes.
+    // The rich forms are kept as they came: `rtf` the RTF bytes, `html` the HTML bytes. `prepared`:
+    // the text's analysis when it was made off the main thread.
     void addText(const std::string& text, const std::optional<std::string>& rtf, const std::optional<std::string>& html,
-                 const std::optional<std::string>& sourceApp, const std::optional<std::string>& sourceBundleID);
+                 const std::optional<std::string>& sourceApp, const std::optional<std::string>& sourceBundleID,
+                 const PreparedText* prepared = nullptr);
     void addSvg(const std::string& svg, const std::optional<std::string>& sourceApp,
                 const std::optional<std::string>& sourceBundleID);
     bool addImageData(const QByteArray& data, const std::optional<std::string>& sourceApp,

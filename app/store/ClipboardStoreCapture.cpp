@@ -4,11 +4,8 @@
 #include "app/store/thumbnails/PngEncoding.h"
 #include "core/base/Ascii.h"
 #include "core/base/UnicodeText.h"
-#include "core/colours/ColorNamer.h"
 #include "core/store/DuplicateClipPolicy.h"
-#include "core/secrets/SensitiveDataDetector.h"
 #include "core/images/SVGIconDetector.h"
-#include "core/search/TextTagClassifier.h"
 #include "platform/Scheduler.h"
 
 #include <QFile>
@@ -166,7 +163,7 @@ void ClipboardStore::maybePresentJot(const ClipItem& item, std::optional<Instant
 
 void ClipboardStore::addText(const std::string& text, const std::optional<std::string>& rtf,
                              const std::optional<std::string>& html, const std::optional<std::string>& sourceApp,
-                             const std::optional<std::string>& sourceBundleID)
+                             const std::optional<std::string>& sourceBundleID, const PreparedText* prepared)
 {
     if (UnicodeText::trimmed(text).empty())
         return;
@@ -178,7 +175,11 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
     if (handleDuplicate(sameTextIndex(text), fingerprint))
         return;
 
-    const auto finding = SensitiveDataDetector::detect(text);
+    // Worked out here unless it was made off the main thread for this very text.
+    std::optional<PreparedText> madeHere;
+    if (!prepared || prepared->text != text)
+        prepared = &madeHere.emplace(PreparedText::prepare(text));
+    const auto& finding = prepared->finding;
     if (finding && (!services_.blockSensitiveClips || services_.blockSensitiveClips())) {
         const QString kind = QString::fromStdString(finding->kind);
         log([kind] {
@@ -188,16 +189,16 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
         return;
     }
 
-    ClipItem item = newItem(ClipContent::makeText(text), ClipCategories::detectText(text), sourceApp, sourceBundleID);
+    ClipItem item = newItem(ClipContent::makeText(text), prepared->category, sourceApp, sourceBundleID);
     ClipDetails& details = item.editDetails();
     details.rtfData = rtf;
     details.htmlData = html;
     item.isSensitive = finding.has_value();
     if (item.category == ClipCategory::color) {
-        details.colorName = ColorNamer::name(text);
-        details.colorFamily = ColorNamer::family(text);
+        details.colorName = prepared->colorName;
+        details.colorFamily = prepared->colorFamily;
     }
-    details.smartTag = TextTagClassifier::classify(text);
+    details.smartTag = prepared->smartTag;
     const Uuid id = item.id;
     const bool sensitive = item.isSensitive;
     push(std::move(item));

@@ -4,7 +4,8 @@
 //   bench_app_capture <clips> <copies> [picture.png]
 // Prints, for text copies, the median and 95th percentile of the time from the copy to the clip
 // in the store and the longest stall of the main thread, beside the stalls of as many windows
-// without a copy (what the machine's load alone makes); then the same for the picture, if given.
+// without a copy (what the machine's load alone makes); then the same for a text of 1 MB, and for
+// the picture, if given.
 #include "app/capture/CaptureServices.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/defaults/AppDefaults.h"
@@ -167,6 +168,28 @@ int main(int argc, char** argv)
                 percentile(idleStalls, 1.0), percentile(idleStalls, 0.5),
                 std::count_if(idleStalls.begin(), idleStalls.end(), [](double ms) { return ms > 16; }), copies);
 
+    {
+        // A long text, as a log or a file's contents copied whole: 1 MB of lines.
+        std::string text;
+        for (int line = 0; text.size() < 1'000'000; ++line)
+            text += "line " + std::to_string(line) + ": request served in 12 ms, user=alice, status=ok\n";
+        const QString path = root.path() + "/long.txt";
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(text.c_str(), static_cast<qint64>(text.size()));
+        out.close();
+        stalls.reset();
+        QElapsedTimer since;
+        since.start();
+        copyWithXclip("UTF8_STRING", QFile::encodeName(path));
+        const bool stored = runUntil(
+            [&] { return !store.items().empty() && store.items().front().content.text().size() == text.size(); },
+            20000);
+        const double latency = since.nsecsElapsed() / 1e6;
+        runUntil([] { return false; }, 200);
+        std::printf("a text of %zu bytes: %s after %.0f ms, longest main-thread stall %.1f ms\n", text.size(),
+                    stored ? "stored" : "NOT stored", latency, stalls.longest());
+    }
     if (!picture.isEmpty()) {
         const std::size_t before = store.items().size();
         stalls.reset();

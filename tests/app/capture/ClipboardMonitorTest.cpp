@@ -187,8 +187,8 @@ TEST_F(ClipboardMonitorTest, TheChangeLineListsEachTypeWithItsSize)
                                           + " local change from Text Editor. types: UTF8_STRING(5B), text/html(0B)"));
 }
 
-// A copied picture is made ready on another thread; the copies after it wait their turn, and a
-// payload file that no clip takes is not left behind.
+// A copied picture, or a text's analysis, is made ready on another thread; the copies after it wait
+// their turn, and a payload file that no clip takes is not left behind.
 TEST_F(ClipboardMonitorTest, APictureIsPreparedElsewhereWhileLaterCopiesWait)
 {
     std::vector<std::pair<std::function<void()>, std::function<void()>>> handedOff;
@@ -226,6 +226,10 @@ TEST_F(ClipboardMonitorTest, APictureIsPreparedElsewhereWhileLaterCopiesWait)
     EXPECT_EQ(kinds(), std::vector<Kind>{Kind::image});
     EXPECT_TRUE(monitor->settled(first));
     scheduler.advance(ClipboardMonitor::pollInterval);
+    // The text's analysis is made elsewhere too.
+    ASSERT_EQ(handedOff.size(), 1u);
+    EXPECT_EQ(kinds(), std::vector<Kind>{Kind::image});
+    runHandedOff();
     EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::text, Kind::image}));
     EXPECT_EQ(payloads(), 1);
 
@@ -235,10 +239,12 @@ TEST_F(ClipboardMonitorTest, APictureIsPreparedElsewhereWhileLaterCopiesWait)
     EXPECT_EQ(store->items().size(), 2u);
     EXPECT_EQ(payloads(), 1);
 
-    // Rich text with a picture is text: its picture is not even prepared.
+    // Rich text with a picture is text: only the text is prepared, not the picture.
     copy({{"image/png", picture("PNG", 9, 9)}, {"text/html", "<p>caption</p>"}, {"UTF8_STRING", "caption"}});
-    EXPECT_TRUE(handedOff.empty());
+    ASSERT_EQ(handedOff.size(), 1u);
+    runHandedOff();
     EXPECT_EQ(kinds().front(), Kind::text);
+    EXPECT_EQ(payloads(), 1);
 
     // The watcher goes before its picture is ready: so does the picture's file.
     copy({{"image/jpeg", picture("JPEG", 12, 12)}});

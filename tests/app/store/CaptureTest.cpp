@@ -141,6 +141,20 @@ TEST_F(CaptureTest, ADeletedClipIsNotCapturedAgainUntilAnotherCapture)
     EXPECT_EQ(texts(), (std::vector<std::string>{"B", "A"}));
 }
 
+// The watcher has a text's analysis made off the main thread; it serves that text only.
+TEST_F(CaptureTest, AnAnalysisMadeElsewhereServesOnlyItsOwnText)
+{
+    PreparedText made = PreparedText::prepare("plain words");
+    made.finding = SensitiveDataDetector::Match{"token"};
+    store->addText("plain words", std::nullopt, std::nullopt, std::nullopt, std::nullopt, &made);
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_TRUE(hasLine(captureLines, "text looked sensitive (token) and blocking is on — not recorded"));
+
+    store->addText("other words", std::nullopt, std::nullopt, std::nullopt, std::nullopt, &made);
+    ASSERT_EQ(texts(), std::vector<std::string>{"other words"});
+    EXPECT_FALSE(store->items()[0].isSensitive);
+}
+
 TEST_F(CaptureTest, SensitiveTextIsBlockedOrHidden)
 {
     const std::string secret = "key AKIAIOSFODNN7EXAMPLQ";
