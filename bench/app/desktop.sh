@@ -19,3 +19,51 @@ trayer --edge top --align right --widthtype pixel --width 200 --height 24 >/dev/
 started+=($!)
 sleep 1
 export QT_QPA_PLATFORM=xcb
+
+# A window manager, for the benchmarks that activate windows.
+start_window_manager() {
+    openbox >/dev/null 2>&1 &
+    started+=($!)
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    echo "no window manager" >&2
+    return 1
+}
+
+# seeded_home <folder> <clips>: a home for morvel with a history of that many clips (made by
+# $seed, seed_store) and the diagnostics log on, in <folder>/.local/share/Morvel/diagnostics.log.
+seeded_home() {
+    local home=$1 clips=$2
+    mkdir -p "$home/run"
+    chmod 700 "$home/run"
+    "$seed" "$home/.local/share" "$home/.config" "$clips" >/dev/null
+    python3 - "$home/.config/Morvel/defaults.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+with open(path) as f:
+    defaults = json.load(f)
+defaults["captureDiagnostics"] = True
+with open(path, "w") as f:
+    json.dump(defaults, f)
+PY
+}
+
+# copyq_with_items <n>: CopyQ (when installed; false when not) in a home of its own, holding n
+# made-up items (at most 10,000, the most a CopyQ tab holds); `cq` runs a copyq command against
+# it and $copyq_env is its environment.
+copyq_with_items() {
+    command -v copyq >/dev/null || return 1
+    local chome=$work/copyq items=$(($1 < 10000 ? $1 : 10000))
+    mkdir -p "$chome/run"
+    chmod 700 "$chome/run"
+    copyq_env=(HOME="$chome" XDG_CONFIG_HOME="$chome/.config" XDG_DATA_HOME="$chome/.local/share"
+               XDG_RUNTIME_DIR="$chome/run")
+    cq >/dev/null 2>&1 &
+    started+=($!)
+    for _ in $(seq 100); do cq eval 'true' >/dev/null 2>&1 && break; sleep 0.1; done
+    cq config maxitems "$items" >/dev/null
+    cq eval "for (var i = 0; i < $items; ++i) add('clip number ' + i + ' with some text to show');" >/dev/null
+}
+cq() { env "${copyq_env[@]}" copyq "$@"; }
