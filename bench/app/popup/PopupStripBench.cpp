@@ -102,6 +102,14 @@ void writeHistory(const QString& root, int clips, int huge)
     db->save();
 }
 
+// A turn of the event loop as the application's own loop takes it: objects whose deletion was
+// deferred go too (without a running loop, processEvents() alone keeps them for good).
+void pump(int milliseconds)
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, milliseconds);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Tells when the window has drawn a frame made after a given moment: the render thread notes the
 // newest mark at each synchronisation with the scene (the main thread waits meanwhile) and passes
 // it on when that frame is on screen.
@@ -129,7 +137,7 @@ public:
     double waitForFrame(int mark, const QElapsedTimer& clock) const
     {
         while (shown_.load() < mark) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
+            pump(2);
             if (clock.elapsed() > 10000)
                 break;
         }
@@ -148,7 +156,7 @@ void settle(int milliseconds)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        pump(5);
 }
 
 void report(const char* what, const std::vector<double>& times)
@@ -243,7 +251,7 @@ int main(int argc, char** argv)
                 view.setSearchText(query.left(shown));
                 // The search runs off the main thread: the strip is updated when its result comes.
                 while (view.stripPending() && clock.elapsed() < 10000)
-                    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
+                    pump(2);
                 const int updated = frames.mark();
                 window.update();
                 keystrokes.push_back(frames.waitForFrame(updated, clock));
