@@ -9,7 +9,10 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <map>
+#include <mutex>
 
 namespace morvel {
 
@@ -113,18 +116,51 @@ void TextRecognizer::recognize(QImage image, std::function<void(Result)> complet
         std::move(completion));
 }
 
+// The bands of one picture, read side by side; the band that finishes last lays out the text.
+struct TextRecognizer::Batch {
+    QImage grey;
+    std::shared_ptr<std::atomic<bool>> cancelled;
+    std::function<void(Result)> deliver;
+    std::mutex mutex;
+    std::vector<MorvelOcrLine> lines;
+    bool finished = true;
+    std::size_t remaining = 0;
+
+    void read(Band band)
+    {
+        std::vector<MorvelOcrLine> found;
+        const bool done = !cancelled->load() && readBand(grey, band, *cancelled, found);
+        const std::lock_guard lock(mutex);
+        finished = finished && done;
+        lines.insert(lines.end(), found.begin(), found.end());
+        if (--remaining > 0)
+            return;
+        deliver(finished && !cancelled->load() ? laidOut(lines, grey.width(), grey.height()) : Result{});
+    }
+};
+
 void TextRecognizer::start(std::function<std::optional<QImage>()> picture, std::function<void(Result)> completion)
 {
     pool_.start([this, cancelled = cancelled_, picture = std::move(picture), completion = std::move(completion)] {
-        Result result;
-        if (!cancelled->load()) {
-            if (const auto image = picture())
-                result = recognizeNow(downsampled(*image), *cancelled);
+        const auto deliver = [this, completion](Result result) {
+            QMetaObject::invokeMethod(
+                this, [completion, result] { completion(result); }, Qt::QueuedConnection);
+        };
+        const auto image = cancelled->load() ? std::nullopt : picture();
+        if (!image || cancelled->load()) {
+            deliver({});
+            return;
         }
-        if (cancelled->load())
-            result = {};
-        QMetaObject::invokeMethod(
-            this, [completion, result] { completion(result); }, Qt::QueuedConnection);
+        auto batch = std::make_shared<Batch>();
+        batch->grey = greyscale(downsampled(*image));
+        batch->cancelled = cancelled;
+        batch->deliver = deliver;
+        const auto parts = bands(batch->grey);
+        batch->remaining = parts.size();
+        // The other band goes to the other worker, ahead of waiting pictures; this one reads the first.
+        for (std::size_t i = 1; i < parts.size(); ++i)
+            pool_.start([batch, band = parts[i]] { batch->read(band); }, 1);
+        batch->read(parts.front());
     });
 }
 
@@ -148,13 +184,8 @@ QImage TextRecognizer::downsampled(const QImage& image)
     return scaled.isNull() ? image : scaled;
 }
 
-TextRecognizer::Result TextRecognizer::recognizeNow(const QImage& image, const std::atomic<bool>& cancelled)
+QImage TextRecognizer::greyscale(const QImage& image)
 {
-    if (image.isNull())
-        return {};
-    const MorvelOcrRecognize recognize = loadedModule();
-    if (!recognize)
-        return {};
     // Transparent parts over white, so that dark text on nothing stays readable.
     QImage flat(image.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
@@ -162,17 +193,91 @@ TextRecognizer::Result TextRecognizer::recognizeNow(const QImage& image, const s
         QPainter painter(&flat);
         painter.drawImage(0, 0, image);
     }
-    const QImage grey = flat.convertToFormat(QImage::Format_Grayscale8);
+    return flat.convertToFormat(QImage::Format_Grayscale8);
+}
+
+std::vector<TextRecognizer::Band> TextRecognizer::bands(const QImage& grey)
+{
+    const int width = grey.width();
+    const int height = grey.height();
+    if (height < minSplitHeight || grey.format() != QImage::Format_Grayscale8)
+        return {{0, height}};
+    // Rows that cross a few edges at most (the borders of panels) are clear; more are text or a
+    // photograph. The cut goes through the middle of the tallest clear run in the middle third
+    // (nearest the middle among equals), as far from the lines above and below as it can be.
+    const int limit = std::max(4, width / 200);
+    const auto clear = [&](int y) {
+        const uchar* row = grey.constScanLine(y);
+        int edges = 0;
+        for (int x = 1; x < width && edges <= limit; ++x)
+            edges += std::abs(row[x] - row[x - 1]) > 48;
+        return edges <= limit;
+    };
+    const int first = height / 3;
+    const int last = height - height / 3;
+    int cut = -1;
+    int tallest = 0;
+    for (int y = first; y < last;) {
+        if (!clear(y)) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < last && clear(end))
+            ++end;
+        const int centre = (y + end) / 2;
+        if (end - y > tallest || (end - y == tallest && std::abs(centre - height / 2) < std::abs(cut - height / 2))) {
+            tallest = end - y;
+            cut = centre;
+        }
+        y = end;
+    }
+    if (cut < 0)
+        return {{0, height}};
+    return {{0, cut}, {cut, height}};
+}
+
+bool TextRecognizer::readBand(const QImage& grey, Band band, const std::atomic<bool>& cancelled,
+                              std::vector<MorvelOcrLine>& lines)
+{
+    const MorvelOcrRecognize recognize = loadedModule();
+    if (!recognize || band.bottom <= band.top)
+        return false;
+    const QImage part = band.top == 0 && band.bottom == grey.height()
+                            ? grey
+                            : grey.copy(0, band.top, grey.width(), band.bottom - band.top);
     const QByteArray path = dataPath().toLocal8Bit();
-    MorvelOcrRequest request{&grey, path.constData(), languageString().c_str(), &cancelled, deadlineMilliseconds};
-    std::vector<MorvelOcrLine> lines;
-    // Work that did not finish says nothing about the picture: it is tried again later.
-    if (!recognize(&request, &lines))
-        return {};
-    std::string text = OCRTextLayout::assemble(fragments(lines, grey.width(), grey.height()));
+    MorvelOcrRequest request{&part, path.constData(), languageString().c_str(), &cancelled, deadlineMilliseconds};
+    std::vector<MorvelOcrLine> found;
+    if (!recognize(&request, &found))
+        return false;
+    for (auto& line : found) {
+        line.top += band.top;
+        line.bottom += band.top;
+        lines.push_back(std::move(line));
+    }
+    return true;
+}
+
+TextRecognizer::Result TextRecognizer::laidOut(const std::vector<MorvelOcrLine>& lines, int width, int height)
+{
+    std::string text = OCRTextLayout::assemble(fragments(lines, width, height));
     if (text.empty())
         return {true, std::nullopt};
     return {true, std::move(text)};
+}
+
+TextRecognizer::Result TextRecognizer::recognizeNow(const QImage& image, const std::atomic<bool>& cancelled)
+{
+    if (image.isNull())
+        return {};
+    const QImage grey = greyscale(image);
+    std::vector<MorvelOcrLine> lines;
+    // Work that did not finish says nothing about the picture: it is tried again later.
+    for (const Band band : bands(grey))
+        if (!readBand(grey, band, cancelled, lines))
+            return {};
+    return laidOut(lines, grey.width(), grey.height());
 }
 
 std::vector<OCRTextLayout::Fragment> TextRecognizer::fragments(const std::vector<MorvelOcrLine>& lines, int width,

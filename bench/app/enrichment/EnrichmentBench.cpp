@@ -58,19 +58,34 @@ long peakResidentKilobytes()
     return 0;
 }
 
+// As the store asks: on the recogniser's two workers, a screenshot cut in two bands read side by side.
 void BM_RecognizeScreenshot(benchmark::State& state)
 {
     const QImage picture = screenshot();
-    const std::atomic<bool> cancelled{false};
+    TextRecognizer recognizer;
     std::size_t characters = 0;
     for (auto _ : state) {
-        const auto result = TextRecognizer::recognizeNow(TextRecognizer::downsampled(picture), cancelled);
-        characters = result.text ? result.text->size() : 0;
+        std::optional<TextRecognizer::Result> answer;
+        recognizer.recognize(picture, [&](TextRecognizer::Result result) { answer = std::move(result); });
+        while (!answer)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        characters = answer->text ? answer->text->size() : 0;
     }
     state.counters["characters"] = static_cast<double>(characters);
+    state.counters["bands"] = static_cast<double>(TextRecognizer::bands(TextRecognizer::greyscale(picture)).size());
     state.counters["peak_MB"] = static_cast<double>(peakResidentKilobytes()) / 1024.0;
 }
-BENCHMARK(BM_RecognizeScreenshot)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RecognizeScreenshot)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The same on one thread, both bands one after the other.
+void BM_RecognizeScreenshotOnOneThread(benchmark::State& state)
+{
+    const QImage picture = screenshot();
+    const std::atomic<bool> cancelled{false};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextRecognizer::recognizeNow(TextRecognizer::downsampled(picture), cancelled));
+}
+BENCHMARK(BM_RecognizeScreenshotOnOneThread)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The capture of a screenshot returns before its text is recognised, which follows in the background.
 void BM_CaptureScreenshotWithRecognition(benchmark::State& state)

@@ -213,6 +213,42 @@ TEST_F(TextRecognizerTest, CancelledWorkAnswersUnreadable)
     EXPECT_TRUE(results[1].readable);
 }
 
+TEST_F(TextRecognizerTest, ATallPictureIsReadInTwoBandsCutBetweenLines)
+{
+    QStringList page{"-size", "1000x700", "xc:white", "-font", "DejaVu-Sans", "-pointsize", "28", "-fill", "black"};
+    const std::vector<std::string> lines{"Harbour ferry timetable", "Morning boats leave early", "Evening boats return",
+                                         "Tickets sold aboard", "Bicycles travel free"};
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        page << "-annotate" << QString("+40+%1").arg(90 + 130 * i) << QString::fromStdString(lines[i]);
+    const QString tall = render(path("tall.png"), page);
+    const QImage grey = TextRecognizer::greyscale(QImage(tall));
+    const auto bands = TextRecognizer::bands(grey);
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands.front().top, 0);
+    EXPECT_EQ(bands.front().bottom, bands.back().top);
+    EXPECT_EQ(bands.back().bottom, 700);
+    // In the middle of the gap between the third line (baseline 350) and the fourth (capitals from 460).
+    EXPECT_GT(bands.front().bottom, 380);
+    EXPECT_LT(bands.front().bottom, 440);
+
+    TextRecognizer recognizer;
+    std::optional<TextRecognizer::Result> result;
+    recognizer.recognize(tall, [&](const TextRecognizer::Result& r) { result = r; });
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->text);
+    // Every line once, in order (the gaps between them read as paragraphs).
+    std::string expected;
+    for (const auto& line : lines)
+        expected += (expected.empty() ? "" : "\n\n") + line;
+    EXPECT_EQ(*result->text, expected);
+
+    // Short pictures, and pictures whose every middle row crosses something, stay whole.
+    const QImage stripes =
+        TextRecognizer::greyscale(QImage(render(path("stripes.png"), {"-size", "1000x700", "pattern:verticalsaw"})));
+    EXPECT_EQ(TextRecognizer::bands(stripes), (std::vector<TextRecognizer::Band>{{0, 700}}));
+    EXPECT_EQ(TextRecognizer::bands(grey.copy(0, 0, 1000, 500)), (std::vector<TextRecognizer::Band>{{0, 500}}));
+}
+
 class EnrichmentTest : public StoreFixture {
 protected:
     const ClipItem* clip(const Uuid& id) const
