@@ -4,7 +4,9 @@
 #include "core/base/SearchFold.h"
 #include "core/base/UnicodeText.h"
 
+#include <unicode/uchar.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <map>
@@ -194,7 +196,33 @@ std::string TextCardExcerpt::opening(std::string_view text, int maxCharacters)
     return tidy(UnicodeText::graphemePrefix(text, 2 * limit), maxCharacters);
 }
 
-int TextCardExcerpt::wordCount(std::string_view text) { return static_cast<int>(whiteSpaceSeparated(text).size()); }
+// Words are runs of characters that do not start with white space. Read scalar by scalar they are
+// the same runs, unless a character joins a white-space scalar to a mark after it (a space and a
+// combining accent) or to a prepended mark before it: such texts are split into characters.
+int TextCardExcerpt::wordCount(std::string_view text)
+{
+    int words = 0;
+    bool inWord = false;
+    bool afterJoinableSpace = false;
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(text.data(), i, length, c);
+        const auto kind = static_cast<UGraphemeClusterBreak>(u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK));
+        const bool joinsBefore = kind == U_GCB_EXTEND || kind == U_GCB_SPACING_MARK || kind == U_GCB_ZWJ;
+        if (c < 0 || kind == U_GCB_PREPEND || (afterJoinableSpace && joinsBefore))
+            return static_cast<int>(whiteSpaceSeparated(text).size());
+        const bool space = UnicodeText::isWhiteSpace(c);
+        afterJoinableSpace = space && kind != U_GCB_CONTROL && kind != U_GCB_CR && kind != U_GCB_LF;
+        if (space) {
+            inWord = false;
+        } else if (!inWord) {
+            inWord = true;
+            ++words;
+        }
+    }
+    return words;
+}
 
 std::optional<std::string> TextCardExcerpt::lengthLabel(std::string_view text, const std::string& locale)
 {

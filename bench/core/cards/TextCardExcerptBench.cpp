@@ -31,5 +31,14 @@ void highlightOfLongText(benchmark::State& state)
 }
 BENCHMARK(highlightOfLongText)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The type pill of every text card counts the words of the whole text.
+void lengthLabelOfLongText(benchmark::State& state)
+{
+    const std::string text = longText(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextCardExcerpt::lengthLabel(text, "en_US"));
+}
+BENCHMARK(lengthLabelOfLongText)->Arg(800)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
 }
 }

@@ -55,7 +55,16 @@ TEST(TextCardExcerptTest, WordCountAndLengthLabel)
     struct Case {
         const char* text;
         int words;
-    } cases[] = {{"", 0}, {" \n\t", 0}, {"one", 1}, {" one  two\nthree\u00A0four ", 4}, {"a\r\nb", 2}};
+    } cases[] = {{"", 0},
+                 {" \n\t", 0},
+                 {"one", 1},
+                 {" one  two\nthree\u00A0four ", 4},
+                 {"a\r\nb", 2},
+                 // A mark after a space belongs to the space; a space after a prepended mark to the word.
+                 {"a \u0301b", 2},
+                 {"a\t\u0301b", 2},
+                 {"\u0600 a", 1},
+                 {"x\u200D y", 2}};
     for (const auto& c : cases)
         EXPECT_EQ(TextCardExcerpt::wordCount(c.text), c.words) << c.text;
 
