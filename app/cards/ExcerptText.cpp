@@ -73,6 +73,8 @@ void ExcerptText::setViewportY(double y)
     if (y == viewportY_)
         return;
     viewportY_ = y;
+    if (needsMore())
+        polish();
     update();
     emit viewportChanged();
 }
@@ -82,6 +84,8 @@ void ExcerptText::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != laidOutWidth_)
         relayout();
+    else if (needsMore())
+        polish();
 }
 
 void ExcerptText::componentComplete()
@@ -103,12 +107,16 @@ void ExcerptText::updatePolish()
 {
     if (dirty_)
         layOut();
+    else if (needsMore())
+        extendTo(wantedBottom());
 }
 
 void ExcerptText::ensureLaidOut()
 {
     if (dirty_)
         layOut();
+    else if (needsMore())
+        extendTo(wantedBottom());
 }
 
 void ExcerptText::layOut()
@@ -142,22 +150,42 @@ void ExcerptText::layOut()
     layout_->setTextOption(option);
     layout_->setFormats(formats);
     layout_->setCacheEnabled(true);
-    const double width = std::max(1.0, this->width());
-    double y = 0;
-    int lines = 0;
     layout_->beginLayout();
-    while (maximumLineCount_ <= 0 || lines < maximumLineCount_) {
-        QTextLine line = layout_->createLine();
-        if (!line.isValid())
+    open_ = true;
+    laidBottom_ = 0;
+    lineCount_ = 0;
+    extendTo(wantedBottom());
+}
+
+void ExcerptText::extendTo(double bottom)
+{
+    const double width = std::max(1.0, this->width());
+    const bool limited = maximumLineCount_ > 0;
+    while (open_ && (limited || laidBottom_ < bottom || lineCount_ == 0)) {
+        if (limited && lineCount_ >= maximumLineCount_) {
+            open_ = false;
             break;
+        }
+        QTextLine line = layout_->createLine();
+        if (!line.isValid()) {
+            open_ = false;
+            break;
+        }
         line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        ++lines;
+        line.setPosition(QPointF(0, laidBottom_));
+        laidBottom_ += line.height();
+        ++lineCount_;
     }
-    layout_->endLayout();
-    lineCount_ = lines;
-    setImplicitHeight(std::ceil(y));
+    double height = laidBottom_;
+    if (open_) {
+        // The rest is taken to wrap like the lines so far.
+        const QTextLine last = layout_->lineAt(lineCount_ - 1);
+        const double done = std::max(1, last.textStart() + last.textLength());
+        height = laidBottom_ * static_cast<double>(layout_->text().size()) / done;
+    } else {
+        layout_->endLayout();
+    }
+    setImplicitHeight(std::ceil(height));
     update();
     emit laidOut();
 }

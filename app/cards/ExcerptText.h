@@ -14,8 +14,10 @@ namespace morvel {
 // `maximumLineCount` lines (0: all). QML's own Text has no marker and its rich text ignores the
 // line limit, and neither may read markup from a clip's text. The item paints the lines that meet
 // its own rectangle from `viewportY` down, so a long text scrolls under a Flickable without a
-// texture of its whole height; implicitHeight is the height of all laid-out lines. The layout is
-// made before the next frame once the runs, the style or the width changed.
+// texture of its whole height. The layout is made before the next frame once the runs, the style
+// or the width changed. A text without a line limit is laid out only as far as a screen below
+// what is seen, and further as the viewport moves down; until its last line is laid out,
+// implicitHeight is estimated from the lines so far.
 class ExcerptText : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -61,6 +63,10 @@ protected:
 private:
     void relayout();  // asks for a layout before the next frame
     void layOut();
+    // Lays out lines until they reach `bottom` (all of them with a line limit).
+    void extendTo(double bottom);
+    double wantedBottom() const { return viewportY_ + 2 * std::max(height(), 1.0); }
+    bool needsMore() const { return open_ && laidBottom_ < wantedBottom(); }
 
     StyledRuns runs_;
     QColor color_ = Qt::black;
@@ -71,6 +77,8 @@ private:
     double viewportY_ = 0;
     double laidOutWidth_ = -1;
     bool dirty_ = true;
+    bool open_ = false;  // lines remain to be laid out
+    double laidBottom_ = 0;
     std::unique_ptr<QTextLayout> layout_;
 };
 

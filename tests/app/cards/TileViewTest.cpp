@@ -41,6 +41,36 @@ protected:
     }
 };
 
+TEST_F(TileViewTest, AnExpandedLongTextIsLaidOutAsFarAsItIsSeen)
+{
+    std::string text;
+    for (int i = 0; text.size() < 20000; ++i)
+        text += "Line " + std::to_string(i) + " of a long text that wraps on the card.\n";
+    auto view = show(textClip(text), "isExpanded: true");
+    auto* full = view->rootObject()->findChild<ExcerptText*>();
+    ASSERT_TRUE(full);
+    full->ensureLaidOut();
+    // Two screens' worth of lines, and a height estimated for the whole text.
+    const int first = full->lineCount();
+    EXPECT_GT(first, 5);
+    EXPECT_LT(first, 60);
+    EXPECT_GT(full->implicitHeight(), 400 * 14);
+
+    // Scrolled to the end, the lines down there are laid out, and then the height is exact.
+    QQuickItem* flick = nullptr;
+    for (auto* item : view->rootObject()->findChildren<QQuickItem*>())
+        if (item->inherits("QQuickFlickable"))
+            flick = item;
+    ASSERT_TRUE(flick);
+    for (int round = 0; round < 20; ++round) {
+        flick->setProperty("contentY", flick->property("contentHeight").toDouble() - flick->height());
+        full->ensureLaidOut();
+    }
+    EXPECT_GT(full->lineCount(), 400);
+    EXPECT_EQ(flick->property("contentHeight").toDouble(), full->implicitHeight() + 40);
+    EXPECT_LE(full->viewportY() + full->height(), full->implicitHeight() + 10);
+}
+
 TEST_F(TileViewTest, ATextCardShowsItsExcerptUnderTheMargin)
 {
     auto view = show(textClip("Meeting notes\nBring the slides\nRoom 4"));
