@@ -37,6 +37,9 @@ Rectangle {
                 searchQuery: modelData.search ? gallery.searchQuery : ""
                 isMultiSelect: modelData.multi === true
                 selectionIndex: modelData.selected ? 2 : 0
+                showsHoverControls: modelData.controls === true
+                showsHoverRemove: modelData.controls === true
+                isExpanded: modelData.expanded === true
                 rotation: gallery.galleryTheme.tileTilt(index, gallery.galleryClips.length)
                 antialiasing: true
             }

@@ -1,6 +1,7 @@
 #include "tests/app/cards/CardsFixture.h"
 
 #include "app/cards/ClipValue.h"
+#include "app/cards/ExcerptText.h"
 #include "app/cards/RoundedPicture.h"
 
 #include <QDir>
@@ -123,13 +124,35 @@ protected:
         ClipItem secret = made(textClip("password: correct horse battery staple"));
         secret.isSensitive = true;
         ClipItem chosen = made(textClip("Second of the selected clips, chosen for pasting in order."));
+        ClipItem notes = made(fileClip(
+            ClipContent::makeFile(writeFile(store->fileDirectory(), "txt", "Shopping\n- bread\n- milk\n"), "list.txt"),
+            ClipCategory::file));
+        ClipItem mail = made(textClip("anna.berg@example.org"));
+        mail.editDetails().smartTag = std::string("Email");
+        ClipItem rgb = made(textClip("rgb(46, 204, 113)", ClipCategory::color));
+        ClipItem hovered = made(textClip("TODO: rename the export button before the review."));
+        std::string minutes;
+        for (int i = 1; minutes.size() < 20000; ++i)
+            minutes += std::to_string(i) + ". The review moved to Thursday; bring the slides and the budget.\n";
+        ClipItem expanded = made(textClip(minutes));
 
-        return {entry(text),   entry(search, "search"),
-                entry(link),   entry(preview),
-                entry(colour), entry(picture),
-                entry(svg),    entry(icon),
-                entry(video),  entry(pdf),
-                entry(secret), entry(chosen, "selected")};
+        return {entry(text),
+                entry(search, "search"),
+                entry(link),
+                entry(preview),
+                entry(colour),
+                entry(picture),
+                entry(svg),
+                entry(icon),
+                entry(video),
+                entry(pdf),
+                entry(secret),
+                entry(chosen, "selected"),
+                entry(notes),
+                entry(mail),
+                entry(rgb),
+                entry(hovered, "controls"),
+                entry(expanded, "expanded")};
     }
 
     // Waits until every picture and symbol of the view has arrived.
@@ -140,12 +163,17 @@ protected:
         while (clock.elapsed() < 30000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             bool waiting = false;
-            const auto items = view.rootObject()->findChildren<QQuickItem*>();
+            QList<QQuickItem*> items = view.rootObject()->childItems();
+            for (qsizetype i = 0; i < items.size(); ++i)
+                items += items[i]->childItems();
             for (QQuickItem* item : items) {
                 if (auto* picture = qobject_cast<RoundedPicture*>(item))
                     waiting |= !picture->source().isEmpty() && !picture->loaded() && picture->isVisible();
                 else if (item->inherits("QQuickImage"))
                     waiting |= item->property("status").toInt() == 2;  // Image.Loading
+                // The expanded text fades in.
+                else if (qobject_cast<ExcerptText*>(item) && item->parentItem())
+                    waiting |= item->parentItem()->opacity() < 1;
             }
             if (!waiting)
                 return true;

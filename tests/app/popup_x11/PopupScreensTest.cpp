@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPdfWriter>
@@ -78,6 +79,8 @@ protected:
                  "LIMIT 50;",
                  "Terminal"));
         copy("+49 30 1234 5678", "Contacts");
+        store->addFile(textFile(), std::string("Files"), std::nullopt);
+        scheduler.advance(240);
         store->addImageData(artwork(), std::string("Image Viewer"), std::nullopt);
         scheduler.advance(240);
         recipes.push_back(store->items().front().id);
@@ -133,6 +136,15 @@ protected:
         QPainter painter(&writer);
         painter.fillRect(QRect(600, 1900, 7000, 300), QColor(60, 120, 200));
         painter.fillRect(QRect(600, 2400, 5000, 300), QColor(250, 160, 60));
+        return path;
+    }
+
+    QString textFile() const
+    {
+        const QString path = temporary("Packing list.txt");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("Passport\nCharger\nRain jacket\nBooks for the train\n");
         return path;
     }
 
@@ -268,7 +280,7 @@ TEST_F(PopupScreensTest, AWeekOfWork)
     QQuickItem* item = showPopup(popup);
     ASSERT_TRUE(item);
     // (The second copy of the picture is the first one again.)
-    EXPECT_EQ(popup.filteredModel()->count(), 33);
+    EXPECT_EQ(popup.filteredModel()->count(), 34);
 
     QObject* strip = item->findChild<QObject*>(QStringLiteral("clipStrip"));
     ASSERT_TRUE(strip);
