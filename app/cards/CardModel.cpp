@@ -35,8 +35,8 @@ CardModel::~CardModel()
 
 void CardModel::componentComplete()
 {
-    if (!services_)
-        setServices(CardServices::of(this));
+    creating_ = false;
+    setServices(services_ ? services_.data() : CardServices::of(this));
 }
 
 void CardModel::setServices(CardServices* services)
@@ -164,6 +164,8 @@ void CardModel::setSearchQuery(const QString& query)
 // The texts of a text clip's faces depend on the clip and the search only.
 void CardModel::updateText()
 {
+    if (creating_)
+        return;
     const ClipItem* clip = item();
     fullText_.reset();
     excerpt_ = clip && clip->content.isText() && (face_ == CardFace::text || face_ == CardFace::expandedText)
@@ -268,7 +270,9 @@ void CardModel::rebuild()
             sourceIcon_ = source("appicon", *clip->details().sourceBundleID);
         }
     }
-    typePillLabel_ = CardLabels::typePillLabel(*clip, services_ ? services_->locale() : std::string("en_US"));
+    // The texts wait until QML has set every property (the services come last).
+    if (!creating_)
+        typePillLabel_ = CardLabels::typePillLabel(*clip, services_ ? services_->locale() : std::string("en_US"));
     updateText();
     emit contentChanged();
 }

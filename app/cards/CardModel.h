@@ -91,7 +91,7 @@ public:
     explicit CardModel(QObject* parent = nullptr);
     ~CardModel() override;
 
-    void classBegin() override {}
+    void classBegin() override { creating_ = true; }
     void componentComplete() override;
     // Outside QML (tests, benchmarks) the services come in here.
     void setServices(CardServices* services);
@@ -231,6 +231,7 @@ private:
     std::optional<std::string> ocrText_;
     QString loadedFor_;
     bool coachArmed_ = false;
+    bool creating_ = false;  // QML sets the properties one by one
     Scheduler::Token coachTimer_ = 0;
 };
 
