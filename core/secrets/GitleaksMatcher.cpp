@@ -25,7 +25,7 @@ GitleaksMatcher::CompiledAllowlist compile(const GitleaksConfig::Allowlist& allo
     std::vector<std::string> patterns;
     for (const auto& pattern : allowlist.regexes) {
         if (joined && !patterns.empty())
-            patterns.back() += "|" + GoPattern::asIcu(pattern);
+            patterns.back().append("|").append(GoPattern::asIcu(pattern));
         else
             patterns.push_back(GoPattern::asIcu(pattern));
     }

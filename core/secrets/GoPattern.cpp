@@ -7,22 +7,31 @@ namespace {
 constexpr std::string_view kWord = "0-9A-Za-z_";
 constexpr std::string_view kSpace = "\\t\\n\\f\\r ";
 
+// "[" or "[^" with the set and "]". Appended, not built with operator+: GCC 12 at -O3 warns falsely
+// on "literal" + std::string.
+std::string bracketed(std::string_view opening, std::string_view set)
+{
+    std::string out(opening);
+    out.append(set).append("]");
+    return out;
+}
+
 // The class an escape stands for, as an ICU set; nothing for other escapes.
 std::string classFor(char escape)
 {
     switch (escape) {
     case 'w':
-        return "[" + std::string(kWord) + "]";
+        return bracketed("[", kWord);
     case 'W':
-        return "[^" + std::string(kWord) + "]";
+        return bracketed("[^", kWord);
     case 'd':
         return "[0-9]";
     case 'D':
         return "[^0-9]";
     case 's':
-        return "[" + std::string(kSpace) + "]";
+        return bracketed("[", kSpace);
     case 'S':
-        return "[^" + std::string(kSpace) + "]";
+        return bracketed("[^", kSpace);
     default:
         return {};
     }
@@ -31,7 +40,7 @@ std::string classFor(char escape)
 // Go's word boundary compares ASCII word characters whatever the case flag.
 std::string boundary(bool at)
 {
-    const std::string word = "[" + std::string(kWord) + "]";
+    const std::string word = bracketed("[", kWord);
     return at ? "(?-i:(?<=" + word + ")(?!" + word + ")|(?<!" + word + ")(?=" + word + "))"
               : "(?-i:(?<=" + word + ")(?=" + word + ")|(?<!" + word + ")(?!" + word + "))";
 }
