@@ -8,6 +8,7 @@
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryClipboard.h"
 #include "platform/testing/MemoryDefaultsFile.h"
+#include "platform/testing/PrivateXServer.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -20,12 +21,9 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 // Scrolls a strip of 100,000 clips (texts, links, colours, pictures) from end to end under Xvfb
@@ -177,29 +175,8 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
+    const morvel::PrivateXServer server("1600x900x24");
+    if (!server.started())
         return 1;
-    const pid_t xvfb = fork();
-    if (xvfb == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x900x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty())
-        return 1;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    const int result = morvel::run(argc, argv);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    return result;
+    return morvel::run(argc, argv);
 }

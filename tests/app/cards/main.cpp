@@ -1,6 +1,7 @@
 #include "app/cards/module/CardsModule.h"
 
 #include <QApplication>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 // Card models and views under the offscreen platform; the tooltips and menus need widgets.
@@ -12,5 +13,13 @@ int main(int argc, char** argv)
     morvel::linkCardsModule();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Qt Quick frees the textures of pictures that went away at its next frame. One more frame, so
+    // that those of the last test's view do not outlive the program.
+    {
+        QQuickWindow last;
+        last.resize(1, 1);
+        last.grabWindow();
+    }
+    return result;
 }

@@ -1,47 +1,16 @@
-#include <QGuiApplication>
-#include <csignal>
-#include <cstdio>
-#include <gtest/gtest.h>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/testing/PrivateXServer.h"
 
-// These tests own an X server: Xvfb picks a free display and reports it on a pipe.
+#include <QGuiApplication>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+// These tests own an X server.
 int main(int argc, char** argv)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
+    const morvel::PrivateXServer server("800x600x24");
+    if (!server.started())
         return 1;
-    const pid_t xvfb = fork();
-    if (xvfb == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    // Xvfb writes the number and the line break in two writes and stops if the pipe is closed
-    // between them: read the whole line.
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    const std::string name = ":" + number;
-    setenv("DISPLAY", name.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    int result;
-    {
-        QGuiApplication app(argc, argv);
-        ::testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    return result;
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

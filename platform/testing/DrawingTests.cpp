@@ -1,0 +1,25 @@
+#include "platform/testing/DrawingTests.h"
+
+#include "platform/testing/LeakCheck.h"
+#include "platform/testing/PrivateXServer.h"
+
+#include <QApplication>
+#include <cstdlib>
+
+namespace morvel {
+
+int runDrawingTests(int& argc, char** argv, const std::function<int()>& tests)
+{
+    const PrivateXServer server("1920x1200x24");
+    if (!server.started())
+        return 1;
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    setenv("TZ", "UTC", 1);
+    setenv("QT_SCALE_FACTOR", "1", 1);
+    QApplication app(argc, argv);
+    const int result = tests();
+    checkLeaksNow();
+    return result;
+}
+
+}
