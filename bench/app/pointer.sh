@@ -10,26 +10,8 @@ seconds=${1:-10}
 morvel=$build/app/morvel probe=$build/bench/xprobe
 for program in "$morvel" "$probe"; do [[ -x $program ]] || { echo "pointer: $program is not built" >&2; exit 1; }; done
 
-work=$(mktemp -d)
-started=()
-cleanup() {
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-started+=($!)
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-eval "$(dbus-launch --sh-syntax)"
-started+=("$DBUS_SESSION_BUS_PID")
-openbox >/dev/null 2>&1 &
-started+=($!)
-trayer --edge top --align right --widthtype pixel --width 200 --height 24 >/dev/null 2>&1 &
-started+=($!)
-export QT_QPA_PLATFORM=xcb
-sleep 1
+source "$root/bench/app/desktop.sh"
+start_window_manager
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 home=$work/home
