@@ -22,7 +22,7 @@ wait_for 20 test -s "$displayfile" || fail "Xvfb did not start"
 export DISPLAY=":$(tr -d '[:space:]' <"$displayfile")"
 openbox >/dev/null 2>&1 &
 pids+=($!)
-wait_for 20 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" || fail "no window manager"
+wait_for 60 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" || fail "no window manager"
 export QT_QPA_PLATFORM=xcb
 eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
