@@ -1,26 +1,16 @@
 #include "StoreFixture.h"
+#include "tests/platform/WaitUntil.h"
 #include "app/store/desktopsearch/DesktopSearchDatabase.h"
 #include "app/store/desktopsearch/DesktopSearchProvider.h"
 
 #include <QDBusConnection>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <sqlite3.h>
 
 namespace morvel::testing {
 namespace {
 
-bool waitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 30000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+bool waitFor(const std::function<bool()>& condition) { return waitUntil(condition, 30000); }
 
 class DesktopSearchDatabaseTest : public ::testing::Test {
 protected:

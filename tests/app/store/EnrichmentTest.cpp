@@ -1,9 +1,9 @@
 #include "StoreFixture.h"
+#include "tests/platform/WaitUntil.h"
 #include "app/store/ClipSearch.h"
 #include "app/store/enrichment/OcrModule.h"
 #include "core/sync/SyncClipSnapshot.h"
 
-#include <QElapsedTimer>
 #include <QImageReader>
 #include <QProcess>
 
@@ -39,17 +39,7 @@ QByteArray bytesOf(const QString& path)
 
 // Runs the event loop until the condition holds or 300 s have passed (recognition is slow on a
 // loaded machine).
-bool waitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 300000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+bool waitFor(const std::function<bool()>& condition) { return waitUntil(condition, 300000); }
 
 TextRecognizer::Result recognizeFile(const QString& path)
 {

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "tests/platform/WaitUntil.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -11,14 +12,7 @@ namespace {
 
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 30000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return waitUntil(condition, milliseconds);
 }
 
 // A local HTTP server: each path answers with a fixed response (status line, headers and body,
