@@ -38,7 +38,7 @@ Rectangle {
             Item {
                 width: 92; height: 92
                 visible: view.appIcon !== ""
-                Image { anchors.centerIn: parent; width: 80; height: 80; source: view.appIcon; smooth: true; mipmap: true }
+                Image { anchors.centerIn: parent; width: 80; height: 80; source: view.appIcon; cache: false; smooth: true; mipmap: true }
             }
             Item {
                 width: 92; height: 92
@@ -56,7 +56,7 @@ Rectangle {
             }
             Item {
                 width: 92; height: 92
-                Image { anchors.centerIn: parent; width: 92; height: 92; source: view.folderIcon; smooth: true; mipmap: true }
+                Image { anchors.centerIn: parent; width: 92; height: 92; source: view.folderIcon; cache: false; smooth: true; mipmap: true }
             }
 
             // Back and forth for as long as the prompt shows.

@@ -1,4 +1,5 @@
 #include "app/cards/module/CardsModule.h"
+#include "tests/app/LastFrame.h"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -14,12 +15,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    // Qt Quick frees the textures of pictures that went away at its next frame. One more frame, so
-    // that those of the last test's view do not outlive the program.
-    {
-        QQuickWindow last;
-        last.resize(1, 1);
-        last.grabWindow();
-    }
+    morvel::testing::drawOneMoreFrame();
     return result;
 }

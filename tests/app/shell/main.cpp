@@ -1,3 +1,5 @@
+#include "tests/app/LastFrame.h"
+
 #include <QApplication>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -10,5 +12,7 @@ int main(int argc, char** argv)
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    morvel::testing::drawOneMoreFrame();
+    return result;
 }
