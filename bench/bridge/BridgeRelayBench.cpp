@@ -1,4 +1,5 @@
 // Relaying one large frame through the host's loops, with the extra memory it takes.
+#include "bench/ProcessMemory.h"
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -14,25 +15,9 @@ namespace morvel {
 namespace {
 
 // Peak resident memory since the last reset, in bytes.
-std::int64_t residentPeak()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:"))
-            return std::stoll(line.substr(6)) * 1024;
-    }
-    return 0;
-}
+std::int64_t residentPeak() { return processKilobytes("/proc/self/status", "VmHWM") * 1024; }
 
-std::int64_t resident()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmRSS:"))
-            return std::stoll(line.substr(6)) * 1024;
-    }
-    return 0;
-}
+std::int64_t resident() { return processKilobytes("/proc/self/status", "VmRSS") * 1024; }
 
 void resetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 

@@ -1,6 +1,7 @@
 // The store's enrichment against the figures: recognising the text of a 1920x1080
 // screenshot (time and peak memory; capture itself is not held up), one clip's update of the
 // desktop search index and a search provider query over 100,000 clips.
+#include "bench/ProcessMemory.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/store/ClipboardStore.h"
 #include "app/store/DesktopSearchIndexer.h"
@@ -48,15 +49,7 @@ QImage screenshot()
     return image;
 }
 
-long peakResidentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("VmHWM:"))
-            return std::stol(line.substr(6));
-    return 0;
-}
+long long peakResidentKilobytes() { return processKilobytes("/proc/self/status", "VmHWM"); }
 
 // As the store asks: on the recogniser's two workers, a screenshot cut in two bands read side by side.
 void BM_RecognizeScreenshot(benchmark::State& state)

@@ -8,6 +8,7 @@
 //   - a page of the strip (its width) until drawn, over the whole strip from end to end,
 // and the resident memory after the strip was scrolled from end to end; `keys` or `scroll` measures
 // only the keystrokes or only the scrolling.
+#include "bench/ProcessMemory.h"
 #include "app/cards/CardServices.h"
 #include "app/cards/Theme.h"
 #include "app/defaults/AppDefaults.h"
@@ -51,16 +52,7 @@ double percentile(std::vector<double> values, double p)
     return values.empty() ? 0 : values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
+long long residentKiB() { return processKilobytes("/proc/self/status", "VmRSS"); }
 
 // Texts of 1 to 10 MB: lines of prose, one of 10,000 lines, one a single-line data address.
 std::string hugeText(std::mt19937_64& random, int index)

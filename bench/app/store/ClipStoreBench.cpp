@@ -1,3 +1,4 @@
+#include "bench/ProcessMemory.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/store/ClipSearch.h"
 #include "app/store/ClipSearchIndex.h"
@@ -63,15 +64,7 @@ struct Fixture {
 };
 
 // This process's anonymous memory (heap and the like) in bytes.
-double anonymousBytes()
-{
-    std::ifstream rollup("/proc/self/smaps_rollup");
-    std::string line;
-    while (std::getline(rollup, line))
-        if (line.starts_with("Anonymous:"))
-            return std::stod(line.substr(10)) * 1024;
-    return 0;
-}
+double anonymousBytes() { return static_cast<double>(processKilobytes("/proc/self/smaps_rollup", "Anonymous")) * 1024; }
 
 void BM_OpenStore(benchmark::State& state)
 {
