@@ -217,6 +217,23 @@ std::string_view UnicodeText::graphemePrefix(std::string_view utf8, std::size_t 
     return utf8.substr(0, static_cast<std::size_t>(end));
 }
 
+std::string_view UnicodeText::graphemePrefixWithin(std::string_view utf8, std::size_t maxBytes)
+{
+    if (utf8.size() <= maxBytes)
+        return utf8;
+    Utf8Breaks breaks(utf8);
+    if (!breaks.iterator)
+        return utf8.substr(0, 0);
+    const auto limit = static_cast<int32_t>(std::min<std::size_t>(maxBytes, INT32_MAX));
+    if (breaks.iterator->isBoundary(limit))
+        return utf8.substr(0, static_cast<std::size_t>(limit));
+    // Through following() as in nearestBoundary: preceding() would first move an offset inside a
+    // UTF-8 sequence back to the sequence's start.
+    breaks.iterator->following(limit);
+    const int32_t before = breaks.iterator->previous();
+    return utf8.substr(0, before == icu::BreakIterator::DONE ? 0 : static_cast<std::size_t>(std::max(before, 0)));
+}
+
 std::string UnicodeText::truncated(std::string_view utf8, std::size_t maxCount)
 {
     if (graphemeCount(utf8) <= maxCount)

@@ -51,6 +51,9 @@ struct UnicodeText {
     // The first / last `count` clusters (the whole text when it has fewer); views into `utf8`.
     static std::string_view graphemePrefix(std::string_view utf8, std::size_t count);
     static std::string_view graphemeSuffix(std::string_view utf8, std::size_t count);
+    // The longest prefix of whole clusters within the first `maxBytes` bytes (the whole text
+    // when it fits); reads only the clusters at the cut.
+    static std::string_view graphemePrefixWithin(std::string_view utf8, std::size_t maxBytes);
     // The text when it has at most `maxCount` clusters; else its first `maxCount` - 1 and an
     // ellipsis (U+2026), `maxCount` in all.
     static std::string truncated(std::string_view utf8, std::size_t maxCount);

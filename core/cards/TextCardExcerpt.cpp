@@ -206,7 +206,20 @@ int TextCardExcerpt::wordCount(std::string_view text)
     bool afterJoinableSpace = false;
     const auto length = static_cast<int32_t>(text.size());
     for (int32_t i = 0; i < length;) {
-        UChar32 c = 0;
+        UChar32 c = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+        if (c < 0x80) {
+            // ASCII: white space is U+0009..U+000D and the space, which alone may take a mark.
+            ++i;
+            const bool space = c == ' ' || (c >= 0x09 && c <= 0x0D);
+            afterJoinableSpace = c == ' ';
+            if (space) {
+                inWord = false;
+            } else if (!inWord) {
+                inWord = true;
+                ++words;
+            }
+            continue;
+        }
         U8_NEXT(text.data(), i, length, c);
         const auto kind = static_cast<UGraphemeClusterBreak>(u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK));
         const bool joinsBefore = kind == U_GCB_EXTEND || kind == U_GCB_SPACING_MARK || kind == U_GCB_ZWJ;
@@ -226,10 +239,11 @@ int TextCardExcerpt::wordCount(std::string_view text)
 
 std::optional<std::string> TextCardExcerpt::lengthLabel(std::string_view text, const std::string& locale)
 {
-    const int words = wordCount(text);
+    const std::string_view read = UnicodeText::graphemePrefixWithin(text, readLimit);
+    const int words = wordCount(read);
     if (words < 40)
         return std::nullopt;
-    return NumberFormat::grouped(words, locale) + " words";
+    return NumberFormat::grouped(words, locale) + (read.size() < text.size() ? "+ words" : " words");
 }
 
 std::optional<std::vector<TextCardExcerpt::Segment>>
@@ -243,7 +257,7 @@ TextCardExcerpt::matchSnippet(std::string_view text, std::string_view query, int
     const std::string_view phrase = UnicodeText::trimmed(query);
     const std::string foldedPhrase = SearchFold::fold(phrase);
 
-    const icu::UnicodeString unicode = UnicodeText::toUnicode(text);
+    const icu::UnicodeString unicode = UnicodeText::toUnicode(UnicodeText::graphemePrefixWithin(text, readLimit));
     const FoldedText folded = SearchFold::foldMapped(unicode);
     std::optional<int32_t> anchorOffset;
     if (const auto phraseFound = SearchFold::find(folded, unicode, foldedPhrase))

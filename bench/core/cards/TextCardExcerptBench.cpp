@@ -21,7 +21,7 @@ void snippetOfLongText(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(TextCardExcerpt::matchSnippet(text, "needle", 50, 400));
 }
-BENCHMARK(snippetOfLongText)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(snippetOfLongText)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 void highlightOfLongText(benchmark::State& state)
 {
@@ -31,14 +31,14 @@ void highlightOfLongText(benchmark::State& state)
 }
 BENCHMARK(highlightOfLongText)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The type pill of every text card counts the words of the whole text.
+// The type pill of every text card counts the words of the text (of its first 64 KiB).
 void lengthLabelOfLongText(benchmark::State& state)
 {
     const std::string text = longText(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(TextCardExcerpt::lengthLabel(text, "en_US"));
 }
-BENCHMARK(lengthLabelOfLongText)->Arg(800)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(lengthLabelOfLongText)->Arg(800)->Arg(20000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
 
 }
 }

@@ -145,6 +145,12 @@ TEST(UnicodeTextTest, PrefixSuffixAndClusterBoundaries)
     EXPECT_EQ(UnicodeText::truncated(text, 0), "");
     EXPECT_EQ(UnicodeText::graphemes("a\r\nb"), (std::vector<std::string_view>{"a", "\r\n", "b"}));
     EXPECT_EQ(UnicodeText::graphemeCount("a\r\n\r\rb"), 5u);
+    // Byte limits inside a cluster, inside a scalar and between CR and LF cut before the cluster.
+    struct Cut {
+        std::size_t maxBytes, kept;
+    } cuts[] = {{0, 0}, {2, 0}, {3, 3}, {5, 3}, {11, 11}, {12, 11}, {21, 20}, {22, 22}, {100, 22}};
+    for (const auto& c : cuts)
+        EXPECT_EQ(UnicodeText::graphemePrefixWithin(text, c.maxBytes), text.substr(0, c.kept)) << c.maxBytes;
 
     const icu::UnicodeString utf16 = UnicodeText::toUnicode(text);  // clusters at 0, 2, 6, 10, 11, 13
     struct Case {

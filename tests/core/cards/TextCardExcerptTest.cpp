@@ -162,5 +162,26 @@ TEST(TextCardExcerptTest, MatchSnippet)
     }
 }
 
+// A text of megabytes is read only as far as its first `readLimit` bytes: its excerpt is around a
+// match there (or there is none), and its length label counts the words there.
+TEST(TextCardExcerptTest, HugeTextIsReadOnlyAtItsStart)
+{
+    const std::string filler = repeated("w ", TextCardExcerpt::readLimit / 2);  // 32,768 words
+    const std::string early = repeated("x", 300) + " Done. needle one ";        // 318 bytes, 4 words
+    const std::string text = early + filler + "needle two " + repeated("lorem ipsum ", 400000);
+    ASSERT_GT(text.size(), 4000000u);
+
+    EXPECT_EQ(marked(TextCardExcerpt::matchSnippet(text, "needle", 50, 12)), "\u2026[needle] one w");
+    EXPECT_EQ(marked(TextCardExcerpt::matchSnippet(text, "needle two", 50, 12)), "\u2026[needle] one w");
+    EXPECT_EQ(marked(TextCardExcerpt::matchSnippet(text, "lorem", 50, 12)), "<none>");
+    EXPECT_EQ(TextCardExcerpt::lengthLabel(text, "en_US"), "32,613+ words");
+    EXPECT_EQ(TextCardExcerpt::lengthLabel(filler, "en_US"), "32,768 words");
+
+    // A data address of megabytes on one line is one word.
+    const std::string address = "data:image/png;base64," + repeated("A", 3000000);
+    EXPECT_EQ(TextCardExcerpt::lengthLabel(address, "en_US"), std::nullopt);
+    EXPECT_EQ(marked(TextCardExcerpt::matchSnippet(address, "BASE64", 50, 30)), "data:image/png;[base64],AAAAAAAA");
+}
+
 }
 }
