@@ -79,10 +79,10 @@ struct Fixture {
     }
 
     // One card made and laid out; the item is handed back so the caller decides when it goes.
-    QQuickItem* build(const ClipItem& item, bool expanded = false)
+    QQuickItem* build(const ClipItem& item, bool expanded = false, const QString& query = {})
     {
         auto* card = qobject_cast<QQuickItem*>(component->createWithInitialProperties(
-            {{"item", QVariant::fromValue(ClipValue(item))}, {"isExpanded", expanded}}));
+            {{"item", QVariant::fromValue(ClipValue(item))}, {"isExpanded", expanded}, {"searchQuery", query}}));
         card->setParentItem(window.contentItem());
         // What the window's next frame does before it draws: the texts are laid out.
         for (auto* text : card->findChildren<ExcerptText*>())
@@ -207,6 +207,26 @@ void BM_TextFaceOf20000Characters(benchmark::State& state)
     times.report(state);
 }
 BENCHMARK(BM_TextFaceOf20000Characters)->Unit(benchmark::kMicrosecond);
+
+// A card of a text of 10 MB as a keystroke or a scroll makes it (its clip handed over as the
+// strip's model hands it): without a search, with one that matches at the start, and with one
+// that matches nothing.
+void BM_TextCardOfHugeText(benchmark::State& state)
+{
+    Fixture fixture;
+    const ClipItem item = fixture.clip(ClipContent::makeText(paragraph(10000000)), ClipCategory::text);
+    const QString queries[] = {QString(), QStringLiteral("budget"), QStringLiteral("zebra")};
+    const QString& query = queries[state.range(0)];
+    BuildTimes times;
+    for (auto _ : state) {
+        times.start();
+        QQuickItem* card = fixture.build(item, false, query);
+        times.stop();
+        delete card;
+    }
+    times.report(state);
+}
+BENCHMARK(BM_TextCardOfHugeText)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }
 }
