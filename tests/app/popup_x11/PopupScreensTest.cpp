@@ -300,6 +300,33 @@ TEST_F(PopupScreensTest, AWeekOfWork)
     shoot("week-search");
 }
 
+// Texts of megabytes among the history (10,000 lines, a data address on one line, prose): their
+// cards show the opening and, while searching, the first match near the start marked.
+TEST_F(PopupScreensTest, HugeTexts)
+{
+    history();
+    const auto copy = [this](const std::string& text, const char* app) {
+        store->addText(text, std::nullopt, std::nullopt, std::string(app), std::nullopt);
+        scheduler.advance(90);
+    };
+    std::string prose = "Travel notes, spring\n\n";
+    while (prose.size() < 5000000)
+        prose += "The train left at dawn; by noon the hills were green and the invoice for the hotel was paid. ";
+    copy(prose, "Notes");
+    copy("data:image/png;base64,iVBORw0KGgo" + std::string(3000000, 'Q'), "Web Browser");
+    std::string lines;
+    for (int line = 1; line <= 10000; ++line)
+        lines += "2024-03-" + std::to_string(10 + line % 20) + " 08:" + std::to_string(10 + line % 50) + " order "
+                 + std::to_string(40000 + line) + " shipped, invoice " + std::to_string(line) + " sent\n";
+    copy(lines, "Terminal");
+    auto& popup = makeView();
+    ASSERT_TRUE(showPopup(popup));
+    settings.setSkin(Skin::glass);
+    shoot("huge-texts");
+    popup.setSearchText(QStringLiteral("invoice"));
+    shoot("huge-texts-search");
+}
+
 TEST_F(PopupScreensTest, ThePasteBoard)
 {
     longHistory();
