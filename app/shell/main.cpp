@@ -3,6 +3,7 @@
 #include "app/defaults/AppDefaults.h"
 #include "app/sync/CloudProbe.h"
 #include "app/sync/SyncAccount.h"
+#include "platform/FramePacing.h"
 #include "platform/JsonDefaultsFile.h"
 #include "platform/SyncBackend.h"
 #include "platform/QtScheduler.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
 {
     if (morvel::CloudProbe::requested())
         return runCloudProbe(argc, argv);
+    morvel::FramePacing::drawChangesPromptly();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvel"));
     QApplication::setApplicationVersion(QStringLiteral(MORVEL_VERSION));

@@ -5,6 +5,7 @@
 #include "app/defaults/AppDefaults.h"
 #include "app/store/ClipboardStore.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
+#include "platform/FramePacing.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryClipboard.h"
 #include "platform/testing/MemoryDefaultsFile.h"
@@ -96,6 +97,7 @@ std::string loadAverage()
 int run(int argc, char** argv)
 {
     linkCardsModule();
+    FramePacing::drawChangesPromptly();  // as the program does
     QApplication app(argc, argv);
     QTemporaryDir root;
     ManualScheduler scheduler(800000000);

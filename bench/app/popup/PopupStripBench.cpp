@@ -23,6 +23,7 @@
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "bench/app/MixedClips.h"
 #include "platform/QtScheduler.h"
+#include "platform/FramePacing.h"
 #include "platform/testing/FakeLoginItem.h"
 #include "platform/testing/MemoryClipboard.h"
 #include "platform/testing/MemoryDefaultsFile.h"
@@ -36,8 +37,10 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -94,6 +97,8 @@ void writeHistory(const QString& root, int clips, int huge)
     db->save();
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
 // A turn of the event loop as the application's own loop takes it: objects whose deletion was
 // deferred go too (without a running loop, processEvents() alone keeps them for good).
 void pump(int milliseconds)
@@ -103,8 +108,9 @@ void pump(int milliseconds)
 }
 
 // Tells when the window has drawn a frame made after a given moment: the render thread notes the
-// newest mark at each synchronisation with the scene (the main thread waits meanwhile) and passes
-// it on when that frame is on screen.
+// newest mark at each synchronisation with the scene (the main thread waits meanwhile) and, when
+// that frame is on screen, the time it got there. The main thread sleeps while it waits, as the
+// application's does: the frame's note wakes it.
 class FrameCounter {
 public:
     explicit FrameCounter(QQuickWindow& window)
@@ -114,9 +120,15 @@ public:
             Qt::DirectConnection);
         QObject::connect(
             &window, &QQuickWindow::frameSwapped, &window,
-            [this] {
-                shown_.store(synced_.load());
+            [this, &window] {
+                const int synced = synced_.load();
+                if (synced > shown_.load()) {
+                    shownAt_.store(SteadyClock::now().time_since_epoch().count());
+                    shown_.store(synced);
+                }
                 frames_.fetch_add(1);
+                QMetaObject::invokeMethod(
+                    &window, [] {}, Qt::QueuedConnection);
             },
             Qt::DirectConnection);
     }
@@ -125,21 +137,26 @@ public:
     int mark() { return marks_.fetch_add(1) + 1; }
 
     // Runs the event loop until a frame synchronised after `mark` has been drawn; the milliseconds
-    // since the clock started.
-    double waitForFrame(int mark, const QElapsedTimer& clock) const
+    // from `start` until it was.
+    double waitForFrame(int mark, SteadyClock::time_point start) const
     {
-        while (shown_.load() < mark) {
-            pump(2);
-            if (clock.elapsed() > 10000)
-                break;
+        QTimer tick;  // bounds each sleep
+        tick.start(50);
+        while (shown_.load() < mark && SteadyClock::now() - start < std::chrono::seconds(10)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        return clock.nsecsElapsed() / 1e6;
+        const SteadyClock::time_point end = shown_.load() >= mark
+                                                ? SteadyClock::time_point(SteadyClock::duration(shownAt_.load()))
+                                                : SteadyClock::now();
+        return std::chrono::duration<double, std::milli>(end - start).count();
     }
 
 private:
     std::atomic<int> marks_{0};
     std::atomic<int> synced_{0};
     std::atomic<int> shown_{0};
+    std::atomic<SteadyClock::rep> shownAt_{0};
     std::atomic<int> frames_{0};
 };
 
@@ -168,6 +185,7 @@ int main(int argc, char** argv)
         return 2;
     }
     linkPopupModule();
+    FramePacing::drawChangesPromptly();  // as the program does
     QApplication app(argc, argv);
     const int clips = std::atoi(argv[1]);
     const int huge = argc > 2 ? std::atoi(argv[2]) : 0;
@@ -238,15 +256,14 @@ int main(int argc, char** argv)
         for (const QString& query : queries) {
             for (int length = 1; length <= query.size() * 2; ++length) {
                 const int shown = length <= query.size() ? length : query.size() * 2 - length;
-                QElapsedTimer clock;
-                clock.start();
+                const SteadyClock::time_point start = SteadyClock::now();
                 view.setSearchText(query.left(shown));
                 // The search runs off the main thread: the strip is updated when its result comes.
-                while (view.stripPending() && clock.elapsed() < 10000)
+                while (view.stripPending() && SteadyClock::now() - start < std::chrono::seconds(10))
                     pump(2);
                 const int updated = frames.mark();
                 window.update();
-                keystrokes.push_back(frames.waitForFrame(updated, clock));
+                keystrokes.push_back(frames.waitForFrame(updated, start));
                 settle(30);
             }
         }
@@ -260,10 +277,9 @@ int main(int argc, char** argv)
 
     // Wheel notches over the first few hundred cards.
     const auto scrollTo = [&](double x) {
-        QElapsedTimer clock;
-        clock.start();
+        const SteadyClock::time_point start = SteadyClock::now();
         strip->setProperty("contentX", x);
-        return frames.waitForFrame(frames.mark(), clock);
+        return frames.waitForFrame(frames.mark(), start);
     };
     std::vector<double> notches;
     for (int i = 1; i <= 1500; ++i)
