@@ -16,6 +16,7 @@
 #include "core/popup/StripOrder.h"
 #include "core/reminders/ReminderRules.h"
 
+#include <QThreadPool>
 #include <algorithm>
 #include <unordered_map>
 
@@ -550,6 +551,14 @@ void ClipboardPopupView::startSearch(const std::string& query, std::function<boo
                 showRows(std::move(rows), plan, version);
             });
     });
+}
+
+void ClipboardPopupView::warmSearch()
+{
+    const auto run = services_.runOffMainThread ? services_.runOffMainThread : [](std::function<void()> job) {
+        QThreadPool::globalInstance()->start(std::move(job));
+    };
+    services_.searchIndex.warm(services_.store.items(), now(), calendar(), run);
 }
 
 void ClipboardPopupView::showFiltered(std::vector<const ClipItem*> shown)

@@ -212,6 +212,9 @@ public:
     // thread; finishStrip() waits for it and shows it.
     bool stripPending() const { return filterJobs_.pending(); }
     void finishStrip() { filterJobs_.finish(); }
+    // Folds the history's search fields off the main thread now, so the first keystroke finds
+    // them folded (it waits for the folding when it comes first, off the main thread too).
+    void warmSearch();
     bool showsTileCoach() const;
     QString pinTipBoard() const;
 

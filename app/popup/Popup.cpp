@@ -152,10 +152,14 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     lent.tips.statusChanged = [self](const std::string& id, TipStatus status) {
         self->view_->tipStatusChanged(id, status);
     };
+    // The search's folding of the history, done before the first keystroke but after the start.
+    constexpr double kWarmSearchDelay = 3;
+    warmSearch_ = lent.scheduler.schedule(kWarmSearchDelay, [self] { self->view_->warmSearch(); });
 }
 
 Popup::~Popup()
 {
+    lent_.scheduler.cancel(warmSearch_);
     lent_.tips.statusChanged = nullptr;
     // The board's window and engine, and the popup's item in the panel (which outlives us), go
     // before the view and the theme their bindings read.

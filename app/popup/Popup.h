@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "app/popup/PopupServices.h"
+#include "platform/Scheduler.h"
 
 #include <functional>
 #include <memory>
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<ClipSearchIndex> searchIndex_;
     PopupServices services_;
     std::unique_ptr<ClipboardPopupView> view_;
+    Scheduler::Token warmSearch_ = 0;
     std::unique_ptr<CardServices> cards_;
     Theme* theme_ = nullptr;
     QQmlEngine* preparedEngine_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include "core/store/CanonicalEquality.h"
 
+#include <atomic>
+
 namespace morvel {
 
 // The history's deque stores clips in blocks of 512 bytes: five of 96 bytes to a block, four up to
@@ -16,9 +18,13 @@ const ClipDetails& ClipItem::none()
 
 ClipDetails& ClipItem::editDetails()
 {
-    // Shared details (another clip's, or a pool's) are copied first, so the others keep theirs.
+    // Shared details (another clip's, a pool's, or held by a reader on another thread) are copied
+    // first, so the others keep theirs. Held by this clip alone, they are changed in place: the
+    // fence orders the change after whatever a reader that let go of them last did with them.
     if (!details_ || details_.use_count() > 1)
         details_ = std::make_shared<ClipDetails>(details());
+    else
+        std::atomic_thread_fence(std::memory_order_acquire);
     return *details_;
 }
 

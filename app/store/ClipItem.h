@@ -22,6 +22,9 @@ struct ClipItem {
     bool isSensitive = false;
 
     const ClipDetails& details() const { return details_ ? *details_ : none(); }
+    // The details as they stand, kept from changing: while another holds them, an edit of this
+    // clip's details goes to a copy of its own. None when the clip has none.
+    std::shared_ptr<const ClipDetails> sharedDetails() const { return details_; }
     // The details to change: from here on this clip's own copy.
     ClipDetails& editDetails();
     void setDetails(ClipDetails details);

@@ -12,25 +12,30 @@ namespace morvel {
 std::vector<std::optional<std::string>> ClipSearch::searchFields(const ClipItem& item, Instant now,
                                                                  const Calendar& calendar)
 {
-    std::vector<std::optional<std::string>> fields{item.details().note,         item.details().ownTags,
-                                                   item.details().smartTag,     item.details().sourceApp,
-                                                   item.details().pinboardName, item.details().sourceSiteName};
-    switch (item.content.kind()) {
+    return searchFields(item.content, item.details(), item.timestamp, now, calendar);
+}
+
+std::vector<std::optional<std::string>> ClipSearch::searchFields(const ClipContent& content, const ClipDetails& details,
+                                                                 Instant timestamp, Instant now,
+                                                                 const Calendar& calendar)
+{
+    std::vector<std::optional<std::string>> fields{details.note,      details.ownTags,      details.smartTag,
+                                                   details.sourceApp, details.pinboardName, details.sourceSiteName};
+    switch (content.kind()) {
     case ClipContent::Kind::text:
-        fields.insert(fields.end(),
-                      {item.content.text(), item.details().summary, item.details().linkTitle,
-                       item.details().linkDescription, item.details().colorName, item.details().colorFamily});
+        fields.insert(fields.end(), {content.text(), details.summary, details.linkTitle, details.linkDescription,
+                                     details.colorName, details.colorFamily});
         break;
     case ClipContent::Kind::file:
-        fields.push_back(item.content.originalName());
+        fields.push_back(content.originalName());
         break;
     case ClipContent::Kind::image:
     case ClipContent::Kind::svg:
     case ClipContent::Kind::video:
-        fields.push_back(item.details().imageTags);
-        if (item.details().imageOCRText)
-            fields.push_back(OCRTextLayout::plainText(*item.details().imageOCRText));
-        fields.push_back(relativeDescription(item.timestamp, now, calendar));
+        fields.push_back(details.imageTags);
+        if (details.imageOCRText)
+            fields.push_back(OCRTextLayout::plainText(*details.imageOCRText));
+        fields.push_back(relativeDescription(timestamp, now, calendar));
         break;
     }
     return fields;
@@ -78,7 +83,12 @@ std::string ClipSearch::relativeDescription(Instant date, Instant now, const Cal
 
 std::optional<Instant> ClipSearch::fieldsChangeAt(const ClipItem& item, Instant now)
 {
-    switch (item.content.kind()) {
+    return fieldsChangeAt(item.content.kind(), item.timestamp, now);
+}
+
+std::optional<Instant> ClipSearch::fieldsChangeAt(ClipContent::Kind kind, Instant timestamp, Instant now)
+{
+    switch (kind) {
     case ClipContent::Kind::image:
     case ClipContent::Kind::svg:
     case ClipContent::Kind::video:
@@ -89,7 +99,7 @@ std::optional<Instant> ClipSearch::fieldsChangeAt(const ClipItem& item, Instant 
     }
     // The age text steps as relativeDescription counts: each minute for an hour, each hour for a
     // day, then never.
-    const Instant date = item.timestamp;
+    const Instant date = timestamp;
     const double age = now - date;
     if (age < 60)
         return date + 60;

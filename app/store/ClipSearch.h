@@ -14,6 +14,10 @@ namespace morvel {
 struct ClipSearch {
     static std::vector<std::optional<std::string>> searchFields(const ClipItem& item, Instant now,
                                                                 const Calendar& calendar);
+    // The same from what a clip's fields are read from.
+    static std::vector<std::optional<std::string>> searchFields(const ClipContent& content, const ClipDetails& details,
+                                                                Instant timestamp, Instant now,
+                                                                const Calendar& calendar);
     // Phrase matches in list order, then all-word matches by spread bucket (stable).
     static std::vector<ClipItem> matchingSearch(const ClipList& items, std::string_view query, Instant now,
                                                 const Calendar& calendar);
@@ -22,6 +26,7 @@ struct ClipSearch {
     // When the clip's search fields next change by the clock alone (its age text), after `now`;
     // nothing when they never do.
     static std::optional<Instant> fieldsChangeAt(const ClipItem& item, Instant now);
+    static std::optional<Instant> fieldsChangeAt(ClipContent::Kind kind, Instant timestamp, Instant now);
 };
 
 }

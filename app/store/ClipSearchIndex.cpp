@@ -4,8 +4,10 @@
 #include "core/base/UnicodeText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <numeric>
+#include <unordered_map>
 
 namespace morvel {
 
@@ -13,74 +15,176 @@ namespace {
 
 // Queries whose matches are kept: enough to take back a word typed letter by letter.
 constexpr std::size_t rememberedQueries = 12;
+// A text from this size on is folded in a batch of its own, whose folding goes when the clip does.
+constexpr std::size_t largeText = 64 * 1024;
 
 }
 
-std::uint64_t ClipSearchIndex::hashOf(const std::vector<std::optional<std::string>>& fields)
-{
-    std::uint64_t hash = fields.size();
-    for (const auto& field : fields) {
-        const std::uint64_t one = field ? std::hash<std::string_view>{}(*field) ^ field->size() : 0x9e3779b97f4a7c15;
-        hash = (hash ^ one) * 0x100000001b3 + (hash >> 29);
+// Clips to fold, with what their fields are read from, folded once by the first thread to ask.
+// Small folded fields are packed into blocks of many clips; a large one is a block of its own.
+class ClipSearchIndex::FoldBatch {
+public:
+    struct Source {
+        ClipContent content;
+        std::shared_ptr<const ClipDetails> details;
+        Instant timestamp = 0;
+    };
+
+    FoldBatch(Instant at, Calendar calendar) : now(at), calendar_(std::move(calendar)) {}
+
+    // The moment whose age texts were folded.
+    const Instant now;
+    std::vector<Source> sources;
+
+    // Any thread: the folded fields of each source; the sources are let go of once folded.
+    const std::vector<Span>& folded()
+    {
+        std::call_once(once_, [this] { fold(); });
+        return spans_;
     }
-    return hash;
-}
 
-void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar& calendar, bool agesOnly)
-{
-    // The entries are kept in place when only age texts step on (the same clips, the same ids);
-    // otherwise they are gathered anew.
-    static const Snapshot none;
-    const Snapshot& before = current_ ? *current_ : none;
-    std::vector<Entry> kept;
-    if (!agesOnly)
-        kept.reserve(items.size());
-    auto next = std::make_shared<Snapshot>();
-    next->version = ++versions_;
-    std::string& folded = next->folded;
-    folded.reserve(before.folded.size());
-    next->order.reserve(items.size());
-    next->ids.reserve(items.size());
-    std::optional<Instant> nextAgeChange;
-    const auto byId = [](const Entry& e, const Uuid& id) { return e.id < id; };
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const ClipItem& item = items[i];
-        const auto found = std::lower_bound(entries_.begin(), entries_.end(), item.id, byId);
-        const bool known = found != entries_.end() && found->id == item.id;
-        if (const auto changeAt = ClipSearch::fieldsChangeAt(item, now);
-            changeAt && (!nextAgeChange || *changeAt < *nextAgeChange))
-            nextAgeChange = changeAt;
-        Entry entry{item.id, 0, {}};
-        const auto steppedAt = agesOnly ? ClipSearch::fieldsChangeAt(item, *refreshedAt_) : std::nullopt;
-        if (agesOnly && known && (!steppedAt || *steppedAt > now)) {
-            entry = *found;
-            entry.span = before.order[i];
-            entry.span.start = folded.size();
-            folded.append(before.folded, before.order[i].start, before.order[i].length);
-        } else {
-            const auto fields = ClipSearch::searchFields(item, now, calendar);
-            entry.fieldsHash = hashOf(fields);
-            if (known && found->fieldsHash == entry.fieldsHash) {
-                entry.span = found->span;
-                entry.span.start = folded.size();
-                folded.append(before.folded, found->span.start, found->span.length);
-            } else {
-                const auto prepared = TextClipSearch::prepare(fields);
-                entry.span = {folded.size(), prepared.folded.size(),
-                              TextClipSearch::spreadBucket(prepared.totalFieldLength)};
-                folded += prepared.folded;
+private:
+    void fold()
+    {
+        constexpr std::size_t kBlockClips = 4096;
+        constexpr std::size_t kOwnBlock = largeText;
+        spans_.resize(sources.size());
+        std::vector<TextClipSearch::PreparedFields> prepared;
+        for (std::size_t first = 0; first < sources.size(); first += kBlockClips) {
+            const std::size_t last = std::min(sources.size(), first + kBlockClips);
+            prepared.clear();
+            std::size_t packed = 0;
+            for (std::size_t i = first; i < last; ++i) {
+                const Source& source = sources[i];
+                static const ClipDetails none;
+                prepared.push_back(TextClipSearch::prepare(ClipSearch::searchFields(
+                    source.content, source.details ? *source.details : none, source.timestamp, now, calendar_)));
+                if (prepared.back().folded.size() < kOwnBlock)
+                    packed += prepared.back().folded.size();
+            }
+            // Reserved up front, so the block never moves once spans point into it.
+            std::string& block = blocks_.emplace_back();
+            block.reserve(packed);
+            for (std::size_t i = first; i < last; ++i) {
+                auto& fields = prepared[i - first];
+                const int bucket = TextClipSearch::spreadBucket(fields.totalFieldLength);
+                if (fields.folded.size() >= kOwnBlock) {
+                    const std::string& own = blocks_.emplace_back(std::move(fields.folded));
+                    spans_[i] = {own.data(), static_cast<std::uint32_t>(own.size()), bucket};
+                } else {
+                    spans_[i] = {block.data() + block.size(), static_cast<std::uint32_t>(fields.folded.size()), bucket};
+                    block += fields.folded;
+                }
             }
         }
-        next->order.push_back(entry.span);
-        next->ids.push_back(item.id);
-        if (agesOnly && known)
-            *found = entry;
-        else
-            kept.push_back(entry);
+        sources = {};
     }
-    if (!agesOnly) {
-        std::sort(kept.begin(), kept.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
-        entries_ = std::move(kept);
+
+    const Calendar calendar_;
+    std::once_flag once_;
+    std::deque<std::string> blocks_;  // a deque: blocks stay where they are as more are added
+    std::vector<Span> spans_;
+};
+
+const std::vector<ClipSearchIndex::Span>& ClipSearchIndex::Snapshot::ready() const
+{
+    std::call_once(made_, [this] {
+        order_.resize(places_.size());
+        std::vector<const std::vector<Span>*> folded;
+        folded.reserve(batches_.size());
+        for (const auto& batch : batches_)
+            folded.push_back(&batch->folded());
+        for (std::size_t i = 0; i < places_.size(); ++i)
+            order_[i] = (*folded[places_[i].batch])[places_[i].slot];
+        places_ = {};
+    });
+    return order_;
+}
+
+ClipSearchIndex::ClipSearchIndex() = default;
+ClipSearchIndex::~ClipSearchIndex() = default;
+
+namespace {
+
+struct UuidHash {
+    std::size_t operator()(const Uuid& id) const
+    {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, id.bytes.data(), 8);
+        std::memcpy(&b, id.bytes.data() + 8, 8);
+        return static_cast<std::size_t>(a ^ (b * 0x9e3779b97f4a7c15));
+    }
+};
+
+}
+
+void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar& calendar)
+{
+    auto next = std::make_shared<Snapshot>();
+    next->version = ++versions_;
+    next->ids.reserve(items.size());
+    next->places_.reserve(items.size());
+    auto batch = std::make_shared<FoldBatch>(now, calendar);
+    // The batches the snapshot reads, each once: marked with the snapshot's place for it.
+    std::unordered_map<const FoldBatch*, std::uint32_t> batchPlaces;
+    const auto placeOf = [&](const std::shared_ptr<FoldBatch>& of) {
+        const auto [it, added] = batchPlaces.try_emplace(of.get(), static_cast<std::uint32_t>(next->batches_.size()));
+        if (added)
+            next->batches_.push_back(of);
+        return it->second;
+    };
+    std::vector<Entry> before = std::move(entries_);
+    entries_.clear();
+    entries_.reserve(items.size());
+    // The clips mostly keep their order (new ones come in at the front, a few go): each is first
+    // looked for where the last look left off, and by id only when not found there.
+    std::size_t resume = 0;
+    std::unordered_map<Uuid, std::uint32_t, UuidHash> byId;
+    const auto find = [&](std::size_t i) -> Entry* {
+        const Uuid& id = items[i].id;
+        if (resume < before.size() && before[resume].id == id)
+            return &before[resume++];
+        if (resume + 1 < before.size() && before[resume + 1].id == id) {
+            resume += 2;
+            return &before[resume - 1];
+        }
+        if (i + 1 < items.size() && resume < before.size() && items[i + 1].id == before[resume].id)
+            return nullptr;  // new, or moved up from further on (folded again)
+        if (byId.empty())
+            for (std::size_t k = 0; k < before.size(); ++k)
+                byId.emplace(before[k].id, static_cast<std::uint32_t>(k));
+        const auto found = byId.find(id);
+        return found == byId.end() ? nullptr : &before[found->second];
+    };
+    std::optional<Instant> nextAgeChange;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const ClipItem& item = items[i];
+        Entry* known = find(i);
+        const auto changeAt = ClipSearch::fieldsChangeAt(item, now);
+        if (changeAt && (!nextAgeChange || *changeAt < *nextAgeChange))
+            nextAgeChange = changeAt;
+        bool same = known && known->batch && known->content.shares(item.content)
+                    && known->details == item.sharedDetails() && known->timestamp == item.timestamp;
+        if (same && !item.content.isText() && item.content.kind() != ClipContent::Kind::file) {
+            // Its age text is as folded when it has not stepped on since.
+            const Instant foldedAt = known->batch->now;
+            const auto steppedAt = ClipSearch::fieldsChangeAt(item, foldedAt);
+            same = foldedAt <= now && (!steppedAt || *steppedAt > now);
+        }
+        Entry entry;
+        if (same) {
+            entry = std::move(*known);
+        } else {
+            const std::shared_ptr<FoldBatch> into =
+                item.content.text().size() >= largeText ? std::make_shared<FoldBatch>(now, calendar) : batch;
+            entry = {item.id,        item.content, item.sharedDetails(),
+                     item.timestamp, into,         static_cast<std::uint32_t>(into->sources.size())};
+            into->sources.push_back({item.content, entry.details, item.timestamp});
+        }
+        next->ids.push_back(item.id);
+        next->places_.push_back({placeOf(entry.batch), entry.slot});
+        entries_.push_back(std::move(entry));
     }
     current_ = std::move(next);
     {
@@ -95,11 +199,16 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
 std::shared_ptr<const ClipSearchIndex::Snapshot> ClipSearchIndex::snapshot(const ClipList& items, Instant now,
                                                                            const Calendar& calendar)
 {
-    if (stale_ || !current_ || current_->order.size() != items.size() || !refreshedAt_ || now < *refreshedAt_)
-        refresh(items, now, calendar, false);
-    else if (nextAgeChange_ && now >= *nextAgeChange_)
-        refresh(items, now, calendar, true);
+    if (stale_ || !current_ || current_->ids.size() != items.size() || !refreshedAt_ || now < *refreshedAt_
+        || (nextAgeChange_ && now >= *nextAgeChange_))
+        refresh(items, now, calendar);
     return current_;
+}
+
+void ClipSearchIndex::warm(const ClipList& items, Instant now, const Calendar& calendar,
+                           const std::function<void(std::function<void()>)>& run)
+{
+    run([snapshot = this->snapshot(items, now, calendar)] { snapshot->ready(); });
 }
 
 // Grades the candidates (every clip when null) in list order. (Split over threads, the grading
@@ -112,8 +221,8 @@ std::optional<std::vector<ClipSearchIndex::Match>> ClipSearchIndex::grade(const 
 {
     // How many clips are graded between two looks at `stop`.
     constexpr std::size_t kStride = 4096;
-    const std::size_t count = candidates ? candidates->size() : snapshot.order.size();
-    const std::string_view folded = snapshot.folded;
+    const std::vector<Span>& order = snapshot.ready();
+    const std::size_t count = candidates ? candidates->size() : order.size();
     // Room for every candidate up front: growing a list of 100,000 matches step by step cost more
     // than grading them.
     std::vector<Match> matches;
@@ -122,8 +231,7 @@ std::optional<std::vector<ClipSearchIndex::Match>> ClipSearchIndex::grade(const 
         if (stop && k % kStride == kStride - 1 && stop())
             return std::nullopt;
         const std::uint32_t i = candidates ? (*candidates)[k].index : static_cast<std::uint32_t>(k);
-        const Span& span = snapshot.order[i];
-        switch (TextClipSearch::quality(query, folded.substr(span.start, span.length))) {
+        switch (TextClipSearch::quality(query, order[i].text())) {
         case TextClipSearch::MatchQuality::none:
             break;
         case TextClipSearch::MatchQuality::exactPhrase:
@@ -142,6 +250,7 @@ std::optional<std::vector<ClipSearchIndex::Match>> ClipSearchIndex::grade(const 
 // Phrase matches in list order, then word matches by spread bucket, each bucket in list order.
 std::vector<std::uint32_t> ClipSearchIndex::ranked(const Snapshot& snapshot, const std::vector<Match>& matches)
 {
+    const std::vector<Span>& order = snapshot.ready();
     std::vector<std::uint32_t> result;
     result.reserve(matches.size());
     for (const Match& match : matches)
@@ -149,7 +258,7 @@ std::vector<std::uint32_t> ClipSearchIndex::ranked(const Snapshot& snapshot, con
             result.push_back(match.index);
     for (int bucket = 0; bucket <= 2; ++bucket)
         for (const Match& match : matches)
-            if (!match.phrase && snapshot.order[match.index].bucket == bucket)
+            if (!match.phrase && order[match.index].bucket == bucket)
                 result.push_back(match.index);
     return result;
 }
@@ -158,7 +267,7 @@ std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rank(const Snapshot& 
                                                                 const std::function<bool()>& stop)
 {
     if (UnicodeText::trimmed(query).empty()) {
-        std::vector<std::uint32_t> all(snapshot.order.size());
+        std::vector<std::uint32_t> all(snapshot.ids.size());
         std::iota(all.begin(), all.end(), 0U);
         return all;
     }

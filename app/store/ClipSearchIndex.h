@@ -17,13 +17,16 @@
 namespace morvel {
 
 // The ranked search of ClipSearch, with each clip's search fields folded once and kept between
-// keystrokes. The owner calls itemsChanged() whenever the list or a clip changes; the entries are
-// then checked against the clips at the next search. Age texts are those of the search's moment:
-// a clip whose age text has stepped on since is folded again.
+// keystrokes. The owner calls itemsChanged() whenever the list or a clip changes; the clips are
+// then looked at again at the next search, and only those that are new or changed are folded.
+// Age texts are those of the search's moment: a clip whose age text has stepped on since is
+// folded again.
 //
-// A search comes in two halves: `snapshot` folds what changed, on the thread that owns the list,
-// and gives the folded fields as they stand; `rank` grades a snapshot on any thread, so a caller
-// can keep the grading of a large history off its own thread.
+// A search comes in two halves: `snapshot`, on the thread that owns the list, notes the list's
+// order and which clips are to be folded (it reads what they hold, which is shared and never
+// changed, so the folding can happen elsewhere); `rank` folds what is still to fold and grades,
+// on any thread, so a caller keeps both off its own thread. Folding is done once, by the first
+// to need it; `warm` starts it at once.
 //
 // The matches of the last few queries are kept too: a query that only some kept query's matches
 // can answer (TextClipSearch::narrows, as when a keystroke extends the query or takes back what
@@ -31,24 +34,41 @@ namespace morvel {
 // are those of grading every clip in list order.
 class ClipSearchIndex {
 public:
-    // Where a clip's folded fields (PreparedFields::folded) lie in the snapshot's text, and its
-    // spread bucket.
+    // A clip's folded fields (PreparedFields::folded) and its spread bucket.
     struct Span {
-        std::size_t start = 0;
-        std::size_t length = 0;
+        const char* data = nullptr;
+        std::uint32_t length = 0;
         int bucket = 0;
+        std::string_view text() const { return {data, length}; }
     };
-    // The folded fields of all clips in list order, in one block read front to back, each list
-    // position's span in it and its clip's id. Never changed once made.
-    struct Snapshot {
+    class FoldBatch;
+    // The clips of the list in list order: their ids, and their folded fields once `ready`.
+    // Never changed once made but for its folding, done once.
+    class Snapshot {
+    public:
         std::uint64_t version = 0;
-        std::string folded;
-        std::vector<Span> order;
         std::vector<Uuid> ids;
+        // Any thread: each list position's folded fields; folds what is still to fold first
+        // (or waits for the thread folding it).
+        const std::vector<Span>& ready() const;
+
+    private:
+        friend class ClipSearchIndex;
+        struct Place {
+            std::uint32_t batch;
+            std::uint32_t slot;
+        };
+        std::vector<std::shared_ptr<FoldBatch>> batches_;
+        mutable std::vector<Place> places_;
+        mutable std::once_flag made_;
+        mutable std::vector<Span> order_;
     };
 
+    ClipSearchIndex();
+    ~ClipSearchIndex();
+
     void itemsChanged() { stale_ = true; }
-    // The thread that owns `items`: the folded fields of `items` as of `now`.
+    // The thread that owns `items`: the list as of `now`, to be ranked on any thread.
     std::shared_ptr<const Snapshot> snapshot(const ClipList& items, Instant now, const Calendar& calendar);
     // Any thread: the list positions of the clips that match, ranked; nothing when `stop` said
     // so on the way (it is asked now and then). An empty query matches every clip in list order.
@@ -58,18 +78,24 @@ public:
     // list is unchanged.
     std::vector<const ClipItem*> matchingSearch(const ClipList& items, std::string_view query, Instant now,
                                                 const Calendar& calendar);
+    // The thread that owns `items`: the snapshot, with its folding started on `run`'s thread, so
+    // that the first search finds it done (or under way).
+    void warm(const ClipList& items, Instant now, const Calendar& calendar,
+              const std::function<void(std::function<void()>)>& run);
     // With false, every query grades every clip (the plain reading the fast path is checked
     // against).
     void setShortcuts(bool enabled) { shortcuts_ = enabled; }
 
 private:
-    // What is kept of a clip between refreshes: a 64-bit hash of its search fields, to tell whether
-    // they changed (the fields themselves, a copy of every text, doubled the history's memory),
-    // and where their folded form lies. Sorted by id.
+    // What is kept of a clip between looks: what its fields are read from as it was last folded
+    // (held, so an edit of its details goes to a copy and shows), and where its folding is.
     struct Entry {
         Uuid id;
-        std::uint64_t fieldsHash = 0;
-        Span span;
+        ClipContent content;
+        std::shared_ptr<const ClipDetails> details;
+        Instant timestamp = 0;
+        std::shared_ptr<FoldBatch> batch;
+        std::uint32_t slot = 0;
     };
     // A match: its place in the list, and whether it holds the phrase.
     struct Match {
@@ -81,17 +107,14 @@ private:
         SearchQuery query;
         std::shared_ptr<const std::vector<Match>> matches;  // in list order
     };
-    // Every clip's fields looked at again, or (agesOnly, the list unchanged) only those whose age
-    // text has stepped on since the last refresh.
-    void refresh(const ClipList& items, Instant now, const Calendar& calendar, bool agesOnly);
+    // Looks at every clip: kept entries for those unchanged, the others to a new batch.
+    void refresh(const ClipList& items, Instant now, const Calendar& calendar);
     static std::optional<std::vector<Match>> grade(const Snapshot& snapshot, const SearchQuery& query,
                                                    const std::vector<Match>* candidates,
                                                    const std::function<bool()>& stop);
     static std::vector<std::uint32_t> ranked(const Snapshot& snapshot, const std::vector<Match>& matches);
 
-    static std::uint64_t hashOf(const std::vector<std::optional<std::string>>& fields);
-
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_;  // in the list order of the last look
     std::shared_ptr<const Snapshot> current_;
     std::atomic<std::uint64_t> versions_ = 0;  // the newest snapshot's
     bool stale_ = true;

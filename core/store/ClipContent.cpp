@@ -32,16 +32,16 @@ std::optional<std::string> ClipContent::payloadName() const
 {
     if (isText())
         return std::nullopt;
-    return value_;
+    return value();
 }
 
 std::string ClipContent::encode() const
 {
     nlohmann::json payload = nlohmann::json::object();
     if (isText()) {
-        payload["_0"] = value_;
+        payload["_0"] = value();
     } else {
-        payload["filename"] = value_;
+        payload["filename"] = value();
         if (kind_ == Kind::file)
             payload["originalName"] = originalName();
     }
@@ -84,7 +84,7 @@ std::optional<ClipContent> ClipContent::decode(std::string_view json)
 
 bool operator==(const ClipContent& a, const ClipContent& b)
 {
-    return a.kind_ == b.kind_ && canonicallyEqual(a.value_, b.value_)
+    return a.kind_ == b.kind_ && (a.value_ == b.value_ || canonicallyEqual(a.value(), b.value()))
            && canonicallyEqual(a.originalName(), b.originalName());
 }
 

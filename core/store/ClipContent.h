@@ -3,6 +3,7 @@
 #include "core/base/NamedEnum.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +11,9 @@
 namespace morvel {
 
 // What a clip holds: a text, or the name of its payload file (a bare name in the payload folder
-// of its kind) and, for a copied file, the name the file had. One string wide, since a history
-// holds many.
+// of its kind) and, for a copied file, the name the file had. Small, since a history holds many.
+// The text is never changed once made and is shared by copies, so a copy is cheap and can be read
+// on another thread while the clip changes.
 class ClipContent {
 public:
     enum class Kind : std::uint8_t { text, image, svg, video, file };
@@ -38,9 +40,14 @@ public:
     Kind kind() const { return kind_; }
     bool isText() const { return kind_ == Kind::text; }
     // The text of a text clip; empty for the others.
-    const std::string& text() const { return isText() ? value_ : empty(); }
+    const std::string& text() const { return isText() ? value() : empty(); }
     // The payload file name; empty for text.
-    const std::string& filename() const { return isText() ? empty() : value_; }
+    const std::string& filename() const { return isText() ? empty() : value(); }
+    // Whether both are the same content object (copies of one another): then they are equal.
+    bool shares(const ClipContent& other) const
+    {
+        return value_ == other.value_ && kind_ == other.kind_ && originalName() == other.originalName();
+    }
     // The name a copied file had; empty for the other kinds.
     const std::string& originalName() const { return originalName_ ? *originalName_ : empty(); }
     // The payload file name, or nothing for text.
@@ -56,14 +63,15 @@ public:
 
 private:
     ClipContent(Kind kind, std::string value, HeapOptional<std::string> originalName)
-        : value_(std::move(value))
+        : value_(value.empty() ? nullptr : std::make_shared<const std::string>(std::move(value)))
         , originalName_(std::move(originalName))
         , kind_(kind)
     {
     }
     static const std::string& empty();
+    const std::string& value() const { return value_ ? *value_ : empty(); }
 
-    std::string value_;  // the text, or the payload file name
+    std::shared_ptr<const std::string> value_;  // the text, or the payload file name; none when empty
     HeapOptional<std::string> originalName_;
     Kind kind_ = Kind::text;
 };

@@ -223,6 +223,8 @@ int main(int argc, char** argv)
     services.calendar = [] { return Calendar::utc(); };
     ClipboardPopupView view(services, false, 0);
     view.cameOnScreen();
+    // As the application does a few seconds after its start.
+    view.warmSearch();
     std::printf("history: %zu clips, %d of them 1-10 MB texts; strip of %d cards\n", store.items().size(), huge,
                 view.filteredModel()->count());
 

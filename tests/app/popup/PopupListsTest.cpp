@@ -153,6 +153,35 @@ TEST_F(PopupListsTest, OnlyTheNewestSearchReachesTheStrip)
     EXPECT_TRUE(strip().empty()) << "the search as the text pill filters it";
 }
 
+// The search folds the history ahead (warmSearch) off the main thread; a keystroke that comes
+// first folds it itself, and what the store changes between keystrokes is in the next search.
+TEST_F(PopupListsTest, TheNextKeystrokeSearchesTheChangedStore)
+{
+    history();
+    holdJobs = true;
+    auto& popup = makeView();
+    popup.warmSearch();
+    ASSERT_EQ(heldJobs.size(), 1u) << "the warming waits";
+    popup.setSearchText(QStringLiteral("dra"));
+    ASSERT_EQ(heldJobs.size(), 2u);
+    heldJobs[1]();
+    EXPECT_EQ(strip(), std::vector<std::string>{"budget draft"}) << "the search before the warming";
+    heldJobs[0]();
+    holdJobs = false;
+    EXPECT_EQ(strip(), std::vector<std::string>{"budget draft"});
+
+    store->setNote(std::string("first draft"), note);
+    popup.setSearchText(QStringLiteral("draf"));
+    EXPECT_EQ(strip(), (std::vector<std::string>{"budget draft", "meeting notes for the quarter"}));
+    add("draft two");
+    store->updateText(budget, "budget final");
+    popup.setSearchText(QStringLiteral("draft"));
+    EXPECT_EQ(strip(), (std::vector<std::string>{"draft two", "meeting notes for the quarter"}));
+    store->remove(note);
+    popup.setSearchText(QStringLiteral("draft t"));
+    EXPECT_EQ(strip(), std::vector<std::string>{"draft two"});
+}
+
 // Return, a digit or Select All right after a keystroke act on that keystroke's strip.
 TEST_F(PopupListsTest, KeysThatActOnTheStripWaitForItsSearch)
 {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
+#include <thread>
 
 namespace morvel {
 namespace {
@@ -239,6 +242,115 @@ TEST(ClipSearchIndexTest, ShortcutsAnswerAsThePlainSearchAlongTypedSequences)
             expected.push_back(item.id);
         EXPECT_EQ(ids(plain.matchingSearch(items, query, kNow, kCalendar)), expected);
     }
+}
+
+// After each change of the list the index folds only the new and changed clips, yet answers as
+// ClipSearch over the whole list: clips come in at the front, move up, go, and change their text,
+// details and time.
+TEST(ClipSearchIndexTest, FollowsEachKindOfChangeOfTheList)
+{
+    ClipList items;
+    for (int i = 0; i < 40; ++i)
+        items.push_back(textClip("clip " + std::to_string(i) + (i % 3 ? " alpha" : " beta")));
+    ClipItem picture;
+    picture.id = Uuid::random();
+    picture.content = ClipContent::makeImage("p.png");
+    picture.timestamp = kNow - 30;
+    items.push_back(picture);
+    items.push_back(textClip(std::string(70000, 'y') + " large alpha"));  // folded on its own
+    const auto fresh = [](const std::string& text) { return textClip(text); };
+    const std::vector<std::pair<const char*, std::function<void(ClipList&)>>> changes{
+        {"one new at the front", [&](ClipList& l) { l.push_front(fresh("new alpha")); }},
+        {"two new at the front",
+         [&](ClipList& l) {
+             l.push_front(fresh("newer beta"));
+             l.push_front(fresh("newest alpha beta"));
+         }},
+        {"one gone", [](ClipList& l) { l.erase(l.begin() + 5); }},
+        {"two gone apart",
+         [](ClipList& l) {
+             l.erase(l.begin() + 30);
+             l.erase(l.begin() + 3);
+         }},
+        {"moved to the front",
+         [](ClipList& l) {
+             ClipItem moved = l[20];
+             l.erase(l.begin() + 20);
+             l.push_front(moved);
+         }},
+        {"moved to the end",
+         [](ClipList& l) {
+             ClipItem moved = l[0];
+             l.pop_front();
+             l.push_back(moved);
+         }},
+        {"text changed", [](ClipList& l) { l[7].content = ClipContent::makeText("now gamma"); }},
+        {"note added", [](ClipList& l) { l[8].editDetails().note = "gamma note"; }},
+        {"note of a copy changed",
+         [](ClipList& l) {
+             ClipItem copy = l[9];
+             copy.editDetails().note = "delta";
+             l[9] = copy;
+         }},
+        {"a picture's time changed", [](ClipList& l) { l.back().timestamp = kNow - 7200; }},
+        {"shuffled",
+         [](ClipList& l) {
+             std::mt19937_64 random(3);
+             std::shuffle(l.begin(), l.end(), random);
+         }},
+        {"emptied", [](ClipList& l) { l.clear(); }},
+        {"refilled", [&](ClipList& l) { l.push_back(fresh("alpha again")); }},
+    };
+    ClipSearchIndex index;
+    for (const auto& [name, change] : changes) {
+        change(items);
+        index.itemsChanged();
+        for (const char* query : {"alpha", "beta", "gamma", "delta", "alpha beta", "2h ago", "clip 1", "large"}) {
+            SCOPED_TRACE(std::string(name) + ": " + query);
+            EXPECT_EQ(idsOf(index.matchingSearch(items, query, kNow, kCalendar)),
+                      idsOf(ClipSearch::matchingSearch(items, query, kNow, kCalendar)));
+        }
+    }
+}
+
+// A snapshot's folding can run on another thread while the owner of the list changes the clips:
+// it folds the clips as they were when it was taken, and the next snapshot sees the changes. A
+// search that comes before a warming's folding has run does the folding itself, once.
+TEST(ClipSearchIndexTest, FoldsElsewhereWhileTheClipsChange)
+{
+    ClipList items;
+    for (int i = 0; i < 3000; ++i)
+        items.push_back(textClip("clip " + std::to_string(i), "first"));
+    ClipSearchIndex index;
+    std::vector<std::function<void()>> held;
+    index.warm(items, kNow, kCalendar, [&](std::function<void()> job) { held.push_back(std::move(job)); });
+    ASSERT_EQ(held.size(), 1u);
+    const auto before = index.snapshot(items, kNow, kCalendar);
+    // Folding on another thread while every note changes here.
+    std::thread folding(held.front());
+    for (auto& item : items)
+        item.editDetails().note = "second";
+    items[0].content = ClipContent::makeText("clip renamed");
+    folding.join();
+    held.front()();  // done already: nothing more
+    EXPECT_EQ(index.rank(*before, "first")->size(), items.size());
+    EXPECT_TRUE(index.rank(*before, "second")->empty());
+    EXPECT_TRUE(index.rank(*before, "renamed")->empty());
+    index.itemsChanged();
+    EXPECT_TRUE(index.matchingSearch(items, "first", kNow, kCalendar).empty());
+    EXPECT_EQ(index.matchingSearch(items, "second", kNow, kCalendar).size(), items.size());
+    EXPECT_EQ(idsOf(index.matchingSearch(items, "renamed", kNow, kCalendar)), std::vector<Uuid>{items[0].id});
+
+    // A search before the warming: it folds, and the warming's job finds nothing left to do.
+    ClipSearchIndex cold;
+    held.clear();
+    cold.warm(items, kNow, kCalendar, [&](std::function<void()> job) { held.push_back(std::move(job)); });
+    const auto snapshot = cold.snapshot(items, kNow, kCalendar);
+    std::optional<std::vector<std::uint32_t>> ranked;
+    std::thread search([&] { ranked = cold.rank(*snapshot, "renamed"); });
+    held.front()();
+    search.join();
+    EXPECT_EQ(ranked, std::vector<std::uint32_t>{0});
 }
 
 }
