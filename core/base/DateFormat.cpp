@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 namespace morvel {
@@ -119,6 +120,47 @@ PatternCache& patternCache()
     return cache;
 }
 
+// Style formatters per (styles, locale, the calendar's zone and locale), set to the calendar. Making
+// one loads the locale's symbols and the zone's rules (about 40 us, more when cold), and a card
+// formats its clip's time each time it is built; formatting with a kept one takes a few. The
+// formatters are few and kept; each is used under the lock, as ICU's are not safe to share.
+class StyledFormatters {
+public:
+    std::string format(UDate date, DateFormat::Style dateStyle, DateFormat::Style timeStyle, const Calendar& calendar,
+                       const std::string& locale)
+    {
+        const std::lock_guard lock(mutex_);
+        Key key{dateStyle, timeStyle, locale, calendar.zoneId(), calendar.locale()};
+        auto found = formatters_.find(key);
+        if (found == formatters_.end()) {
+            std::unique_ptr<icu::DateFormat> formatter(icu::DateFormat::createDateTimeInstance(
+                icuStyle(dateStyle), icuStyle(timeStyle), gregorianLocale(locale)));
+            UErrorCode status = U_ZERO_ERROR;
+            auto* cal = formatter ? newCalendar(calendar, status) : nullptr;
+            if (!cal) {
+                return {};
+            }
+            formatter->adoptCalendar(cal);
+            found = formatters_.emplace(std::move(key), std::move(formatter)).first;
+        }
+        icu::UnicodeString text;
+        found->second->format(date, text);
+        std::string result;
+        return text.toUTF8String(result);
+    }
+
+private:
+    using Key = std::tuple<DateFormat::Style, DateFormat::Style, std::string, std::string, std::string>;
+    std::mutex mutex_;
+    std::map<Key, std::unique_ptr<icu::DateFormat>> formatters_;
+};
+
+StyledFormatters& styledFormatters()
+{
+    static StyledFormatters formatters;
+    return formatters;
+}
+
 int daysInMonth(int year, int month)
 {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -177,9 +219,8 @@ std::string DateFormat::skeleton(Instant instant, const std::string& skeleton, c
 std::string DateFormat::styled(Instant instant, Style dateStyle, Style timeStyle, const Calendar& calendar,
                                const std::string& locale)
 {
-    std::unique_ptr<icu::DateFormat> formatter(
-        icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), gregorianLocale(locale)));
-    return formatWith(std::move(formatter), U_ZERO_ERROR, instant, calendar);
+    const auto date = toUDate(instant);
+    return date ? styledFormatters().format(*date, dateStyle, timeStyle, calendar, locale) : std::string();
 }
 
 std::string DateFormat::fixedDay(Instant instant, const Calendar& calendar)

@@ -9,7 +9,8 @@
 namespace morvel {
 
 // Locale formatting of instants (ICU, always Gregorian). `locale` is an ICU id ("en_US", "de_DE").
-// Every function is safe to call from any thread; best patterns are cached per (locale, skeleton).
+// Every function is safe to call from any thread; best patterns are cached per (locale, skeleton),
+// style formatters per (styles, locale, zone).
 // Output is UTF-8. Non-finite instants give an empty string.
 struct DateFormat {
     enum class Style { none, shortStyle, mediumStyle, longStyle, fullStyle };

@@ -42,6 +42,13 @@ TEST(DateFormatTest, Styles)
     EXPECT_EQ(DateFormat::styled(kMondayEvening, Style::longStyle, Style::none, london, "en_GB"), "2 June 2025");
     EXPECT_EQ(DateFormat::styled(kMondayEvening, Style::shortStyle, Style::shortStyle, Calendar::utc(), "en_US"),
               "6/2/25, 9:05\u202FPM");
+    // The same styles in another zone (formatters are kept per zone).
+    EXPECT_EQ(DateFormat::styled(kMondayEvening, Style::shortStyle, Style::shortStyle, Calendar("Asia/Tokyo", "en_US"),
+                                 "en_US"),
+              "6/3/25, 6:05\u202FAM");
+    EXPECT_EQ(DateFormat::styled(std::numeric_limits<double>::quiet_NaN(), Style::shortStyle, Style::none,
+                                 Calendar::utc(), "en_US"),
+              "");
 }
 
 TEST(DateFormatTest, FixedDayFormatIsStrict)
