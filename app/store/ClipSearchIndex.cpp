@@ -214,13 +214,13 @@ void ClipSearchIndex::warm(const ClipList& items, Instant now, const Calendar& c
 // Grades the candidates (every clip when null) in list order. (Split over threads, the grading
 // was no faster at the 95th percentile on a busy machine: starting the threads and waiting for
 // the slowest cost what the split saved.)
-std::optional<std::vector<ClipSearchIndex::Match>> ClipSearchIndex::grade(const Snapshot& snapshot,
-                                                                          const SearchQuery& query,
-                                                                          const std::vector<Match>* candidates,
-                                                                          const std::function<bool()>& stop)
+std::optional<std::vector<ClipSearchIndex::Match>>
+ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const std::vector<Match>* candidates,
+                       std::size_t shift, const std::function<bool()>& stop)
 {
     // How many clips are graded between two looks at `stop`.
     constexpr std::size_t kStride = 4096;
+    constexpr std::size_t npos = std::string_view::npos;
     const std::vector<Span>& order = snapshot.ready();
     const std::size_t count = candidates ? candidates->size() : order.size();
     // Room for every candidate up front: growing a list of 100,000 matches step by step cost more
@@ -231,14 +231,24 @@ std::optional<std::vector<ClipSearchIndex::Match>> ClipSearchIndex::grade(const 
         if (stop && k % kStride == kStride - 1 && stop())
             return std::nullopt;
         const std::uint32_t i = candidates ? (*candidates)[k].index : static_cast<std::uint32_t>(k);
-        switch (TextClipSearch::quality(query, order[i].text())) {
+        // This phrase holds the candidate's: it occurs only where that one does (a long text's
+        // phrase is then not read again from its start at every keystroke).
+        std::size_t from = 0;
+        if (candidates && shift != npos) {
+            const std::uint32_t before = (*candidates)[k].phraseAt;
+            from = before == nowhere ? npos : before - std::min<std::size_t>(before, shift);
+        }
+        std::size_t at = npos;
+        const auto quality = TextClipSearch::quality(query, order[i].text(), from, at);
+        const std::uint32_t phraseAt = at == npos ? nowhere : static_cast<std::uint32_t>(at);
+        switch (quality) {
         case TextClipSearch::MatchQuality::none:
             break;
         case TextClipSearch::MatchQuality::exactPhrase:
-            matches.push_back({i, true});
+            matches.push_back({i, phraseAt, true});
             break;
         case TextClipSearch::MatchQuality::allWords:
-            matches.push_back({i, false});
+            matches.push_back({i, phraseAt, false});
             break;
         }
     }
@@ -273,12 +283,13 @@ std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rank(const Snapshot& 
     }
     SearchQuery prepared(query);
     if (!shortcuts_) {
-        const auto matches = grade(snapshot, prepared, nullptr, stop);
+        const auto matches = grade(snapshot, prepared, nullptr, std::string_view::npos, stop);
         return matches ? std::optional(ranked(snapshot, *matches)) : std::nullopt;
     }
 
     // The same folded query answers alike; else the fewest kept matches that hold every answer.
     std::shared_ptr<const std::vector<Match>> narrowest;
+    std::size_t shift = std::string_view::npos;
     {
         const std::lock_guard lock(recentLock_);
         for (auto it = recent_.begin(); it != recent_.end(); ++it) {
@@ -291,11 +302,15 @@ std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rank(const Snapshot& 
                 narrowest = recent_.back().matches;
                 return ranked(snapshot, *narrowest);
             }
-            if ((!narrowest || it->matches->size() < narrowest->size()) && TextClipSearch::narrows(it->query, prepared))
+            if ((!narrowest || it->matches->size() < narrowest->size())
+                && TextClipSearch::narrows(it->query, prepared)) {
                 narrowest = it->matches;
+                shift = it->query.foldedPhrase.empty() ? std::string_view::npos
+                                                       : prepared.foldedPhrase.find(it->query.foldedPhrase);
+            }
         }
     }
-    auto matches = grade(snapshot, prepared, narrowest.get(), stop);
+    auto matches = grade(snapshot, prepared, narrowest.get(), shift, stop);
     if (!matches)
         return std::nullopt;
     auto kept = std::make_shared<const std::vector<Match>>(std::move(*matches));

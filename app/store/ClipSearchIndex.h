@@ -97,9 +97,12 @@ private:
         std::shared_ptr<FoldBatch> batch;
         std::uint32_t slot = 0;
     };
-    // A match: its place in the list, and whether it holds the phrase.
+    // A match: its place in the list, whether it holds the phrase, and where the folded phrase
+    // first occurs in its folded fields (`nowhere` for none).
+    static constexpr std::uint32_t nowhere = UINT32_MAX;
     struct Match {
         std::uint32_t index;
+        std::uint32_t phraseAt;
         bool phrase;
     };
     struct Remembered {
@@ -109,8 +112,10 @@ private:
     };
     // Looks at every clip: kept entries for those unchanged, the others to a new batch.
     void refresh(const ClipList& items, Instant now, const Calendar& calendar);
+    // `shift`: where the phrase of the query the candidates matched lies in this query's phrase
+    // (npos when it does not), so this one's phrase is looked for only where that one's occurs.
     static std::optional<std::vector<Match>> grade(const Snapshot& snapshot, const SearchQuery& query,
-                                                   const std::vector<Match>* candidates,
+                                                   const std::vector<Match>* candidates, std::size_t shift,
                                                    const std::function<bool()>& stop);
     static std::vector<std::uint32_t> ranked(const Snapshot& snapshot, const std::vector<Match>& matches);
 

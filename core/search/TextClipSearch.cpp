@@ -38,18 +38,19 @@ TextClipSearch::MatchQuality TextClipSearch::quality(std::string_view query,
 
 namespace {
 
-// Whether a field holds the folded phrase, looking only where its anchor word occurs; `anchorFound`
-// tells whether the anchor word occurs at all.
-bool phraseAtAnchor(std::string_view fields, std::string_view phrase, std::string_view anchor, std::size_t anchorOffset,
-                    bool& anchorFound)
+// Where a field first holds the folded phrase from `from` on, looking only where its anchor word
+// occurs; `anchorFound` tells whether the anchor word occurs there at all.
+std::size_t phraseAtAnchor(std::string_view fields, std::string_view phrase, std::string_view anchor,
+                           std::size_t anchorOffset, std::size_t from, bool& anchorFound)
 {
-    for (std::size_t at = SearchFold::position(fields, anchor); at != std::string_view::npos;
-         at = SearchFold::position(fields, anchor, at + 1)) {
+    // (From the start, anchors before the offset count as found too.)
+    for (std::size_t at = SearchFold::position(fields, anchor, from == 0 ? 0 : from + anchorOffset);
+         at != std::string_view::npos; at = SearchFold::position(fields, anchor, at + 1)) {
         anchorFound = true;
         if (at >= anchorOffset && fields.substr(at - anchorOffset, phrase.size()) == phrase)
-            return true;
+            return at - anchorOffset;
     }
-    return false;
+    return std::string_view::npos;
 }
 
 }
@@ -64,6 +65,15 @@ TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, c
 
 TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, std::string_view folded)
 {
+    std::size_t phraseAt = 0;
+    return quality(query, folded, 0, phraseAt);
+}
+
+TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, std::string_view folded,
+                                                     std::size_t phraseFrom, std::size_t& phraseAt)
+{
+    constexpr std::size_t nowhere = std::string_view::npos;
+    phraseAt = nowhere;
     if (query.phrase.empty())
         return MatchQuality::exactPhrase;
     if (folded.empty())
@@ -82,14 +92,20 @@ TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, s
             return MatchQuality::none;
 
     bool anchorFound = false;
-    if (anchor ? phraseAtAnchor(folded, query.foldedPhrase, query.foldedWords[*anchor],
-                                query.foldedWordOffsets[*anchor], anchorFound)
-               : SearchFold::contains(folded, query.foldedPhrase))
-        return MatchQuality::exactPhrase;
+    if (phraseFrom != nowhere) {
+        phraseAt = anchor ? phraseAtAnchor(folded, query.foldedPhrase, query.foldedWords[*anchor],
+                                           query.foldedWordOffsets[*anchor], phraseFrom, anchorFound)
+                          : SearchFold::position(folded, query.foldedPhrase, phraseFrom);
+        if (phraseAt != nowhere)
+            return MatchQuality::exactPhrase;
+    }
 
     // A word holds no white space, so finding it among the fields is finding it in the fields
     // joined by line feeds.
-    if (count < 2 || (anchor && !anchorFound))
+    if (count < 2)
+        return MatchQuality::none;
+    // (Where the phrase was looked for from the start, the anchor was looked for everywhere.)
+    if (anchor && !anchorFound && (phraseFrom == 0 || !SearchFold::contains(folded, query.foldedWords[*anchor])))
         return MatchQuality::none;
     for (std::size_t i = 0; i < count; ++i)
         if (!inPhrase(i) && !SearchFold::contains(folded, query.foldedWords[i]))

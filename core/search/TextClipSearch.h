@@ -35,6 +35,11 @@ struct TextClipSearch {
     static MatchQuality quality(const SearchQuery& query, const PreparedFields& fields);
     // The same for the `folded` member of PreparedFields, wherever it is kept.
     static MatchQuality quality(const SearchQuery& query, std::string_view folded);
+    // The same, told that the folded phrase occurs nowhere before `phraseFrom` (npos: nowhere at
+    // all), so only the rest is read for it; `phraseAt` gets where it first occurs (npos: nowhere,
+    // or not looked for since the query's phrase is empty).
+    static MatchQuality quality(const SearchQuery& query, std::string_view folded, std::size_t phraseFrom,
+                                std::size_t& phraseAt);
 
     // Whether every clip that matches `later` (at any grade) also matches `earlier`, whatever the
     // clip's fields, so a search for `later` need only grade the matches of `earlier`. True when

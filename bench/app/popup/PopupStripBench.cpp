@@ -254,24 +254,33 @@ int main(int argc, char** argv)
                                           QStringLiteral("shipping address"), QStringLiteral("budget7"),
                                           QStringLiteral("customer review")};
     std::vector<double> keystrokes;
+    std::vector<double> results;
+    // The view tells its footer at every update of the strip's rows: a frame synchronised after the
+    // newest such mark shows the update (one synchronised while the loop below ran does too).
+    int landed = 0;
+    QObject::connect(&view, &ClipboardPopupView::footerChanged, &view, [&] { landed = frames.mark(); });
     for (int round = 0; round < 2 && only != "scroll"; ++round) {
         for (const QString& query : queries) {
             for (int length = 1; length <= query.size() * 2; ++length) {
                 const int shown = length <= query.size() ? length : query.size() * 2 - length;
+                landed = 0;
                 const SteadyClock::time_point start = SteadyClock::now();
                 view.setSearchText(query.left(shown));
                 // The search runs off the main thread: the strip is updated when its result comes.
                 while (view.stripPending() && SteadyClock::now() - start < std::chrono::seconds(10))
                     pump(2);
-                const int updated = frames.mark();
+                results.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+                const int updated = landed ? landed : frames.mark();
                 window.update();
                 keystrokes.push_back(frames.waitForFrame(updated, start));
                 settle(30);
             }
         }
     }
-    if (!keystrokes.empty())
+    if (!keystrokes.empty()) {
+        report("keystroke to its result in the strip", results);
         report("keystroke to strip drawn", keystrokes);
+    }
     if (only == "keys")
         return 0;
     view.setSearchText({});

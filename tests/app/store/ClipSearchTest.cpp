@@ -244,6 +244,23 @@ TEST(ClipSearchIndexTest, ShortcutsAnswerAsThePlainSearchAlongTypedSequences)
     }
 }
 
+// A phrase that grows letter by letter is looked for only from where its shorter self occurs:
+// the same answers where the longer one occurs only later, or nowhere, in a long text.
+TEST(ClipSearchIndexTest, AGrowingPhraseAnswersAsThePlainSearch)
+{
+    const std::string filler(100000, 'x');
+    ClipList items{textClip("alpha gamma " + filler + " alpha beta " + filler),
+                   textClip("alpha gamma " + filler + " beta"), textClip("beta " + filler + " alpha b"),
+                   textClip("alpha be alpha bet alpha beta"), textClip("alpha")};
+    ClipSearchIndex index;
+    for (const char* query : {"a", "al", "alpha", "alpha ", "alpha b", "alpha be", "alpha bet", "alpha beta",
+                              "alpha betax", "alpha beta", "lpha beta", "pha beta g"}) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(idsOf(index.matchingSearch(items, query, kNow, kCalendar)),
+                  idsOf(ClipSearch::matchingSearch(items, query, kNow, kCalendar)));
+    }
+}
+
 // After each change of the list the index folds only the new and changed clips, yet answers as
 // ClipSearch over the whole list: clips come in at the front, move up, go, and change their text,
 // details and time.

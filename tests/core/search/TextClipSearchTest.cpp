@@ -46,6 +46,39 @@ TEST(TextClipSearchTest, Quality)
     }
 }
 
+// Told where the phrase cannot occur before, the grade is the same, and where the phrase first
+// occurs is told.
+TEST(TextClipSearchTest, QualityFromWhereThePhraseCanOccur)
+{
+    constexpr std::size_t npos = std::string_view::npos;
+    struct Case {
+        const char* query;
+        const char* fields;
+        std::size_t from;
+        Quality expected;
+        std::size_t at;
+    } cases[] = {
+        {"alpha beta", "alpha gamma alpha beta", 0, Quality::exactPhrase, 12},
+        {"alpha beta", "alpha gamma alpha beta", 12, Quality::exactPhrase, 12},
+        {"alpha beta", "alpha gamma beta", 12, Quality::allWords, npos},  // the anchor lies before
+        {"alpha beta", "alpha gamma beta", npos, Quality::allWords, npos},
+        {"beta", "gamma", npos, Quality::none, npos},  // one word: the phrase or nothing
+        {"alpha b", "beta alpha b", 5, Quality::exactPhrase, 5},
+        {"a b", "ab a b", 3, Quality::exactPhrase, 3},
+        {"a b", "b a", npos, Quality::allWords, npos},
+        {"gamma beta", "alpha beta", npos, Quality::none, npos},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " in " + c.fields + " from " + std::to_string(c.from));
+        const SearchQuery query(c.query);
+        const auto folded = TextClipSearch::prepare({std::string(c.fields)}).folded;
+        std::size_t at = 0;
+        EXPECT_EQ(TextClipSearch::quality(query, folded, c.from, at), c.expected);
+        EXPECT_EQ(at, c.at);
+        EXPECT_EQ(TextClipSearch::quality(query, folded), c.expected);
+    }
+}
+
 TEST(TextClipSearchTest, NamedFieldsAndPreparedFields)
 {
     EXPECT_EQ(TextClipSearch::quality("alpha board", "alpha text", std::nullopt, std::nullopt, "App", "Board",
