@@ -3,7 +3,6 @@
 
 #include <QMetaType>
 #include <QString>
-#include <cstddef>
 #include <memory>
 
 namespace morvel {
@@ -17,13 +16,6 @@ class ClipValue {
 public:
     ClipValue() = default;
     explicit ClipValue(ClipItem item) : item_(std::make_shared<const ClipItem>(std::move(item))) {}
-
-    // The clip as a card draws it: a text of more than `cardTextBytes` is cut to its characters
-    // within them, since a card reads no further (TextCardExcerpt::readLimit, the expanded face's
-    // first 20,000 characters), unless it is a drawing (SVG text), which the face draws whole.
-    // What is done with the clip goes through its id, never through such a copy.
-    static constexpr std::size_t cardTextBytes = 256 * 1024;
-    static ClipValue forCard(const ClipItem& item);
 
     bool isValid() const { return item_ != nullptr; }
     QString id() const { return item_ ? QString::fromStdString(item_->id.toString()) : QString(); }

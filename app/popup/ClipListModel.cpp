@@ -80,7 +80,7 @@ QVariant ClipListModel::data(const QModelIndex& index, int role) const
         const QByteArray id = key(item.id);
         if (const ClipValue* cached = values_.object(id))
             return QVariant::fromValue(*cached);
-        auto* value = new ClipValue(ClipValue::forCard(item));
+        auto* value = new ClipValue(item);
         const QVariant result = QVariant::fromValue(*value);
         values_.insert(id, value);
         return result;

@@ -30,19 +30,6 @@ ClipDetails& ClipItem::editDetails()
 
 void ClipItem::setDetails(ClipDetails details) { details_ = std::make_shared<ClipDetails>(std::move(details)); }
 
-ClipItem ClipItem::withContent(ClipContent other) const
-{
-    ClipItem copy;
-    copy.id = id;
-    copy.content = std::move(other);
-    copy.timestamp = timestamp;
-    copy.category = category;
-    copy.isPinned = isPinned;
-    copy.isSensitive = isSensitive;
-    copy.details_ = details_;
-    return copy;
-}
-
 bool operator==(const ClipItem& a, const ClipItem& b)
 {
     return a.id == b.id && a.content == b.content && a.category == b.category && a.timestamp == b.timestamp

@@ -29,9 +29,6 @@ struct ClipItem {
     ClipDetails& editDetails();
     void setDetails(ClipDetails details);
 
-    // The same clip with another content, its details shared.
-    ClipItem withContent(ClipContent other) const;
-
     // RTF or HTML; present but empty counts.
     bool hasRichText() const { return details().rtfData.has_value() || details().htmlData.has_value(); }
 

@@ -81,10 +81,8 @@ struct Fixture {
     // One card made and laid out; the item is handed back so the caller decides when it goes.
     QQuickItem* build(const ClipItem& item, bool expanded = false, const QString& query = {})
     {
-        auto* card = qobject_cast<QQuickItem*>(
-            component->createWithInitialProperties({{"item", QVariant::fromValue(ClipValue::forCard(item))},
-                                                    {"isExpanded", expanded},
-                                                    {"searchQuery", query}}));
+        auto* card = qobject_cast<QQuickItem*>(component->createWithInitialProperties(
+            {{"item", QVariant::fromValue(ClipValue(item))}, {"isExpanded", expanded}, {"searchQuery", query}}));
         card->setParentItem(window.contentItem());
         // What the window's next frame does before it draws: the texts are laid out.
         for (auto* text : card->findChildren<ExcerptText*>())

@@ -1,15 +1,12 @@
 #include "CardsFixture.h"
 
 #include "app/cards/CardPictures.h"
-#include "tests/core/RepeatedText.h"
 
 #include <QSignalSpy>
 #include <QThread>
 
 namespace morvel::testing {
 namespace {
-
-using testing::repeated;
 
 class CardModelTest : public CardsFixture {};
 
@@ -115,41 +112,33 @@ TEST_F(CardModelTest, SensitiveClipsAndRecycledCards)
     EXPECT_FALSE(card->hasOcrText());
 }
 
-// The strip hands a card a text of megabytes cut to what a card reads, and the card shows what it
-// would show of the whole text: the excerpt around a match near the start, the opening when the
-// match is further on, the expanded text and the length label. A drawing's text stays whole.
-TEST_F(CardModelTest, AHugeTextCutForTheCardShowsTheSame)
+// A card of a text of megabytes shows what its start holds: the excerpt around a match there, the
+// opening when the match is further on, the first 20,000 characters expanded, and the length
+// label of what it read.
+TEST_F(CardModelTest, AHugeTextShowsWhatItsStartHolds)
 {
     std::string text = "Budget review\n";
     for (int line = 0; text.size() < 3000000; ++line)
         text += "line " + std::to_string(line) + " of the quarterly numbers, checked twice\n";
     text += "zebra";
-    const ClipItem item = textClip(text);
-    const ClipValue cut = ClipValue::forCard(item);
-    ASSERT_LE(cut.item()->content.text().size(), ClipValue::cardTextBytes);
-    EXPECT_EQ(cut.item()->id, item.id);
-
+    auto card = model(textClip(text));
+    EXPECT_TRUE(card->typePillLabel().endsWith(QStringLiteral("+ words"))) << card->typePillLabel().toStdString();
     for (const char* query : {"", "quarterly", "zebra"}) {
         SCOPED_TRACE(query);
-        auto whole = model(item);
-        auto card = model(textClip("other"));
-        card->setClip(QVariant::fromValue(cut));
-        whole->setSearchQuery(QString::fromUtf8(query));
         card->setSearchQuery(QString::fromUtf8(query));
-        EXPECT_EQ(card->excerpt().runs(), whole->excerpt().runs());
-        EXPECT_EQ(card->fullText().runs(), whole->fullText().runs());
-        EXPECT_EQ(card->typePillLabel(), whole->typePillLabel());
-        EXPECT_TRUE(card->typePillLabel().endsWith(QStringLiteral("+ words"))) << card->typePillLabel().toStdString();
         const auto runs = card->excerpt().runs();
-        EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const StyledRun& run) { return run.marked; }) > 0,
-                  std::string(query) == "quarterly");
+        ASSERT_FALSE(runs.empty());
         EXPECT_TRUE(runs.front().text.startsWith(QStringLiteral("Budget review")));
-        // The opening's first line is medium; an excerpt around a match is not.
-        EXPECT_EQ(runs.front().weight == StyledRun::Weight::medium, std::string(query) != "quarterly");
+        // The opening's first line is medium; an excerpt around a match is not, and marks it.
+        const bool matched = std::string(query) == "quarterly";
+        EXPECT_EQ(runs.front().weight == StyledRun::Weight::medium, !matched);
+        EXPECT_EQ(std::any_of(runs.begin(), runs.end(), [](const StyledRun& run) { return run.marked; }), matched);
+        const QString expanded = card->fullText().text();
+        EXPECT_EQ(expanded.size(), 20000);
+        const auto full = card->fullText().runs();
+        const auto marks = std::count_if(full.begin(), full.end(), [](const StyledRun& run) { return run.marked; });
+        EXPECT_EQ(marks, matched ? expanded.count(QStringLiteral("quarterly")) : 0);
     }
-
-    const std::string drawing = "<svg xmlns='http://www.w3.org/2000/svg'>" + repeated("<g/>", 100000) + "</svg>";
-    EXPECT_EQ(ClipValue::forCard(textClip(drawing)).item()->content.text(), drawing);
 }
 
 TEST_F(CardModelTest, TooltipsAndInfoStrip)
