@@ -58,7 +58,15 @@ ListView {
 
         width: tileWidth
         height: list.view.cardHeight
-        Behavior on width { NumberAnimation { duration: 320; easing.type: Easing.OutCubic } }
+        // A card's width animates as its clip's changes; a card recycled for another clip takes
+        // that clip's width at once (the view sets it between these two signals).
+        property bool animatesWidth: true
+        ListView.onPooled: animatesWidth = false
+        ListView.onReused: animatesWidth = true
+        Behavior on width {
+            enabled: cell.animatesWidth
+            NumberAnimation { duration: 320; easing.type: Easing.OutCubic }
+        }
 
         TileView {
             id: card

@@ -300,6 +300,37 @@ TEST_F(PopupScreensTest, AWeekOfWork)
     shoot("week-search");
 }
 
+// A card recycled for another clip as the strip scrolls takes that clip's width at once: it does
+// not resize in front of the user (nor keep the strip laying out for the animation).
+TEST_F(PopupScreensTest, ARecycledCardTakesItsClipsWidthAtOnce)
+{
+    longHistory();
+    auto& popup = makeView();
+    QQuickItem* item = showPopup(popup);
+    ASSERT_TRUE(item);
+    auto* strip = item->findChild<QQuickItem*>(QStringLiteral("clipStrip"));
+    ASSERT_TRUE(strip);
+    std::set<double> widths;
+    const double end = strip->property("contentWidth").toDouble() - strip->width();
+    for (double x : {0.0, end, 0.0, end / 2, end, 200.0, end - 300, 0.0}) {
+        strip->setProperty("contentX", x);
+        for (double at = 1; at < strip->width(); at += 40) {
+            int index = -1;
+            QMetaObject::invokeMethod(strip, "indexAt", Q_RETURN_ARG(int, index),
+                                      Q_ARG(qreal, strip->property("contentX").toDouble() + at), Q_ARG(qreal, 80.0));
+            QQuickItem* cell = nullptr;
+            QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, index));
+            if (!cell)
+                continue;
+            const double tileWidth = cell->property("tileWidth").toDouble();
+            widths.insert(tileWidth);
+            EXPECT_EQ(cell->width(), tileWidth) << "card " << index << " at " << x;
+        }
+        QTest::qWait(20);
+    }
+    EXPECT_GT(widths.size(), 1u);  // cards of several widths were recycled
+}
+
 // Texts of megabytes among the history (10,000 lines, a data address on one line, prose): their
 // cards show the opening and, while searching, the first match near the start marked.
 TEST_F(PopupScreensTest, HugeTexts)
