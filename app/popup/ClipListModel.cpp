@@ -1,21 +1,10 @@
 #include "app/popup/ClipListModel.h"
 
-#include <cstring>
-
 namespace morvel {
 
 namespace {
 // The cards the strip shows at once, with room to scroll back and forth.
 constexpr int kCachedValues = 256;
-
-struct UuidHash {
-    std::size_t operator()(const Uuid& id) const
-    {
-        std::size_t h;
-        std::memcpy(&h, id.bytes.data(), sizeof h);
-        return h;
-    }
-};
 
 QByteArray key(const Uuid& id)
 {

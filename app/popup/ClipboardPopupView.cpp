@@ -497,6 +497,20 @@ void ClipboardPopupView::refilter(bool storeChanged)
         startSearch(query, std::move(keeps));
         return;
     }
+    if (searching && !services_.searchIndex.snapshot(items, now(), calendar())->readySoon()) {
+        // Much to fold (a long text came, or the history's first folding is under way): the rows
+        // still in the store stay until the search, off the main thread, answers.
+        std::unordered_map<Uuid, const ClipItem*, UuidHash> byID;
+        byID.reserve(items.size());
+        for (const auto& item : items)
+            byID.emplace(item.id, &item);
+        for (const Uuid& id : filteredModel_.keys())
+            if (const auto found = byID.find(id); found != byID.end())
+                shown.push_back(found->second);
+        showFiltered(std::move(shown));
+        startSearch(query, std::move(keeps));
+        return;
+    }
     if (searching) {
         // The ranking grades each clip on its own and keeps list order within a rank, so the
         // ranked history filtered is the filtered history ranked.

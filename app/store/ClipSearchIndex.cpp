@@ -4,7 +4,6 @@
 #include "core/base/UnicodeText.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <numeric>
 #include <unordered_map>
@@ -35,6 +34,15 @@ public:
     // The moment whose age texts were folded.
     const Instant now;
     std::vector<Source> sources;
+    // About how many bytes the folding reads (set with the sources).
+    std::size_t cost = 0;
+
+    void add(Source source)
+    {
+        cost += source.content.text().size() + 256;
+        sources.push_back(std::move(source));
+    }
+    bool isFolded() const { return folded_.load(std::memory_order_acquire); }
 
     // Any thread: the folded fields of each source; the sources are let go of once folded.
     const std::vector<Span>& folded()
@@ -78,10 +86,12 @@ private:
             }
         }
         sources = {};
+        folded_.store(true, std::memory_order_release);
     }
 
     const Calendar calendar_;
     std::once_flag once_;
+    std::atomic<bool> folded_{false};
     std::deque<std::string> blocks_;  // a deque: blocks stay where they are as more are added
     std::vector<Span> spans_;
 };
@@ -101,23 +111,18 @@ const std::vector<ClipSearchIndex::Span>& ClipSearchIndex::Snapshot::ready() con
     return order_;
 }
 
+bool ClipSearchIndex::Snapshot::readySoon() const
+{
+    constexpr std::size_t kSoon = 256 * 1024;
+    std::size_t cost = 0;
+    for (const auto& batch : batches_)
+        if (!batch->isFolded())
+            cost += batch->cost;
+    return cost <= kSoon;
+}
+
 ClipSearchIndex::ClipSearchIndex() = default;
 ClipSearchIndex::~ClipSearchIndex() = default;
-
-namespace {
-
-struct UuidHash {
-    std::size_t operator()(const Uuid& id) const
-    {
-        std::uint64_t a = 0;
-        std::uint64_t b = 0;
-        std::memcpy(&a, id.bytes.data(), 8);
-        std::memcpy(&b, id.bytes.data() + 8, 8);
-        return static_cast<std::size_t>(a ^ (b * 0x9e3779b97f4a7c15));
-    }
-};
-
-}
 
 void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar& calendar)
 {
@@ -180,7 +185,7 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
                 item.content.text().size() >= largeText ? std::make_shared<FoldBatch>(now, calendar) : batch;
             entry = {item.id,        item.content, item.sharedDetails(),
                      item.timestamp, into,         static_cast<std::uint32_t>(into->sources.size())};
-            into->sources.push_back({item.content, entry.details, item.timestamp});
+            into->add({item.content, entry.details, item.timestamp});
         }
         next->ids.push_back(item.id);
         next->places_.push_back({placeOf(entry.batch), entry.slot});

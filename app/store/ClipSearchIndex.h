@@ -51,6 +51,9 @@ public:
         // Any thread: each list position's folded fields; folds what is still to fold first
         // (or waits for the thread folding it).
         const std::vector<Span>& ready() const;
+        // Whether what is still to fold is little (a few clips of common size), so that `ready`
+        // may be asked on a thread that must not wait.
+        bool readySoon() const;
 
     private:
         friend class ClipSearchIndex;

@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -27,6 +29,16 @@ struct Uuid {
     static Uuid random(std::mt19937_64& generator);
     // A version 4 UUID from std::random_device.
     static Uuid random();
+};
+
+// For unordered containers: the first eight bytes, random in a version 4 UUID.
+struct UuidHash {
+    std::size_t operator()(const Uuid& id) const
+    {
+        std::size_t hash = 0;
+        std::memcpy(&hash, id.bytes.data(), sizeof hash);
+        return hash;
+    }
 };
 
 }

@@ -182,6 +182,29 @@ TEST_F(PopupListsTest, TheNextKeystrokeSearchesTheChangedStore)
     EXPECT_EQ(strip(), std::vector<std::string>{"draft two"});
 }
 
+// A change of the store that leaves much to fold (a long text, or the history before its first
+// folding is done) does not fold it on the main thread: the rows still in the store stay until the search
+// answers; a small change searches at once.
+TEST_F(PopupListsTest, AStoreChangeWithMuchToFoldSearchesOffTheMainThread)
+{
+    history();
+    holdJobs = true;
+    auto& popup = makeView();
+    const auto everything = strip();
+    popup.setSearchText(QStringLiteral("draft"));
+    const std::string longText = "a long draft " + std::string(300000, 'x');
+    add(longText);
+    EXPECT_TRUE(popup.stripPending());
+    EXPECT_EQ(strip(), everything) << "the rows still in the store";
+    heldJobs.back()();
+    EXPECT_EQ(strip(), (std::vector<std::string>{longText, "budget draft"}));
+    EXPECT_FALSE(popup.stripPending());
+
+    add("draft three");
+    EXPECT_FALSE(popup.stripPending()) << "a small change searches at once";
+    EXPECT_EQ(strip(), (std::vector<std::string>{"draft three", longText, "budget draft"}));
+}
+
 // Return, a digit or Select All right after a keystroke act on that keystroke's strip.
 TEST_F(PopupListsTest, KeysThatActOnTheStripWaitForItsSearch)
 {
