@@ -4,6 +4,7 @@
 #include "app/sync/CloudProbe.h"
 #include "app/sync/SyncAccount.h"
 #include "platform/FramePacing.h"
+#include "platform/HeapTuning.h"
 #include "platform/JsonDefaultsFile.h"
 #include "platform/SyncBackend.h"
 #include "platform/QtScheduler.h"
@@ -29,6 +30,7 @@ int runCloudProbe(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    morvel::tuneHeap();
     if (morvel::CloudProbe::requested())
         return runCloudProbe(argc, argv);
     morvel::FramePacing::drawChangesPromptly();

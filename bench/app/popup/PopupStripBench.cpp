@@ -22,6 +22,7 @@
 #include "app/store/ClipboardStore.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "bench/app/MixedClips.h"
+#include "platform/HeapTuning.h"
 #include "platform/QtScheduler.h"
 #include "platform/FramePacing.h"
 #include "platform/testing/FakeLoginItem.h"
@@ -184,6 +185,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_app_popup <clips> [huge] [keys|scroll]\n");
         return 2;
     }
+    tuneHeap();  // as the program does
     linkPopupModule();
     FramePacing::drawChangesPromptly();  // as the program does
     QApplication app(argc, argv);

@@ -1,0 +1,17 @@
+#include "platform/HeapTuning.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace morvel {
+
+void tuneHeap()
+{
+#ifdef __GLIBC__
+    // Setting the threshold also stops the library from moving it (and the trim threshold).
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
+}
+
+}
