@@ -152,9 +152,14 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     lent.tips.statusChanged = [self](const std::string& id, TipStatus status) {
         self->view_->tipStatusChanged(id, status);
     };
-    // The search's folding of the history, done before the first keystroke but after the start.
-    constexpr double kWarmSearchDelay = 3;
-    warmSearch_ = lent.scheduler.schedule(kWarmSearchDelay, [self] { self->view_->warmSearch(); });
+    // The search's folding of the history, begun a moment after the popup first shows (its first
+    // frame drawn, before the first keystroke as a rule) and kept from then on: an idle Morvel
+    // that was never opened holds no folded copy of its history.
+    connect(&statusBar, &StatusBarController::popupWillShow, this, [self] {
+        constexpr double kWarmSearchDelay = 0.3;
+        if (!self->warmSearch_)
+            self->warmSearch_ = self->lent_.scheduler.schedule(kWarmSearchDelay, [self] { self->view_->warmSearch(); });
+    });
 }
 
 Popup::~Popup()
