@@ -85,7 +85,8 @@ private:
                 }
             }
         }
-        sources = {};
+        // (Assigning {} would keep the room.)
+        std::vector<Source>().swap(sources);
         folded_.store(true, std::memory_order_release);
     }
 
@@ -106,7 +107,7 @@ const std::vector<ClipSearchIndex::Span>& ClipSearchIndex::Snapshot::ready() con
             folded.push_back(&batch->folded());
         for (std::size_t i = 0; i < places_.size(); ++i)
             order_[i] = (*folded[places_[i].batch])[places_[i].slot];
-        places_ = {};
+        std::vector<Place>().swap(places_);
     });
     return order_;
 }
@@ -243,19 +244,11 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
             const std::uint32_t before = (*candidates)[k].phraseAt;
             from = before == nowhere ? npos : before - std::min<std::size_t>(before, shift);
         }
+        // (The phrase is found exactly where the grade is exactPhrase: the query's phrase is not
+        // empty here.)
         std::size_t at = npos;
-        const auto quality = TextClipSearch::quality(query, order[i].text(), from, at);
-        const std::uint32_t phraseAt = at == npos ? nowhere : static_cast<std::uint32_t>(at);
-        switch (quality) {
-        case TextClipSearch::MatchQuality::none:
-            break;
-        case TextClipSearch::MatchQuality::exactPhrase:
-            matches.push_back({i, phraseAt, true});
-            break;
-        case TextClipSearch::MatchQuality::allWords:
-            matches.push_back({i, phraseAt, false});
-            break;
-        }
+        if (TextClipSearch::quality(query, order[i].text(), from, at) != TextClipSearch::MatchQuality::none)
+            matches.push_back({i, at == npos ? nowhere : static_cast<std::uint32_t>(at)});
     }
     if (matches.capacity() > 2 * matches.size())
         matches.shrink_to_fit();  // kept with the query
@@ -269,11 +262,11 @@ std::vector<std::uint32_t> ClipSearchIndex::ranked(const Snapshot& snapshot, con
     std::vector<std::uint32_t> result;
     result.reserve(matches.size());
     for (const Match& match : matches)
-        if (match.phrase)
+        if (match.phrase())
             result.push_back(match.index);
     for (int bucket = 0; bucket <= 2; ++bucket)
         for (const Match& match : matches)
-            if (!match.phrase && order[match.index].bucket == bucket)
+            if (!match.phrase() && order[match.index].bucket == bucket)
                 result.push_back(match.index);
     return result;
 }
@@ -281,12 +274,17 @@ std::vector<std::uint32_t> ClipSearchIndex::ranked(const Snapshot& snapshot, con
 std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rank(const Snapshot& snapshot, std::string_view query,
                                                                 const std::function<bool()>& stop)
 {
-    if (UnicodeText::trimmed(query).empty()) {
-        std::vector<std::uint32_t> all(snapshot.ids.size());
-        std::iota(all.begin(), all.end(), 0U);
-        return all;
-    }
+    const auto all = [&snapshot] {
+        std::vector<std::uint32_t> positions(snapshot.ids.size());
+        std::iota(positions.begin(), positions.end(), 0U);
+        return positions;
+    };
+    if (UnicodeText::trimmed(query).empty())
+        return all();
     SearchQuery prepared(query);
+    // (As every clip holds an empty phrase.)
+    if (prepared.phrase.empty())
+        return all();
     if (!shortcuts_) {
         const auto matches = grade(snapshot, prepared, nullptr, std::string_view::npos, stop);
         return matches ? std::optional(ranked(snapshot, *matches)) : std::nullopt;

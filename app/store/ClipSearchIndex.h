@@ -100,13 +100,13 @@ private:
         std::shared_ptr<FoldBatch> batch;
         std::uint32_t slot = 0;
     };
-    // A match: its place in the list, whether it holds the phrase, and where the folded phrase
-    // first occurs in its folded fields (`nowhere` for none).
+    // A match: its place in the list and where the folded phrase first occurs in its folded
+    // fields (`nowhere` for none: it holds every word instead).
     static constexpr std::uint32_t nowhere = UINT32_MAX;
     struct Match {
         std::uint32_t index;
         std::uint32_t phraseAt;
-        bool phrase;
+        bool phrase() const { return phraseAt != nowhere; }
     };
     struct Remembered {
         std::uint64_t version;

@@ -58,6 +58,14 @@ double percentile(std::vector<double> values, double p)
 
 long long residentKiB() { return processKilobytes("/proc/self/status", "VmRSS"); }
 
+// The resident memory, and how much of it is the code of Mesa's software renderer (llvmpipe, as
+// under Xvfb), which a machine drawing with its graphics card does not load.
+void reportResident(const char* when)
+{
+    std::printf("resident memory %s: %.0f MB (the software renderer's code: %.0f MB of it)\n", when,
+                residentKiB() / 1024.0, mappedFileKilobytes({"libLLVM", "swrast_dri", "kms_swrast"}) / 1024.0);
+}
+
 // Texts of 1 to 10 MB: lines of prose, one of 10,000 lines, one a single-line data address.
 std::string hugeText(std::mt19937_64& random, int index)
 {
@@ -249,7 +257,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the strip was not drawn\n");
         return 1;
     }
-    std::printf("resident memory with the popup drawn: %.0f MB\n", residentKiB() / 1024.0);
+    reportResident("with the popup drawn");
 
     // Keystrokes: queries typed letter by letter, then erased letter by letter.
     const std::vector<QString> queries = {QStringLiteral("invoice 42"), QStringLiteral("meeting"),
@@ -316,6 +324,6 @@ int main(int argc, char** argv)
     std::printf("pages: %zu, last card shown: %d of %d\n", pages.size(), lastCard + 1, view.filteredModel()->count());
     report("page to frame drawn, end to end", pages);
     settle(1000);
-    std::printf("resident memory after the strip was scrolled end to end: %.0f MB\n", residentKiB() / 1024.0);
+    reportResident("after the strip was scrolled end to end");
     return 0;
 }
