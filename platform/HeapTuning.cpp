@@ -6,7 +6,7 @@
 
 namespace morvel {
 
-void tuneHeap()
+void HeapTuning::returnLargeBlocks()
 {
 #ifdef __GLIBC__
     // Setting the threshold also stops the library from moving it (and the trim threshold).

@@ -30,7 +30,7 @@ int runCloudProbe(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    morvel::tuneHeap();
+    morvel::HeapTuning::returnLargeBlocks();
     if (morvel::CloudProbe::requested())
         return runCloudProbe(argc, argv);
     morvel::FramePacing::drawChangesPromptly();

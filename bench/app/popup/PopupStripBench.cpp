@@ -193,7 +193,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_app_popup <clips> [huge] [keys|scroll]\n");
         return 2;
     }
-    tuneHeap();  // as the program does
+    HeapTuning::returnLargeBlocks();  // as the program does
     linkPopupModule();
     FramePacing::drawChangesPromptly();  // as the program does
     QApplication app(argc, argv);
