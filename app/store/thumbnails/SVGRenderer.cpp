@@ -8,12 +8,19 @@
 
 namespace morvel {
 
+namespace {
+// How much of a text's start is read: it is asked at every card build on the main thread, and a
+// clip may be megabytes of XML. Before the root come the declaration, perhaps a doctype and
+// comments (a licence or an editor's note, rarely more than a few KiB); 16 KiB holds those.
+constexpr std::size_t kSvgRootWithin = 16 * 1024;
+}
+
 bool SVGRenderer::looksLikeSVG(std::string_view text)
 {
-    const std::string_view trimmed = UnicodeText::trimmed(text);
-    if (trimmed.starts_with("<svg"))
+    const std::string_view start = UnicodeText::trimmedStart(text.substr(0, kSvgRootWithin));
+    if (start.starts_with("<svg"))
         return true;
-    return trimmed.starts_with("<?xml") && trimmed.find("<svg") != std::string_view::npos;
+    return start.starts_with("<?xml") && start.find("<svg") != std::string_view::npos;
 }
 
 std::optional<QImage> SVGRenderer::render(const QByteArray& data, double maxSide)

@@ -7,7 +7,10 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -159,18 +162,33 @@ TEST_F(RendererTest, OtherDocumentsGetAnIconAndMissingOnesNothing)
 
 TEST_F(RendererTest, SvgTestAndRendering)
 {
+    // Only the start is read: the root is looked for within 16 KiB.
+    const auto svgText = [](std::string_view before, std::size_t filler, std::string_view after, char fill = 'x') {
+        std::string text(before);
+        text.append(filler, fill);
+        text.append(after);
+        return text;
+    };
+    const std::string prolog = "<?xml version='1.0'?>\n<!DOCTYPE svg>\n<!--";
     struct Case {
-        const char* text;
+        std::string text;
         bool svg;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {" \n<svg width='1'/>", true},
         {"<?xml version='1.0'?>\n<svg/>", true},
         {"<?xml version='1.0'?><html/>", false},
         {"<SVG/>", false},
         {"text <svg/>", false},
+        {"\t\r\n  \u2003<?xml version='1.0'?>\n<svg/>", true},
+        {svgText("", 20000, "<svg/>", ' '), false},
+        {svgText(prolog, 12000, "-->\n<svg/>"), true},
+        {svgText(prolog, 40000, "-->\n<svg/>"), false},
+        {svgText("<?xml version='1.0'?>\n<svg>", 10000000, "</svg>"), true},
+        {svgText(prolog, 10000000, "-->\n<svg/>"), false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 60) + " (" + std::to_string(c.text.size()) + " bytes)");
         EXPECT_EQ(SVGRenderer::looksLikeSVG(c.text), c.svg);
     }
     const QByteArray wide =
