@@ -57,9 +57,16 @@ QString CardPictures::source(const char* kind, const std::string& name)
 
 bool CardPictures::showsImage(const std::string& name) const
 {
+    if (unreadable_.count(name))
+        return false;
     const QString path = PayloadFiles::path(folders_.images, name);
-    return !path.isEmpty() && thumbnails_.pixelSize(path).has_value();
+    if (!path.isEmpty() && thumbnails_.pixelSize(path))
+        return true;
+    unreadable_.insert(name);
+    return false;
 }
+
+void CardPictures::forgetUnreadable() { unreadable_.clear(); }
 
 void CardPictures::putSvgText(const QString& key, const QByteArray& svg)
 {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 
 namespace morvel {
 
@@ -47,8 +49,11 @@ public:
 
     // The image source of a picture: "image://morvel/<kind>/<name>", the name percent-encoded.
     static QString source(const char* kind, const std::string& name);
-    // Whether a picture of the images folder can be shown; reads its header only.
+    // Whether a picture of the images folder can be shown; reads its header only. Main thread. A
+    // picture that cannot be read is not looked for again until forgetUnreadable().
     bool showsImage(const std::string& name) const;
+    // The store changed: a missing picture may have arrived.
+    void forgetUnreadable();
 
     static constexpr int svgSide = 512;
     static constexpr int posterSide = 512;
@@ -65,6 +70,7 @@ private:
     QCache<QString, QImage> made_;
     std::map<QString, QByteArray> svgTexts_;
     std::map<QString, QImage> appIcons_;
+    mutable std::set<std::string> unreadable_;
 };
 
 }

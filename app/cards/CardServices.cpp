@@ -28,6 +28,7 @@ CardServices::CardServices(ClipboardStore& store, ThumbnailCache& thumbnails, Sc
     , locale_(UserLocale::current())
     , glassTheme_(new Theme(this))
 {
+    connect(&store_, &ClipboardStore::itemsChanged, this, [this] { pictures_->forgetUnreadable(); });
 }
 
 CardServices::~CardServices() = default;

@@ -86,6 +86,7 @@ std::optional<QSizeF> ThumbnailCache::pixelSize(const QString& path)
     std::lock_guard lock(sizesLock_);
     if (const auto known = sizes_.find(path); known != sizes_.end())
         return known->second;
+    ++headerReads_;
     QImageReader reader(path);
     QSize size = reader.size();
     if (size.width() <= 0 || size.height() <= 0)

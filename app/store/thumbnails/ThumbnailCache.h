@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QThreadPool>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -36,6 +37,8 @@ public:
 
     static std::optional<QImage> decode(const QString& path, int maxPixel);
     int decodeCount() const { return decodes_; }
+    // Headers read for pixelSize.
+    int headerReadCount() const { return headerReads_; }
 
 private:
     QCache<QString, QImage> cache_;
@@ -44,6 +47,7 @@ private:
     std::map<QString, QSizeF> sizes_;
     QThreadPool pool_;
     int decodes_ = 0;
+    std::atomic<int> headerReads_ = 0;
 };
 
 }

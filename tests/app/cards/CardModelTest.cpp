@@ -203,6 +203,25 @@ TEST_F(CardModelTest, FacesAndTheirPictures)
     EXPECT_EQ(textCard->faceName(), "expandedText");
 }
 
+// A picture whose file is missing costs one look on the main thread, not one per card built;
+// a change of the store looks again.
+TEST_F(CardModelTest, AMissingPictureIsLookedForOnce)
+{
+    ClipItem late = fileClip(ClipContent::makeImage("late.png"), ClipCategory::image);
+    for (int build = 0; build < 3; ++build)
+        EXPECT_EQ(model(late)->faceName(), "picturePlaceholder");
+    EXPECT_EQ(thumbnails.headerReadCount(), 1);
+
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(store->imageDirectory() + "/late.png"));
+    EXPECT_EQ(model(late)->faceName(), "picturePlaceholder");
+    store->addText("the picture arrived", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(model(late)->faceName(), "picture");
+    EXPECT_EQ(model(late)->faceName(), "picture");
+    EXPECT_EQ(thumbnails.headerReadCount(), 2);
+}
+
 TEST_F(CardModelTest, PicturesLoadOffTheMainThreadAndFailuresAreTriedAgain)
 {
     const std::string svg =
