@@ -31,7 +31,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -108,12 +107,20 @@ void writeHistory(const QString& root, int clips, int huge)
 
 using SteadyClock = std::chrono::steady_clock;
 
-// A turn of the event loop as the application's own loop takes it: objects whose deletion was
-// deferred go too (without a running loop, processEvents() alone keeps them for good).
-void pump(int milliseconds)
+// Runs the event loop as the application's own loop does until `done` or `limit` has passed: it
+// sleeps while nothing comes (a loop that polled would take a core from the search and the
+// renderer), and objects whose deletion was deferred go too (without a running loop,
+// processEvents() alone keeps them for good).
+template <typename Done>
+void runUntil(Done done, std::chrono::milliseconds limit)
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, milliseconds);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const SteadyClock::time_point end = SteadyClock::now() + limit;
+    QTimer tick;  // bounds each sleep
+    tick.start(std::clamp<int>(static_cast<int>(limit.count()), 1, 50));
+    while (!done() && SteadyClock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Tells when the window has drawn a frame made after a given moment: the render thread notes the
@@ -149,12 +156,8 @@ public:
     // from `start` until it was.
     double waitForFrame(int mark, SteadyClock::time_point start) const
     {
-        QTimer tick;  // bounds each sleep
-        tick.start(50);
-        while (shown_.load() < mark && SteadyClock::now() - start < std::chrono::seconds(10)) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        runUntil([&] { return shown_.load() >= mark; }, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                            start + std::chrono::seconds(10) - SteadyClock::now()));
         const SteadyClock::time_point end = shown_.load() >= mark
                                                 ? SteadyClock::time_point(SteadyClock::duration(shownAt_.load()))
                                                 : SteadyClock::now();
@@ -171,10 +174,7 @@ private:
 
 void settle(int milliseconds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        pump(5);
+    runUntil([] { return false; }, std::chrono::milliseconds(milliseconds));
 }
 
 void report(const char* what, const std::vector<double>& times)
@@ -277,8 +277,7 @@ int main(int argc, char** argv)
                 const SteadyClock::time_point start = SteadyClock::now();
                 view.setSearchText(query.left(shown));
                 // The search runs off the main thread: the strip is updated when its result comes.
-                while (view.stripPending() && SteadyClock::now() - start < std::chrono::seconds(10))
-                    pump(2);
+                runUntil([&] { return !view.stripPending(); }, std::chrono::seconds(10));
                 results.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
                 const int updated = landed ? landed : frames.mark();
                 window.update();
