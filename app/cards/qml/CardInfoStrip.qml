@@ -14,6 +14,11 @@ Item {
     implicitHeight: row.implicitHeight + 12
     height: implicitHeight
 
+    // The width the age and the trailing pill share: the row less the source, the note mark, the
+    // gaps and the spacer's least. The age keeps its whole text; the pill gives way first.
+    readonly property real sharedWidth: row.width - source.width - (noteMark.visible ? noteMark.width + row.spacing : 0)
+                                        - row.spacing * 3 - 4
+
     RoundedPicture {
         anchors.fill: parent
         backdrop: strip.theme.infoStripFill
@@ -52,6 +57,7 @@ Item {
         }
         Text {
             id: age
+            objectName: "cardAge"
             anchors.verticalCenter: parent.verticalCenter
             visible: !strip.cardModel.hasReminder
             text: strip.cardModel.relativeTime
@@ -59,7 +65,7 @@ Item {
             font.family: Fonts.ui
             font.pixelSize: 10
             color: strip.theme.secondaryText
-            width: Math.min(implicitWidth, row.width - source.width - trailing.width - noteMark.width - 24)
+            width: Math.min(implicitWidth, strip.sharedWidth - trailing.width)
             elide: Text.ElideRight
         }
         Item {  // the spacer takes the free width, at least 4
@@ -89,14 +95,19 @@ Item {
             }
             Rectangle {
                 id: pill
+                objectName: "typePill"
                 visible: !badge.active
-                width: pillText.implicitWidth + 10
+                // Down to a short type word's width ("Text", "link"), the rest elided.
+                width: Math.min(pillText.implicitWidth + 10,
+                                Math.max(30, strip.sharedWidth - (age.visible ? age.implicitWidth : 0)))
                 height: pillText.implicitHeight + 6
                 radius: height / 2
                 color: strip.cardModel.pillFill
                 Text {
                     id: pillText
                     anchors.centerIn: parent
+                    width: Math.min(implicitWidth, pill.width - 10)
+                    elide: Text.ElideRight
                     text: strip.cardModel.typePillLabel
                     textFormat: Text.PlainText
                     font.family: Fonts.ui

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace morvel::testing {
 namespace {
@@ -82,6 +83,26 @@ TEST_F(TileViewTest, ATextCardShowsItsExcerptUnderTheMargin)
     EXPECT_EQ(excerpt->y(), 10);
     EXPECT_EQ(excerpt->width(), 130);
     EXPECT_GT(excerpt->height(), 30);
+}
+
+// The info strip's age keeps its whole text beside the widest type pill, a long text's word
+// count, which gives way; a short text's pill is whole.
+TEST_F(TileViewTest, TheInfoStripKeepsTheWholeAge)
+{
+    std::string prose;
+    while (prose.size() < 70000)
+        prose += "The train left at dawn; by noon the hills were green. ";
+    for (const auto& [text, pillWhole] : {std::pair<std::string, bool>{prose, false}, {"Call Anna back", true}}) {
+        auto view = show(textClip(text));
+        auto* age = view->rootObject()->findChild<QQuickItem*>("cardAge");
+        auto* pill = view->rootObject()->findChild<QQuickItem*>("typePill");
+        ASSERT_TRUE(age && pill && !pill->childItems().isEmpty());
+        QQuickItem* label = pill->childItems().front();
+        SCOPED_TRACE(label->property("text").toString().toStdString());
+        EXPECT_FALSE(age->property("truncated").toBool()) << age->width() << " for " << age->implicitWidth();
+        EXPECT_EQ(!label->property("truncated").toBool(), pillWhole);
+        EXPECT_LE(pill->mapToItem(view->rootObject(), QPointF(pill->width(), 0)).x(), 150 - 8);
+    }
 }
 
 }
