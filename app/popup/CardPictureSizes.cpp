@@ -25,6 +25,9 @@ std::optional<double> aspectOf(QSize size)
 CardPictureSizes::CardPictureSizes(ClipboardStore& store, QObject* parent) : QObject(parent), store_(store)
 {
     pool_.setMaxThreadCount(1);
+    // A picture that could not be read may have come since (a synced clip's file follows it).
+    connect(&store_, &ClipboardStore::itemsChanged, this,
+            [this] { std::erase_if(aspects_, [](const auto& entry) { return !entry.second; }); });
 }
 
 CardPictureSizes::~CardPictureSizes()

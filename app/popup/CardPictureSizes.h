@@ -23,7 +23,8 @@ public:
     explicit CardPictureSizes(ClipboardStore& store, QObject* parent = nullptr);
     ~CardPictureSizes() override;
 
-    // Nothing while unknown, and for clips without a picture or whose picture cannot be read.
+    // Nothing while unknown, and for clips without a picture or whose picture cannot be read (it
+    // is looked for again after a change of the store).
     std::optional<double> aspect(const ClipItem& item);
     // Waits for the reads under way (tests).
     void waitForReads();

@@ -1,6 +1,9 @@
 #include "tests/app/popup/PopupFixture.h"
 
 #include "app/popup/TextOverflow.h"
+#include "app/store/PayloadFiles.h"
+
+#include <QFile>
 
 namespace morvel::testing {
 namespace {
@@ -335,6 +338,32 @@ TEST_F(PopupListsTest, CardWidthsFollowThePictureShape)
     EXPECT_DOUBLE_EQ(popup.tileWidth(item(panorama)), 300);
     EXPECT_DOUBLE_EQ(popup.tileWidth(item(portrait)), 150);
     EXPECT_DOUBLE_EQ(popup.tileWidth(item(text)), 150);
+}
+
+// A picture whose file is missing sizes its card as a text's until the file comes (a synced clip's
+// file follows its record); the next change of the store looks again.
+TEST_F(PopupListsTest, APictureWhoseFileComesLaterTakesItsShape)
+{
+    open();
+    const Uuid landscape = addImage(1000, 500);
+    const QString file = PayloadFiles::path(store->imageDirectory(), item(landscape).content.filename());
+    ASSERT_TRUE(QFile::rename(file, file + ".away"));
+    auto& popup = makeView();
+    popup.tileWidth(item(landscape));
+    popup.waitForPictureSizes();
+    settle();
+    EXPECT_DOUBLE_EQ(popup.tileWidth(item(landscape)), 150);
+
+    ASSERT_TRUE(QFile::rename(file + ".away", file));
+    popup.tileWidth(item(landscape));
+    popup.waitForPictureSizes();
+    settle();
+    EXPECT_DOUBLE_EQ(popup.tileWidth(item(landscape)), 150) << "not looked for again without a change";
+    add("a change of the store");
+    popup.tileWidth(item(landscape));
+    popup.waitForPictureSizes();
+    settle();
+    EXPECT_DOUBLE_EQ(popup.tileWidth(item(landscape)), 264);
 }
 
 }
