@@ -86,10 +86,11 @@ popup() {
     return 1
 }
 no_popup() { ! popup >/dev/null; }
+# Sets $panel to the popup once it is there (a window going away while it is looked for fails one look).
+found_popup() { panel=$(popup); }
 open_popup() {
     xdotool key ctrl+super+v
-    wait_for 5 popup >/dev/null || fail "Ctrl+Super+V did not show the popup"
-    panel=$(popup)
+    wait_for 5 found_popup || fail "Ctrl+Super+V did not show the popup"
     wait_for 5 is_active "$panel" || fail "the popup does not hold the keyboard"
     eval "$(xdotool getwindowgeometry --shell "$panel")"
     px=$X py=$Y
@@ -175,7 +176,7 @@ xdotool mousemove "$x" "$y" click 3
 wait_for 5 menu_open || fail "the card menu did not open"
 xdotool key --delay 60 Up Return
 wait_for 5 clips_are "alpha apple" 0 || fail "the card menu did not delete the clip"
-popup >/dev/null || fail "deleting from the card menu closed the popup"
+wait_for 2 popup >/dev/null || fail "deleting from the card menu closed the popup"
 
 # Escape closes; the window the user came from is active again.
 xdotool key Escape
