@@ -22,6 +22,15 @@
 
 namespace morvel {
 
+namespace {
+
+// A keystroke's search that answers within this is drawn in the typed letter's frame: one frame
+// instead of two (the letter, then the result), which on a software renderer take as long as
+// the search.
+constexpr std::chrono::milliseconds keystrokeResultWait{10};
+
+}
+
 ClipboardPopupView::ClipboardPopupView(PopupServices services, bool isPasteBoard, double topInset, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
@@ -296,6 +305,7 @@ void ClipboardPopupView::setSearchText(const QString& text)
         setSelectionOrder({});
     }
     refilter();
+    filterJobs_.finishWithin(keystrokeResultWait);
 }
 
 void ClipboardPopupView::setSelectedCategory(ClipCategory category)

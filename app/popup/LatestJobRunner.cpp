@@ -99,4 +99,18 @@ void LatestJobRunner::finish()
     deliver(generation);
 }
 
+bool LatestJobRunner::finishWithin(std::chrono::milliseconds budget)
+{
+    if (!pending_ || run_)
+        return !pending_;
+    const std::uint64_t generation = shared_->newest.load();
+    {
+        std::unique_lock lock(shared_->lock);
+        if (!shared_->finished.wait_for(lock, budget, [&] { return shared_->done == generation; }))
+            return false;
+    }
+    deliver(generation);
+    return true;
+}
+
 }

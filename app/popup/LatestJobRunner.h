@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,10 @@ public:
     bool pending() const { return pending_; }
     // Waits for the newest job and delivers its result now (for a key that acts on the result).
     void finish();
+    // Waits at most `budget` for the newest job and, if it finished, delivers its result now: what
+    // a quick job gives shows in the same frame as what started it. Whether nothing is pending
+    // after. Waits only for a job on the runner's own thread (another may wait for the caller).
+    bool finishWithin(std::chrono::milliseconds budget);
 
 private:
     struct Shared;
