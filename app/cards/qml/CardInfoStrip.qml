@@ -86,7 +86,7 @@ Item {
         Item {
             id: trailing
             anchors.verticalCenter: parent.verticalCenter
-            width: strip.cardModel.hasReminder && strip.reminderBadge ? badge.width : pill.width
+            width: strip.cardModel.hasReminder && strip.reminderBadge ? badge.width : (pill.visible ? pill.width : 0)
             height: pill.height
             Loader {
                 id: badge
@@ -96,10 +96,11 @@ Item {
             Rectangle {
                 id: pill
                 objectName: "typePill"
-                visible: !badge.active
-                // Down to a short type word's width ("Text", "link"), the rest elided.
-                width: Math.min(pillText.implicitWidth + 10,
-                                Math.max(30, strip.sharedWidth - (age.visible ? age.implicitWidth : 0)))
+                // Down to a short type word's width ("Text", "link"), the rest elided; with less
+                // room (a date beside it), not shown.
+                readonly property real room: strip.sharedWidth - (age.visible ? age.implicitWidth : 0)
+                visible: !badge.active && room >= 30
+                width: Math.min(pillText.implicitWidth + 10, room)
                 height: pillText.implicitHeight + 6
                 radius: height / 2
                 color: strip.cardModel.pillFill

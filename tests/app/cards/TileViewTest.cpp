@@ -86,22 +86,36 @@ TEST_F(TileViewTest, ATextCardShowsItsExcerptUnderTheMargin)
 }
 
 // The info strip's age keeps its whole text beside the widest type pill, a long text's word
-// count, which gives way; a short text's pill is whole.
+// count, which gives way (and goes beside a date); a short text's pill is whole.
 TEST_F(TileViewTest, TheInfoStripKeepsTheWholeAge)
 {
     std::string prose;
     while (prose.size() < 70000)
         prose += "The train left at dawn; by noon the hills were green. ";
-    for (const auto& [text, pillWhole] : {std::pair<std::string, bool>{prose, false}, {"Call Anna back", true}}) {
-        auto view = show(textClip(text));
-        auto* age = view->rootObject()->findChild<QQuickItem*>("cardAge");
-        auto* pill = view->rootObject()->findChild<QQuickItem*>("typePill");
-        ASSERT_TRUE(age && pill && !pill->childItems().isEmpty());
-        QQuickItem* label = pill->childItems().front();
-        SCOPED_TRACE(label->property("text").toString().toStdString());
-        EXPECT_FALSE(age->property("truncated").toBool()) << age->width() << " for " << age->implicitWidth();
-        EXPECT_EQ(!label->property("truncated").toBool(), pillWhole);
-        EXPECT_LE(pill->mapToItem(view->rootObject(), QPointF(pill->width(), 0)).x(), 150 - 8);
+    enum class Pill { whole, elided, hidden };
+    struct Case {
+        std::string text;
+        double age;  // seconds
+        Pill pill;
+    };
+    for (const auto& [text, age, pill] : {Case{prose, 240, Pill::elided}, Case{"Call Anna back", 240, Pill::whole},
+                                          Case{prose, 3 * 86400, Pill::hidden}}) {
+        ClipItem clip = textClip(text);
+        clip.timestamp = scheduler.clock().now() - age;
+        auto view = show(clip);
+        auto* ageText = view->rootObject()->findChild<QQuickItem*>("cardAge");
+        auto* pillItem = view->rootObject()->findChild<QQuickItem*>("typePill");
+        ASSERT_TRUE(ageText && pillItem && !pillItem->childItems().isEmpty());
+        QQuickItem* label = pillItem->childItems().front();
+        SCOPED_TRACE(ageText->property("text").toString().toStdString() + " / "
+                     + label->property("text").toString().toStdString());
+        EXPECT_FALSE(ageText->property("truncated").toBool())
+            << ageText->width() << " for " << ageText->implicitWidth();
+        EXPECT_EQ(pillItem->isVisible(), pill != Pill::hidden);
+        if (pill != Pill::hidden) {
+            EXPECT_EQ(label->property("truncated").toBool(), pill == Pill::elided);
+            EXPECT_LE(pillItem->mapToItem(view->rootObject(), QPointF(pillItem->width(), 0)).x(), 150 - 8);
+        }
     }
 }
 
