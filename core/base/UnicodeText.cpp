@@ -11,6 +11,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace morvel {
@@ -175,14 +176,20 @@ std::string UnicodeText::utf16Substring(std::string_view utf8, Utf16Range range)
 
 std::size_t UnicodeText::graphemeCount(std::string_view utf8)
 {
+    return graphemeCount(utf8, std::numeric_limits<std::size_t>::max());
+}
+
+std::size_t UnicodeText::graphemeCount(std::string_view utf8, std::size_t limit)
+{
     if (Ascii::isAscii(utf8))
-        return asciiGraphemeCount(utf8);
+        // (A CR LF pair is the only two-byte cluster: at least every other byte starts one.)
+        return utf8.size() / 2 >= limit ? limit : std::min(asciiGraphemeCount(utf8), limit);
     Utf8Breaks breaks(utf8);
     if (!breaks.iterator)
         return 0;
     std::size_t count = 0;
     breaks.iterator->first();
-    while (breaks.iterator->next() != icu::BreakIterator::DONE)
+    while (count < limit && breaks.iterator->next() != icu::BreakIterator::DONE)
         ++count;
     return count;
 }

@@ -48,6 +48,8 @@ struct UnicodeText {
     static std::size_t graphemeCount(std::string_view utf8);
     static std::size_t graphemeCount(const icu::UnicodeString& text);
     static std::size_t graphemeCount(const char* utf8) { return graphemeCount(std::string_view(utf8)); }
+    // The count, but no further than `limit` (a megabyte text whose length only matters up to it).
+    static std::size_t graphemeCount(std::string_view utf8, std::size_t limit);
     // The first / last `count` clusters (the whole text when it has fewer); views into `utf8`.
     static std::string_view graphemePrefix(std::string_view utf8, std::size_t count);
     static std::string_view graphemeSuffix(std::string_view utf8, std::size_t count);

@@ -25,7 +25,8 @@ TextClipSearch::PreparedFields TextClipSearch::prepare(const std::vector<std::op
             continue;
         prepared.folded += SearchFold::fold(*field);
         prepared.folded += fieldEnd;
-        prepared.totalFieldLength += static_cast<int>(UnicodeText::graphemeCount(*field));
+        const auto counted = static_cast<std::size_t>(std::max(0, longFields - prepared.totalFieldLength));
+        prepared.totalFieldLength += static_cast<int>(UnicodeText::graphemeCount(*field, counted));
     }
     return prepared;
 }
@@ -163,7 +164,7 @@ int TextClipSearch::spreadBucket(int totalFieldLength)
 {
     if (totalFieldLength < 200)
         return 0;
-    return totalFieldLength < 2000 ? 1 : 2;
+    return totalFieldLength < longFields ? 1 : 2;
 }
 
 }

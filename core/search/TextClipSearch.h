@@ -24,7 +24,8 @@ struct TextClipSearch {
     // match runs from one field into the next. One block per clip keeps grading cache-friendly.
     struct PreparedFields {
         std::string folded;
-        // Characters (grapheme clusters) of all fields together, for spreadBucket.
+        // Characters (grapheme clusters) of all fields together, for spreadBucket: counted up to
+        // `longFields`, beyond which the bucket is the same.
         int totalFieldLength = 0;
         bool operator==(const PreparedFields&) const = default;
     };
@@ -56,7 +57,8 @@ struct TextClipSearch {
             const std::optional<std::string>& colorFamily, const std::optional<std::string>& linkSiteName,
             const std::optional<std::string>& note, const std::optional<std::string>& extra);
 
-    // 0 below 200 characters, 1 below 2000, 2 from 2000 on.
+    // 0 below 200 characters, 1 below `longFields`, 2 from there on.
+    static constexpr int longFields = 2000;
     static int spreadBucket(int totalFieldLength);
 };
 

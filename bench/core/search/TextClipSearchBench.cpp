@@ -92,5 +92,21 @@ BENCHMARK_CAPTURE(gradeClips, twoCommonWords, "clipboard notes")->Unit(benchmark
 // Accented query, one missing word.
 BENCHMARK_CAPTURE(gradeClips, accentedWordAndMissingWord, "Resume zzz")->Unit(benchmark::kMillisecond);
 
+// Folding one text of 10 MB of prose with a few accented words, as the search does once per long clip.
+void prepareLongText(benchmark::State& state)
+{
+    std::string text;
+    const char* words[] = {"the", "quarter", "caf\u00E9", "report", "M\u00FCller", "shipping", "address", "notes"};
+    std::mt19937 random(5);
+    while (text.size() < 10'000'000) {
+        text += words[random() % std::size(words)];
+        text += random() % 12 ? " " : "\n";
+    }
+    const std::vector<std::optional<std::string>> fields = {text, std::nullopt, std::nullopt, "Text Editor"};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextClipSearch::prepare(fields));
+}
+BENCHMARK(prepareLongText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }
 }

@@ -145,6 +145,16 @@ TEST(UnicodeTextTest, PrefixSuffixAndClusterBoundaries)
     EXPECT_EQ(UnicodeText::truncated(text, 0), "");
     EXPECT_EQ(UnicodeText::graphemes("a\r\nb"), (std::vector<std::string_view>{"a", "\r\n", "b"}));
     EXPECT_EQ(UnicodeText::graphemeCount("a\r\n\r\rb"), 5u);
+    // Counted up to a limit: the count below it, the limit from there on.
+    struct Limited {
+        std::string text;
+        std::size_t limit, count;
+    };
+    for (const auto& [limitedText, limit, count] :
+         {Limited{text, 3, 3}, Limited{text, 5, 5}, Limited{text, 9, 5}, Limited{text, 0, 0},
+          Limited{"a\r\n\r\rb", 5, 5}, Limited{"\r\n\r\n\r\n", 2, 2}, Limited{"\r\n\r\n\r\n", 4, 3},
+          Limited{std::string(10000, 'x'), 2000, 2000}})
+        EXPECT_EQ(UnicodeText::graphemeCount(limitedText, limit), count) << limitedText.substr(0, 8) << " " << limit;
     // Byte limits inside a cluster, inside a scalar and between CR and LF cut before the cluster.
     struct Cut {
         std::size_t maxBytes, kept;

@@ -92,6 +92,15 @@ TEST(TextClipSearchTest, NamedFieldsAndPreparedFields)
 
     const auto prepared = TextClipSearch::prepare({"e\u0301x", std::nullopt, "", "\U0001F44D\U0001F3FD"});
     EXPECT_EQ(prepared.totalFieldLength, 3);
+    // Lengths are counted as far as they change the bucket.
+    std::string longText;
+    while (longText.size() < 6000)
+        longText += "caf\u00E9 ";
+    const auto counted = TextClipSearch::prepare({longText, "Text Editor"});
+    EXPECT_EQ(counted.totalFieldLength, TextClipSearch::longFields);
+    EXPECT_EQ(TextClipSearch::spreadBucket(counted.totalFieldLength), 2);
+    EXPECT_EQ(TextClipSearch::prepare({std::string(1990, 'a'), "Text Editor"}).totalFieldLength, 2000);
+    EXPECT_EQ(TextClipSearch::prepare({std::string(1980, 'a'), "Text"}).totalFieldLength, 1984);
     EXPECT_EQ(TextClipSearch::quality(SearchQuery("EX"), prepared), Quality::exactPhrase);
 }
 
