@@ -5,6 +5,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstring>
@@ -75,6 +76,18 @@ const icu::UnicodeString& foldedCharacter(UChar32 c)
     return table[static_cast<std::size_t>(c)];
 }
 
+// The same in UTF-8.
+const std::string& foldedCharacterUtf8(UChar32 c)
+{
+    static const std::vector<std::string> table = [] {
+        std::vector<std::string> folded(tabledBelow);
+        for (UChar32 u = 0; u < tabledBelow; ++u)
+            foldedCharacter(u).toUTF8String(folded[static_cast<std::size_t>(u)]);
+        return folded;
+    }();
+    return table[static_cast<std::size_t>(c)];
+}
+
 // Folds `text` segment by segment, giving each folded ASCII character or segment with the UTF-16
 // offset where it starts.
 template <typename EmitAscii, typename EmitSegment>
@@ -109,6 +122,8 @@ void foldSegments(const icu::UnicodeString& text, EmitAscii emitAscii, EmitSegme
 
 }
 
+// As fold(UnicodeString) does, reading the UTF-8 itself: ASCII is folded byte by byte and only
+// the other segments are converted, so a long, mostly ASCII text is not converted whole.
 std::string SearchFold::fold(std::string_view utf8)
 {
     if (Ascii::isAscii(utf8)) {
@@ -117,7 +132,43 @@ std::string SearchFold::fold(std::string_view utf8)
             c = Ascii::lower(c);
         return out;
     }
-    return fold(UnicodeText::toUnicode(utf8));
+    std::string out;
+    out.reserve(utf8.size());
+    const icu::Normalizer2* nfc = normalizers().nfc;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+    const auto length = static_cast<int64_t>(utf8.size());
+    // The code point at `at`, with `at` moved past it (ill-formed bytes read as U+FFFD, as the
+    // conversion to UTF-16 reads them).
+    const auto next = [bytes, length](int64_t& at) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        return c < 0 ? UChar32(0xFFFD) : c;
+    };
+    int64_t i = 0;
+    while (i < length) {
+        if (bytes[i] < 0x80) {
+            out += Ascii::lower(static_cast<char>(bytes[i]));
+            ++i;
+            continue;
+        }
+        // A segment runs up to the next character that nothing before it can compose with.
+        int64_t end = i;
+        const UChar32 first = next(end);
+        bool single = true;
+        for (int64_t after = end; after < length; single = false, end = after) {
+            const UChar32 c = next(after);
+            if (c < 0x80 || nfc->hasBoundaryBefore(c))
+                break;
+        }
+        if (single && first < tabledBelow)
+            out += foldedCharacterUtf8(first);
+        else
+            foldedSegment(
+                UnicodeText::toUnicode(utf8.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(end - i))))
+                .toUTF8String(out);
+        i = end;
+    }
+    return out;
 }
 
 std::string SearchFold::fold(const icu::UnicodeString& text)

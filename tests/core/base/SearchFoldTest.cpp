@@ -2,6 +2,8 @@
 #include "tests/core/base/UnicodeDataFiles.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 
 namespace morvel {
 namespace {
@@ -46,6 +48,32 @@ TEST(SearchFoldTest, CanonicalEquivalentsFoldAlike)
         ASSERT_EQ(SearchFold::fold(c[3]), SearchFold::fold(c[4]));
     });
     ASSERT_TRUE(read) << "install unicode-data";
+}
+
+// Folding UTF-8 as it stands gives what folding it converted does: over the normalisation test
+// file and over random mixes of ASCII, accents, combining marks, jamo, emoji and ill-formed bytes.
+TEST(SearchFoldTest, FoldingUtf8FoldsAsTheConvertedText)
+{
+    const auto same = [](const std::string& text) {
+        return SearchFold::fold(text) == SearchFold::fold(UnicodeText::toUnicode(text));
+    };
+    const bool read = testing::forEachDataLine(testing::normalizationTestFile, [&same](const std::string& line) {
+        for (const std::string& column : testing::normalizationColumns(line))
+            ASSERT_TRUE(same(column)) << line;
+    });
+    ASSERT_TRUE(read) << "install unicode-data";
+
+    const char* pieces[] = {"a",      "Z",      " ",        "\r\n",         "\u00E9", "E\u0301",    "\u0301", "\u00DF",
+                            "\u0130", "\uFB01", "\u1100",   "\u1161",       "\uAC00", "\U0001F44D", "\u0915", "\u093F",
+                            "\xFF",   "\xC3",   "\xE2\x82", "\xED\xA0\x80", "\u212B", "\u0345",     "\u03A3"};
+    std::mt19937 random(3);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 8);
+        for (int k = 0; k < count; ++k)
+            text += pieces[random() % std::size(pieces)];
+        ASSERT_TRUE(same(text)) << ::testing::PrintToString(text);
+    }
 }
 
 // Hits come back as ranges of the original, widened to whole clusters.
