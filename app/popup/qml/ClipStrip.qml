@@ -20,6 +20,10 @@ ListView {
     interactive: false
     reuseItems: true
     cacheBuffer: 320
+    // No current card: the view keeps the selection. (A current card is followed through every
+    // change of the rows, and its empty highlight slides after it, drawing frames for seconds.)
+    currentIndex: -1
+    highlightFollowsCurrentItem: false
     boundsBehavior: Flickable.StopAtBounds
     model: view.filtered
 

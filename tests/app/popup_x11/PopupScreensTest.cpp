@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPdfWriter>
@@ -18,6 +19,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QStyleHints>
 #include <QTest>
 #include <set>
 
@@ -329,6 +331,30 @@ TEST_F(PopupScreensTest, ARecycledCardTakesItsClipsWidthAtOnce)
         QTest::qWait(20);
     }
     EXPECT_GT(widths.size(), 1u);  // cards of several widths were recycled
+}
+
+// Once a search's cards are drawn the strip is still: nothing goes on drawing frames after the
+// rows have changed (an empty highlight once slid after the first clip for seconds).
+TEST_F(PopupScreensTest, TheStripIsStillOnceASearchIsDrawn)
+{
+    longHistory();
+    auto& popup = makeView();
+    QQuickItem* item = showPopup(popup);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(settleView(*window));
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    int frames = 0;
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&frames] { ++frames; });
+    for (const char* query : {"anna", "", "select", "", "flour", ""}) {
+        SCOPED_TRACE(query);
+        popup.setSearchText(QString::fromUtf8(query));
+        popup.finishStrip();
+        ASSERT_TRUE(settleView(*window));
+        QTest::qWait(500);  // the search field's clear button fades for 120 ms
+        frames = 0;
+        QTest::qWait(700);
+        EXPECT_EQ(frames, 0);
+    }
 }
 
 // Texts of megabytes among the history (10,000 lines, a data address on one line, prose): their
