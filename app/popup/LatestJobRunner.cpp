@@ -87,26 +87,25 @@ void LatestJobRunner::deliver(std::uint64_t generation)
         delivery();
 }
 
-void LatestJobRunner::finish()
-{
-    if (!pending_)
-        return;
-    const std::uint64_t generation = shared_->newest.load();
-    {
-        std::unique_lock lock(shared_->lock);
-        shared_->finished.wait(lock, [&] { return shared_->done == generation; });
-    }
-    deliver(generation);
-}
+void LatestJobRunner::finish() { waitAndDeliver(std::nullopt); }
 
 bool LatestJobRunner::finishWithin(std::chrono::milliseconds budget)
 {
-    if (!pending_ || run_)
-        return !pending_;
+    // (A job run by the caller may be waiting for it.)
+    return run_ ? !pending_ : waitAndDeliver(budget);
+}
+
+bool LatestJobRunner::waitAndDeliver(std::optional<std::chrono::milliseconds> budget)
+{
+    if (!pending_)
+        return true;
     const std::uint64_t generation = shared_->newest.load();
     {
         std::unique_lock lock(shared_->lock);
-        if (!shared_->finished.wait_for(lock, budget, [&] { return shared_->done == generation; }))
+        const auto done = [&] { return shared_->done == generation; };
+        if (!budget)
+            shared_->finished.wait(lock, done);
+        else if (!shared_->finished.wait_for(lock, *budget, done))
             return false;
     }
     deliver(generation);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace morvel {
 
@@ -41,6 +42,8 @@ public:
 private:
     struct Shared;
     void deliver(std::uint64_t generation);
+    // Waits for the newest job (at most `budget`) and delivers its result; whether it did.
+    bool waitAndDeliver(std::optional<std::chrono::milliseconds> budget);
 
     std::shared_ptr<Shared> shared_;
     Run run_;

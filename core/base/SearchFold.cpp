@@ -88,12 +88,14 @@ const std::string& foldedCharacterUtf8(UChar32 c)
     return table[static_cast<std::size_t>(c)];
 }
 
+// Whether a segment ends before `c`: nothing before it can compose with it.
+bool endsSegmentBefore(UChar32 c) { return c < 0x80 || normalizers().nfc->hasBoundaryBefore(c); }
+
 // Folds `text` segment by segment, giving each folded ASCII character or segment with the UTF-16
 // offset where it starts.
 template <typename EmitAscii, typename EmitSegment>
 void foldSegments(const icu::UnicodeString& text, EmitAscii emitAscii, EmitSegment emitSegment)
 {
-    const icu::Normalizer2* nfc = normalizers().nfc;
     const char16_t* units = text.getBuffer();
     const int32_t length = text.length();
     int32_t i = 0;
@@ -103,11 +105,10 @@ void foldSegments(const icu::UnicodeString& text, EmitAscii emitAscii, EmitSegme
             ++i;
             continue;
         }
-        // A segment runs up to the next character that nothing before it can compose with.
         int32_t end = i + U16_LENGTH(text.char32At(i));
         while (end < length) {
             const UChar32 c = text.char32At(end);
-            if (c < 0x80 || nfc->hasBoundaryBefore(c))
+            if (endsSegmentBefore(c))
                 break;
             end += U16_LENGTH(c);
         }
@@ -134,7 +135,6 @@ std::string SearchFold::fold(std::string_view utf8)
     }
     std::string out;
     out.reserve(utf8.size());
-    const icu::Normalizer2* nfc = normalizers().nfc;
     const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
     const auto length = static_cast<int64_t>(utf8.size());
     // The code point at `at`, with `at` moved past it (ill-formed bytes read as U+FFFD, as the
@@ -151,13 +151,11 @@ std::string SearchFold::fold(std::string_view utf8)
             ++i;
             continue;
         }
-        // A segment runs up to the next character that nothing before it can compose with.
         int64_t end = i;
         const UChar32 first = next(end);
         bool single = true;
         for (int64_t after = end; after < length; single = false, end = after) {
-            const UChar32 c = next(after);
-            if (c < 0x80 || nfc->hasBoundaryBefore(c))
+            if (endsSegmentBefore(next(after)))
                 break;
         }
         if (single && first < tabledBelow)
