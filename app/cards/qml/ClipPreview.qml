@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Morvel.Cards
 
 // The library's large preview of one clip, by kind. A sensitive clip is blurred and inert behind
@@ -30,7 +29,7 @@ Item {
         enabled: !model.isMasked
         Accessible.ignored: model.isMasked
         layer.enabled: model.isMasked
-        layer.effect: GaussianBlur { radius: 8; samples: 17; transparentBorder: true }
+        layer.effect: BlurredItem { radius: 8 }
 
         Loader {
             anchors.fill: parent

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Morvel.Cards
 
 // One clip as a card: the face over the info strip in a rounded frame that wears the theme,
@@ -96,7 +95,7 @@ Item {
         enabled: !model.isMasked
         Accessible.ignored: model.isMasked
         layer.enabled: model.isMasked
-        layer.effect: GaussianBlur { radius: 7; samples: 15; transparentBorder: true }
+        layer.effect: BlurredItem { radius: 7 }
 
         CardFace {
             anchors.fill: parent

@@ -1,5 +1,6 @@
 #include "tests/app/cards/CardsFixture.h"
 
+#include "app/cards/BlurredItem.h"
 #include "app/cards/ClipValue.h"
 #include "app/cards/ExcerptText.h"
 #include "app/cards/RoundedPicture.h"
@@ -155,7 +156,7 @@ protected:
                 entry(expanded, "expanded")};
     }
 
-    // Waits until every picture and symbol of the view has arrived.
+    // Waits until every picture, symbol and blur of the view has arrived.
     static bool settle(QQuickView& view)
     {
         QElapsedTimer clock;
@@ -169,6 +170,8 @@ protected:
             for (QQuickItem* item : items) {
                 if (auto* picture = qobject_cast<RoundedPicture*>(item))
                     waiting |= !picture->source().isEmpty() && !picture->loaded() && picture->isVisible();
+                else if (auto* blur = qobject_cast<BlurredItem*>(item))
+                    waiting |= !blur->ready();
                 else if (item->inherits("QQuickImage"))
                     waiting |= item->property("status").toInt() == 2;  // Image.Loading
                 // The expanded text fades in.
