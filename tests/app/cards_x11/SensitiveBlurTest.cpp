@@ -141,7 +141,11 @@ TEST_F(SensitiveBlurTest, ACardIsBlurredFromItsFirstFrameFollowsItsContentAndIsS
 
     // Masked again, then the delegate shows another secret (as a recycled card does).
     QMetaObject::invokeMethod(model, "toggleReveal");
-    ASSERT_TRUE(waitFor([&] { return blur(*view) && blur(*view)->ready(); }));
+    std::vector<Look> remasked;
+    ASSERT_TRUE(waitFor([&] { return blur(*view) && blur(*view)->ready(); },
+                        [&] { remasked.push_back(look(view->grabWindow(), text, fill)); }));
+    for (const Look& frame : remasked)
+        EXPECT_LT(frame.edges, 0.35 * sharp.edges) << "masked again, a frame showed the secret";
     blurred = blur(*view);
     const Look again = look(view->grabWindow(), text, fill);
     expectBlurred(again, sharp);
