@@ -35,19 +35,19 @@ void pass(const QRgb* in, QRgb* out, int width, int height, bool along, const st
         const QRgb* src = in + line * stride;
         QRgb* dst = out + line * stride;
         for (int i = 0; i < length; ++i) {
-            qint64 a = 0, r = 0, g = 0, b = 0;
+            int a = 0, r = 0, g = 0, b = 0;  // at most 255 << kShift
             const int from = std::max(0, i - radius), to = std::min(length - 1, i + radius);
             for (int j = from; j <= to; ++j) {
                 const QRgb p = src[j * step];
-                const qint64 w = weights[static_cast<size_t>(j - i + radius)];
+                const int w = weights[static_cast<size_t>(j - i + radius)];
                 a += w * qAlpha(p);
                 r += w * qRed(p);
                 g += w * qGreen(p);
                 b += w * qBlue(p);
             }
-            constexpr qint64 half = qint64(1) << (kShift - 1);
-            const int alpha = static_cast<int>((a + half) >> kShift);
-            auto channel = [&](qint64 v) { return std::min(alpha, static_cast<int>((v + half) >> kShift)); };
+            constexpr int half = 1 << (kShift - 1);
+            const int alpha = (a + half) >> kShift;
+            auto channel = [&](int v) { return std::min(alpha, (v + half) >> kShift); };
             dst[i * step] = qRgba(channel(r), channel(g), channel(b), alpha);
         }
     }
