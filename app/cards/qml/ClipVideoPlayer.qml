@@ -13,13 +13,12 @@ Rectangle {
     MediaPlayer {
         id: player
         source: root.file.length > 0 ? "file://" + root.file : ""
-        videoOutput: output
+        videoOutput: output.videoSink
         audioOutput: AudioOutput {}
     }
-    VideoOutput {
+    VideoFrameView {
         id: output
         anchors.fill: parent
-        fillMode: VideoOutput.PreserveAspectFit
     }
     Component.onDestruction: {
         player.pause()

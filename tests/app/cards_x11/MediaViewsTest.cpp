@@ -102,7 +102,7 @@ TEST_F(MediaViewsTest, TheVideoPlayerPlaysAFixtureAndKnowsItsLength)
     ASSERT_EQ(ffmpeg.exitCode(), 0);
 
     auto view = show(QStringLiteral("import QtQuick\nimport Morvel.Cards\n"
-                                    "ClipVideoPlayer { file: '%1' }")
+                                    "ClipVideoPlayer { file: '%1'; width: 480; height: 300 }")
                          .arg(path),
                      QSize(480, 300));
     QObject* player = view->rootObject()->property("player").value<QObject*>();
@@ -114,7 +114,18 @@ TEST_F(MediaViewsTest, TheVideoPlayerPlaysAFixtureAndKnowsItsLength)
     QMetaObject::invokeMethod(player, "play");
     EXPECT_TRUE(waitFor([&] { return player->property("playbackState").toInt() == 1; }));  // PlayingState
     EXPECT_TRUE(waitFor([&] { return player->property("position").toLongLong() > 0; }));
-    keep(view->grabWindow(), "video-player");
+    // The test pattern's colour bars are drawn, over the black ground.
+    QImage picture;
+    const auto colourful = [&] {
+        picture = view->grabWindow();
+        int count = 0;
+        for (int y = 0; y < picture.height(); y += 4)
+            for (int x = 0; x < picture.width(); x += 4)
+                count += QColor(picture.pixel(x, y)).hsvSaturation() > 150;
+        return count > 500;
+    };
+    EXPECT_TRUE(waitFor(colourful));
+    keep(picture, "video-player");
 }
 
 }
