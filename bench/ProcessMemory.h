@@ -19,7 +19,7 @@ inline long long processKilobytes(const char* file, std::string_view field)
 }
 
 // The resident kilobytes of the files mapped from `/proc/self/smaps` whose path holds any of
-// `names` (as "libLLVM" for the software renderer's code).
+// `names` (as "libLLVM" for the code of Mesa's software OpenGL).
 inline long long mappedFileKilobytes(std::initializer_list<std::string_view> names)
 {
     std::ifstream in("/proc/self/smaps");

@@ -8,6 +8,9 @@ struct X11Session {
     static bool hasCompositor();
     // The XTEST extension is there, so key events can be posted to other windows.
     static bool hasXTest();
+    // The X server lets clients draw directly with a graphics processor (DRI3, DRI2, or the
+    // proprietary NVIDIA driver's own extension). Without it OpenGL is Mesa's software rasteriser.
+    static bool rendersDirectly();
 };
 
 }

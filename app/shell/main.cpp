@@ -6,6 +6,7 @@
 #include "platform/FramePacing.h"
 #include "platform/HeapTuning.h"
 #include "platform/JsonDefaultsFile.h"
+#include "platform/QuickRenderer.h"
 #include "platform/SyncBackend.h"
 #include "platform/QtScheduler.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
         return runCloudProbe(argc, argv);
     morvel::FramePacing::drawChangesPromptly();
     QApplication app(argc, argv);
+    morvel::QuickRenderer::chooseForDisplay();
     QApplication::setApplicationName(QStringLiteral("Morvel"));
     QApplication::setApplicationVersion(QStringLiteral(MORVEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.velquor.morvel"));

@@ -1,5 +1,6 @@
 #include "platform/testing/DrawingTests.h"
 
+#include "platform/QuickRenderer.h"
 #include "platform/testing/LeakCheck.h"
 #include "platform/testing/PrivateXServer.h"
 
@@ -17,6 +18,7 @@ int runDrawingTests(int& argc, char** argv, const std::function<int()>& tests)
     setenv("TZ", "UTC", 1);
     setenv("QT_SCALE_FACTOR", "1", 1);
     QApplication app(argc, argv);
+    QuickRenderer::chooseForDisplay();
     const int result = tests();
     checkLeaksNow();
     return result;

@@ -6,6 +6,7 @@
 #include "app/store/ClipboardStore.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "platform/FramePacing.h"
+#include "platform/QuickRenderer.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryClipboard.h"
 #include "platform/testing/MemoryDefaultsFile.h"
@@ -99,6 +100,7 @@ int run(int argc, char** argv)
     linkCardsModule();
     FramePacing::drawChangesPromptly();  // as the program does
     QApplication app(argc, argv);
+    QuickRenderer::chooseForDisplay();  // as the program does
     QTemporaryDir root;
     ManualScheduler scheduler(800000000);
     MemoryDefaultsFile file;

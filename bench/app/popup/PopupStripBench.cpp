@@ -25,6 +25,7 @@
 #include "platform/HeapTuning.h"
 #include "platform/QtScheduler.h"
 #include "platform/FramePacing.h"
+#include "platform/QuickRenderer.h"
 #include "platform/testing/FakeLoginItem.h"
 #include "platform/testing/MemoryClipboard.h"
 #include "platform/testing/MemoryDefaultsFile.h"
@@ -57,12 +58,12 @@ double percentile(std::vector<double> values, double p)
 
 long long residentKiB() { return processKilobytes("/proc/self/status", "VmRSS"); }
 
-// The resident memory, and how much of it is the code of Mesa's software renderer (llvmpipe, as
-// under Xvfb), which a machine drawing with its graphics card does not load.
+// The resident memory, and how much of it is the code of Mesa's software OpenGL (llvmpipe), which
+// Qt Quick loads when it draws with OpenGL where no graphics processor does.
 void reportResident(const char* when)
 {
-    std::printf("resident memory %s: %.0f MB (the software renderer's code: %.0f MB of it)\n", when,
-                residentKiB() / 1024.0, mappedFileKilobytes({"libLLVM", "swrast_dri", "kms_swrast"}) / 1024.0);
+    std::printf("resident memory %s: %.0f MB (Mesa's software OpenGL: %.0f MB of it)\n", when, residentKiB() / 1024.0,
+                mappedFileKilobytes({"libLLVM", "swrast_dri", "kms_swrast"}) / 1024.0);
 }
 
 // Texts of 1 to 10 MB: lines of prose, one of 10,000 lines, one a single-line data address.
@@ -197,6 +198,7 @@ int main(int argc, char** argv)
     linkPopupModule();
     FramePacing::drawChangesPromptly();  // as the program does
     QApplication app(argc, argv);
+    QuickRenderer::chooseForDisplay();  // as the program does
     const int clips = std::atoi(argv[1]);
     const int huge = argc > 2 ? std::atoi(argv[2]) : 0;
     const std::string only = argc > 3 ? argv[3] : "";

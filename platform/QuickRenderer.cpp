@@ -1,0 +1,18 @@
+#include "platform/QuickRenderer.h"
+
+#include "platform/X11Session.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+
+namespace morvel {
+
+void QuickRenderer::chooseForDisplay()
+{
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        return;
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !X11Session::rendersDirectly())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+}
