@@ -94,7 +94,8 @@ void BlurredItem::grab()
     connect(grab_.data(), &QQuickItemGrabResult::ready, this, [this, ratio, size] {
         const QImage image = grab_->image();
         grab_.reset();
-        const double border = std::round(radius_ * ratio) / ratio;
+        const double deviation = radius_ * ratio;
+        const double border = blurReach(deviation) / ratio;
         const QRectF area(-border, -border, size.width() + 2 * border, size.height() + 2 * border);
         blur_ = new QFutureWatcher<QImage>(this);
         connect(blur_, &QFutureWatcherBase::finished, this, [this, area] {
@@ -103,7 +104,7 @@ void BlurredItem::grab()
             blur_ = nullptr;
             blurred(result, area);
         });
-        blur_->setFuture(QtConcurrent::run(blurImage, image, static_cast<int>(std::round(radius_ * ratio))));
+        blur_->setFuture(QtConcurrent::run(blurImage, image, deviation));
     });
 }
 

@@ -14,7 +14,7 @@ namespace morvel {
 // A Gaussian blur of another item, drawn the same by every scene graph backend (the software one
 // has no shader effects). Meant as a layer's effect: `layer.effect: BlurredItem { radius: 7 }`
 // hides the item and hands its layer in as `source`. The item is grabbed (grabToImage), blurred off
-// the main thread and drawn as one texture, `radius` larger on every side so the edges fade out.
+// the main thread and drawn as one texture, three radii larger on every side so the edges fade out.
 // Nothing is drawn until the first blur is ready; when the layer reports a change of the content
 // (or the size changes), the content is grabbed again and the former blur stays until the new one.
 class BlurredItem : public QQuickItem {
@@ -22,6 +22,7 @@ class BlurredItem : public QQuickItem {
     QML_ELEMENT
     // The layer (its `sourceItem` is grabbed), or the item itself.
     Q_PROPERTY(QQuickItem* source READ source WRITE setSource NOTIFY sourceChanged)
+    // The blur's standard deviation in points.
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
     // A blur of the content is drawn.
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)

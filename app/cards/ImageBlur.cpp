@@ -9,10 +9,9 @@ namespace morvel {
 namespace {
 constexpr int kShift = 16;
 
-// Integer weights of the kernel, summing to exactly 1 << kShift.
-std::vector<int> kernel(int radius)
+// Integer weights of the kernel, `radius` each side, summing to exactly 1 << kShift.
+std::vector<int> kernel(int radius, double deviation)
 {
-    const double deviation = (radius + 1) / 3.3333;
     std::vector<double> exact(static_cast<size_t>(2 * radius + 1));
     double sum = 0;
     for (int i = -radius; i <= radius; ++i)
@@ -54,9 +53,11 @@ void pass(const QRgb* in, QRgb* out, int width, int height, bool along, const st
 }
 }
 
-QImage blurImage(const QImage& image, int radius)
+int blurReach(double deviation) { return std::max(0, static_cast<int>(std::ceil(3 * deviation))); }
+
+QImage blurImage(const QImage& image, double deviation)
 {
-    radius = std::max(0, radius);
+    const int radius = blurReach(deviation);
     QImage padded(image.width() + 2 * radius, image.height() + 2 * radius, QImage::Format_ARGB32_Premultiplied);
     padded.fill(Qt::transparent);
     {
@@ -66,7 +67,7 @@ QImage blurImage(const QImage& image, int radius)
     }
     if (radius == 0 || padded.isNull())
         return padded;
-    const std::vector<int> weights = kernel(radius);
+    const std::vector<int> weights = kernel(radius, deviation);
     QImage across(padded.size(), QImage::Format_ARGB32_Premultiplied);
     QImage result(padded.size(), QImage::Format_ARGB32_Premultiplied);
     // bytesPerLine is width * 4 for ARGB32: the rows are contiguous.

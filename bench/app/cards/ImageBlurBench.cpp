@@ -20,11 +20,11 @@ QImage content(int width, int height)
     return image;
 }
 
-void blurOf(benchmark::State& state, int width, int height, int radius)
+void blurOf(benchmark::State& state, int width, int height, double deviation)
 {
     const QImage image = content(width, height);
     for (auto _ : state)
-        benchmark::DoNotOptimize(blurImage(image, radius));
+        benchmark::DoNotOptimize(blurImage(image, deviation));
 }
 
 void BM_BlurOfACard(benchmark::State& state) { blurOf(state, 150, 132, 7); }

@@ -15,9 +15,9 @@
 namespace morvel::testing {
 namespace {
 
-// A sensitive clip's content is blurred by the scene graph backend the program runs on (ctest
-// runs these once more with QT_QUICK_BACKEND=software): never drawn sharp, not even before the
-// first blur is ready, blurred anew when the content changes, sharp once revealed.
+// A sensitive clip's content is blurred by the scene graph backend the program runs on (the
+// software one under Xvfb; ctest runs these once more with OpenGL): never drawn sharp, not even
+// before the first blur is ready, blurred anew when the content changes, sharp once revealed.
 class SensitiveBlurTest : public CardsFixture {
 protected:
     std::unique_ptr<QQuickView> show(const QString& qml, const QVariantMap& properties, QSize size)
@@ -95,11 +95,32 @@ protected:
         return result;
     }
 
-    // Blurred: about the ink of the sharp picture, spread out (a third of its edges at most).
+    // Past reading: at most this share of the sharp picture's edges (a blur a third as wide, which
+    // leaves the words legible, keeps some 0.16 of them; the blur keeps about 0.05).
+    static constexpr double kUnreadable = 0.1;
+
+    // Blurred: about the ink of the sharp picture, spread out past reading.
     static void expectBlurred(const Look& blurred, const Look& sharp)
     {
         EXPECT_GT(blurred.ink, 0.5 * sharp.ink) << "blank, not blurred";
-        EXPECT_LT(blurred.edges, 0.35 * sharp.edges) << "sharp, not blurred";
+        EXPECT_LT(blurred.edges, kUnreadable * sharp.edges) << "legible, not blurred";
+    }
+
+    // Reveals the content (`reveal`), waits until `region` is drawn sharp and checks that `masked`
+    // was its blur and that no frame of `before` showed it. The sharp look.
+    static Look expectSharpOnceRevealed(QQuickView& view, const QRect& region, QRgb fill, const Look& masked,
+                                        const std::vector<Look>& before, const std::function<void()>& reveal)
+    {
+        reveal();
+        Look sharp;
+        EXPECT_TRUE(waitFor([&] {
+            sharp = look(view.grabWindow(), region, fill);
+            return !blur(view) && sharp.edges > 3 * masked.edges;
+        })) << "revealed, the text is drawn sharp";
+        expectBlurred(masked, sharp);
+        for (const Look& frame : before)
+            EXPECT_LT(frame.edges, kUnreadable * sharp.edges) << "a frame before the first blur showed the secret";
+        return sharp;
     }
 };
 
@@ -128,15 +149,8 @@ TEST_F(SensitiveBlurTest, ACardIsBlurredFromItsFirstFrameFollowsItsContentAndIsS
     // The same card revealed is the sharp picture; masked again it is blurred again.
     QObject* model = view->rootObject()->childItems().value(0)->property("cardModel").value<QObject*>();
     ASSERT_TRUE(model);
-    QMetaObject::invokeMethod(model, "toggleReveal");
-    Look sharp;
-    ASSERT_TRUE(waitFor([&] {
-        sharp = look(view->grabWindow(), text, fill);
-        return !blur(*view) && sharp.edges > 3 * first.edges;
-    })) << "revealed, the text is drawn sharp";
-    expectBlurred(first, sharp);
-    for (const Look& frame : early)
-        EXPECT_LT(frame.edges, 0.35 * sharp.edges) << "a frame before the first blur showed the secret";
+    const Look sharp = expectSharpOnceRevealed(*view, text, fill, first, early,
+                                               [&] { QMetaObject::invokeMethod(model, "toggleReveal"); });
     EXPECT_GE(blursBefore, 1);
 
     // Masked again, then the delegate shows another secret (as a recycled card does).
@@ -145,7 +159,7 @@ TEST_F(SensitiveBlurTest, ACardIsBlurredFromItsFirstFrameFollowsItsContentAndIsS
     ASSERT_TRUE(waitFor([&] { return blur(*view) && blur(*view)->ready(); },
                         [&] { remasked.push_back(look(view->grabWindow(), text, fill)); }));
     for (const Look& frame : remasked)
-        EXPECT_LT(frame.edges, 0.35 * sharp.edges) << "masked again, a frame showed the secret";
+        EXPECT_LT(frame.edges, kUnreadable * sharp.edges) << "masked again, a frame showed the secret";
     blurred = blur(*view);
     const Look again = look(view->grabWindow(), text, fill);
     expectBlurred(again, sharp);
@@ -179,7 +193,7 @@ TEST_F(SensitiveBlurTest, ACardIsBlurredFromItsFirstFrameFollowsItsContentAndIsS
     }));
     expectBlurred(changed, otherSharp);
     for (const Look& frame : during)
-        EXPECT_LT(frame.edges, 0.35 * otherSharp.edges) << "the new secret was drawn sharp";
+        EXPECT_LT(frame.edges, kUnreadable * otherSharp.edges) << "the new secret was drawn sharp";
 }
 
 TEST_F(SensitiveBlurTest, APreviewIsBlurredUntilRevealed)
@@ -204,20 +218,10 @@ TEST_F(SensitiveBlurTest, APreviewIsBlurredUntilRevealed)
     const Look first = look(masked, text, fill);
 
     QQuickItem* preview = view->rootObject()->childItems().value(0);
-    preview->setProperty("isRevealed", true);
-    Look sharp;
-    ASSERT_TRUE(waitFor([&] {
-        sharp = look(view->grabWindow(), text, fill);
-        return !blur(*view) && sharp.edges > 3 * first.edges;
-    })) << "revealed, the text is drawn sharp";
-    expectBlurred(first, sharp);
-    for (const Look& frame : early)
-        EXPECT_LT(frame.edges, 0.35 * sharp.edges) << "a frame before the first blur showed the secret";
+    expectSharpOnceRevealed(*view, text, fill, first, early, [&] { preview->setProperty("isRevealed", true); });
     QDir().mkpath("card-gallery");
-    masked.save(QStringLiteral("card-gallery/masked-preview-%1.png")
-                    .arg(QString::fromLatin1(qgetenv("QT_QUICK_BACKEND")).isEmpty()
-                             ? QStringLiteral("default")
-                             : QString::fromLatin1(qgetenv("QT_QUICK_BACKEND"))));
+    const bool software = view->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    masked.save(QStringLiteral("card-gallery/masked-preview-%1.png").arg(software ? "software" : "opengl"));
 }
 
 }
