@@ -95,9 +95,15 @@ TEST_F(SyncCoordinatorTest, ScopeChangesSendAndWithdraw)
     ASSERT_TRUE(b->waitFor([&] { return b->clip("unpinned on A") != nullptr; }));
 
     // Back to pinboards only: withdrawn from sync, kept on B; and sent again when A syncs everything.
-    a->settings().setSyncScope(SyncScope::pinboardsOnly);
-    ASSERT_TRUE(a->waitFor([&] { return a->settled() && b->settled(); }));
     const std::string id = a->clip("unpinned on A")->id.toString();
+    a->settings().setSyncScope(SyncScope::pinboardsOnly);
+    // (B may look settled before the withdrawal reaches it.)
+    const auto withdrawn = [&] {
+        const auto& records = b->coordinator().replica().records();
+        const auto record = records.find(id);
+        return record != records.end() && record->second.isDeleted();
+    };
+    ASSERT_TRUE(a->waitFor([&] { return a->settled() && b->settled() && withdrawn(); }));
     EXPECT_EQ(b->coordinator().replica().records().at(id).deletion->reason, SyncDeletionReason::leftScope);
     EXPECT_NE(b->clip("unpinned on A"), nullptr);
     a->settings().setSyncScope(SyncScope::everything);
