@@ -1,20 +1,47 @@
 #include "app/cards/VideoFrameView.h"
 
 #include <QPainter>
-#include <QVideoFrame>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace morvel {
 
 VideoFrameView::VideoFrameView(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setFillColor(Qt::black);
-    connect(&sink_, &QVideoSink::videoFrameChanged, this, &VideoFrameView::show);
+    connect(&sink_, &QVideoSink::videoFrameChanged, this, &VideoFrameView::take);
+    connect(&conversion_, &QFutureWatcher<QImage>::finished, this, [this] {
+        show(conversion_.result());
+        convertNext();
+    });
 }
 
-void VideoFrameView::show(const QVideoFrame& frame)
+VideoFrameView::~VideoFrameView() { conversion_.waitForFinished(); }
+
+void VideoFrameView::take(const QVideoFrame& frame)
+{
+    waiting_ = frame;
+    isWaiting_ = true;
+    if (!conversion_.isRunning())
+        convertNext();
+}
+
+void VideoFrameView::convertNext()
+{
+    if (!isWaiting_)
+        return;
+    isWaiting_ = false;
+    QVideoFrame frame = std::exchange(waiting_, QVideoFrame());
+    if (!frame.isValid()) {
+        show({});
+        return;
+    }
+    conversion_.setFuture(QtConcurrent::run([frame] { return frame.toImage(); }));
+}
+
+void VideoFrameView::show(const QImage& picture)
 {
     const bool had = hasFrame();
-    frame_ = frame.isValid() ? frame.toImage() : QImage();
+    picture_ = picture;
     update();
     if (had != hasFrame())
         emit hasFrameChanged();
@@ -22,12 +49,12 @@ void VideoFrameView::show(const QVideoFrame& frame)
 
 void VideoFrameView::paint(QPainter* painter)
 {
-    if (frame_.isNull())
+    if (picture_.isNull())
         return;
-    const QSizeF fitted = QSizeF(frame_.size()).scaled(size(), Qt::KeepAspectRatio);
+    const QSizeF fitted = QSizeF(picture_.size()).scaled(size(), Qt::KeepAspectRatio);
     const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(target, frame_);
+    painter->drawImage(target, picture_);
 }
 
 }
