@@ -10,12 +10,13 @@
 
 namespace morvel {
 
-BlurredItem::BlurredItem(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
-
-BlurredItem::~BlurredItem()
+BlurredItem::BlurredItem(QQuickItem* parent) : QQuickItem(parent)
 {
-    if (blur_)
-        blur_->disconnect(this);
+    setFlag(ItemHasContents);
+    connect(&blur_, &QFutureWatcher<QImage>::finished, this, [this] {
+        blurring_ = false;
+        blurred(blur_.result(), blurArea_);
+    });
 }
 
 void BlurredItem::setSource(QQuickItem* source)
@@ -71,7 +72,7 @@ QQuickItem* BlurredItem::content() const
 
 void BlurredItem::refresh()
 {
-    if (grab_ || blur_) {
+    if (grab_ || blurring_) {
         stale_ = true;
         return;
     }
@@ -96,15 +97,9 @@ void BlurredItem::grab()
         grab_.reset();
         const double deviation = radius_ * ratio;
         const double border = blurReach(deviation) / ratio;
-        const QRectF area(-border, -border, size.width() + 2 * border, size.height() + 2 * border);
-        blur_ = new QFutureWatcher<QImage>(this);
-        connect(blur_, &QFutureWatcherBase::finished, this, [this, area] {
-            const QImage result = blur_->future().result();
-            blur_->deleteLater();
-            blur_ = nullptr;
-            blurred(result, area);
-        });
-        blur_->setFuture(QtConcurrent::run(blurImage, image, deviation));
+        blurArea_ = QRectF(-border, -border, size.width() + 2 * border, size.height() + 2 * border);
+        blurring_ = true;
+        blur_.setFuture(QtConcurrent::run(blurImage, image, deviation));
     });
 }
 

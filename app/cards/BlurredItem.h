@@ -28,7 +28,6 @@ class BlurredItem : public QQuickItem {
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
 public:
     explicit BlurredItem(QQuickItem* parent = nullptr);
-    ~BlurredItem() override;
 
     QQuickItem* source() const { return source_; }
     void setSource(QQuickItem* source);
@@ -60,7 +59,9 @@ private:
     bool ready_ = false;
     int blurCount_ = 0;
     QSharedPointer<QQuickItemGrabResult> grab_;
-    QFutureWatcher<QImage>* blur_ = nullptr;
+    QFutureWatcher<QImage> blur_;
+    bool blurring_ = false;  // from the grab's picture to its blur's arrival
+    QRectF blurArea_;        // where the blur under way is drawn
     QMetaObject::Connection shown_;
     bool stale_ = false;  // the content changed while a grab or a blur was under way
     QImage image_;

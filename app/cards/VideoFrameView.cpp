@@ -15,8 +15,6 @@ VideoFrameView::VideoFrameView(QQuickItem* parent) : QQuickPaintedItem(parent)
     });
 }
 
-VideoFrameView::~VideoFrameView() { conversion_.waitForFinished(); }
-
 void VideoFrameView::take(const QVideoFrame& frame)
 {
     waiting_ = frame;

@@ -20,7 +20,6 @@ class VideoFrameView : public QQuickPaintedItem {
     Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY hasFrameChanged)
 public:
     explicit VideoFrameView(QQuickItem* parent = nullptr);
-    ~VideoFrameView() override;
 
     QVideoSink* videoSink() { return &sink_; }
     bool hasFrame() const { return !picture_.isNull(); }
