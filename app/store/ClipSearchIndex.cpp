@@ -3,9 +3,12 @@
 #include "app/store/ClipSearch.h"
 #include "core/base/UnicodeText.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <thread>
 #include <unordered_map>
 
 namespace morvel {
@@ -78,7 +81,8 @@ private:
                 const int bucket = TextClipSearch::spreadBucket(fields.totalFieldLength);
                 if (fields.folded.size() >= kOwnBlock) {
                     const std::string& own = blocks_.emplace_back(std::move(fields.folded));
-                    spans_[i] = {own.data(), static_cast<std::uint32_t>(own.size()), bucket};
+                    spans_[i] = {own.data(), static_cast<std::uint32_t>(own.size()), bucket,
+                                 &filters_.emplace_back(own)};
                 } else {
                     spans_[i] = {block.data() + block.size(), static_cast<std::uint32_t>(fields.folded.size()), bucket};
                     block += fields.folded;
@@ -93,13 +97,40 @@ private:
     const Calendar calendar_;
     std::once_flag once_;
     std::atomic<bool> folded_{false};
-    std::deque<std::string> blocks_;  // a deque: blocks stay where they are as more are added
+    std::deque<std::string> blocks_;     // a deque: blocks stay where they are as more are added
+    std::deque<TrigramFilter> filters_;  // of the blocks of their own
     std::vector<Span> spans_;
 };
+
+// Folds the batches, the largest first, on as many threads as there are cores when there is much
+// to fold (a history with texts of megabytes); each batch is folded once, whoever asks first.
+void ClipSearchIndex::Snapshot::foldBatches() const
+{
+    constexpr std::size_t kWorthThreads = 8 * 1024 * 1024;
+    std::vector<FoldBatch*> waiting;
+    std::size_t cost = 0;
+    for (const auto& batch : batches_)
+        if (!batch->isFolded()) {
+            waiting.push_back(batch.get());
+            cost += batch->cost;
+        }
+    std::sort(waiting.begin(), waiting.end(), [](const FoldBatch* a, const FoldBatch* b) { return a->cost > b->cost; });
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+        for (std::size_t k = next++; k < waiting.size(); k = next++)
+            waiting[k]->folded();
+    };
+    std::vector<std::jthread> helpers;
+    if (cost >= kWorthThreads)
+        for (std::size_t i = 1; i < std::min<std::size_t>(QThread::idealThreadCount(), waiting.size()); ++i)
+            helpers.emplace_back(work);
+    work();
+}
 
 const std::vector<ClipSearchIndex::Span>& ClipSearchIndex::Snapshot::ready() const
 {
     std::call_once(made_, [this] {
+        foldBatches();
         order_.resize(places_.size());
         std::vector<const std::vector<Span>*> folded;
         folded.reserve(batches_.size());
@@ -247,7 +278,8 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
         // (The phrase is found exactly where the grade is exactPhrase: the query's phrase is not
         // empty here.)
         std::size_t at = npos;
-        if (TextClipSearch::quality(query, order[i].text(), from, at) != TextClipSearch::MatchQuality::none)
+        if (TextClipSearch::quality(query, order[i].text(), from, at, order[i].filter)
+            != TextClipSearch::MatchQuality::none)
             matches.push_back({i, at == npos ? nowhere : static_cast<std::uint32_t>(at)});
     }
     if (matches.capacity() > 2 * matches.size())
@@ -292,6 +324,7 @@ std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rank(const Snapshot& 
 
     // The same folded query answers alike; else the fewest kept matches that hold every answer.
     std::shared_ptr<const std::vector<Match>> narrowest;
+    std::size_t narrowestPhrase = 0;
     std::size_t shift = std::string_view::npos;
     {
         const std::lock_guard lock(recentLock_);
@@ -305,9 +338,13 @@ std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rank(const Snapshot& 
                 narrowest = recent_.back().matches;
                 return ranked(snapshot, *narrowest);
             }
-            if ((!narrowest || it->matches->size() < narrowest->size())
-                && TextClipSearch::narrows(it->query, prepared)) {
+            // Of as few, the longest phrase: it tells most about where this one can lie.
+            const bool better =
+                !narrowest || it->matches->size() < narrowest->size()
+                || (it->matches->size() == narrowest->size() && it->query.foldedPhrase.size() > narrowestPhrase);
+            if (better && TextClipSearch::narrows(it->query, prepared)) {
                 narrowest = it->matches;
+                narrowestPhrase = it->query.foldedPhrase.size();
                 shift = it->query.foldedPhrase.empty() ? std::string_view::npos
                                                        : prepared.foldedPhrase.find(it->query.foldedPhrase);
             }

@@ -2,6 +2,7 @@
 #include "app/store/ClipItem.h"
 #include "core/base/Calendar.h"
 #include "core/search/TextClipSearch.h"
+#include "core/search/TrigramFilter.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,17 +29,22 @@ namespace morvel {
 // on any thread, so a caller keeps both off its own thread. Folding is done once, by the first
 // to need it; `warm` starts it at once.
 //
+// A long text's folded fields come with a TrigramFilter, which spares reading them for most needles
+// they lack.
+//
 // The matches of the last few queries are kept too: a query that only some kept query's matches
 // can answer (TextClipSearch::narrows, as when a keystroke extends the query or takes back what
 // was typed) grades only those; any other query grades every clip. The answers, set and order,
 // are those of grading every clip in list order.
 class ClipSearchIndex {
 public:
-    // A clip's folded fields (PreparedFields::folded) and its spread bucket.
+    // A clip's folded fields (PreparedFields::folded), its spread bucket and, for a long text, the
+    // filter of its folded fields.
     struct Span {
         const char* data = nullptr;
         std::uint32_t length = 0;
         int bucket = 0;
+        const TrigramFilter* filter = nullptr;
         std::string_view text() const { return {data, length}; }
     };
     class FoldBatch;
@@ -57,6 +63,7 @@ public:
 
     private:
         friend class ClipSearchIndex;
+        void foldBatches() const;
         struct Place {
             std::uint32_t batch;
             std::uint32_t slot;

@@ -71,7 +71,8 @@ TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, s
 }
 
 TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, std::string_view folded,
-                                                     std::size_t phraseFrom, std::size_t& phraseAt)
+                                                     std::size_t phraseFrom, std::size_t& phraseAt,
+                                                     const TrigramFilter* filter)
 {
     constexpr std::size_t nowhere = std::string_view::npos;
     phraseAt = nowhere;
@@ -80,6 +81,11 @@ TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, s
     if (folded.empty())
         return MatchQuality::none;
 
+    const auto holds = [folded, filter](std::string_view needle) {
+        return (!filter || filter->mayContain(needle)) && SearchFold::contains(folded, needle);
+    };
+    if (filter && !filter->mayContain(query.foldedPhrase))
+        phraseFrom = nowhere;
     const std::size_t count = query.foldedWords.size();
     const auto inPhrase = [&query](std::size_t i) {
         return !query.foldedWords[i].empty() && query.foldedWordOffsets[i] != std::string::npos;
@@ -89,7 +95,7 @@ TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, s
         if (inPhrase(i) && (!anchor || query.foldedWords[i].size() > query.foldedWords[*anchor].size()))
             anchor = i;
     for (std::size_t i = 0; i < count; ++i)
-        if (inPhrase(i) && i != anchor && !SearchFold::contains(folded, query.foldedWords[i]))
+        if (inPhrase(i) && i != anchor && !holds(query.foldedWords[i]))
             return MatchQuality::none;
 
     bool anchorFound = false;
@@ -106,10 +112,10 @@ TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, s
     if (count < 2)
         return MatchQuality::none;
     // (Where the phrase was looked for from the start, the anchor was looked for everywhere.)
-    if (anchor && !anchorFound && (phraseFrom == 0 || !SearchFold::contains(folded, query.foldedWords[*anchor])))
+    if (anchor && !anchorFound && (phraseFrom == 0 || !holds(query.foldedWords[*anchor])))
         return MatchQuality::none;
     for (std::size_t i = 0; i < count; ++i)
-        if (!inPhrase(i) && !SearchFold::contains(folded, query.foldedWords[i]))
+        if (!inPhrase(i) && !holds(query.foldedWords[i]))
             return MatchQuality::none;
     return MatchQuality::allWords;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/SearchFold.h"
+#include "core/search/TrigramFilter.h"
 
 #include <optional>
 #include <string>
@@ -38,9 +39,10 @@ struct TextClipSearch {
     static MatchQuality quality(const SearchQuery& query, std::string_view folded);
     // The same, told that the folded phrase occurs nowhere before `phraseFrom` (npos: nowhere at
     // all), so only the rest is read for it; `phraseAt` gets where it first occurs (npos: nowhere,
-    // or not looked for since the query's phrase is empty).
+    // or not looked for since the query's phrase is empty). A filter of `folded`, where there is
+    // one, spares reading it for needles the filter rules out.
     static MatchQuality quality(const SearchQuery& query, std::string_view folded, std::size_t phraseFrom,
-                                std::size_t& phraseAt);
+                                std::size_t& phraseAt, const TrigramFilter* filter = nullptr);
 
     // Whether every clip that matches `later` (at any grade) also matches `earlier`, whatever the
     // clip's fields, so a search for `later` need only grade the matches of `earlier`. True when

@@ -1,4 +1,5 @@
 #include "core/search/TextClipSearch.h"
+#include "core/search/TrigramFilter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,21 +93,50 @@ BENCHMARK_CAPTURE(gradeClips, twoCommonWords, "clipboard notes")->Unit(benchmark
 // Accented query, one missing word.
 BENCHMARK_CAPTURE(gradeClips, accentedWordAndMissingWord, "Resume zzz")->Unit(benchmark::kMillisecond);
 
-// Folding one text of 10 MB of prose with a few accented words, as the search does once per long clip.
+// 10 MB of prose with a few accented words.
+const std::string& longText()
+{
+    static const std::string made = [] {
+        std::string text;
+        const char* words[] = {"the", "quarter", "caf\u00E9", "report", "M\u00FCller", "shipping", "address", "notes"};
+        std::mt19937 random(5);
+        while (text.size() < 10'000'000) {
+            text += words[random() % std::size(words)];
+            text += random() % 12 ? " " : "\n";
+        }
+        return text;
+    }();
+    return made;
+}
+
+// Folding one long text, as the search does once per long clip.
 void prepareLongText(benchmark::State& state)
 {
-    std::string text;
-    const char* words[] = {"the", "quarter", "caf\u00E9", "report", "M\u00FCller", "shipping", "address", "notes"};
-    std::mt19937 random(5);
-    while (text.size() < 10'000'000) {
-        text += words[random() % std::size(words)];
-        text += random() % 12 ? " " : "\n";
-    }
-    const std::vector<std::optional<std::string>> fields = {text, std::nullopt, std::nullopt, "Text Editor"};
+    const std::vector<std::optional<std::string>> fields = {longText(), std::nullopt, std::nullopt, "Text Editor"};
     for (auto _ : state)
         benchmark::DoNotOptimize(TextClipSearch::prepare(fields));
 }
 BENCHMARK(prepareLongText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The filter of a long text's three-byte sequences, made once with its folding.
+void filterLongText(benchmark::State& state)
+{
+    const std::string folded = SearchFold::fold(longText());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TrigramFilter(folded));
+}
+BENCHMARK(filterLongText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Ruling out a phrase a long text lacks though it holds its parts, by the filter and by reading.
+void ruleOutPhrase(benchmark::State& state)
+{
+    const std::string folded = SearchFold::fold(longText());
+    const TrigramFilter filter(folded);
+    const std::string phrase = SearchFold::fold("reportnotes");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(state.range(0) ? filter.mayContain(phrase) : SearchFold::contains(folded, phrase));
+}
+BENCHMARK(ruleOutPhrase)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }
 }

@@ -43,6 +43,11 @@ TEST(TextClipSearchTest, Quality)
         EXPECT_EQ(TextClipSearch::quality(c.query, c.fields), c.expected);
         Fields reversed(c.fields.rbegin(), c.fields.rend());
         EXPECT_EQ(TextClipSearch::quality(c.query, reversed), c.expected);
+        // A filter of the fields changes nothing but how much is read.
+        const auto folded = TextClipSearch::prepare(c.fields).folded;
+        const TrigramFilter filter(folded);
+        std::size_t at = 0;
+        EXPECT_EQ(TextClipSearch::quality(SearchQuery(c.query), folded, 0, at, &filter), c.expected);
     }
 }
 
@@ -62,6 +67,7 @@ TEST(TextClipSearchTest, QualityFromWhereThePhraseCanOccur)
         {"alpha beta", "alpha gamma alpha beta", 12, Quality::exactPhrase, 12},
         {"alpha beta", "alpha gamma beta", 12, Quality::allWords, npos},  // the anchor lies before
         {"alpha beta", "alpha gamma beta", npos, Quality::allWords, npos},
+        {"alpha beta", "beta gamma alpha", 0, Quality::allWords, npos},
         {"beta", "gamma", npos, Quality::none, npos},  // one word: the phrase or nothing
         {"alpha b", "beta alpha b", 5, Quality::exactPhrase, 5},
         {"a b", "ab a b", 3, Quality::exactPhrase, 3},
@@ -74,6 +80,9 @@ TEST(TextClipSearchTest, QualityFromWhereThePhraseCanOccur)
         const auto folded = TextClipSearch::prepare({std::string(c.fields)}).folded;
         std::size_t at = 0;
         EXPECT_EQ(TextClipSearch::quality(query, folded, c.from, at), c.expected);
+        EXPECT_EQ(at, c.at);
+        const TrigramFilter filter(folded);
+        EXPECT_EQ(TextClipSearch::quality(query, folded, c.from, at, &filter), c.expected);
         EXPECT_EQ(at, c.at);
         EXPECT_EQ(TextClipSearch::quality(query, folded), c.expected);
     }

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace morvel {
+
+// The three-byte sequences a long text holds, hashed into a set of bits: a needle holding a
+// sequence the text lacks occurs nowhere in it, which rules out most absent phrases without
+// reading the text. Never wrong about absence; now and then says "maybe" of an absent needle.
+class TrigramFilter {
+public:
+    // About one bit per byte of `text`, from 4,096 to 1,048,576 bits.
+    explicit TrigramFilter(std::string_view text);
+
+    // False only when `needle` surely occurs nowhere in the text; true for a needle under three
+    // bytes.
+    bool mayContain(std::string_view needle) const;
+
+    std::size_t bytes() const { return words_.size() * sizeof(std::uint64_t); }
+
+private:
+    std::uint32_t slot(std::uint32_t trigram) const { return (trigram * 0x9E3779B1U) >> shift_; }
+
+    std::vector<std::uint64_t> words_;
+    int shift_ = 32;
+};
+
+}
