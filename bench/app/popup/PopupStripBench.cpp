@@ -43,6 +43,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -267,6 +268,7 @@ int main(int argc, char** argv)
                                           QStringLiteral("customer review")};
     std::vector<double> keystrokes;
     std::vector<double> results;
+    std::vector<QString> typed;
     // The view tells its footer at every update of the strip's rows: a frame synchronised after the
     // newest such mark shows the update (one synchronised while the loop below ran does too).
     int landed = 0;
@@ -284,6 +286,7 @@ int main(int argc, char** argv)
                 const int updated = landed ? landed : frames.mark();
                 window.update();
                 keystrokes.push_back(frames.waitForFrame(updated, start));
+                typed.push_back(query.left(shown));
                 settle(30);
             }
         }
@@ -291,6 +294,15 @@ int main(int argc, char** argv)
     if (!keystrokes.empty()) {
         report("keystroke to its result in the strip", results);
         report("keystroke to strip drawn", keystrokes);
+        // The slowest, to tell a few slow queries from a slow strip.
+        std::vector<std::size_t> slowest(keystrokes.size());
+        std::iota(slowest.begin(), slowest.end(), 0);
+        std::sort(slowest.begin(), slowest.end(),
+                  [&](std::size_t a, std::size_t b) { return keystrokes[a] > keystrokes[b]; });
+        std::printf("slowest keystrokes:");
+        for (std::size_t k = 0; k < std::min<std::size_t>(5, slowest.size()); ++k)
+            std::printf(" \"%s\" %.1f ms;", qPrintable(typed[slowest[k]]), keystrokes[slowest[k]]);
+        std::printf("\n");
     }
     if (only == "keys")
         return 0;
