@@ -274,6 +274,11 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
         if (candidates && shift != npos) {
             const std::uint32_t before = (*candidates)[k].phraseAt;
             from = before == nowhere ? npos : before - std::min<std::size_t>(before, shift);
+            // Mostly it is right there (a letter typed on): its first occurrence.
+            if (from != npos && order[i].text().substr(from, query.foldedPhrase.size()) == query.foldedPhrase) {
+                matches.push_back({i, static_cast<std::uint32_t>(from)});
+                continue;
+            }
         }
         // (The phrase is found exactly where the grade is exactPhrase: the query's phrase is not
         // empty here.)

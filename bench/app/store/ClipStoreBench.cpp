@@ -169,5 +169,25 @@ void BM_IndexedSearchKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_IndexedSearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 
+// A letter added to a word most clips hold: only the matches kept from the word before are graded,
+// each where that word was found (scattered over the folded history).
+void BM_NarrowedKeystroke(benchmark::State& state)
+{
+    Fixture fixture(100000);
+    auto store = fixture.open();
+    const Calendar calendar("UTC", "en_US");
+    ClipSearchIndex index;
+    std::size_t matched = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        index.itemsChanged();
+        index.matchingSearch(store->items(), "custom", 800000000, calendar);
+        state.ResumeTiming();
+        matched = index.matchingSearch(store->items(), "custome", 800000000, calendar).size();
+    }
+    state.counters["matched"] = static_cast<double>(matched);
+}
+BENCHMARK(BM_NarrowedKeystroke)->Unit(benchmark::kMillisecond)->Iterations(30);
+
 }
 }
