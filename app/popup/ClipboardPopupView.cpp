@@ -503,7 +503,10 @@ void ClipboardPopupView::refilter(bool storeChanged)
         };
     else if (selectedCategory_ != ClipCategory::all)
         keeps = [category = selectedCategory_](const ClipItem& item) { return item.category == category; };
-    if (searching && !storeChanged) {
+    // Off the main thread too when the history is shown again after a search or through another
+    // pill (a strip already filled stays meanwhile): its diff with the rows shown is as long as
+    // the history.
+    if (!storeChanged && (searching || filteredModel_.count() > 0)) {
         startSearch(query, std::move(keeps));
         return;
     }
