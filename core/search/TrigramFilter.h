@@ -20,7 +20,8 @@ public:
     std::size_t bytes() const { return words_.size() * sizeof(std::uint64_t); }
 
 private:
-    std::uint32_t slot(std::uint32_t trigram) const { return (trigram * 0x9E3779B1U) >> shift_; }
+    template <typename Visit>
+    bool eachSlot(std::string_view text, Visit visit) const;
 
     std::vector<std::uint64_t> words_;
     int shift_ = 32;
