@@ -237,6 +237,8 @@ void ClipboardPopupView::resetToDefaults()
     setSearchFocused(true);
     if (!isPasteBoard_)
         services_.appState.popupMultiSelecting = false;
+    // The popup opens on the whole history, never on the rows of the search before.
+    filterJobs_.finish();
 }
 
 void ClipboardPopupView::dismissCoach() { setCoach({}, {}, {}, {}, {}); }
