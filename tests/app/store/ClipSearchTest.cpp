@@ -261,6 +261,29 @@ TEST(ClipSearchIndexTest, AGrowingPhraseAnswersAsThePlainSearch)
     }
 }
 
+// Megabytes of texts are folded on several threads, each with the filter of its sequences: the
+// answers are still those of ClipSearch, for phrases near a long text's end, phrases its filter
+// rules out, and words spread over it.
+TEST(ClipSearchIndexTest, LongTextsAnswerAsThePlainSearch)
+{
+    ClipList items;
+    for (int t = 0; t < 4; ++t) {
+        std::string text;
+        for (int line = 0; text.size() < 2'500'000; ++line)
+            text += "invoice" + std::to_string(line % 1000 + t) + " customer" + std::to_string(line % 997) + "\n";
+        items.push_back(textClip(text + (t == 2 ? "closing remark" : "")));
+        items.push_back(textClip("invoice 4 customer review"));
+    }
+    ClipSearchIndex index;
+    for (const char* query : {"closing remark", "closing", "invoice 4", "customer review", "invoice3 customer",
+                              "customer9 invoice4", "remark invoice", "ice3 cus", "zzz"}) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(idsOf(index.matchingSearch(items, query, kNow, kCalendar)),
+                  idsOf(ClipSearch::matchingSearch(items, query, kNow, kCalendar)));
+    }
+    EXPECT_EQ(index.matchingSearch(items, "closing remark", kNow, kCalendar).size(), 1U);
+}
+
 // After each change of the list the index folds only the new and changed clips, yet answers as
 // ClipSearch over the whole list: clips come in at the front, move up, go, and change their text,
 // details and time.
