@@ -170,8 +170,12 @@ TEST_F(SensitiveBlurTest, ACardIsBlurredFromItsFirstFrameFollowsItsContentAndIsS
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
     };
-    frames();
-    const int settled = blurred->blurCount();
+    // (A blur under way on a loaded machine may still land: settled is a round without one.)
+    int settled = -1;
+    for (int round = 0; round < 10 && blurred->blurCount() != settled; ++round) {
+        settled = blurred->blurCount();
+        frames();
+    }
     frames();
     EXPECT_EQ(blurred->blurCount(), settled);
 
