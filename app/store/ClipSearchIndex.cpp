@@ -253,7 +253,7 @@ void ClipSearchIndex::warm(const ClipList& items, Instant now, const Calendar& c
 // the slowest cost what the split saved.)
 std::optional<std::vector<ClipSearchIndex::Match>>
 ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const std::vector<Match>* candidates,
-                       std::size_t shift, const std::function<bool()>& stop)
+                       std::size_t shift, bool lastWordGrew, const std::function<bool()>& stop)
 {
     // How many clips are graded between two looks at `stop`.
     constexpr std::size_t kStride = 4096;
@@ -277,6 +277,12 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
             // Mostly it is right there (a letter typed on): its first occurrence.
             if (from != npos && order[i].text().substr(from, query.foldedPhrase.size()) == query.foldedPhrase) {
                 matches.push_back({i, static_cast<std::uint32_t>(from)});
+                continue;
+            }
+            // The phrase is nowhere, and the words but the last are known to be there.
+            if (from == npos && lastWordGrew) {
+                if (TextClipSearch::holds(order[i].text(), query.foldedWords.back(), order[i].filter))
+                    matches.push_back({i, nowhere});
                 continue;
             }
         }
@@ -323,13 +329,14 @@ std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rank(const Snapshot& 
     if (prepared.phrase.empty())
         return all();
     if (!shortcuts_) {
-        const auto matches = grade(snapshot, prepared, nullptr, std::string_view::npos, stop);
+        const auto matches = grade(snapshot, prepared, nullptr, std::string_view::npos, false, stop);
         return matches ? std::optional(ranked(snapshot, *matches)) : std::nullopt;
     }
 
     // The same folded query answers alike; else the fewest kept matches that hold every answer.
     std::shared_ptr<const std::vector<Match>> narrowest;
     std::size_t narrowestPhrase = 0;
+    bool lastWordGrew = false;
     std::size_t shift = std::string_view::npos;
     {
         const std::lock_guard lock(recentLock_);
@@ -350,12 +357,17 @@ std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rank(const Snapshot& 
             if (better && TextClipSearch::narrows(it->query, prepared)) {
                 narrowest = it->matches;
                 narrowestPhrase = it->query.foldedPhrase.size();
+                const auto& before = it->query.foldedWords;
+                const auto& now = prepared.foldedWords;
+                lastWordGrew = before.size() >= 2 && before.size() == now.size() && !before.back().empty()
+                               && std::equal(before.begin(), before.end() - 1, now.begin())
+                               && now.back().starts_with(before.back());
                 shift = it->query.foldedPhrase.empty() ? std::string_view::npos
                                                        : prepared.foldedPhrase.find(it->query.foldedPhrase);
             }
         }
     }
-    auto matches = grade(snapshot, prepared, narrowest.get(), shift, stop);
+    auto matches = grade(snapshot, prepared, narrowest.get(), shift, lastWordGrew, stop);
     if (!matches)
         return std::nullopt;
     auto kept = std::make_shared<const std::vector<Match>>(std::move(*matches));

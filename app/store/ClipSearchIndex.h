@@ -124,9 +124,11 @@ private:
     void refresh(const ClipList& items, Instant now, const Calendar& calendar);
     // `shift`: where the phrase of the query the candidates matched lies in this query's phrase
     // (npos when it does not), so this one's phrase is looked for only where that one's occurs.
+    // `lastWordGrew`: the queries' words are the same but the last, which this one extends, so a
+    // candidate that held every word need only be asked for that one.
     static std::optional<std::vector<Match>> grade(const Snapshot& snapshot, const SearchQuery& query,
                                                    const std::vector<Match>* candidates, std::size_t shift,
-                                                   const std::function<bool()>& stop);
+                                                   bool lastWordGrew, const std::function<bool()>& stop);
     static std::vector<std::uint32_t> ranked(const Snapshot& snapshot, const std::vector<Match>& matches);
 
     std::vector<Entry> entries_;  // in the list order of the last look

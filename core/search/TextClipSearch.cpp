@@ -70,6 +70,11 @@ TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, s
     return quality(query, folded, 0, phraseAt);
 }
 
+bool TextClipSearch::holds(std::string_view folded, std::string_view needle, const TrigramFilter* filter)
+{
+    return (!filter || filter->mayContain(needle)) && SearchFold::contains(folded, needle);
+}
+
 TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, std::string_view folded,
                                                      std::size_t phraseFrom, std::size_t& phraseAt,
                                                      const TrigramFilter* filter)
@@ -82,7 +87,7 @@ TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, s
         return MatchQuality::none;
 
     const auto holds = [folded, filter](std::string_view needle) {
-        return (!filter || filter->mayContain(needle)) && SearchFold::contains(folded, needle);
+        return TextClipSearch::holds(folded, needle, filter);
     };
     if (filter && !filter->mayContain(query.foldedPhrase))
         phraseFrom = nowhere;

@@ -44,6 +44,9 @@ struct TextClipSearch {
     static MatchQuality quality(const SearchQuery& query, std::string_view folded, std::size_t phraseFrom,
                                 std::size_t& phraseAt, const TrigramFilter* filter = nullptr);
 
+    // Whether folded fields hold a folded needle, asking their filter (if any) first.
+    static bool holds(std::string_view folded, std::string_view needle, const TrigramFilter* filter);
+
     // Whether every clip that matches `later` (at any grade) also matches `earlier`, whatever the
     // clip's fields, so a search for `later` need only grade the matches of `earlier`. True when
     // each way `later` can match leaves a needle in the fields that holds `earlier`'s phrase, or

@@ -169,9 +169,10 @@ void BM_IndexedSearchKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_IndexedSearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// A letter added to a word most clips hold: only the matches kept from the word before are graded,
-// each where that word was found (scattered over the folded history).
-void BM_NarrowedKeystroke(benchmark::State& state)
+// A letter added to the query's last word: only the matches kept from the query before are graded,
+// each where that one's phrase was found (scattered over the folded history), or, where it held
+// every word, for the last word alone.
+void BM_NarrowedKeystroke(benchmark::State& state, const char* before, const char* after)
 {
     Fixture fixture(100000);
     auto store = fixture.open();
@@ -181,13 +182,16 @@ void BM_NarrowedKeystroke(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         index.itemsChanged();
-        index.matchingSearch(store->items(), "custom", 800000000, calendar);
+        index.matchingSearch(store->items(), before, 800000000, calendar);
         state.ResumeTiming();
-        matched = index.matchingSearch(store->items(), "custome", 800000000, calendar).size();
+        matched = index.matchingSearch(store->items(), after, 800000000, calendar).size();
     }
     state.counters["matched"] = static_cast<double>(matched);
 }
-BENCHMARK(BM_NarrowedKeystroke)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK_CAPTURE(BM_NarrowedKeystroke, oneWord, "custom", "custome")->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK_CAPTURE(BM_NarrowedKeystroke, twoWords, "shipping ad", "shipping add")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 }
 }
