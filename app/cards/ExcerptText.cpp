@@ -1,5 +1,6 @@
 #include "app/cards/ExcerptText.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
 #include <cmath>
@@ -144,6 +145,39 @@ void ExcerptText::layOut()
     // A line feed ends a line; the layout breaks at the line separator.
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
 
+    // Shaping reads the whole text, however few lines are laid out: a few lines are laid out from a
+    // prefix that holds them with room to spare (cut at a space, so every word in it is whole), and
+    // from the whole text when they did not end inside it.
+    if (maximumLineCount_ > 0) {
+        const double narrowest = QFontMetricsF(font_).averageCharWidth() / 2;
+        const auto enough =
+            static_cast<qsizetype>(maximumLineCount_ * std::ceil(std::max(1.0, width()) / std::max(1.0, narrowest)))
+            + 16;
+        const qsizetype cut = enough < text.size() ? text.lastIndexOf(QLatin1Char(' '), enough) : -1;
+        if (cut > 0) {
+            QList<QTextLayout::FormatRange> within;
+            for (auto range : formats)
+                if (range.start < cut) {
+                    range.length = std::min<int>(range.length, static_cast<int>(cut) - range.start);
+                    within.append(range);
+                }
+            begin(text.left(cut), within);
+            addLines(wantedBottom());
+            if (lineCount_ == maximumLineCount_) {
+                const QTextLine last = layout_->lineAt(lineCount_ - 1);
+                if (last.textStart() + last.textLength() < cut) {
+                    publish();
+                    return;
+                }
+            }
+        }
+    }
+    begin(text, formats);
+    extendTo(wantedBottom());
+}
+
+void ExcerptText::begin(const QString& text, const QList<QTextLayout::FormatRange>& formats)
+{
     layout_ = std::make_unique<QTextLayout>(text, font_);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -154,10 +188,15 @@ void ExcerptText::layOut()
     open_ = true;
     laidBottom_ = 0;
     lineCount_ = 0;
-    extendTo(wantedBottom());
 }
 
 void ExcerptText::extendTo(double bottom)
+{
+    addLines(bottom);
+    publish();
+}
+
+void ExcerptText::addLines(double bottom)
 {
     const double width = std::max(1.0, this->width());
     const bool limited = maximumLineCount_ > 0;
@@ -176,6 +215,10 @@ void ExcerptText::extendTo(double bottom)
         laidBottom_ += line.height();
         ++lineCount_;
     }
+}
+
+void ExcerptText::publish()
+{
     double height = laidBottom_;
     if (open_) {
         // The rest is taken to wrap like the lines so far.

@@ -64,7 +64,10 @@ private:
     void relayout();  // asks for a layout before the next frame
     void layOut();
     // Lays out lines until they reach `bottom` (all of them with a line limit).
+    void begin(const QString& text, const QList<QTextLayout::FormatRange>& formats);
     void extendTo(double bottom);
+    void addLines(double bottom);
+    void publish();  // the height and the drawing follow the lines laid out
     double wantedBottom() const { return viewportY_ + 2 * std::max(height(), 1.0); }
     bool needsMore() const { return open_ && laidBottom_ < wantedBottom(); }
 

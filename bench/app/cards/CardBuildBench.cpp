@@ -261,5 +261,27 @@ void BM_LayoutOf20000Characters(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LayoutOf20000Characters)->Unit(benchmark::kMicrosecond);
+
+// A text card's six lines of an excerpt of 600 characters, as each card a keystroke changes lays out.
+void BM_SixLinesOfAnExcerpt(benchmark::State& state)
+{
+    application();
+    ExcerptText text;
+    QFont font("Inter");
+    font.setPixelSize(12);
+    text.setFont(font);
+    text.setWidth(130);
+    text.setMaximumLineCount(6);
+    const StyledRuns runs[] = {
+        StyledRuns({{QString::fromStdString(paragraph(600)), StyledRun::Weight::regular, false}}),
+        StyledRuns({{QString::fromStdString(paragraph(601)), StyledRun::Weight::regular, false}})};
+    int k = 0;
+    for (auto _ : state) {
+        text.setRuns(runs[k++ % 2]);
+        text.ensureLaidOut();
+        benchmark::DoNotOptimize(text.lineCount());
+    }
+}
+BENCHMARK(BM_SixLinesOfAnExcerpt)->Unit(benchmark::kMicrosecond);
 }
 }

@@ -3,6 +3,8 @@
 #include "app/cards/ExcerptText.h"
 #include "app/cards/RoundedPicture.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -83,6 +85,64 @@ TEST_F(TileViewTest, ATextCardShowsItsExcerptUnderTheMargin)
     EXPECT_EQ(excerpt->y(), 10);
     EXPECT_EQ(excerpt->width(), 130);
     EXPECT_GT(excerpt->height(), 30);
+}
+
+// A few lines are laid out from a prefix of a long excerpt (shaping reads the whole text given):
+// they are the lines the whole text gives, whatever the text.
+TEST_F(TileViewTest, AFewLinesOfALongExcerptAreThoseOfTheWholeText)
+{
+    const QString prose = QStringLiteral("Quarterly report on shipping costs for the northern region, with totals. ");
+    const auto repeated = [](const QString& piece, int times) {
+        QString text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    using Weight = StyledRun::Weight;
+    struct Case {
+        const char* name;
+        std::vector<StyledRun> runs;
+    } cases[] = {
+        {"prose", {{repeated(prose, 9), Weight::regular, false}}},
+        {"matches marked across the lines",
+         {{repeated(prose, 2), Weight::regular, false},
+          {QStringLiteral("shipping costs"), Weight::semibold, true},
+          {repeated(prose, 6), Weight::regular, false}}},
+        {"short lines", {{repeated(QStringLiteral("Room 4\n"), 80), Weight::medium, false}}},
+        {"narrow letters", {{repeated(QStringLiteral("iiii lll ii. "), 60), Weight::regular, false}}},
+        {"a last line of joiners, which take no room",
+         {{repeated(QStringLiteral("Room\n"), 5)
+               + repeated(QStringLiteral("ab") + QString(60, QChar(0x200C)) + " ", 40),
+           Weight::regular, false}}},
+        {"one long word", {{repeated(QStringLiteral("abcdefghij"), 60), Weight::regular, false}}},
+        {"wide letters", {{repeated(QStringLiteral("\u4F1A\u8BAE\u8BB0\u5F55 "), 120), Weight::regular, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExcerptText limited;
+        ExcerptText whole;
+        for (ExcerptText* text : {&limited, &whole}) {
+            QFont font;
+            font.setPixelSize(12);
+            text->setFont(font);
+            text->setWidth(130);
+            text->setRuns(StyledRuns(c.runs));
+        }
+        limited.setMaximumLineCount(6);
+        limited.ensureLaidOut();
+        EXPECT_EQ(limited.lineCount(), 6);
+        const int height = static_cast<int>(limited.implicitHeight());
+        const auto painted = [height](ExcerptText& text) {
+            text.setHeight(height);
+            text.ensureLaidOut();
+            QImage image(130, height, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            text.paint(&painter);
+            return image;
+        };
+        EXPECT_EQ(painted(limited), painted(whole));
+    }
 }
 
 // The info strip's age keeps its whole text beside the widest type pill, a long text's word
