@@ -19,7 +19,9 @@ ListView {
     clip: true
     interactive: false
     reuseItems: true
-    cacheBuffer: 320
+    // No cards built ahead: rows a search inserts within the buffer are built at once, in the
+    // keystroke's frame (a few cards more each time); a card scrolled in is built as it comes.
+    cacheBuffer: 0
     // No current card: the view keeps the selection. (A current card is followed through every
     // change of the rows, and its empty highlight slides after it, drawing frames for seconds.)
     currentIndex: -1

@@ -149,6 +149,31 @@ void BM_TextCardBuild(benchmark::State& state)
 }
 BENCHMARK(BM_TextCardBuild)->Unit(benchmark::kMicrosecond);
 
+// A text card recycled for another clip, as the strip does with the cards a keystroke replaces:
+// the card searched for the query takes the other clip (a text, a link) and is laid out again.
+void BM_TextCardReused(benchmark::State& state)
+{
+    Fixture fixture;
+    const ClipItem items[] = {
+        fixture.clip(ClipContent::makeText(paragraph(800)), ClipCategory::text),
+        state.range(0) == 0 ? fixture.clip(ClipContent::makeText(paragraph(900)), ClipCategory::text)
+                            : fixture.clip(ClipContent::makeText("https://example.com/budget/2026"), ClipCategory::link)};
+    QQuickItem* card = fixture.build(items[0], false, QStringLiteral("budget"));
+    const auto texts = card->findChildren<ExcerptText*>();
+    BuildTimes times;
+    int k = 0;
+    for (auto _ : state) {
+        times.start();
+        card->setProperty("item", QVariant::fromValue(ClipValue(items[++k % 2])));
+        for (auto* text : texts)
+            text->ensureLaidOut();
+        times.stop();
+    }
+    times.report(state);
+    delete card;
+}
+BENCHMARK(BM_TextCardReused)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void BM_PictureCardBuildWithCachedThumbnail(benchmark::State& state)
 {
     Fixture fixture;
