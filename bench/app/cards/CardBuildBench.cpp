@@ -156,8 +156,9 @@ void BM_TextCardReused(benchmark::State& state)
     Fixture fixture;
     const ClipItem items[] = {
         fixture.clip(ClipContent::makeText(paragraph(800)), ClipCategory::text),
-        state.range(0) == 0 ? fixture.clip(ClipContent::makeText(paragraph(900)), ClipCategory::text)
-                            : fixture.clip(ClipContent::makeText("https://example.com/budget/2026"), ClipCategory::link)};
+        state.range(0) == 0
+            ? fixture.clip(ClipContent::makeText(paragraph(900)), ClipCategory::text)
+            : fixture.clip(ClipContent::makeText("https://example.com/budget/2026"), ClipCategory::link)};
     QQuickItem* card = fixture.build(items[0], false, QStringLiteral("budget"));
     const auto texts = card->findChildren<ExcerptText*>();
     BuildTimes times;
