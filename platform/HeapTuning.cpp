@@ -11,6 +11,7 @@ void HeapTuning::returnLargeBlocks()
 #ifdef __GLIBC__
     // Setting the threshold also stops the library from moving it (and the trim threshold).
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 #endif
 }
 

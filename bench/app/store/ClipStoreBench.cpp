@@ -192,6 +192,10 @@ BENCHMARK_CAPTURE(BM_NarrowedKeystroke, oneWord, "custom", "custome")->Unit(benc
 BENCHMARK_CAPTURE(BM_NarrowedKeystroke, twoWords, "shipping ad", "shipping add")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
+BENCHMARK_CAPTURE(BM_NarrowedKeystroke, secondWord, "invoice", "invoice 4")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_NarrowedKeystroke, firstLetter, "warm", "s")->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }
 }
