@@ -1,6 +1,7 @@
 #include "app/store/ClipSearchIndex.h"
 
 #include "app/store/ClipSearch.h"
+#include "core/search/ByteMask.h"
 #include "core/base/UnicodeText.h"
 
 #include <QThread>
@@ -84,7 +85,8 @@ private:
                     spans_[i] = {own.data(), static_cast<std::uint32_t>(own.size()), bucket,
                                  &filters_.emplace_back(own)};
                 } else {
-                    spans_[i] = {block.data() + block.size(), static_cast<std::uint32_t>(fields.folded.size()), bucket};
+                    spans_[i] = {block.data() + block.size(), static_cast<std::uint32_t>(fields.folded.size()), bucket,
+                                 nullptr, ByteMask::of(fields.folded)};
                     block += fields.folded;
                 }
             }
@@ -253,13 +255,17 @@ void ClipSearchIndex::warm(const ClipList& items, Instant now, const Calendar& c
 // the slowest cost what the split saved.)
 std::optional<std::vector<ClipSearchIndex::Match>>
 ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const std::vector<Match>* candidates,
-                       std::size_t shift, bool lastWordGrew, const std::function<bool()>& stop)
+                       std::size_t shift, bool lastWordGrew, const std::function<bool()>& stop) const
 {
     // How many clips are graded between two looks at `stop`.
     constexpr std::size_t kStride = 4096;
     constexpr std::size_t npos = std::string_view::npos;
     const std::vector<Span>& order = snapshot.ready();
     const std::size_t count = candidates ? candidates->size() : order.size();
+    // A phrase of one small letter or digit: a clip's byte mask tells whether it holds it (not
+    // where: it is looked for from the start once it grows).
+    const bool oneByte = shortcuts_ && query.foldedPhrase.size() == 1 && ByteMask::isOwn(query.foldedPhrase[0]);
+    const std::uint64_t byteBit = oneByte ? ByteMask::bit(query.foldedPhrase[0]) : 0;
     // Room for every candidate up front: growing a list of 100,000 matches step by step cost more
     // than grading them.
     std::vector<Match> matches;
@@ -268,6 +274,11 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
         if (stop && k % kStride == kStride - 1 && stop())
             return std::nullopt;
         const std::uint32_t i = candidates ? (*candidates)[k].index : static_cast<std::uint32_t>(k);
+        if (oneByte && !order[i].filter) {
+            if (order[i].bytes & byteBit)
+                matches.push_back({i, 0});
+            continue;
+        }
         // This phrase holds the candidate's: it occurs only where that one does (a long text's
         // phrase is then not read again from its start at every keystroke).
         std::size_t from = 0;

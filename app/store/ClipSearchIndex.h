@@ -39,12 +39,13 @@ namespace morvel {
 class ClipSearchIndex {
 public:
     // A clip's folded fields (PreparedFields::folded), its spread bucket and, for a long text, the
-    // filter of its folded fields.
+    // filter of its folded fields; for the others, the ByteMask of their folded fields.
     struct Span {
         const char* data = nullptr;
         std::uint32_t length = 0;
         int bucket = 0;
         const TrigramFilter* filter = nullptr;
+        std::uint64_t bytes = 0;
         std::string_view text() const { return {data, length}; }
     };
     class FoldBatch;
@@ -108,7 +109,7 @@ private:
         std::uint32_t slot = 0;
     };
     // A match: its place in the list and where the folded phrase first occurs in its folded
-    // fields (`nowhere` for none: it holds every word instead).
+    // fields, or a place before that (`nowhere` for none: it holds every word instead).
     static constexpr std::uint32_t nowhere = UINT32_MAX;
     struct Match {
         std::uint32_t index;
@@ -125,10 +126,11 @@ private:
     // `shift`: where the phrase of the query the candidates matched lies in this query's phrase
     // (npos when it does not), so this one's phrase is looked for only where that one's occurs.
     // `lastWordGrew`: the queries' words are the same but the last, which this one extends, so a
-    // candidate that held every word need only be asked for that one.
-    static std::optional<std::vector<Match>> grade(const Snapshot& snapshot, const SearchQuery& query,
-                                                   const std::vector<Match>* candidates, std::size_t shift,
-                                                   bool lastWordGrew, const std::function<bool()>& stop);
+    // candidate that held every word need only be asked for that one. With the shortcuts, a
+    // phrase of one letter or digit is answered from the clips' byte masks.
+    std::optional<std::vector<Match>> grade(const Snapshot& snapshot, const SearchQuery& query,
+                                            const std::vector<Match>* candidates, std::size_t shift, bool lastWordGrew,
+                                            const std::function<bool()>& stop) const;
     static std::vector<std::uint32_t> ranked(const Snapshot& snapshot, const std::vector<Match>& matches);
 
     std::vector<Entry> entries_;  // in the list order of the last look

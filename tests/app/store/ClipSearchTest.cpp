@@ -221,6 +221,7 @@ TEST(ClipSearchIndexTest, ShortcutsAnswerAsThePlainSearchAlongTypedSequences)
         {"to t", "t to", "to", "t", "o t", "t o"},                                               // overlapping words
         {"na", "nai", "na\u00EF", "naive", "na\u00EFve cr\u00E8me", "naive  creme", "naive\tcreme"},  // spacing
         {"\u0301", "\u0301 cafe", "cafe \u0301", "cafe", " ", "cafe", "ago", "h ago", "3h ago"},  // marks, blanks, ages
+        {"x", "xx", "3", "3h", "q", "T", "\u00E9", ".", "\n"},  // one letter, digit or sign, then grown
     };
     // One pair of indexes for all sequences (folding 20,000 clips takes a while), so the fast one
     // also meets queries kept from the sequences before.
