@@ -9,10 +9,12 @@ struct HeapTuning {
     // block freed so far, and the next ones then sit between small blocks in its heap, whose freed
     // space is kept: searching a history of 100,000 clips left some 40 MB resident that way. Lists
     // as long as the history (a keystroke's matches and rows, a megabyte or two) stay below it:
-    // mapped afresh at every keystroke, each of their pages cost a fault. For the same reason the
-    // free space at the top of a heap is kept up to 32 MiB (fixing the threshold above fixed this
-    // one at 128 KiB): each keystroke gave back and took again the pages of its lists.
+    // mapped afresh at every keystroke, each of their pages cost a fault.
     static void returnLargeBlocks();
+    // While the user types (the popup is up), the free space at the top of a heap is kept, up to
+    // 32 MiB: with the threshold above fixed, the library gives back all but 128 KiB, and each
+    // keystroke gave back and took again the pages of its lists. Off again, the next free gives back.
+    static void keepFreedPages(bool keep);
 };
 
 }

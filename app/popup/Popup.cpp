@@ -23,6 +23,7 @@
 #include "app/store/ClipSearchIndex.h"
 #include "app/store/ClipboardStore.h"
 #include "core/base/UserLocale.h"
+#include "platform/HeapTuning.h"
 #include "platform/windows/ActiveWindowTracker.h"
 #include "platform/SystemLog.h"
 
@@ -145,6 +146,8 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     view_->presentMenu = [](MenuSpec menu, QPointF at) { MenuPresenter::popup(menu, at, menuIcon); };
     connect(&statusBar, &StatusBarController::popupWillShow, view_.get(), &ClipboardPopupView::popupWillShow);
     connect(&statusBar, &StatusBarController::popupWillHide, view_.get(), &ClipboardPopupView::popupWillHide);
+    connect(&statusBar, &StatusBarController::popupWillShow, this, [] { HeapTuning::keepFreedPages(true); });
+    connect(&statusBar, &StatusBarController::popupWillHide, this, [] { HeapTuning::keepFreedPages(false); });
     connect(&statusBar, &StatusBarController::popupSessionExpired, view_.get(),
             &ClipboardPopupView::popupSessionExpired);
     connect(&capture.access(), &PasteAccess::allowedChanged, view_.get(), &ClipboardPopupView::pasteAccessChanged);

@@ -236,6 +236,7 @@ int main(int argc, char** argv)
     services.calendar = [] { return Calendar::utc(); };
     ClipboardPopupView view(services, false, 0);
     view.cameOnScreen();
+    HeapTuning::keepFreedPages(true);  // as the program does while the popup is up
     // As the application does a few seconds after its start.
     view.warmSearch();
     std::printf("history: %zu clips, %d of them 1-10 MB texts; strip of %d cards\n", store.items().size(), huge,
