@@ -8,15 +8,21 @@ namespace {
 
 constexpr int ownBits = 26 + 10;
 
+// The bit of its own of a small letter or digit; -1 for any other byte.
+constexpr int ownSlot(int byte)
+{
+    if (byte >= 'a' && byte <= 'z')
+        return byte - 'a';
+    if (byte >= '0' && byte <= '9')
+        return 26 + byte - '0';
+    return -1;
+}
+
 constexpr std::array<std::uint64_t, 256> bits = [] {
     std::array<std::uint64_t, 256> table{};
     for (int byte = 0; byte < 256; ++byte) {
-        int slot = ownBits + byte % (64 - ownBits);
-        if (byte >= 'a' && byte <= 'z')
-            slot = byte - 'a';
-        else if (byte >= '0' && byte <= '9')
-            slot = 26 + byte - '0';
-        table[static_cast<std::size_t>(byte)] = std::uint64_t{1} << slot;
+        const int own = ownSlot(byte);
+        table[static_cast<std::size_t>(byte)] = std::uint64_t{1} << (own >= 0 ? own : ownBits + byte % (64 - ownBits));
     }
     return table;
 }();
@@ -33,6 +39,6 @@ std::uint64_t ByteMask::of(std::string_view text)
 
 std::uint64_t ByteMask::bit(unsigned char byte) { return bits[byte]; }
 
-bool ByteMask::isOwn(unsigned char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9'); }
+bool ByteMask::isOwn(unsigned char byte) { return ownSlot(byte) >= 0; }
 
 }
