@@ -116,6 +116,11 @@ TEST_F(TileViewTest, AFewLinesOfALongExcerptAreThoseOfTheWholeText)
            Weight::regular, false}}},
         {"one long word", {{repeated(QStringLiteral("abcdefghij"), 60), Weight::regular, false}}},
         {"wide letters", {{repeated(QStringLiteral("\u4F1A\u8BAE\u8BB0\u5F55 "), 120), Weight::regular, false}}},
+        {"right to left, with a word left to right",
+         {{repeated(QStringLiteral("\u05D3\u05D5\u05F4\u05D7 \u05DE\u05E9\u05DC\u05D5\u05D7\u05D9\u05DD Q3 "
+                                   "\u0644\u0644\u0634\u062D\u0646 \u0627\u0644\u0634\u0645\u0627\u0644\u064A. "),
+                    30),
+           Weight::regular, false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
