@@ -84,6 +84,19 @@ void EwmhActiveWindowTracker::readEvents()
         noteActive();
 }
 
+void EwmhActiveWindowTracker::readQueuedLater()
+{
+    if (XQLength(display_) > 0)
+        QMetaObject::invokeMethod(this, &EwmhActiveWindowTracker::readEvents, Qt::QueuedConnection);
+}
+
+std::optional<WindowInfo> EwmhActiveWindowTracker::previousForeignWindow()
+{
+    if (display_)
+        readEvents();
+    return previousForeign_;
+}
+
 void EwmhActiveWindowTracker::noteActive()
 {
     auto active = activeWindow();
@@ -98,12 +111,10 @@ std::optional<WindowInfo> EwmhActiveWindowTracker::activeWindow()
     int format = 0;
     unsigned long count = 0;
     const auto bytes = windowProperty(display_, DefaultRootWindow(display_), activeAtom_, XA_WINDOW, format, count);
-    if (count == 0 || format != 32)
-        return std::nullopt;
-    const unsigned long window = *reinterpret_cast<const unsigned long*>(bytes.data());
-    if (window == 0)
-        return std::nullopt;
-    return describe(window);
+    const unsigned long window = count > 0 && format == 32 ? *reinterpret_cast<const unsigned long*>(bytes.data()) : 0;
+    auto info = window == 0 ? std::nullopt : describe(window);
+    readQueuedLater();
+    return info;
 }
 
 std::optional<WindowInfo> EwmhActiveWindowTracker::describe(unsigned long window)

@@ -18,13 +18,16 @@ public:
     ~EwmhActiveWindowTracker() override;
 
     std::optional<WindowInfo> activeWindow() override;
-    std::optional<WindowInfo> previousForeignWindow() override { return previousForeign_; }
+    std::optional<WindowInfo> previousForeignWindow() override;
     void activate(const WindowInfo& window) override;
 
 private:
     void readEvents();
     std::optional<WindowInfo> describe(unsigned long window);
     void noteActive();
+    // Events that came in with a reply wait in Xlib's queue, where the socket's notifier never sees
+    // them: they are read on the next turn of the event loop.
+    void readQueuedLater();
 
     Display* display_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;

@@ -220,7 +220,9 @@ for word in first second third; do
     wait_for 10 newest_has "\[$word\]" || fail "no clip $word"
 done
 [[ $(test_hook PasteInOrder int32:3 boolean:false) == booleantrue ]] || fail "the paste in order was refused"
-wait_for 15 grep -q "second" "$work/field.txt" || fail "the second clip did not arrive"
+wait_for 15 grep -q "second" "$work/field.txt" \
+    || fail "the second clip did not arrive: field '$(cat "$work/field.txt")', run $(test_hook PasteInOrderState)," \
+        "active window '$(xdotool getactivewindow getwindowname)'"
 xdotool key Escape
 run_is() { [[ $(test_hook PasteInOrderState) == "$1" ]]; }
 wait_for 10 run_is "stopped2/3" || fail "Escape did not stop the run ($(test_hook PasteInOrderState))"

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -67,6 +69,47 @@ TEST(ActiveWindowTrackerTest, OwnWindowsAreActiveButOnlyOthersArePasteTargets)
     other.waitForFinished();
     ASSERT_TRUE(foreign);
     EXPECT_EQ(foreign->wmClassInstance, QStringLiteral("trackerpeer"));
+}
+
+// A change of the active window that reached us while the tracker asked the server something sits
+// in Xlib's queue, where the socket's notifier never sees it: it is still followed, before the next.
+TEST(ActiveWindowTrackerTest, AChangeReadDuringAQueryIsFollowed)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    // Another program, which names the active window itself (no window manager asked).
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_TRUE(other);
+    const Window root = DefaultRootWindow(other);
+    const auto windowOf = [&](long pid) {
+        const Window window = XCreateSimpleWindow(other, root, 0, 0, 10, 10, 0, 0, 0);
+        XChangeProperty(other, window, XInternAtom(other, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&pid), 1);
+        return window;
+    };
+    const auto makeActive = [&](Window window) {
+        XChangeProperty(other, root, XInternAtom(other, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&window), 1);
+        XSync(other, False);
+    };
+    const Window first = windowOf(1);
+    const Window second = windowOf(1);
+    const Window ours = windowOf(::getpid());
+    const auto previousIs = [](EwmhActiveWindowTracker& tracker, Window window) {
+        const auto foreign = tracker.previousForeignWindow();
+        return foreign && foreign->id == window;
+    };
+
+    EwmhActiveWindowTracker tracker;
+    makeActive(first);
+    ASSERT_TRUE(waitUntil([&] { return previousIs(tracker, first); }));
+    makeActive(second);
+    tracker.activeWindow();  // its replies come after the change's event, which Xlib reads with them
+    waitUntil([] { return false; }, 200);
+    makeActive(ours);
+    waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(previousIs(tracker, second));
+    XCloseDisplay(other);
 }
 
 }
