@@ -1,6 +1,7 @@
 #include "platform/input/X11KeyGrabber.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/X11ErrorTrap.h"
+#include "platform/X11QueuedEvents.h"
 
 #include <QSocketNotifier>
 #include <X11/XKBlib.h>
@@ -107,10 +108,11 @@ int X11KeyGrabber::grab(std::uint32_t id, std::uint16_t virtualKeyCode, unsigned
         // The variants that did succeed would make the key work in only some lock states.
         ungrabVariants(grab);
         traps()[display_]->sync();
-        return status;
+    } else {
+        grabs_[id] = grab;
     }
-    grabs_[id] = grab;
-    return 0;
+    X11QueuedEvents::readLater(display_, this, &X11KeyGrabber::readEvents);
+    return status;
 }
 
 void X11KeyGrabber::ungrabVariants(const Grab& grab)
@@ -134,6 +136,7 @@ void X11KeyGrabber::ungrab(std::uint32_t id)
     if (display_) {
         ungrabVariants(found->second);
         traps()[display_]->sync();
+        X11QueuedEvents::readLater(display_, this, &X11KeyGrabber::readEvents);
     }
     grabs_.erase(found);
 }

@@ -1,6 +1,7 @@
 #include "platform/input/X11PointerMonitor.h"
 
 #include "platform/input/XInput2Display.h"
+#include "platform/X11QueuedEvents.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -57,8 +58,8 @@ QPoint X11PointerMonitor::position()
 // Events that came in with a reply wait in Xlib's queue, where the socket's notifier does not see them.
 void X11PointerMonitor::readQueuedLater()
 {
-    if (notifier_->isEnabled() && XEventsQueued(display_, QueuedAlready) > 0)
-        QMetaObject::invokeMethod(this, &X11PointerMonitor::readEvents, Qt::QueuedConnection);
+    if (notifier_->isEnabled())
+        X11QueuedEvents::readLater(display_, this, &X11PointerMonitor::readEvents);
 }
 
 bool X11PointerMonitor::unscaled()

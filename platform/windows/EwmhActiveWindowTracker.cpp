@@ -1,5 +1,6 @@
 #include "platform/windows/EwmhActiveWindowTracker.h"
 
+#include "platform/X11QueuedEvents.h"
 #include "platform/windows/DesktopApps.h"
 
 #include <QCoreApplication>
@@ -84,12 +85,6 @@ void EwmhActiveWindowTracker::readEvents()
         noteActive();
 }
 
-void EwmhActiveWindowTracker::readQueuedLater()
-{
-    if (XQLength(display_) > 0)
-        QMetaObject::invokeMethod(this, &EwmhActiveWindowTracker::readEvents, Qt::QueuedConnection);
-}
-
 std::optional<WindowInfo> EwmhActiveWindowTracker::previousForeignWindow()
 {
     if (display_)
@@ -113,7 +108,7 @@ std::optional<WindowInfo> EwmhActiveWindowTracker::activeWindow()
     const auto bytes = windowProperty(display_, DefaultRootWindow(display_), activeAtom_, XA_WINDOW, format, count);
     const unsigned long window = count > 0 && format == 32 ? *reinterpret_cast<const unsigned long*>(bytes.data()) : 0;
     auto info = window == 0 ? std::nullopt : describe(window);
-    readQueuedLater();
+    X11QueuedEvents::readLater(display_, this, &EwmhActiveWindowTracker::readEvents);
     return info;
 }
 

@@ -25,9 +25,6 @@ private:
     void readEvents();
     std::optional<WindowInfo> describe(unsigned long window);
     void noteActive();
-    // Events that came in with a reply wait in Xlib's queue, where the socket's notifier never sees
-    // them: they are read on the next turn of the event loop.
-    void readQueuedLater();
 
     Display* display_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;

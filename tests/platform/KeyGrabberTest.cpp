@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace morvel {
@@ -75,6 +76,25 @@ TEST(KeyGrabberTest, APressArrivesOnceWithOrWithoutLockKeys)
     ASSERT_TRUE(xdotool({"keydown", "ctrl+super+v", "sleep", "0.8", "keyup", "ctrl+super+v"}));
     waitUntil([] { return false; }, 300);
     EXPECT_EQ(presses, (std::vector<std::uint32_t>{7, 7, 7}));
+}
+
+// A press that reached us while a grab waited for the server's answer sits in Xlib's queue, where
+// the socket's notifier never sees it: it is still heard.
+TEST(KeyGrabberTest, APressReadDuringAGrabIsHeard)
+{
+    if (!onX() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs an X display and xdotool";
+    X11KeyGrabber grabber;
+    ASSERT_EQ(grabber.grab(7, keyV, chord), 0);
+    std::vector<std::uint32_t> presses;
+    grabber.setPressedHandler([&](std::uint32_t id, unsigned long) { presses.push_back(id); });
+
+    ASSERT_TRUE(xdotool({"key", "ctrl+super+v"}));
+    QThread::msleep(100);  // no turn of the event loop: the press waits in the socket
+    constexpr std::uint16_t key1 = 18;
+    ASSERT_EQ(grabber.grab(8, key1, chord), 0);  // its answer comes after the press, which Xlib reads with it
+    EXPECT_TRUE(waitUntil([&] { return !presses.empty(); }, 1000));
+    EXPECT_EQ(presses, (std::vector<std::uint32_t>{7}));
 }
 
 }
