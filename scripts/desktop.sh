@@ -10,7 +10,7 @@ desktop_stop() {
 trap desktop_stop EXIT
 
 desktop_displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$desktop_displayfile" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$desktop_displayfile" >/dev/null 2>&1 &
 desktop_started+=($!)
 for _ in $(seq 300); do
     [[ -s $desktop_displayfile ]] && break

@@ -21,7 +21,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fail() {
     echo "FAIL: $*"
     echo "newest clips:"
-    clips | head -5
+    declare -F clips >/dev/null && clips | head -5
     [[ -f $work/out.log ]] && cat "$work/out.log"
     [[ -f ${log:-} ]] && cat "$log"
     exit 1
@@ -36,14 +36,8 @@ wait_for() { # seconds, command...
 }
 
 # A desktop of our own: X server, window manager, session bus.
-displayfile=$work/display
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
-pids+=($!)
-wait_for 20 test -s "$displayfile" || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '[:space:]' <"$displayfile")"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-wait_for 60 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" || fail "no window manager"
+start_x_server 1280x800x24 || fail "Xvfb did not start"
+start_window_manager || fail "no window manager"
 eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
 export QT_QPA_PLATFORM=xcb

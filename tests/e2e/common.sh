@@ -17,6 +17,28 @@ wait_for() { # seconds, command...
 # Whether process $1 has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
+# A private X server with screen $1 (e.g. 1280x800x24); exports DISPLAY. It must not reset when its
+# last client leaves: a client connecting during the reset is turned away (openbox was, started
+# while a check of the root window had just disconnected).
+start_x_server() {
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    wait_for 20 test -s "$work/display" || { cat "$work/xvfb.log"; return 1; }
+    export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+}
+
+# openbox on $DISPLAY, once it manages the screen; what it said when it does not.
+start_window_manager() {
+    openbox >"$work/openbox.log" 2>&1 &
+    local wm=$!
+    pids+=($wm)
+    wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || ended "$1"; }
+    wait_for 60 wm_up "$wm" && ! ended "$wm" && return 0
+    echo "openbox $(ended "$wm" && echo ended || echo 'still starting'):"
+    cat "$work/openbox.log"
+    return 1
+}
+
 # The icon window of process $1 once the tray has embedded it (its parent is no longer the root).
 tray_icon() {
     local w

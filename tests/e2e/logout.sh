@@ -9,10 +9,7 @@ morvel=$1 runs=${2:-8}
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fail() { echo "FAIL (run ${run:-0}): $*"; [[ -f $work/out.log ]] && tail -30 "$work/out.log"; [[ -n ${home:-} && -f $home/.local/share/Morvel/diagnostics.log ]] && tail -20 "$home/.local/share/Morvel/diagnostics.log"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-wait_for 10 test -s "$work/display" || fail "no X server"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+start_x_server 1280x800x24 || fail "no X server"
 export QT_QPA_PLATFORM=xcb
 
 # A visible menu window of process $1 that is not the icon $2.

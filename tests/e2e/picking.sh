@@ -15,14 +15,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && tail -20 "$work/out.log"; [[ -f ${log:-} ]] && tail -20 "$log"; exit 1; }
 
 # A desktop of our own.
-displayfile=$work/display
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
-pids+=($!)
-wait_for 20 test -s "$displayfile" || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '[:space:]' <"$displayfile")"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-wait_for 60 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" || fail "no window manager"
+start_x_server 1600x900x24 || fail "Xvfb did not start"
+start_window_manager || fail "no window manager"
 export QT_QPA_PLATFORM=xcb
 eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")

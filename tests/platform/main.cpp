@@ -22,7 +22,7 @@ struct PrivateDesktop {
         server->start(QStringLiteral("Xvfb"),
                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                        QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp")});
+                       QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!server->waitForStarted() || !server->waitForReadyRead(10000))
             return false;
         const QByteArray display = ':' + server->readAllStandardOutput().trimmed();

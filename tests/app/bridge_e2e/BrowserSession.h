@@ -22,8 +22,9 @@ public:
         // Descriptor 3 of the child is the one Xvfb writes its display number to.
         int writeEnd = ::fcntl(pipe[1], F_DUPFD_CLOEXEC, 10);
         ::close(pipe[1]);
-        xvfb_ = spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-                      {"PATH=/usr/bin:/bin"}, dir / "xvfb.log", writeEnd);
+        xvfb_ =
+            spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"},
+                  {"PATH=/usr/bin:/bin"}, dir / "xvfb.log", writeEnd);
         ::close(writeEnd);
         std::string number;
         std::atomic<bool> never{false};
