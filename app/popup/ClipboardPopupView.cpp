@@ -39,6 +39,7 @@ ClipboardPopupView::ClipboardPopupView(PopupServices services, bool isPasteBoard
     , pictureSizes_(services_.store)
     , filterJobs_(services_.runOffMainThread)
     , hoverRead_(services_.scheduler)
+    , multiDrag_(services_, isPasteBoard)
     , stripResetID_(Uuid::random())
 {
     arrangingSince_ = now();

@@ -11,6 +11,7 @@
 #include "app/popup/HoverReadModel.h"
 #include "app/popup/LatestJobRunner.h"
 #include "app/popup/MenuEntry.h"
+#include "app/popup/MultiDragBridge.h"
 #include "app/popup/PillStripModel.h"
 #include "app/popup/PopupServices.h"
 #include "app/shell/tips/CardTips.h"
@@ -243,14 +244,13 @@ public:
     Q_INVOKABLE void coachShown(const QString& id);
     Q_INVOKABLE void helperAction(const QString& id);
     Q_INVOKABLE void cardAppeared(int offset);
-    // The pointer moved past the drag threshold with the button down on a card: drags the clips
-    // the press carries out of the popup.
-    Q_INVOKABLE void dragCard(const QString& id);
+    // The pointer moved past the drag threshold with the button down on a card (an item in the
+    // view's window): drags the clips the press carries out of the popup, until the drop.
+    Q_INVOKABLE void dragCard(const QString& id, QObject* card = nullptr);
     // The clips a drag of several carries from the pressed card (text cards, or any card in
     // multi-select); none where the card's own drag of its file serves the press.
     std::vector<const ClipItem*> itemsForPress(const Uuid& pressed);
-    // What a drag of the clips offers a drop: their texts joined, their files as URLs.
-    std::unique_ptr<QMimeData> dragData(const std::vector<const ClipItem*>& items) const;
+    const MultiDragBridge& multiDrag() const { return multiDrag_; }
     // Command-1 to Command-9: the n-th card of the strip.
     Q_INVOKABLE void digitPressed(int digit);
     Q_INVOKABLE void escapePressed();
@@ -362,8 +362,9 @@ public:
 
     // Where menus are shown; tests replace it to read the description instead.
     std::function<void(MenuSpec menu, QPointF globalPosition)> presentMenu;
-    // Where drags start (a QDrag); tests replace it to read the data instead.
-    std::function<void(std::unique_ptr<QMimeData> data)> performDrag;
+    // Runs a drag until the drop (a QDrag) and says whether a program took it; tests replace it to
+    // read the data and answer for the drop.
+    std::function<bool(MultiDragBridge::Drag drag)> performDrag;
 
 signals:
     void skinChanged();
@@ -440,6 +441,7 @@ private:
     LatestJobRunner filterJobs_;
     PillStripModel pillModel_;
     HoverReadModel hoverRead_;
+    MultiDragBridge multiDrag_;
 
     std::optional<NotchApps::App> notchAppSuggestion_;
     QString searchText_;

@@ -4,33 +4,71 @@
 #include "app/store/ClipboardStore.h"
 #include "core/paste/MultiDragPolicy.h"
 
+#include <QCursor>
 #include <QDrag>
-#include <QFileInfo>
 #include <QMimeData>
-#include <QUrl>
+#include <QPixmap>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 namespace morvel {
 
-void ClipboardPopupView::dragCard(const QString& id)
+namespace {
+
+// How often the pointer is looked at while a drag runs (the drag reports nothing outside our
+// windows).
+constexpr double pointerSampling = 0.03;
+
+}
+
+void ClipboardPopupView::dragCard(const QString& id, QObject* card)
 {
     const ClipItem* pressed = clip(id);
     if (!pressed)
         return;
-    std::vector<const ClipItem*> items = itemsForPress(pressed->id);
-    // Outside multi-select a card that is not text drags its own file.
-    if (items.empty() && !multiSelectMode_ && !pressed->content.isText())
-        items.push_back(pressed);
-    if (items.empty())
-        return;
-    auto data = dragData(items);
-    if (performDrag) {
-        performDrag(std::move(data));
+    const auto* item = qobject_cast<QQuickItem*>(card);
+    const QRectF ownWindow = item && item->window() ? QRectF(item->window()->frameGeometry()) : QRectF();
+    const auto pointer = [this] { return services_.pointerPosition ? services_.pointerPosition() : QCursor::pos(); };
+    const auto run = [this](MultiDragBridge::Drag drag) {
+        if (performDrag)
+            return performDrag(std::move(drag));
+        auto* qdrag = new QDrag(this);
+        qdrag->setMimeData(drag.data.release());
+        if (!drag.picture.isNull()) {
+            qdrag->setPixmap(QPixmap::fromImage(drag.picture));
+            qdrag->setHotSpot(drag.hotSpot.toPoint());
+        }
+        // Copy only: a file manager would otherwise move the payload out of the store.
+        const bool taken = qdrag->exec(Qt::CopyAction) != Qt::IgnoreAction;
+        qdrag->deleteLater();
+        return taken;
+    };
+
+    std::vector<ClipItem> clips;
+    for (const ClipItem* each : itemsForPress(pressed->id))
+        clips.push_back(*each);
+    if (clips.empty()) {
+        // Outside multi-select a card that is not text drags its own file.
+        if (multiSelectMode_ || pressed->content.isText())
+            return;
+        int missing = 0;
+        const auto payload = MultiDragBridge::payload(services_.store, {*pressed}, missing);
+        run({MultiDragBridge::dropData(payload, true), {}, {}});
         return;
     }
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data.release());
-    drag->exec(Qt::CopyAction);
-    drag->deleteLater();
+    auto drag = multiDrag_.startDrag(clips);
+    if (!drag)
+        return;
+    // The pointer is followed while the drag runs its own event loop.
+    auto sampling = std::make_shared<Scheduler::Token>(0);
+    std::function<void()> sample = [this, sampling, pointer, ownWindow, &sample] {
+        multiDrag_.movedTo(pointer(), ownWindow);
+        *sampling = services_.scheduler.schedule(pointerSampling, sample);
+    };
+    *sampling = services_.scheduler.schedule(pointerSampling, sample);
+    const bool taken = run(std::move(*drag));
+    services_.scheduler.cancel(*sampling);
+    multiDrag_.endedAt(pointer(), taken, ownWindow);
 }
 
 std::vector<const ClipItem*> ClipboardPopupView::itemsForPress(const Uuid& pressed)
@@ -45,37 +83,6 @@ std::vector<const ClipItem*> ClipboardPopupView::itemsForPress(const Uuid& press
         if (const ClipItem* each = clip(id))
             items.push_back(each);
     return items;
-}
-
-std::unique_ptr<QMimeData> ClipboardPopupView::dragData(const std::vector<const ClipItem*>& items) const
-{
-    std::vector<MultiDragPolicy::Part> parts;
-    for (const ClipItem* item : items) {
-        if (item->content.isText()) {
-            parts.push_back(MultiDragPolicy::Part::text(item->content.text()));
-            continue;
-        }
-        // A payload that cannot be read is left out: the drag carries the rest, or nothing.
-        const auto path = services_.store.fileURL(*item);
-        if (path && QFileInfo(*path).isReadable())
-            parts.push_back(MultiDragPolicy::Part::file(QUrl::fromLocalFile(*path).toString().toStdString()));
-    }
-    const MultiDragPolicy::Payload payload = MultiDragPolicy::payload(parts);
-    auto data = std::make_unique<QMimeData>();
-    if (payload.text)
-        data->setText(QString::fromStdString(*payload.text));
-    if (!payload.files.empty()) {
-        QList<QUrl> urls;
-        QByteArray copied("copy");
-        for (const std::string& file : payload.files) {
-            urls.push_back(QUrl(QString::fromStdString(file)));
-            copied += '\n' + QByteArray::fromStdString(file);
-        }
-        data->setUrls(urls);
-        // File managers read this form.
-        data->setData(QStringLiteral("x-special/gnome-copied-files"), copied);
-    }
-    return data;
 }
 
 }

@@ -28,6 +28,7 @@
 #include "platform/SystemLog.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QPalette>
 #include <QQuickWindow>
@@ -86,6 +87,9 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     s.startSequentialPaste = [&capture, &windows](const std::vector<ClipItem>& items, bool sendEach) {
         capture.runner().start(items, sendEach, windows.previousForeignWindow());
     };
+    s.pasteInto = [&capture](const std::vector<ClipItem>& items, const WindowInfo& target) {
+        capture.runner().start(items, false, target);
+    };
     s.pasteAccessAllowed = [&capture] { return capture.access().allowed(); };
     s.pasteAccessFixing = [&capture] { return capture.access().fixing(); };
     s.fixPasteAccess = [&capture] { capture.access().fix(); };
@@ -136,6 +140,7 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
         return chosen;
     };
     s.beep = [] { QApplication::beep(); };
+    s.pointerPosition = [] { return QPointF(QCursor::pos()); };
     s.openURL = [](const QUrl& url) { MorvelLinks::open(url); };
     s.openPasteBoard = [self] { self->showPasteBoard(); };
 

@@ -2,8 +2,10 @@
 #include "app/store/ClipItem.h"
 #include "core/base/Calendar.h"
 #include "core/paste/PasteTargetKind.h"
+#include "platform/windows/ActiveWindowTracker.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QUrl>
 #include <Qt>
@@ -83,6 +85,8 @@ struct PopupServices {
     // Pastes into the last active window that is not ours, `after` seconds after activating it.
     std::function<void(double after, std::function<void()> then)> pasteIntoFrontmostApp;
     std::function<void(const std::vector<ClipItem>& items, bool sendEach)> startSequentialPaste;
+    // Pastes the clips one after another into that window.
+    std::function<void(const std::vector<ClipItem>& items, const WindowInfo& target)> pasteInto;
     std::function<bool()> pasteAccessAllowed;
     std::function<bool()> pasteAccessFixing;
     std::function<void()> fixPasteAccess;
@@ -111,6 +115,14 @@ struct PopupServices {
     // Where to save a payload file, asked with a save dialog; nothing when cancelled.
     std::function<std::optional<QString>(const QString& title, const QString& proposedName)> chooseSaveLocation;
     std::function<void()> beep;
+
+    // Dragging clips out: the window of another program under a point (Qt's global coordinates),
+    // and the hint beside the pointer, with the icon of the program it names.
+    std::function<std::optional<WindowInfo>(QPointF at)> dropTarget;
+    std::function<void(const QString& message, const std::optional<WindowInfo>& app, QPointF near)> showDropHint;
+    std::function<void()> hideDropHint;
+    // Where the pointer is (Qt's global coordinates).
+    std::function<QPointF()> pointerPosition;
 
     // Other windows and services.
     // Opens an http or https address in the browser; other schemes do nothing.

@@ -108,7 +108,7 @@ ListView {
             target: null
             dragThreshold: 4
             acceptedButtons: Qt.LeftButton
-            onActiveChanged: if (active) list.view.dragCard(cell.clipId)
+            onActiveChanged: if (active) list.view.dragCard(cell.clipId, cell)
         }
         TapHandler {
             acceptedButtons: Qt.RightButton

@@ -27,25 +27,6 @@ bool isPdf(const QString& path)
     return ClipboardPDF::hasSignature(std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
 }
 
-// The desktop theme's icon for the type, else a plain sheet.
-QImage fileIcon(const QString& path, int side)
-{
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    const QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-    if (!icon.isNull()) {
-        const QImage image = icon.pixmap(side, side).toImage().scaled(side, side);
-        if (!image.isNull())
-            return image;
-    }
-    QImage sheet(side, side, QImage::Format_ARGB32_Premultiplied);
-    sheet.fill(Qt::transparent);
-    QPainter painter(&sheet);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(120, 120, 120), std::max(1, side / 64)));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(side * 0.2, side * 0.08, side * 0.6, side * 0.84), side * 0.04, side * 0.04);
-    return sheet;
-}
 }
 
 const std::set<std::string>& DocumentThumbnailer::extensions()
@@ -106,6 +87,25 @@ std::optional<QByteArray> PDFClipRenderer::pngData(const QByteArray& pdf)
         return std::nullopt;
     const QImage image = document.render(0, QSize(static_cast<int>(width), static_cast<int>(height)));
     return morvelPNGData(image);
+}
+
+QImage DocumentThumbnailer::fileIcon(const QString& path, int side)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    const QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    if (!icon.isNull()) {
+        const QImage image = icon.pixmap(side, side).toImage().scaled(side, side);
+        if (!image.isNull())
+            return image;
+    }
+    QImage sheet(side, side, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::transparent);
+    QPainter painter(&sheet);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(120, 120, 120), std::max(1, side / 64)));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(side * 0.2, side * 0.08, side * 0.6, side * 0.84), side * 0.04, side * 0.04);
+    return sheet;
 }
 
 }

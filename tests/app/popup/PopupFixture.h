@@ -67,6 +67,13 @@ protected:
             sequentialPastes.push_back(run);
             lastSendEach = sendEach;
         };
+        s.pasteInto = [this](const std::vector<ClipItem>& items, const WindowInfo& target) {
+            std::string run;
+            for (const auto& item : items)
+                run +=
+                    (run.empty() ? "" : "|") + (item.content.isText() ? item.content.text() : item.content.filename());
+            pastesInto.push_back(run + " -> " + target.title.toStdString());
+        };
         s.pasteAccessAllowed = [this] { return pasteAllowed; };
         s.pasteAccessFixing = [this] { return pasteFixing; };
         s.fixPasteAccess = [this] { pasteFixing = true; };
@@ -103,6 +110,15 @@ protected:
         s.openPasteBoard = [this] { ++pasteBoardOpens; };
         s.showNotchZonePreview = [this] { ++zonePreviews; };
         s.runningApps = [this] { return running; };
+        s.dropTarget = [this](QPointF) {
+            ++dropLookups;
+            return windowUnderPointer;
+        };
+        s.showDropHint = [this](const QString& message, const std::optional<WindowInfo>&, QPointF) {
+            hints.push_back(message.toStdString());
+        };
+        s.hideDropHint = [this] { ++hintHides; };
+        s.pointerPosition = [this] { return pointer; };
         return s;
     }
 
@@ -183,6 +199,13 @@ protected:
     int pastesAfterClosing = 0;
     std::vector<double> pastesIntoFront;
     std::vector<std::vector<std::string>> sequentialPastes;
+    // "text|file name -> window title" per run of pastes into a dropped-on window.
+    std::vector<std::string> pastesInto;
+    std::optional<WindowInfo> windowUnderPointer;
+    int dropLookups = 0;
+    std::vector<std::string> hints;
+    int hintHides = 0;
+    QPointF pointer;
     bool lastSendEach = true;
     std::size_t moodBoardPictures = 0;
     std::vector<std::string> popupToasts;
