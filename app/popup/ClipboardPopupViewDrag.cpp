@@ -59,15 +59,15 @@ void ClipboardPopupView::dragCard(const QString& id, QObject* card)
     auto drag = multiDrag_.startDrag(clips);
     if (!drag)
         return;
-    // The pointer is followed while the drag runs its own event loop.
-    auto sampling = std::make_shared<Scheduler::Token>(0);
-    std::function<void()> sample = [this, sampling, pointer, ownWindow, &sample] {
+    // The pointer is followed while the drag runs its own event loop; the timer ends with it.
+    Scheduler::Token sampling = 0;
+    std::function<void()> sample = [&] {
         multiDrag_.movedTo(pointer(), ownWindow);
-        *sampling = services_.scheduler.schedule(pointerSampling, sample);
+        sampling = services_.scheduler.schedule(pointerSampling, sample);
     };
-    *sampling = services_.scheduler.schedule(pointerSampling, sample);
+    sampling = services_.scheduler.schedule(pointerSampling, sample);
     const bool taken = run(std::move(*drag));
-    services_.scheduler.cancel(*sampling);
+    services_.scheduler.cancel(sampling);
     multiDrag_.endedAt(pointer(), taken, ownWindow);
 }
 

@@ -153,17 +153,26 @@ QImage MultiDragBridge::stacked(const std::vector<QImage>& pictures)
 
 QImage MultiDragBridge::preview(const ClipItem& clip) const
 {
-    using Kind = ClipContent::Kind;
     const ClipContent& content = clip.content;
+    const auto path = services_.store.fileURL(clip);
     std::optional<QImage> picture;
-    if (content.kind() == Kind::image) {
+    switch (content.kind()) {
+    case ClipContent::Kind::text:
+        break;
+    case ClipContent::Kind::image:
         picture = services_.store.cachedImage(content.filename());
-    } else if (content.kind() == Kind::video) {
+        break;
+    case ClipContent::Kind::video:
         picture = services_.store.cachedVideoThumbnail(content.filename());
-    } else if (const auto path = services_.store.fileURL(clip); path && content.kind() == Kind::file) {
-        return DocumentThumbnailer::fileIcon(*path, pictureSide);
-    } else if (QFile file(path.value_or(QString())); path && file.open(QIODevice::ReadOnly)) {
-        picture = SVGRenderer::render(file.readAll(), pictureSide);
+        break;
+    case ClipContent::Kind::svg:
+        if (QFile file(path.value_or(QString())); path && file.open(QIODevice::ReadOnly))
+            picture = SVGRenderer::render(file.readAll(), pictureSide);
+        break;
+    case ClipContent::Kind::file:
+        if (path)
+            return DocumentThumbnailer::fileIcon(*path, pictureSide);
+        break;
     }
     return picture && !picture->isNull() ? *picture : textIcon();
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Picking in the popup of the real morvel, on a private X server, window manager and session bus:
 # three texts copied with xclip; the hotkey, a search and
-# Return paste the match into the window the user came from; Shift and a click paste an HTML
+# Return paste the match into the window the user came from; a card dragged onto that window is
+# pasted there; Shift and a click paste an HTML
 # clip as plain text; a pinboard pill filters the strip (Ctrl+1 pastes its first clip); the card
 # menu deletes a clip; Escape closes the popup and the window the user came from is active again.
 #   picking.sh <morvel> <paste-target> <offer>
@@ -122,6 +123,28 @@ xdotool key Return
 wait_for 5 holds "beta banana" || fail "Return did not paste the search's match (got \"$(cat "$pasted")\")"
 wait_for 5 is_active "$target" || fail "the window the user came from is not active after the paste"
 wait_for 5 newest_is "beta banana" || fail "the pasted clip did not move to the front"
+
+# A text card dragged out of the popup onto the window the user works in is pasted there once
+# dropped (the drag itself carries nothing the window takes). The window first moves out from
+# under the popup.
+xdotool key ctrl+a Delete
+wait_for 5 holds "" || fail "the target did not clear"
+xdotool windowmove --sync "$target" 300 500
+open_popup
+xdotool key ctrl+a
+xdotool type --delay 40 grape
+read -r x y < <(card 1)
+xdotool mousemove "$x" "$y" mousedown 1
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove "$x" $((y + step * 60))
+    sleep 0.1
+done
+xdotool mousemove 500 600
+sleep 0.3
+xdotool mouseup 1
+wait_for 5 holds "gamma grape" || fail "the dragged card was not pasted where it was dropped (got \"$(cat "$pasted")\")"
+grep -q 'drag ended: clips=1 delivery=paste op=0 cancelled=false target=' "$log" || fail "the drag's end was not logged"
+wait_for 5 is_active "$target" || fail "the window dropped on is not active after the paste"
 
 # An HTML clip picked with Shift held is pasted as plain text.
 xdotool key ctrl+a Delete
