@@ -14,6 +14,7 @@ struct WindowInfo {
     QString title;
     QString desktopId;  // the program's desktop entry without ".desktop", when one is known
     QString appName;    // Name of that desktop entry
+    QString iconName;   // Icon of that desktop entry (a theme icon's name or a file's path), when it has one
 
     // What stands for a program's bundle identifier: its desktop id, else its WM_CLASS instance.
     std::optional<std::string> bundleID() const

@@ -32,10 +32,12 @@ QStringList applicationFolders()
     return folders;
 }
 
-// Name, Name[ll_CC] and Name[ll] of the [Desktop Entry] group; the best for the user's language.
+// Name, Name[ll_CC] and Name[ll] of the [Desktop Entry] group (the best for the user's language),
+// its StartupWMClass and Icon.
 struct Entry {
     QString name;
     QString wmClass;
+    QString icon;
 };
 
 Entry readEntry(const QString& path)
@@ -69,6 +71,8 @@ Entry readEntry(const QString& path)
             brief = value;
         else if (key == QStringLiteral("StartupWMClass"))
             entry.wmClass = value;
+        else if (key == QStringLiteral("Icon"))
+            entry.icon = value;
     }
     entry.name = !full.isEmpty() ? full : !brief.isEmpty() ? brief : plain;
     return entry;
@@ -92,7 +96,7 @@ const Index& index()
                 if (built.byId.contains(key))
                     continue;
                 const Entry entry = readEntry(path);
-                const DesktopApp app{id, entry.name};
+                const DesktopApp app{id, entry.name, entry.icon};
                 built.byId.insert(key, app);
                 if (!entry.wmClass.isEmpty() && !built.byWmClass.contains(entry.wmClass.toLower()))
                     built.byWmClass.insert(entry.wmClass.toLower(), app);

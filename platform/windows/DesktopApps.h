@@ -8,6 +8,7 @@ namespace morvel {
 struct DesktopApp {
     QString id;    // the entry's file name without ".desktop"
     QString name;  // Name, in the user's language where the entry has it
+    QString icon;  // Icon: a theme icon's name or a file's path; empty when the entry names none
 };
 
 // The desktop entries of the user and of the system ($XDG_DATA_HOME and $XDG_DATA_DIRS

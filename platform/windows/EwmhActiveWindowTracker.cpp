@@ -1,13 +1,12 @@
 #include "platform/windows/EwmhActiveWindowTracker.h"
 
 #include "platform/X11QueuedEvents.h"
-#include "platform/windows/DesktopApps.h"
+#include "platform/windows/X11WindowDescription.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <unistd.h>
 
 namespace morvel {
@@ -24,25 +23,6 @@ int ignoreOwnErrors(Display* display, XErrorEvent* error)
     if (display == trackerDisplay || !previousHandler)
         return 0;
     return previousHandler(display, error);
-}
-
-// One property of a window as raw items; empty when absent.
-std::vector<unsigned char> windowProperty(Display* display, Window window, Atom name, Atom type, int& format,
-                                          unsigned long& count)
-{
-    Atom actualType = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    count = 0;
-    if (XGetWindowProperty(display, window, name, 0, 4096, False, type, &actualType, &format, &count, &remaining, &data)
-            != Success
-        || !data) {
-        return {};
-    }
-    const std::size_t itemSize = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
-    std::vector<unsigned char> bytes(data, data + count * itemSize);
-    XFree(data);
-    return bytes;
 }
 
 }
@@ -103,45 +83,11 @@ std::optional<WindowInfo> EwmhActiveWindowTracker::activeWindow()
 {
     if (!display_)
         return std::nullopt;
-    int format = 0;
-    unsigned long count = 0;
-    const auto bytes = windowProperty(display_, DefaultRootWindow(display_), activeAtom_, XA_WINDOW, format, count);
-    const unsigned long window = count > 0 && format == 32 ? *reinterpret_cast<const unsigned long*>(bytes.data()) : 0;
-    auto info = window == 0 ? std::nullopt : describe(window);
+    const auto active =
+        X11WindowDescription::longs(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    const unsigned long window = active.empty() ? 0 : active.front();
+    auto info = window == 0 ? std::nullopt : std::optional(X11WindowDescription::describe(display_, window));
     X11QueuedEvents::readLater(display_, this, &EwmhActiveWindowTracker::readEvents);
-    return info;
-}
-
-std::optional<WindowInfo> EwmhActiveWindowTracker::describe(unsigned long window)
-{
-    WindowInfo info;
-    info.id = window;
-    int format = 0;
-    unsigned long count = 0;
-    const auto pid =
-        windowProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, format, count);
-    if (count == 1 && format == 32)
-        info.pid = static_cast<long long>(*reinterpret_cast<const unsigned long*>(pid.data()));
-    XClassHint hint{};
-    if (XGetClassHint(display_, window, &hint)) {
-        info.wmClassInstance = QString::fromLocal8Bit(hint.res_name);
-        info.wmClassName = QString::fromLocal8Bit(hint.res_class);
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-    }
-    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-    const auto text = [&](const char* name) {
-        const auto bytes = windowProperty(display_, window, XInternAtom(display_, name, False), utf8, format, count);
-        return QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    };
-    info.title = text("_NET_WM_NAME");
-    QString applicationId = text("_GTK_APPLICATION_ID");
-    if (applicationId.isEmpty())
-        applicationId = text("_KDE_NET_WM_DESKTOP_FILE");
-    if (const auto app = DesktopApps::forWindow(applicationId, info.wmClassInstance, info.wmClassName)) {
-        info.desktopId = app->id;
-        info.appName = app->name;
-    }
     return info;
 }
 

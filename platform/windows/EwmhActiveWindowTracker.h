@@ -23,7 +23,6 @@ public:
 
 private:
     void readEvents();
-    std::optional<WindowInfo> describe(unsigned long window);
     void noteActive();
 
     Display* display_ = nullptr;
