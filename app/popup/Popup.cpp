@@ -4,6 +4,8 @@
 #include "app/popup/PasteBoardPanel.h"
 
 #include "app/capture/Capture.h"
+#include "app/capture/DropHintPanel.h"
+#include "app/capture/DropTarget.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteAccess.h"
 #include "app/capture/PasteSimulator.h"
@@ -25,10 +27,13 @@
 #include "core/base/UserLocale.h"
 #include "platform/HeapTuning.h"
 #include "platform/windows/ActiveWindowTracker.h"
+#include "platform/windows/X11WindowList.h"
 #include "platform/SystemLog.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
+#include <QIcon>
 #include <QFileDialog>
 #include <QPalette>
 #include <QQuickWindow>
@@ -141,6 +146,19 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     };
     s.beep = [] { QApplication::beep(); };
     s.pointerPosition = [] { return QPointF(QCursor::pos()); };
+    s.dropTarget = [self](QPointF at) {
+        self->prepareDrops();
+        return self->dropTarget_->app(at);
+    };
+    s.showDropHint = [self](const QString& message, const std::optional<WindowInfo>& app, QPointF near) {
+        self->prepareDrops();
+        const QString icon = app ? app->iconName : QString();
+        self->dropHint_->show(message, QDir::isAbsolutePath(icon) ? QIcon(icon) : QIcon::fromTheme(icon), near);
+    };
+    s.hideDropHint = [self] {
+        if (self->dropHint_)
+            self->dropHint_->hide();
+    };
     s.openURL = [](const QUrl& url) { MorvelLinks::open(url); };
     s.openPasteBoard = [self] { self->showPasteBoard(); };
 
@@ -178,6 +196,15 @@ Popup::~Popup()
     // before the view and the theme their bindings read.
     pasteBoard_.reset();
     delete item_.data();
+}
+
+void Popup::prepareDrops()
+{
+    if (dropTarget_)
+        return;
+    windowList_ = std::make_unique<X11WindowList>();
+    dropTarget_ = std::make_unique<DropTarget>(*windowList_);
+    dropHint_ = std::make_unique<DropHintPanel>();
 }
 
 void Popup::showPasteBoard()

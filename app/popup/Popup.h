@@ -14,6 +14,9 @@ class QQuickItem;
 namespace morvel {
 
 class ActiveWindowTracker;
+class DropHintPanel;
+class DropTarget;
+class X11WindowList;
 class AppDefaults;
 class CaptureLog;
 class Capture;
@@ -69,7 +72,13 @@ public:
 private:
     void prepare(QQmlEngine& engine);
 
+    // Made on the first drag of several clips.
+    void prepareDrops();
+
     Lent lent_;
+    std::unique_ptr<X11WindowList> windowList_;
+    std::unique_ptr<DropTarget> dropTarget_;
+    std::unique_ptr<DropHintPanel> dropHint_;
     std::unique_ptr<ClipSearchIndex> searchIndex_;
     PopupServices services_;
     std::unique_ptr<ClipboardPopupView> view_;
