@@ -3,6 +3,7 @@
 #include "app/popup/MenuPresenter.h"
 #include "app/popup/PasteBoardPanel.h"
 
+#include "app/capture/BackgroundRemover.h"
 #include "app/capture/Capture.h"
 #include "app/capture/DropHintPanel.h"
 #include "app/capture/DropTarget.h"
@@ -128,6 +129,7 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     s.recognizedText = [&store](const std::string& filename, std::function<void(std::optional<std::string>)> then) {
         store.recognizedText(filename, std::move(then));
     };
+    s.removeBackground = &BackgroundRemover::removeBackground;
     s.confirmDeletePinboard = [&store](const std::string& name) {
         int clips = 0;
         for (const auto& item : store.items())

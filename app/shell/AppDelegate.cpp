@@ -19,6 +19,7 @@
 #include "app/bridge/BridgeServer.h"
 #include "app/bridge/BrowserBridge.h"
 #include "app/bridge/NativeHostInstaller.h"
+#include "app/capture/BackgroundRemover.h"
 #include "app/capture/Capture.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteSimulator.h"
@@ -377,6 +378,7 @@ void AppDelegate::startBridge()
                             {},
                             {}};
     services.noteSeen = [this](const std::optional<std::string>& browser) { browserBridge_->noteSeen(browser); };
+    services.removeBackground = &BackgroundRemover::removeBackground;
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     bridgeServer_ = std::make_unique<BridgeServer>(std::move(services));
     hostInstaller_ = std::make_unique<NativeHostInstaller>(
