@@ -6,6 +6,7 @@
 #include "app/capture/Capture.h"
 #include "app/capture/DropHintPanel.h"
 #include "app/capture/DropTarget.h"
+#include "app/capture/MoodBoardComposer.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteAccess.h"
 #include "app/capture/PasteSimulator.h"
@@ -127,6 +128,13 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     };
     s.recognizedText = [&store](const std::string& filename, std::function<void(std::optional<std::string>)> then) {
         store.recognizedText(filename, std::move(then));
+    };
+    s.composeMoodBoardSVG = [&store](const std::vector<ClipItem>& pictures) {
+        return MoodBoardComposer::composeSVG(store, pictures, MoodBoardComposer::popupMaxSide,
+                                             MoodBoardComposer::popupMinSide, MoodBoardComposer::popupGap);
+    };
+    s.composeMoodBoardPNG = [&store](const std::vector<ClipItem>& pictures) {
+        return MoodBoardComposer::composePNG(store, pictures);
     };
     s.confirmDeletePinboard = [&store](const std::string& name) {
         int clips = 0;
