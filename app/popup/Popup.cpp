@@ -7,6 +7,7 @@
 #include "app/capture/Capture.h"
 #include "app/capture/DropHintPanel.h"
 #include "app/capture/DropTarget.h"
+#include "app/capture/MoodBoardComposer.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteAccess.h"
 #include "app/capture/PasteSimulator.h"
@@ -130,6 +131,13 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
         store.recognizedText(filename, std::move(then));
     };
     s.removeBackground = &BackgroundRemover::removeBackground;
+    s.composeMoodBoardSVG = [&store](const std::vector<ClipItem>& pictures) {
+        return MoodBoardComposer::composeSVG(store, pictures, MoodBoardComposer::popupMaxSide,
+                                             MoodBoardComposer::popupMinSide, MoodBoardComposer::popupGap);
+    };
+    s.composeMoodBoardPNG = [&store](const std::vector<ClipItem>& pictures) {
+        return MoodBoardComposer::composePNG(store, pictures);
+    };
     s.confirmDeletePinboard = [&store](const std::string& name) {
         int clips = 0;
         for (const auto& item : store.items())
