@@ -1,6 +1,7 @@
 #include "app/popup/PasteBoardPanel.h"
 
 #include "app/defaults/AppDefaults.h"
+#include "app/shell/EngineWindow.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/SkinChrome.h"
 #include "app/shell/tips/HelperTipStore.h"
@@ -17,20 +18,6 @@
 #include <QQuickWindow>
 
 namespace morvel {
-
-namespace {
-
-// The window's own engine: a QQuickWindow made in C++ has none until QML needs one.
-class BoardWindow final : public QQuickWindow {
-public:
-    BoardWindow() : engine_(std::make_unique<QQmlEngine>()) {}
-    QQmlEngine& engine() { return *engine_; }
-
-private:
-    std::unique_ptr<QQmlEngine> engine_;
-};
-
-}
 
 PasteBoardPanel::PasteBoardPanel(Lent lent, QObject* parent) : QObject(parent), lent_(std::move(lent)) {}
 
@@ -74,7 +61,7 @@ void PasteBoardPanel::show()
 
 void PasteBoardPanel::buildPanel()
 {
-    auto window = std::make_unique<BoardWindow>();
+    auto window = std::make_unique<EngineWindow>();
     window->setFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     window->setTitle(QStringLiteral("Morvel"));
     window->setMinimumSize(QSize(static_cast<int>(PasteBoardFrame::minimumSize.width),
