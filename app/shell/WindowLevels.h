@@ -10,6 +10,7 @@ struct WindowLevels {
     static constexpr int normal = 0;
     static constexpr int floating = 3;
     static constexpr int modalPanel = 8;
+    static constexpr int status = 25;
     static constexpr int popUpMenu = 101;
 
     // Keeps the level on the window and sets its floating flag (also while it is shown).
