@@ -21,6 +21,7 @@
 #include "app/bridge/NativeHostInstaller.h"
 #include "app/capture/BackgroundRemover.h"
 #include "app/capture/Capture.h"
+#include "app/capture/SequentialPastePanel.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteSimulator.h"
 #include "app/popup/Popup.h"
@@ -434,11 +435,24 @@ void AppDelegate::startCapture()
             s.hidePopup = [this](bool fast, std::function<void()> then) {
                 statusBar_->hidePopup(fast, std::move(then));
             };
+            s.presentSequentialPastePanel = [this] { sequentialPastePanel().present(); };
+            s.dismissSequentialPastePanel = [this] {
+                if (sequentialPastePanel_)
+                    sequentialPastePanel_->dismiss();
+            };
         });
     capture_->startWatcher();
     capture_->refreshPasteAccess();
     capture_->registerTestHooksIfAsked();
     startPopupView();
+}
+
+SequentialPastePanel& AppDelegate::sequentialPastePanel()
+{
+    if (!sequentialPastePanel_)
+        sequentialPastePanel_ = std::make_unique<SequentialPastePanel>(SequentialPastePanel::Lent{
+            *scheduler_, settings(), capture_->runner(), [this] { return statusBar_->popupScreen(); }});
+    return *sequentialPastePanel_;
 }
 
 void AppDelegate::startPopupView()
@@ -499,6 +513,7 @@ void AppDelegate::applicationWillTerminate()
     // The views go first, then the watcher; closing the store saves what is unsaved and removes
     // the private paste folders.
     popup_.reset();
+    sequentialPastePanel_.reset();
     browserBridge_.reset();
     bridgeServer_.reset();
     capture_.reset();

@@ -23,6 +23,7 @@ class BridgeServer;
 class BrowserBridge;
 class NativeHostInstaller;
 class Capture;
+class SequentialPastePanel;
 class Popup;
 class ThumbnailCache;
 class ClipboardStore;
@@ -74,6 +75,7 @@ private:
     void startSync();
     StoreServices storeServices();
     void startCapture();
+    SequentialPastePanel& sequentialPastePanel();
     void startBridge();
     void startPopup();
     // The popup's view in the panel, once the store and capture run.
@@ -109,6 +111,8 @@ private:
     std::unique_ptr<SyncAccount> syncAccount_;
     std::unique_ptr<SyncCoordinator> sync_;
     std::unique_ptr<Capture> capture_;
+    // Made on the first sequential paste.
+    std::unique_ptr<SequentialPastePanel> sequentialPastePanel_;
     std::unique_ptr<BridgeServer> bridgeServer_;
     std::unique_ptr<NativeHostInstaller> hostInstaller_;
     std::unique_ptr<BrowserBridge> browserBridge_;
