@@ -217,9 +217,21 @@ done
 wait_for 15 grep -q "second" "$work/field.txt" \
     || fail "the second clip did not arrive: field '$(cat "$work/field.txt")', run $(test_hook PasteInOrderState)," \
         "active window '$(xdotool getactivewindow getwindowname)'"
+# The progress panel is up and has left the keyboard with the field.
+panel_up() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+        xdotool getwindowgeometry "$w" | grep -q "Geometry: 271x93" && return 0
+    done
+    return 1
+}
+wait_for 5 panel_up || fail "no progress panel during the run"
+[[ $(xdotool getactivewindow) == "$field" ]] || fail "the progress panel took the focus from the field"
 xdotool key Escape
 run_is() { [[ $(test_hook PasteInOrderState) == "$1" ]]; }
 wait_for 10 run_is "stopped2/3" || fail "Escape did not stop the run ($(test_hook PasteInOrderState))"
+panel_gone() { ! panel_up; }
+wait_for 5 panel_gone || fail "the progress panel stayed after the stopped run"
 [[ $(cat "$work/field.txt") == "[first][second]" ]] || fail "the field holds '$(cat "$work/field.txt")'"
 
 # What has the focus: a text field, a window without one, a program off the accessibility bus.
