@@ -233,6 +233,17 @@ wait_for 10 run_is "stopped2/3" || fail "Escape did not stop the run ($(test_hoo
 panel_gone() { ! panel_up; }
 wait_for 5 panel_gone || fail "the progress panel stayed after the stopped run"
 [[ $(cat "$work/field.txt") == "[first][second]" ]] || fail "the field holds '$(cat "$work/field.txt")'"
+# Stop on the panel stops a run too, and the click leaves the keyboard with the field.
+[[ $(test_hook PasteInOrder int32:3 boolean:false) == booleantrue ]] || fail "the second paste in order was refused"
+wait_for 5 panel_up || fail "no progress panel for the second run"
+panel=$(for w in $(xdotool search --onlyvisible --pid "$app"); do
+    xdotool getwindowgeometry "$w" | grep -q "Geometry: 271x93" && echo "$w"; done | head -1)
+# After the first paste the panel's entrance has come to rest under the pointer.
+wait_for 5 run_is "running1/3" || fail "the second run did not start ($(test_hook PasteInOrderState))"
+xdotool mousemove --window "$panel" 241 22 click 1
+run_stopped() { [[ $(test_hook PasteInOrderState) == stopped* ]]; }
+wait_for 5 run_stopped || fail "Stop did not stop the run ($(test_hook PasteInOrderState))"
+[[ $(xdotool getactivewindow) == "$field" ]] || fail "a click on Stop took the focus from the field"
 
 # What has the focus: a text field, a window without one, a program off the accessibility bus.
 activate "$field"
