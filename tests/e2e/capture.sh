@@ -244,6 +244,13 @@ xdotool mousemove --window "$panel" 241 22 click 1
 run_stopped() { [[ $(test_hook PasteInOrderState) == stopped* ]]; }
 wait_for 5 run_stopped || fail "Stop did not stop the run ($(test_hook PasteInOrderState))"
 [[ $(xdotool getactivewindow) == "$field" ]] || fail "a click on Stop took the focus from the field"
+# A drag of the panel while it still shows the stopped run makes the jot corner a custom place.
+before=$(xdotool getwindowgeometry "$panel" | grep Position)
+xdotool mousemove --window "$panel" 100 60 mousedown 1 sleep 0.1 mousemove_relative -- 160 120 sleep 0.1 mouseup 1
+moved() { [[ $(xdotool getwindowgeometry "$panel" | grep Position) != "$before" ]]; }
+wait_for 5 moved || fail "the panel did not move with a drag"
+custom() { grep -q '"morvel.settings.jotCorner": *"custom"' "$home/.config/Morvel/defaults.json"; }
+wait_for 10 custom || fail "a drag did not make a custom place: $(cat "$home/.config/Morvel/defaults.json")"
 
 # What has the focus: a text field, a window without one, a program off the accessibility bus.
 activate "$field"
