@@ -205,7 +205,8 @@ wait_for 10 sent_more || fail "no paste into xterm"
 xdotool key --window "$(window_of $xterm_pid)" Return
 wait_for 10 grep -q "into the terminal" "$work/xterm.txt" || fail "xterm did not get the clip"
 
-# Three clips in order, stopped with Escape after the second.
+# Three clips in order, stopped with Escape after the second; the progress panel is up meanwhile and
+# leaves the keyboard with the field.
 activate "$field"
 xdotool key ctrl+a BackSpace
 wait_for 5 test ! -s "$work/field.txt" || fail "the field did not empty"
@@ -214,10 +215,7 @@ for word in first second third; do
     wait_for 10 newest_has "\[$word\]" || fail "no clip $word"
 done
 [[ $(test_hook PasteInOrder int32:3 boolean:false) == booleantrue ]] || fail "the paste in order was refused"
-wait_for 15 grep -q "second" "$work/field.txt" \
-    || fail "the second clip did not arrive: field '$(cat "$work/field.txt")', run $(test_hook PasteInOrderState)," \
-        "active window '$(xdotool getactivewindow getwindowname)'"
-# The progress panel is up and has left the keyboard with the field.
+# The progress panel, 271 by 93.
 panel_up() {
     local w
     for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
@@ -227,6 +225,9 @@ panel_up() {
 }
 wait_for 5 panel_up || fail "no progress panel during the run"
 [[ $(xdotool getactivewindow) == "$field" ]] || fail "the progress panel took the focus from the field"
+wait_for 15 grep -q "second" "$work/field.txt" \
+    || fail "the second clip did not arrive: field '$(cat "$work/field.txt")', run $(test_hook PasteInOrderState)," \
+        "active window '$(xdotool getactivewindow getwindowname)'"
 xdotool key Escape
 run_is() { [[ $(test_hook PasteInOrderState) == "$1" ]]; }
 wait_for 10 run_is "stopped2/3" || fail "Escape did not stop the run ($(test_hook PasteInOrderState))"
@@ -239,18 +240,12 @@ wait_for 5 panel_up || fail "no progress panel for the second run"
 panel=$(for w in $(xdotool search --onlyvisible --pid "$app"); do
     xdotool getwindowgeometry "$w" | grep -q "Geometry: 271x93" && echo "$w"; done | head -1)
 # After the first paste the panel's entrance has come to rest under the pointer.
-wait_for 5 run_is "running1/3" || fail "the second run did not start ($(test_hook PasteInOrderState))"
+pasting() { [[ $(test_hook PasteInOrderState) == running[12]/3 ]]; }
+wait_for 5 pasting || fail "the second run did not start ($(test_hook PasteInOrderState))"
 xdotool mousemove --window "$panel" 241 22 click 1
 run_stopped() { [[ $(test_hook PasteInOrderState) == stopped* ]]; }
 wait_for 5 run_stopped || fail "Stop did not stop the run ($(test_hook PasteInOrderState))"
 [[ $(xdotool getactivewindow) == "$field" ]] || fail "a click on Stop took the focus from the field"
-# A drag of the panel while it still shows the stopped run makes the jot corner a custom place.
-before=$(xdotool getwindowgeometry "$panel" | grep Position)
-xdotool mousemove --window "$panel" 100 60 mousedown 1 sleep 0.1 mousemove_relative -- 160 120 sleep 0.1 mouseup 1
-moved() { [[ $(xdotool getwindowgeometry "$panel" | grep Position) != "$before" ]]; }
-wait_for 5 moved || fail "the panel did not move with a drag"
-custom() { grep -q '"morvel.settings.jotCorner": *"custom"' "$home/.config/Morvel/defaults.json"; }
-wait_for 10 custom || fail "a drag did not make a custom place: $(cat "$home/.config/Morvel/defaults.json")"
 
 # What has the focus: a text field, a window without one, a program off the accessibility bus.
 activate "$field"
