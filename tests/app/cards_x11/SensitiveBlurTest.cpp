@@ -170,11 +170,12 @@ TEST_F(SensitiveBlurTest, ACardIsBlurredFromItsFirstFrameFollowsItsContentAndIsS
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
     };
-    // (A blur under way on a loaded machine may still land: settled is a round without one.)
-    int settled = -1;
-    for (int round = 0; round < 10 && blurred->blurCount() != settled; ++round) {
-        settled = blurred->blurCount();
+    // (Blurs under way on a loaded machine may still land: settled is two rounds in a row without one.)
+    int settled = blurred->blurCount();
+    for (int round = 0, quiet = 0; round < 20 && quiet < 2; ++round) {
         frames();
+        quiet = blurred->blurCount() == settled ? quiet + 1 : 0;
+        settled = blurred->blurCount();
     }
     frames();
     EXPECT_EQ(blurred->blurCount(), settled);
