@@ -1,12 +1,12 @@
 #include "app/capture/DropHintPanel.h"
 
 #include "platform/X11Session.h"
+#include "platform/windows/WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QRegion>
 #include <QScreen>
@@ -91,9 +91,7 @@ void DropHintPanel::fit(const QString& message, const QIcon& icon)
     panel_->resize(panel_->sizeHint());
     if (panel_->testAttribute(Qt::WA_TranslucentBackground))
         return;
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(panel_->rect()), kCornerRadius, kCornerRadius);
-    panel_->setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    panel_->setMask(WindowSystem::roundedShape(QRectF(panel_->rect()), kCornerRadius));
 }
 
 void DropHintPanel::show(const QString& message, const QIcon& icon, QPointF near)

@@ -12,7 +12,6 @@
 #include "platform/windows/WindowSystem.h"
 
 #include <QGuiApplication>
-#include <QPainterPath>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -156,9 +155,7 @@ void SequentialPastePanel::cutCorners()
 {
     if (X11Session::hasCompositor())
         return;
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0, 0, width, height), cornerRadius, cornerRadius);
-    window_->setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    window_->setMask(WindowSystem::roundedShape(QRectF(0, 0, width, height), cornerRadius));
 }
 
 void SequentialPastePanel::dismiss()

@@ -1,6 +1,7 @@
 #include "platform/windows/WindowSystem.h"
 
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -69,6 +70,13 @@ std::optional<bool> WindowSystem::hasInputFocus(WId window)
     int revertTo = 0;
     XGetInputFocus(d, &focus, &revertTo);
     return focus == window;
+}
+
+QRegion WindowSystem::roundedShape(const QRectF& bounds, double radius)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(bounds, radius, radius);
+    return QRegion(outline.toFillPolygon().toPolygon());
 }
 
 }

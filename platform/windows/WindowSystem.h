@@ -1,4 +1,6 @@
 #pragma once
+#include <QRectF>
+#include <QRegion>
 #include <QWindow>
 #include <optional>
 
@@ -18,6 +20,9 @@ struct WindowSystem {
     static void focus(WId window);
     // Whether the window has the X input focus (nothing without an X display).
     static std::optional<bool> hasInputFocus(WId window);
+    // A rounded rectangle as a window's shape: without a compositor a see-through corner shows
+    // black, so the corners are cut by the shape instead.
+    static QRegion roundedShape(const QRectF& bounds, double radius);
 };
 
 }

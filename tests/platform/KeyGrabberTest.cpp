@@ -57,15 +57,23 @@ TEST(KeyGrabberTest, ASecondProgramGetsBadAccessUntilTheFirstLetsGo)
     EXPECT_EQ(first.grab(2, keyV, chord | KeyGrabber::shift), 0);  // other modifiers are another combination
 }
 
-TEST(KeyGrabberTest, APressArrivesOnceWithOrWithoutLockKeys)
-{
-    if (!onX() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "needs an X display and xdotool";
-    X11KeyGrabber grabber;
-    ASSERT_EQ(grabber.grab(7, keyV, chord), 0);
-    std::vector<std::uint32_t> presses;
-    grabber.setPressedHandler([&](std::uint32_t id, unsigned long) { presses.push_back(id); });
+// Ctrl+Super+V grabbed as hotkey 7, its presses noted, on an X display with xdotool.
+class KeyGrabberPressTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!onX() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "needs an X display and xdotool";
+        ASSERT_EQ(grabber.grab(7, keyV, chord), 0);
+        grabber.setPressedHandler([this](std::uint32_t id, unsigned long) { presses.push_back(id); });
+    }
 
+    X11KeyGrabber grabber;
+    std::vector<std::uint32_t> presses;
+};
+
+TEST_F(KeyGrabberPressTest, APressArrivesOnceWithOrWithoutLockKeys)
+{
     ASSERT_TRUE(xdotool({"key", "ctrl+super+v"}));
     EXPECT_TRUE(waitUntil([&] { return presses.size() == 1; }));
     ASSERT_TRUE(xdotool({"key", "Num_Lock"}));
@@ -80,15 +88,8 @@ TEST(KeyGrabberTest, APressArrivesOnceWithOrWithoutLockKeys)
 
 // A press that reached us while a grab waited for the server's answer sits in Xlib's queue, where
 // the socket's notifier never sees it: it is still heard.
-TEST(KeyGrabberTest, APressReadDuringAGrabIsHeard)
+TEST_F(KeyGrabberPressTest, APressReadDuringAGrabIsHeard)
 {
-    if (!onX() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "needs an X display and xdotool";
-    X11KeyGrabber grabber;
-    ASSERT_EQ(grabber.grab(7, keyV, chord), 0);
-    std::vector<std::uint32_t> presses;
-    grabber.setPressedHandler([&](std::uint32_t id, unsigned long) { presses.push_back(id); });
-
     ASSERT_TRUE(xdotool({"key", "ctrl+super+v"}));
     QThread::msleep(100);  // no turn of the event loop: the press waits in the socket
     constexpr std::uint16_t key1 = 18;

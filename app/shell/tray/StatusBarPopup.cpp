@@ -16,7 +16,6 @@
 #include <QEasingCurve>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -202,17 +201,13 @@ void StatusBarController::updateCornerOutline()
         return;
     }
     // Without a compositor the corners are cut by the window's shape instead of transparency.
+    // Attached to the screen's top edge, only the lower corners are round.
     const QRectF bounds(0, 0, panelWidth, panelHeight);
-    QPainterPath outline;
-    if (topAttached) {
-        outline.addRoundedRect(bounds.adjusted(0, -cornerRadius, 0, 0), cornerRadius, cornerRadius);
-        QPainterPath clip;
-        clip.addRect(bounds);
-        outline = outline.intersected(clip);
-    } else {
-        outline.addRoundedRect(bounds, cornerRadius, cornerRadius);
-    }
-    popupPanel_->setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    if (topAttached)
+        popupPanel_->setMask(WindowSystem::roundedShape(bounds.adjusted(0, -cornerRadius, 0, 0), cornerRadius)
+                             & bounds.toRect());
+    else
+        popupPanel_->setMask(WindowSystem::roundedShape(bounds, cornerRadius));
 }
 
 void StatusBarController::showPopup(bool asPreview)
