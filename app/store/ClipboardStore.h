@@ -1,5 +1,6 @@
 #pragma once
 #include "app/store/ClipDatabase.h"
+#include "app/store/ClipboardContent.h"
 #include "app/store/ClipDetailsPool.h"
 #include "app/store/ClipItem.h"
 #include "app/store/DesktopSearchIndexer.h"
@@ -95,11 +96,12 @@ public:
     static std::string formatByteCount(std::int64_t bytes);
 
     // Capture inserts.
-    // The rich forms are kept as they came: `rtf` the RTF bytes, `html` the HTML bytes. `prepared`:
-    // the text's analysis when it was made off the main thread.
+    // The rich forms are kept as they came: `rtf` the RTF bytes, `html` the HTML bytes.
     void addText(const std::string& text, const std::optional<std::string>& rtf, const std::optional<std::string>& html,
-                 const std::optional<std::string>& sourceApp, const std::optional<std::string>& sourceBundleID,
-                 const PreparedText* prepared = nullptr);
+                 const std::optional<std::string>& sourceApp, const std::optional<std::string>& sourceBundleID);
+    // The same for a text whose analysis was made off the main thread; the text moves into the clip.
+    void addText(PreparedText prepared, const std::optional<std::string>& rtf, const std::optional<std::string>& html,
+                 const std::optional<std::string>& sourceApp, const std::optional<std::string>& sourceBundleID);
     void addSvg(const std::string& svg, const std::optional<std::string>& sourceApp,
                 const std::optional<std::string>& sourceBundleID);
     bool addImageData(const QByteArray& data, const std::optional<std::string>& sourceApp,
@@ -113,6 +115,9 @@ public:
                   const std::optional<std::string>& sourceBundleID);
     bool addFile(const QString& path, const std::optional<std::string>& sourceApp,
                  const std::optional<std::string>& sourceBundleID);
+    // The clip the last capture insert kept: the clip it made, the one the copy moved to the top,
+    // or the one the copy is the same as; nothing when it kept none (refused, blocked).
+    const std::optional<Uuid>& capturedClip() const { return capturedClip_; }
     void moveToFront(const Uuid& id);
     std::set<ClipCategory> activeCategories() const;
 
@@ -159,10 +164,13 @@ public:
     // Puts the clip on the clipboard in one write. False, with the clipboard unchanged, when its
     // payload cannot be read.
     bool writeToPasteboard(const ClipItem& item, bool plainOnly, bool movesToFront);
+    // Where the clips' payloads are, for making their clipboard content on another thread.
+    ClipboardContent::Folders contentFolders() const;
     // Replaces the clipboard with content of the application's own (a derived text, a picture) in
     // one write, noted in pendingStoreWriteSkips so that the watcher does not record it; takes
-    // ownership of data.
-    void writeOwnContent(QMimeData* data);
+    // ownership of data. False when the write did not take the clipboard (another program's copy
+    // came first): then nothing is noted.
+    bool writeOwnContent(QMimeData* data);
     // Removes the private folders earlier writes of file clips left (at launch and at quit).
     void removeTemporaryPasteFolders() const;
     // Moves the store file (and its write-ahead log) aside under "morvel.store.unreadable-<UTC
@@ -225,12 +233,14 @@ private:
     void publishItems();
 
     // Capture.
-    void push(ClipItem item);
+    // `textKeys`: a text clip's duplicate keys, when they were worked out already.
+    void push(ClipItem item, const std::vector<std::uint64_t>* textKeys = nullptr);
     bool handleDuplicate(std::optional<std::size_t> index, const std::string& fingerprint);
     // The newest text clip the duplicate rule calls the same text.
     std::optional<std::size_t> sameTextIndex(const std::string& text) const;
+    std::optional<std::size_t> sameTextIndex(const std::string& text, const std::vector<std::uint64_t>& keys) const;
     // Every change to which text clips are held goes through these, so the index stays whole.
-    void indexText(const ClipItem& item);
+    void indexText(const ClipItem& item, const std::vector<std::uint64_t>* keys = nullptr);
     void unindexText(const ClipItem& item);
     void reindexTexts();
     ClipItem newItem(ClipContent content, ClipCategory category, const std::optional<std::string>& sourceApp,
@@ -305,6 +315,7 @@ private:
     std::optional<std::string> captureRoutePinboard_;
     int failedSaves_ = 0;  // in a row
     std::optional<Uuid> lastTaggedID_;
+    std::optional<Uuid> capturedClip_;
     QString incomingFolder_;
 
     // Decoded pictures, bounded in bytes.

@@ -87,13 +87,14 @@ ClipItem ClipboardStore::newItem(ClipContent content, ClipCategory category,
     return item;
 }
 
-void ClipboardStore::push(ClipItem item)
+void ClipboardStore::push(ClipItem item, const std::vector<std::uint64_t>* textKeys)
 {
+    capturedClip_ = item.id;
     if (hasRoute(pinboards_, captureRoutePinboard_) && !item.details().pinboardName)
         item.editDetails().pinboardName = captureRoutePinboard_;
     detailsPool_.share(item);
     items_.insert(items_.begin(), item);
-    indexText(item);
+    indexText(item, textKeys);
     database_->insert(ClipRecord::fromItem(item));
     publishItems();
     save();
@@ -104,7 +105,13 @@ void ClipboardStore::push(ClipItem item)
 
 std::optional<std::size_t> ClipboardStore::sameTextIndex(const std::string& text) const
 {
-    const std::set<Uuid> candidates = textIndex_.candidates(text);
+    return sameTextIndex(text, TextDuplicateIndex::keys(text));
+}
+
+std::optional<std::size_t> ClipboardStore::sameTextIndex(const std::string& text,
+                                                         const std::vector<std::uint64_t>& keys) const
+{
+    const std::set<Uuid> candidates = textIndex_.candidates(keys);
     if (candidates.empty())
         return std::nullopt;
     const SameText same(text);
@@ -114,9 +121,13 @@ std::optional<std::size_t> ClipboardStore::sameTextIndex(const std::string& text
     return std::nullopt;
 }
 
-void ClipboardStore::indexText(const ClipItem& item)
+void ClipboardStore::indexText(const ClipItem& item, const std::vector<std::uint64_t>* keys)
 {
-    if (item.content.isText())
+    if (!item.content.isText())
+        return;
+    if (keys)
+        textIndex_.add(item.id, *keys);
+    else
         textIndex_.add(item.id, item.content.text());
 }
 
@@ -133,12 +144,14 @@ bool ClipboardStore::handleDuplicate(std::optional<std::size_t> index, const std
     if (!index)
         return false;
     if (*index == 0) {
+        capturedClip_ = items_.front().id;
         deletedGuard.captured(items_.front().id, fingerprint);
         log([] { return QStringLiteral("same as the newest clip — not added again"); });
         return true;
     }
     ClipItem clip = std::move(items_[*index]);
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*index));
+    capturedClip_ = clip.id;
     const Instant oldTimestamp = clip.timestamp;
     clip.timestamp = now();
     if (!clip.details().pinboardName && hasRoute(pinboards_, captureRoutePinboard_))
@@ -163,23 +176,30 @@ void ClipboardStore::maybePresentJot(const ClipItem& item, std::optional<Instant
 
 void ClipboardStore::addText(const std::string& text, const std::optional<std::string>& rtf,
                              const std::optional<std::string>& html, const std::optional<std::string>& sourceApp,
-                             const std::optional<std::string>& sourceBundleID, const PreparedText* prepared)
+                             const std::optional<std::string>& sourceBundleID)
 {
+    capturedClip_.reset();
     if (UnicodeText::trimmed(text).empty())
         return;
-    const std::string fingerprint = "text:" + text;
+    addText(PreparedText::prepare(text), rtf, html, sourceApp, sourceBundleID);
+}
+
+void ClipboardStore::addText(PreparedText prepared, const std::optional<std::string>& rtf,
+                             const std::optional<std::string>& html, const std::optional<std::string>& sourceApp,
+                             const std::optional<std::string>& sourceBundleID)
+{
+    capturedClip_.reset();
+    if (UnicodeText::trimmed(prepared.text).empty())
+        return;
+    const std::string fingerprint = prepared.fingerprint;
     if (deletedGuard.blocks(fingerprint)) {
         log([] { return QStringLiteral("text you deleted came back onto the clipboard — not recorded"); });
         return;
     }
-    if (handleDuplicate(sameTextIndex(text), fingerprint))
+    if (handleDuplicate(sameTextIndex(prepared.text, prepared.duplicateKeys), fingerprint))
         return;
 
-    // Worked out here unless it was made off the main thread for this very text.
-    std::optional<PreparedText> madeHere;
-    if (!prepared || prepared->text != text)
-        prepared = &madeHere.emplace(PreparedText::prepare(text));
-    const auto& finding = prepared->finding;
+    const auto& finding = prepared.finding;
     if (finding && (!services_.blockSensitiveClips || services_.blockSensitiveClips())) {
         const QString kind = QString::fromStdString(finding->kind);
         log([kind] {
@@ -189,19 +209,20 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
         return;
     }
 
-    ClipItem item = newItem(ClipContent::makeText(text), prepared->category, sourceApp, sourceBundleID);
+    ClipItem item =
+        newItem(ClipContent::makeText(std::move(prepared.text)), prepared.category, sourceApp, sourceBundleID);
     ClipDetails& details = item.editDetails();
     details.rtfData = rtf;
     details.htmlData = html;
     item.isSensitive = finding.has_value();
     if (item.category == ClipCategory::color) {
-        details.colorName = prepared->colorName;
-        details.colorFamily = prepared->colorFamily;
+        details.colorName = prepared.colorName;
+        details.colorFamily = prepared.colorFamily;
     }
-    details.smartTag = prepared->smartTag;
+    details.smartTag = prepared.smartTag;
     const Uuid id = item.id;
     const bool sensitive = item.isSensitive;
-    push(std::move(item));
+    push(std::move(item), &prepared.duplicateKeys);
     deletedGuard.captured(id, fingerprint);
     lastTaggedID_ = id;
     emit lastTaggedIDChanged();
@@ -213,6 +234,7 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
 void ClipboardStore::addSvg(const std::string& svg, const std::optional<std::string>& sourceApp,
                             const std::optional<std::string>& sourceBundleID)
 {
+    capturedClip_.reset();
     std::optional<std::size_t> match;
     for (std::size_t i = 0; i < items_.size() && !match; ++i) {
         if (items_[i].content.kind() != ClipContent::Kind::svg)
@@ -261,6 +283,7 @@ ClipboardStore::ImageTaken ClipboardStore::takeImage(PreparedPicture& picture,
                                                      const std::optional<std::string>& sourceApp,
                                                      const std::optional<std::string>& sourceBundleID)
 {
+    capturedClip_.reset();
     switch (picture.failure) {
     case PreparedPicture::Failure::notAPicture: {
         const auto count = picture.copiedBytes;
@@ -334,6 +357,7 @@ bool ClipboardStore::addCopiedFile(const QString& path, ClipContent::Kind kind,
                                    const std::optional<std::string>& sourceBundleID)
 {
     namespace fs = std::filesystem;
+    capturedClip_.reset();
     const bool video = kind == ClipContent::Kind::video;
     fs::path source(path.toStdString());
     if (source.filename().empty())  // "folder/"
@@ -349,8 +373,10 @@ bool ClipboardStore::addCopiedFile(const QString& path, ClipContent::Kind kind,
             const QString stored = payloadPath(kind, items_[i].content.filename());
             std::error_code e;
             if (!stored.isEmpty() && fs::file_size(fs::path(stored.toStdString()), e) == size && !e
-                && sameContents(source, fs::path(stored.toStdString())))
+                && sameContents(source, fs::path(stored.toStdString()))) {
+                capturedClip_ = items_[i].id;
                 return true;
+            }
         }
     }
     const std::string extension = PayloadFiles::extension(source.filename().string());

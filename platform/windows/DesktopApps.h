@@ -1,5 +1,10 @@
 #pragma once
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace morvel {
@@ -11,14 +16,36 @@ struct DesktopApp {
     QString icon;  // Icon: a theme icon's name or a file's path; empty when the entry names none
 };
 
-// The desktop entries of the user and of the system ($XDG_DATA_HOME and $XDG_DATA_DIRS
-// "applications" folders), read once on first use (any thread), matched to a window by the
+// The desktop entries of some folders (by default the user's and the system's: the "applications"
+// folders of $XDG_DATA_HOME and $XDG_DATA_DIRS), read on first use and matched to a window by the
 // application id it names (GTK, KDE) or by its WM_CLASS (StartupWMClass, else the entry's name).
-struct DesktopApps {
-    static std::optional<DesktopApp> forWindow(const QString& applicationId, const QString& wmClassInstance,
-                                               const QString& wmClassName);
-    // Reads the entries now, so the first lookup finds them ready.
-    static void load();
+// A window that no entry names has the entries read again, at most once every rereadInterval
+// seconds, so that a program installed meanwhile is named. Any thread.
+class DesktopApps {
+public:
+    static constexpr double rereadInterval = 60;
+
+    // `now`: seconds on a steady clock (the system's when not given).
+    explicit DesktopApps(QStringList folders = applicationFolders(), std::function<double()> now = {});
+
+    std::optional<DesktopApp> forWindow(const QString& applicationId, const QString& wmClassInstance,
+                                        const QString& wmClassName);
+    static QStringList applicationFolders();
+
+private:
+    struct Index {
+        QHash<QString, DesktopApp> byId;       // lower-cased id
+        QHash<QString, DesktopApp> byWmClass;  // lower-cased StartupWMClass
+    };
+    static Index read(const QStringList& folders);
+    static std::optional<DesktopApp> find(const Index& index, const QString& applicationId,
+                                          const QString& wmClassInstance, const QString& wmClassName);
+
+    const QStringList folders_;
+    const std::function<double()> now_;
+    std::mutex mutex_;
+    std::unique_ptr<const Index> index_;
+    double readAt_ = 0;
 };
 
 }
