@@ -92,9 +92,8 @@ void ClipboardMonitor::arrived(ClipboardSnapshot snapshot)
     if (!running_)
         return;
     // A newer change makes the ones still waiting old news.
-    std::erase_if(queue_, [&snapshot](const ClipboardSnapshot& waiting) {
-        return waiting.changeCount < snapshot.changeCount;
-    });
+    std::erase_if(queue_,
+                  [&snapshot](const ClipboardSnapshot& waiting) { return waiting.changeCount < snapshot.changeCount; });
     queue_.push_back(std::move(snapshot));
     handleQueued();
 }
@@ -205,9 +204,7 @@ void ClipboardMonitor::poll(ClipboardSnapshot snapshot)
     const QString name = source.name ? QString::fromStdString(*source.name) : QStringLiteral("?");
     const bool withSizes = logsSizes();
     log([cc, name, snapshot, withSizes] {
-        return QStringLiteral("cc=%1 local change from %2. types: %3")
-            .arg(cc)
-            .arg(name, describe(snapshot, withSizes));
+        return QStringLiteral("cc=%1 local change from %2. types: %3").arg(cc).arg(name, describe(snapshot, withSizes));
     });
     QPointer<ClipboardMonitor> self(this);
     handleSoon(std::move(snapshot), source, [self, cc, source](bool stored, std::optional<Uuid> kept) {
@@ -317,7 +314,7 @@ void ClipboardMonitor::recapture(long changeCount, int attempt, bool isRemote, c
         return;
     }
     // A local copy keeps the program the change came from.
-    const Source source = isRemote ? Source{std::string(RemoteClipboard::sourceLabel), std::nullopt}
+    const Source source = isRemote          ? Source{std::string(RemoteClipboard::sourceLabel), std::nullopt}
                           : deferredSource_ ? *deferredSource_
                                             : frontmostSource();
     auto timer = std::make_shared<QElapsedTimer>();

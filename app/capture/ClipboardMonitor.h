@@ -100,13 +100,11 @@ private:
     // no file list and no picture that wins over it.
     static bool comesToText(const ClipboardSnapshot& snapshot);
     using Handled = std::function<void(bool stored, std::optional<Uuid> kept)>;
-    // Handles the copy, at once, or once its picture or its text was prepared off this thread (a
-    // text decoded there leaves its bytes there).
+    // Handles the copy, at once, or once its picture or its text was prepared off this thread.
     void handleSoon(ClipboardSnapshot snapshot, const Source& source, Handled handled);
-    // True when the store took the copy; `kept` is then the clip it kept, if any. A text prepared
-    // off this thread moves into the store.
+    // True when the store took the copy; `kept` is then the clip it kept, if any.
     bool handle(const ClipboardSnapshot& snapshot, const Source& source, CopiedPicture& picture,
-                std::optional<PreparedText>& preparedText, std::optional<Uuid>& kept);
+                const std::optional<PreparedText>& preparedText, std::optional<Uuid>& kept);
     void noteCaptured(long changeCount, const std::optional<Uuid>& kept);
     void noteSettled(long changeCount);
     void scheduleRecapture(long changeCount, int attempt, bool remote);

@@ -301,19 +301,12 @@ void ClipboardMonitor::handleSoon(ClipboardSnapshot snapshot, const Source& sour
             std::move(finish));
         return;
     }
-    services_.offMainThread(
-        [copy, text] {
-            // The bytes go once the text is decoded: a long text is then held once while it is told apart.
-            std::string decoded = plainText(*copy).text;
-            for (const auto& type : ClipboardTypes::plainText())
-                copy->data.erase(type);
-            text->emplace(PreparedText::prepare(std::move(decoded)));
-        },
-        std::move(finish));
+    services_.offMainThread([copy, text] { text->emplace(PreparedText::prepare(plainText(*copy).text)); },
+                            std::move(finish));
 }
 
 bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& source, CopiedPicture& picture,
-                              std::optional<PreparedText>& preparedText, std::optional<Uuid>& kept)
+                              const std::optional<PreparedText>& preparedText, std::optional<Uuid>& kept)
 {
     ClipboardStore& store = services_.store;
     // What the store kept of the copy: the clip it made, moved to the top or found the same.
@@ -331,13 +324,10 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
             return took(true);
         }
     }
-    // The text prepared off the main thread has come without its bytes.
-    const std::string_view trimmedBytes =
-        preparedText ? UnicodeText::trimmed(preparedText->text) : trimmedPlain(snapshot);
-    if (!trimmedBytes.empty() && SVGRenderer::looksLikeSVG(trimmedBytes)) {
-        store.addSvg(preparedText ? std::string(trimmedBytes)
-                                  : std::string(UnicodeText::trimmed(plainText(snapshot).text)),
-                     name, bundleID);
+    const std::string text = plainText(snapshot).text;
+    const std::string trimmed(UnicodeText::trimmed(text));
+    if (!trimmed.empty() && SVGRenderer::looksLikeSVG(trimmed)) {
+        store.addSvg(trimmed, name, bundleID);
         return took(true);
     }
 
@@ -364,16 +354,10 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
     const auto rtf = asIs(snapshot.first(ClipboardTypes::rtf()));
     const auto html = asIs(snapshot.first(ClipboardTypes::html()));
     const bool rich = rtf || html;
-    const bool hasText = !trimmedBytes.empty();
-    // The text prepared off the main thread moves into the store; else it is worked out here.
-    const auto addText = [&](const std::optional<std::string>& rtfForm, const std::optional<std::string>& htmlForm) {
-        if (preparedText)
-            store.addText(std::move(*preparedText), rtfForm, htmlForm, name, bundleID);
-        else
-            store.addText(plainText(snapshot).text, rtfForm, htmlForm, name, bundleID);
-    };
+    const bool hasText = !trimmed.empty();
+    const PreparedText* analysis = preparedText ? &*preparedText : nullptr;
     if (rich && hasText) {
-        addText(rtf, html);
+        store.addText(text, rtf, html, name, bundleID, analysis);
         return took(true);
     }
     // The picture, prepared here unless it was prepared off the main thread. A copy without one
@@ -387,7 +371,7 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
     if (picture.prepared && store.addImage(*picture.prepared, name, bundleID))
         return took(true);
     if (hasText) {
-        addText(std::nullopt, std::nullopt);
+        store.addText(text, std::nullopt, std::nullopt, name, bundleID, analysis);
         return took(true);
     }
     return false;

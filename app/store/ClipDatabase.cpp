@@ -43,17 +43,13 @@ std::string schema()
     return sql + "\n) STRICT;\nCREATE INDEX IF NOT EXISTS ClipRecordByTime ON ClipRecord (timestamp);\n";
 }
 
-// A column's value in the record, its bytes not copied: they are bound as they are.
-ClipDatabase::BoundValue valueOf(const ClipRecord& record, const ClipColumn& c)
+Value valueOf(const ClipRecord& record, const ClipColumn& c)
 {
     return std::visit(
-        [&record](auto member) -> ClipDatabase::BoundValue {
+        [&record](auto member) -> Value {
             const auto& value = record.*member;
-            using Member = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<Member, std::optional<std::string>>)
-                return value ? ClipDatabase::BoundValue(std::string_view(*value)) : ClipDatabase::BoundValue();
-            else if constexpr (std::is_same_v<Member, std::string>)
-                return std::string_view(value);
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::optional<std::string>>)
+                return ClipDatabase::optional(value);
             else
                 return value;
         },
@@ -289,20 +285,7 @@ void ClipDatabase::remove(const std::string& id) { pending_.emplace_back(Delete{
 
 void ClipDatabase::removeAll() { pending_.emplace_back(DeleteAll{}); }
 
-ClipDatabase::BoundValue ClipDatabase::bound(const Value& value)
-{
-    return std::visit(
-        [](const auto& held) -> BoundValue {
-            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::string>)
-                return std::string_view(held);
-            else
-                return held;
-        },
-        value);
-}
-
-// The bytes are bound without a copy: they live in the queued change until its statement has run.
-bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const BoundValue& value)
+bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Value& value)
 {
     if (std::holds_alternative<std::monostate>(value))
         return sqlite3_bind_null(s, index) == SQLITE_OK;
@@ -310,11 +293,11 @@ bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const BoundVa
         return sqlite3_bind_double(s, index, *number) == SQLITE_OK;
     if (const auto* flag = std::get_if<bool>(&value))
         return sqlite3_bind_int64(s, index, *flag ? 1 : 0) == SQLITE_OK;
-    const std::string_view bytes = std::get<std::string_view>(value);
+    const std::string& bytes = std::get<std::string>(value);
     if (columnOf(column).storage == Storage::blob)  // a present empty value must stay present, not NULL
         return bytes.empty() ? sqlite3_bind_zeroblob(s, index, 0) == SQLITE_OK
-                             : sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_STATIC) == SQLITE_OK;
-    return sqlite3_bind_text64(s, index, bytes.data(), bytes.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
+                             : sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+    return sqlite3_bind_text64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
 }
 
 bool ClipDatabase::run(const Operation& operation)
@@ -345,7 +328,7 @@ bool ClipDatabase::run(const Operation& operation)
         for (const auto& [column, value] : update->changes) {
             sqlite3_stmt* s =
                 prepare(std::string("UPDATE ClipRecord SET ") + columnOf(column).name + "=?1 WHERE id=?2");
-            if (!s || !bind(s, 1, column, bound(value))
+            if (!s || !bind(s, 1, column, value)
                 || sqlite3_bind_text64(s, 2, update->id.data(), update->id.size(), SQLITE_TRANSIENT, SQLITE_UTF8)
                        != SQLITE_OK
                 || !step(s))

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -55,8 +54,6 @@ public:
     using Value = std::variant<std::monostate, std::string, double, bool>;
     using Changes = std::vector<std::pair<Column, Value>>;
     static Value optional(const std::optional<std::string>& value) { return value ? Value(*value) : Value(); }
-    // A value as it is bound: text and bytes by a view of where they are kept.
-    using BoundValue = std::variant<std::monostate, std::string_view, double, bool>;
 
     ~ClipDatabase();
     ClipDatabase(const ClipDatabase&) = delete;
@@ -112,8 +109,7 @@ private:
     bool addMissingColumns(std::string* error);
     sqlite3_stmt* prepare(const std::string& sql);
     bool run(const Operation& operation);
-    bool bind(sqlite3_stmt* statement, int index, Column column, const BoundValue& value);
-    static BoundValue bound(const Value& value);
+    bool bind(sqlite3_stmt* statement, int index, Column column, const Value& value);
     std::string lastError() const;
 
     sqlite3* db_;

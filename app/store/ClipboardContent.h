@@ -31,7 +31,7 @@ public:
 
     // Nothing when the clip's payload cannot be read. `decoded`: its picture, when at hand.
     static std::optional<ClipboardContent> make(const ClipItem& item, bool plainOnly, const Folders& folders,
-                                                 std::optional<QImage> decoded = std::nullopt);
+                                                std::optional<QImage> decoded = std::nullopt);
     // A new QMimeData with the content, for Qt's clipboard to own (main thread).
     QMimeData* mimeData() const;
 

@@ -96,12 +96,11 @@ public:
     static std::string formatByteCount(std::int64_t bytes);
 
     // Capture inserts.
-    // The rich forms are kept as they came: `rtf` the RTF bytes, `html` the HTML bytes.
+    // The rich forms are kept as they came: `rtf` the RTF bytes, `html` the HTML bytes. `prepared`:
+    // the text's analysis when it was made off the main thread.
     void addText(const std::string& text, const std::optional<std::string>& rtf, const std::optional<std::string>& html,
-                 const std::optional<std::string>& sourceApp, const std::optional<std::string>& sourceBundleID);
-    // The same for a text whose analysis was made off the main thread; the text moves into the clip.
-    void addText(PreparedText prepared, const std::optional<std::string>& rtf, const std::optional<std::string>& html,
-                 const std::optional<std::string>& sourceApp, const std::optional<std::string>& sourceBundleID);
+                 const std::optional<std::string>& sourceApp, const std::optional<std::string>& sourceBundleID,
+                 const PreparedText* prepared = nullptr);
     void addSvg(const std::string& svg, const std::optional<std::string>& sourceApp,
                 const std::optional<std::string>& sourceBundleID);
     bool addImageData(const QByteArray& data, const std::optional<std::string>& sourceApp,
@@ -233,14 +232,12 @@ private:
     void publishItems();
 
     // Capture.
-    // `textKeys`: a text clip's duplicate keys, when they were worked out already.
-    void push(ClipItem item, const std::vector<std::uint64_t>* textKeys = nullptr);
+    void push(ClipItem item);
     bool handleDuplicate(std::optional<std::size_t> index, const std::string& fingerprint);
     // The newest text clip the duplicate rule calls the same text.
     std::optional<std::size_t> sameTextIndex(const std::string& text) const;
-    std::optional<std::size_t> sameTextIndex(const std::string& text, const std::vector<std::uint64_t>& keys) const;
     // Every change to which text clips are held goes through these, so the index stays whole.
-    void indexText(const ClipItem& item, const std::vector<std::uint64_t>* keys = nullptr);
+    void indexText(const ClipItem& item);
     void unindexText(const ClipItem& item);
     void reindexTexts();
     ClipItem newItem(ClipContent content, ClipCategory category, const std::optional<std::string>& sourceApp,

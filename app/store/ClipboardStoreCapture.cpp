@@ -87,14 +87,14 @@ ClipItem ClipboardStore::newItem(ClipContent content, ClipCategory category,
     return item;
 }
 
-void ClipboardStore::push(ClipItem item, const std::vector<std::uint64_t>* textKeys)
+void ClipboardStore::push(ClipItem item)
 {
     capturedClip_ = item.id;
     if (hasRoute(pinboards_, captureRoutePinboard_) && !item.details().pinboardName)
         item.editDetails().pinboardName = captureRoutePinboard_;
     detailsPool_.share(item);
     items_.insert(items_.begin(), item);
-    indexText(item, textKeys);
+    indexText(item);
     database_->insert(ClipRecord::fromItem(item));
     publishItems();
     save();
@@ -105,13 +105,7 @@ void ClipboardStore::push(ClipItem item, const std::vector<std::uint64_t>* textK
 
 std::optional<std::size_t> ClipboardStore::sameTextIndex(const std::string& text) const
 {
-    return sameTextIndex(text, TextDuplicateIndex::keys(text));
-}
-
-std::optional<std::size_t> ClipboardStore::sameTextIndex(const std::string& text,
-                                                         const std::vector<std::uint64_t>& keys) const
-{
-    const std::set<Uuid> candidates = textIndex_.candidates(keys);
+    const std::set<Uuid> candidates = textIndex_.candidates(text);
     if (candidates.empty())
         return std::nullopt;
     const SameText same(text);
@@ -121,13 +115,9 @@ std::optional<std::size_t> ClipboardStore::sameTextIndex(const std::string& text
     return std::nullopt;
 }
 
-void ClipboardStore::indexText(const ClipItem& item, const std::vector<std::uint64_t>* keys)
+void ClipboardStore::indexText(const ClipItem& item)
 {
-    if (!item.content.isText())
-        return;
-    if (keys)
-        textIndex_.add(item.id, *keys);
-    else
+    if (item.content.isText())
         textIndex_.add(item.id, item.content.text());
 }
 
@@ -176,30 +166,24 @@ void ClipboardStore::maybePresentJot(const ClipItem& item, std::optional<Instant
 
 void ClipboardStore::addText(const std::string& text, const std::optional<std::string>& rtf,
                              const std::optional<std::string>& html, const std::optional<std::string>& sourceApp,
-                             const std::optional<std::string>& sourceBundleID)
+                             const std::optional<std::string>& sourceBundleID, const PreparedText* prepared)
 {
     capturedClip_.reset();
     if (UnicodeText::trimmed(text).empty())
         return;
-    addText(PreparedText::prepare(text), rtf, html, sourceApp, sourceBundleID);
-}
-
-void ClipboardStore::addText(PreparedText prepared, const std::optional<std::string>& rtf,
-                             const std::optional<std::string>& html, const std::optional<std::string>& sourceApp,
-                             const std::optional<std::string>& sourceBundleID)
-{
-    capturedClip_.reset();
-    if (UnicodeText::trimmed(prepared.text).empty())
-        return;
-    const std::string fingerprint = prepared.fingerprint;
+    const std::string fingerprint = "text:" + text;
     if (deletedGuard.blocks(fingerprint)) {
         log([] { return QStringLiteral("text you deleted came back onto the clipboard — not recorded"); });
         return;
     }
-    if (handleDuplicate(sameTextIndex(prepared.text, prepared.duplicateKeys), fingerprint))
+    if (handleDuplicate(sameTextIndex(text), fingerprint))
         return;
 
-    const auto& finding = prepared.finding;
+    // Worked out here unless it was made off the main thread for this very text.
+    std::optional<PreparedText> madeHere;
+    if (!prepared || prepared->text != text)
+        prepared = &madeHere.emplace(PreparedText::prepare(text));
+    const auto& finding = prepared->finding;
     if (finding && (!services_.blockSensitiveClips || services_.blockSensitiveClips())) {
         const QString kind = QString::fromStdString(finding->kind);
         log([kind] {
@@ -209,20 +193,19 @@ void ClipboardStore::addText(PreparedText prepared, const std::optional<std::str
         return;
     }
 
-    ClipItem item =
-        newItem(ClipContent::makeText(std::move(prepared.text)), prepared.category, sourceApp, sourceBundleID);
+    ClipItem item = newItem(ClipContent::makeText(text), prepared->category, sourceApp, sourceBundleID);
     ClipDetails& details = item.editDetails();
     details.rtfData = rtf;
     details.htmlData = html;
     item.isSensitive = finding.has_value();
     if (item.category == ClipCategory::color) {
-        details.colorName = prepared.colorName;
-        details.colorFamily = prepared.colorFamily;
+        details.colorName = prepared->colorName;
+        details.colorFamily = prepared->colorFamily;
     }
-    details.smartTag = prepared.smartTag;
+    details.smartTag = prepared->smartTag;
     const Uuid id = item.id;
     const bool sensitive = item.isSensitive;
-    push(std::move(item), &prepared.duplicateKeys);
+    push(std::move(item));
     deletedGuard.captured(id, fingerprint);
     lastTaggedID_ = id;
     emit lastTaggedIDChanged();

@@ -2,17 +2,14 @@
 #include "core/secrets/SensitiveDataDetector.h"
 #include "core/store/ClipCategory.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace morvel {
 
 // What the store works out of a copied text before it keeps it: its category, the secret it holds,
-// its colour's names, its tag, and what it is looked up and remembered by (the duplicate rule's
-// keys, the deleted-clip guard's fingerprint). Pure and on any thread: a long text takes a good
-// part of a second, so the watcher has it made off the main thread.
+// its colour's names and its tag. Pure and on any thread: a long text takes a good part of a second,
+// so the watcher has it made off the main thread.
 struct PreparedText {
     std::string text;
     ClipCategory category = ClipCategory::text;
@@ -20,8 +17,6 @@ struct PreparedText {
     std::optional<std::string> colorName;
     std::optional<std::string> colorFamily;
     std::string smartTag;
-    std::vector<std::uint64_t> duplicateKeys;
-    std::string fingerprint;
 
     static PreparedText prepare(std::string text);
 };

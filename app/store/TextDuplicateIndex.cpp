@@ -36,11 +36,9 @@ std::vector<std::uint64_t> TextDuplicateIndex::keys(std::string_view text)
     return result;
 }
 
-void TextDuplicateIndex::add(const Uuid& id, std::string_view text) { add(id, keys(text)); }
-
-void TextDuplicateIndex::add(const Uuid& id, const std::vector<std::uint64_t>& forms)
+void TextDuplicateIndex::add(const Uuid& id, std::string_view text)
 {
-    for (const auto key : forms) {
+    for (const auto key : keys(text)) {
         const Entry entry{key, id};
         const auto at = std::lower_bound(entries_.begin(), entries_.end(), entry);
         if (at == entries_.end() || *at != entry)
@@ -70,12 +68,10 @@ void TextDuplicateIndex::rebuild(const ClipList& items)
     entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
 }
 
-std::set<Uuid> TextDuplicateIndex::candidates(std::string_view text) const { return candidates(keys(text)); }
-
-std::set<Uuid> TextDuplicateIndex::candidates(const std::vector<std::uint64_t>& forms) const
+std::set<Uuid> TextDuplicateIndex::candidates(std::string_view text) const
 {
     std::set<Uuid> result;
-    for (const auto key : forms) {
+    for (const auto key : keys(text)) {
         const auto first = std::lower_bound(entries_.begin(), entries_.end(), Entry{key, Uuid{}});
         for (auto it = first; it != entries_.end() && it->key == key; ++it)
             result.insert(it->id);

@@ -15,17 +15,12 @@ namespace morvel {
 // always named. Kept as one sorted array (24 bytes a form) rather than a hash map of nodes.
 class TextDuplicateIndex {
 public:
-    // The keys a text is looked up by (any thread).
-    static std::vector<std::uint64_t> keys(std::string_view text);
-
     void add(const Uuid& id, std::string_view text);
-    void add(const Uuid& id, const std::vector<std::uint64_t>& forms);
     void remove(const Uuid& id, std::string_view text);
     // The text clips of the list, at once.
     void rebuild(const ClipList& items);
     void clear() { entries_.clear(); }
     std::set<Uuid> candidates(std::string_view text) const;
-    std::set<Uuid> candidates(const std::vector<std::uint64_t>& forms) const;
     std::size_t size() const { return entries_.size(); }
 
 private:
@@ -34,6 +29,8 @@ private:
         Uuid id;
         auto operator<=>(const Entry&) const = default;
     };
+    static std::vector<std::uint64_t> keys(std::string_view text);
+
     std::vector<Entry> entries_;  // sorted
 };
 

@@ -7,7 +7,6 @@
 #   the clipboard still gives once xterm has gone;
 # - a program copying 20 MB of text and quitting, and another copying 0 to 100 ms later, 6 times:
 #   how often that copy is stored.
-# Then a text of 200 MB: the time until it is stored, and morvel's memory at its peak and after.
 # The time is from the copy until the store file holds the clip (bench/app/copy_probe.py looks at
 # it every millisecond). Then the xclip copies side by side with CopyQ, with as many items (at most
 # 10,000, the most a CopyQ tab holds), when CopyQ is installed. Prints the median, 95th percentile
@@ -48,19 +47,6 @@ morvel_run() {
 }
 morvel_run false
 morvel_run true
-
-# A text of 200 MB, with a small history (so that the memory is the text's): the time until it is
-# stored, and morvel's memory at its peak and after.
-home=$work/morvel-large
-seeded_home "$home" 1000 false
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
-app=$!
-started+=($app)
-store=$home/.local/share/Morvel/morvel.store
-python3 "$probe" "$store" warm 240 || { echo "copy: morvel captured nothing" >&2; exit 1; }
-COPY_PROBE_LABEL="capture log off" python3 "$probe" "$store" large 200 "$offer" "$app"
-kill -TERM "$app"
-wait "$app" 2>/dev/null || true
 
 # CopyQ, with xclip copies as above; its time is a script in CopyQ that looks at its newest item
 # every 2 ms.

@@ -6,8 +6,6 @@
     copy_probe.py <store> xterm <copies>          xterm copies a text (OSC 52) and quits at once
     copy_probe.py <store> handover <rounds> <offer>  a program copies 20 MB of text and quits; another
                                                   copies 0 to 100 ms later: is that copy stored?
-    copy_probe.py <store> large <megabytes> <offer> <pid>  a text of that size: time to stored, and
-                                                  morvel's memory (pid) before, at its peak and after
     copy_probe.py <store> warm <attempts>         copies until the first is stored (fails when none is)
 
 The oracle is the store file itself: its newest record, looked at every millisecond (SQLite in
@@ -151,46 +149,6 @@ def handover(db, rounds, offer, label):
     print(f"a copy 0-100 ms after a program with 20 MB of text quit, {label}: stored in {stored} of {rounds} rounds")
 
 
-def memory(pid, field):
-    """A field of /proc/<pid>/status in MB."""
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith(field + ":"):
-                return int(line.split()[1]) / 1024
-    return 0
-
-
-def large(db, megabytes, offer, pid, label):
-    folder = tempfile.mkdtemp()
-    path = os.path.join(folder, "large")
-    marker = f"a large text {token()} "
-    line = "a long line of a large text, copied whole into the clipboard.\n"
-    with open(path, "w") as f:
-        f.write(marker)
-        f.write(line * (megabytes * 1024 * 1024 // len(line)))
-    before = memory(pid, "VmRSS")
-    owner = subprocess.Popen([offer, f"text/plain={path}"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    owner.stdout.readline()
-    started = time.monotonic()
-    # The newest record is looked at less often: each look reads the whole text from the file.
-    deadline = started + 300
-    seconds = None
-    while time.monotonic() < deadline:
-        row = db.execute("select substr(contentData, 1, 200) from ClipRecord "
-                         "where rowid = (select max(rowid) from ClipRecord)").fetchone()
-        if row and marker in str(row[0]):
-            seconds = time.monotonic() - started
-            break
-        time.sleep(0.05)
-    owner.terminate()
-    owner.wait()
-    time.sleep(3)
-    peak, after = memory(pid, "VmHWM"), memory(pid, "VmRSS")
-    stored = f"stored after {seconds:.1f} s" if seconds is not None else "never stored"
-    print(f"a {megabytes} MB text, {label}: {stored}; memory before {before:.0f} MB, peak {peak:.0f} MB "
-          f"(+{peak - before:.0f} MB), after {after:.0f} MB (+{after - before:.0f} MB)")
-
-
 def warm(db, attempts):
     for i in range(attempts):
         text = f"warming up {i} {token()}"
@@ -218,8 +176,6 @@ def main():
         xterm_copies(db, copies, label)
     elif mode == "handover":
         handover(db, copies, sys.argv[4], label)
-    elif mode == "large":
-        large(db, copies, sys.argv[4], int(sys.argv[5]), label)
     else:
         sys.exit(f"copy_probe: unknown mode {mode}")
 

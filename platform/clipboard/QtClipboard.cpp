@@ -71,7 +71,6 @@ QtClipboard::QtClipboard(QObject* parent) : QObject(parent)
                 Qt::QueuedConnection);
         };
         selection_ = std::make_unique<X11SelectionThread>(qgetenv("DISPLAY"), std::move(callbacks));
-        QGuiApplication::clipboard()->blockSignals(true);
         return;
     }
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
@@ -85,11 +84,7 @@ QtClipboard::QtClipboard(QObject* parent) : QObject(parent)
     });
 }
 
-QtClipboard::~QtClipboard()
-{
-    if (selection_)
-        QGuiApplication::clipboard()->blockSignals(false);
-}
+QtClipboard::~QtClipboard() = default;
 
 long QtClipboard::changeCount() const { return selection_ ? selection_->changeCount() : changeCount_; }
 
@@ -120,8 +115,9 @@ bool QtClipboard::write(QMimeData* data)
         ++changeCount_;
         ownOwner_ = selectionOwner();
     }
+    // Our own content: nothing of it is read.
     if (changed_)
-        readThroughQt(watchNext_, changed_, true);
+        readThroughQt({}, changed_, true);
     return true;
 }
 

@@ -12,9 +12,8 @@ class X11SelectionThread;
 // Clipboard over QClipboard for our writes, and over a thread with an X connection of its own for
 // counting other programs' copies, reading them and acting as the clipboard manager. Ownership is
 // decided by the X selection owner, not by Qt's cached flag; the change Qt reports for our own
-// write is not counted a second time. Qt's own clipboard keeps its change signals to itself: a
-// text field that heard of a change would ask the new owner for its types on the main thread and
-// wait for it. Without an X display, Qt's change signal counts and reads go through Qt.
+// write is not counted a second time. Without an X display, Qt's change signal counts and reads
+// go through Qt.
 class QtClipboard final : public QObject, public Clipboard {
     Q_OBJECT
 public:

@@ -19,7 +19,7 @@ namespace morvel {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 struct FreeDeleter {
     void operator()(void* pointer) const { std::free(pointer); }
@@ -27,7 +27,10 @@ struct FreeDeleter {
 template <class T>
 using Owned = std::unique_ptr<T, FreeDeleter>;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double secondsSince(SteadyClock::time_point start)
+{
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
 
 }
 
@@ -194,7 +197,7 @@ struct X11SelectionThread::Connection {
     xcb_generic_event_t* waitFor(Matches matches, double timeout, bool idle = false,
                                  const std::function<bool()>& abandon = {})
     {
-        const auto start = Clock::now();
+        const auto start = SteadyClock::now();
         for (;;) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
                 if (matches(event))
@@ -433,8 +436,8 @@ struct X11SelectionThread::Connection {
     QByteArray windowProperty(xcb_window_t of, const char* name, const char* type)
     {
         Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, of, intern(QString::fromLatin1(name)), intern(QString::fromLatin1(type)), 0,
-                                4096),
+            c,
+            xcb_get_property(c, 0, of, intern(QString::fromLatin1(name)), intern(QString::fromLatin1(type)), 0, 4096),
             nullptr));
         return reply && reply->type != XCB_NONE ? bytesOf(reply.get()) : QByteArray();
     }
@@ -555,6 +558,9 @@ void X11SelectionThread::run()
 {
     Connection connection(*this);
     connected_ = connection.open(displayName_);
+    // Before the first copy needs them to name its program.
+    if (connected_.load())
+        connection.desktopApps.load();
     for (;;) {
         if (stopping_.load())
             return;

@@ -4,7 +4,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLocale>
-#include <chrono>
 
 namespace morvel {
 
@@ -56,16 +55,11 @@ Entry readEntry(const QString& path)
     return entry;
 }
 
-double steadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-}
-
-DesktopApps::DesktopApps(QStringList folders, std::function<double()> now)
+DesktopApps::DesktopApps(QStringList folders, const Clock* clock)
     : folders_(std::move(folders))
-    , now_(now ? std::move(now) : steadySeconds)
+    , clock_(clock ? *clock : systemClock_)
 {
 }
 
@@ -134,20 +128,31 @@ std::optional<DesktopApp> DesktopApps::find(const Index& index, const QString& a
     return std::nullopt;
 }
 
+void DesktopApps::load()
+{
+    std::lock_guard lock(mutex_);
+    if (!index_)
+        readNow();
+}
+
+void DesktopApps::readNow()
+{
+    index_ = std::make_unique<const Index>(read(folders_));
+    readAt_ = clock_.now();
+}
+
 std::optional<DesktopApp> DesktopApps::forWindow(const QString& applicationId, const QString& wmClassInstance,
                                                  const QString& wmClassName)
 {
     std::lock_guard lock(mutex_);
-    const auto readNow = [this] {
-        index_ = std::make_unique<const Index>(read(folders_));
-        readAt_ = now_();
-    };
     if (!index_)
         readNow();
     if (auto found = find(*index_, applicationId, wmClassInstance, wmClassName))
         return found;
     const bool named = !applicationId.isEmpty() || !wmClassInstance.isEmpty() || !wmClassName.isEmpty();
-    if (!named || now_() - readAt_ < rereadInterval)
+    // A clock set back counts as a minute gone.
+    const double since = clock_.now() - readAt_;
+    if (!named || (since >= 0 && since < rereadInterval))
         return std::nullopt;
     readNow();
     return find(*index_, applicationId, wmClassInstance, wmClassName);

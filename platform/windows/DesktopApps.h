@@ -1,8 +1,10 @@
 #pragma once
+#include "platform/Clock.h"
+#include "platform/SystemClock.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,11 +27,13 @@ class DesktopApps {
 public:
     static constexpr double rereadInterval = 60;
 
-    // `now`: seconds on a steady clock (the system's when not given).
-    explicit DesktopApps(QStringList folders = applicationFolders(), std::function<double()> now = {});
+    // `clock`: the system's when not given; it must outlive this.
+    explicit DesktopApps(QStringList folders = applicationFolders(), const Clock* clock = nullptr);
 
     std::optional<DesktopApp> forWindow(const QString& applicationId, const QString& wmClassInstance,
                                         const QString& wmClassName);
+    // Reads the entries now, so the first lookup finds them ready.
+    void load();
     static QStringList applicationFolders();
 
 private:
@@ -38,11 +42,14 @@ private:
         QHash<QString, DesktopApp> byWmClass;  // lower-cased StartupWMClass
     };
     static Index read(const QStringList& folders);
+    // Reads the entries into the index (the mutex held).
+    void readNow();
     static std::optional<DesktopApp> find(const Index& index, const QString& applicationId,
                                           const QString& wmClassInstance, const QString& wmClassName);
 
     const QStringList folders_;
-    const std::function<double()> now_;
+    SystemClock systemClock_;
+    const Clock& clock_;
     std::mutex mutex_;
     std::unique_ptr<const Index> index_;
     double readAt_ = 0;

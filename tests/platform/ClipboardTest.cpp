@@ -69,7 +69,6 @@ TEST(ClipboardTest, OwnWritesCountOnceAndForeignOwnersCountOnce)
     EXPECT_TRUE(clipboard.ownsContent());
 }
 
-
 // The X server's time now, from a property change on our own window.
 xcb_timestamp_t serverTime(xcb_connection_t* c, xcb_window_t window)
 {

@@ -1,3 +1,4 @@
+#include "platform/testing/ManualClock.h"
 #include "platform/windows/DesktopApps.h"
 
 #include <QFile>
@@ -19,17 +20,17 @@ void writeEntry(const QString& path, const QByteArray& lines)
 TEST(DesktopAppsTest, AProgramInstalledMeanwhileIsNamedWithinAMinute)
 {
     QTemporaryDir folder;
-    double now = 1000;
-    DesktopApps apps({folder.path()}, [&now] { return now; });
+    ManualClock clock(1000);
+    DesktopApps apps({folder.path()}, &clock);
     writeEntry(folder.path() + "/org.example.Old.desktop", "Name=Old Program\nStartupWMClass=oldprog\n");
     ASSERT_TRUE(apps.forWindow("", "oldprog", "Oldprog").has_value());
     EXPECT_EQ(apps.forWindow("", "oldprog", "Oldprog")->name, QStringLiteral("Old Program"));
 
     writeEntry(folder.path() + "/org.example.New.desktop", "Name=New Program\nStartupWMClass=newprog\n");
     EXPECT_FALSE(apps.forWindow("", "newprog", "Newprog").has_value());
-    now += DesktopApps::rereadInterval - 1;
+    clock.advance(DesktopApps::rereadInterval - 1);
     EXPECT_FALSE(apps.forWindow("", "newprog", "Newprog").has_value());
-    now += 1;
+    clock.advance(1);
     ASSERT_TRUE(apps.forWindow("", "newprog", "Newprog").has_value());
     EXPECT_EQ(apps.forWindow("", "newprog", "Newprog")->id, QStringLiteral("org.example.New"));
 }

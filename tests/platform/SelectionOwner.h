@@ -58,8 +58,8 @@ private:
 
     bool listed(xcb_connection_t* c, xcb_window_t root, xcb_atom_t clientList, xcb_window_t window)
     {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, clientList, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root, clientList, XCB_ATOM_WINDOW, 0, 4096), nullptr);
         bool found = false;
         if (reply) {
             const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
@@ -78,8 +78,8 @@ private:
         const xcb_window_t owner = xcb_generate_id(c);
         xcb_create_window(c, XCB_COPY_FROM_PARENT, program, screen->root, 0, 0, 60, 40, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, screen->root, -10, -10, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, screen->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, program, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(options_.wmClass.size()), options_.wmClass.constData());
         xcb_map_window(c, program);

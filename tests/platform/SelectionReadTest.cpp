@@ -9,9 +9,6 @@
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QTimer>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <atomic>
@@ -197,7 +194,6 @@ TEST(SelectionReadTest, AReadStopsAtItsSizeLimit)
     EXPECT_TRUE(snapshot.data.empty());
 }
 
-
 // A program that copies and quits at once, as xterm does when its shell ends: its copy is read the
 // moment it takes the clipboard, while it is still there, together with the window of the program
 // (not the clipboard's own window of the toolkit, and not whichever window comes to the front).
@@ -232,50 +228,6 @@ TEST(SelectionReadTest, ACopyIsReadTheMomentItIsMadeWithItsProgram)
     ASSERT_TRUE(change.source.has_value());
     EXPECT_EQ(change.source->id, owner.programWindow());
     EXPECT_EQ(change.source->wmClassName, QStringLiteral("QuickQuit"));
-}
-
-// A text field hears from Qt of every change of the clipboard's owner, and then asks the new owner
-// for its types on the main thread, waiting up to 5 s. Our clipboard keeps those signals from it: an
-// owner that never answers, or one that takes the clipboard a thousand times a second, holds up
-// nothing.
-TEST(SelectionReadTest, HostileOwnersNeverHoldUpTheMainThread)
-{
-    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-        GTEST_SKIP() << "needs an X display";
-    QtClipboard clipboard;
-    ASSERT_TRUE(waitUntil([&] { return clipboard.watching(); }));
-    QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nTextInput { text: \"search\" }", QUrl());
-    std::unique_ptr<QObject> field(component.create());
-    ASSERT_NE(field, nullptr) << component.errorString().toStdString();
-
-    struct Case {
-        const char* name;
-        testing::SelectionOwner::Options owner;
-    };
-    const Case cases[] = {
-        {"an owner that never answers", {.forms = {{"UTF8_STRING", "never sent"}}, .answers = false}},
-        {"an owner that takes the clipboard 1,000 times a second",
-         {.forms = {{"UTF8_STRING", "again and again"}}, .retakeEveryMs = 1}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const long before = clipboard.changeCount();
-        testing::SelectionOwner owner(c.owner);
-        // The longest the main thread went without turning its loop, over a second and a half.
-        QElapsedTimer since;
-        since.start();
-        qint64 last = 0;
-        qint64 longest = 0;
-        while (since.elapsed() < 1500) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            longest = std::max(longest, since.elapsed() - last);
-            last = since.elapsed();
-        }
-        EXPECT_LT(longest, 500);
-        EXPECT_GT(clipboard.changeCount(), before);
-    }
 }
 }
 }

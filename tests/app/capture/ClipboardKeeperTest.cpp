@@ -116,6 +116,19 @@ TEST_F(ClipboardKeeperTest, AnExitingProgramAskingToKeepItsCopyIsAnsweredByTheVe
     EXPECT_EQ(memoryClipboard.keepAnswer, std::optional<bool>(false));
 }
 
+// Another program took the clipboard a moment before the keeper's write: that write is not ours,
+// and nothing waits to pass the next change over as our own paste.
+TEST_F(ClipboardKeeperTest, AServingThatDidNotTakeTheClipboardIsNotOurs)
+{
+    copy({{"UTF8_STRING", "from the program that quit"}});
+    memoryClipboard.refuseWrites = true;
+    memoryClipboard.ownerExits();
+    EXPECT_FALSE(memoryClipboard.ownsContent());
+    EXPECT_EQ(store->pendingStoreWriteSkips, 0);
+    memoryClipboard.refuseWrites = false;
+    copy({{"UTF8_STRING", "from the next program"}});
+    EXPECT_EQ(texts(), (std::vector<std::string>{"from the next program", "from the program that quit"}));
+}
 
 // A program that quits right after copying (xterm does, as soon as its shell has ended): the copy
 // was read as it was made, and is served once the program has gone, also when the capture was
@@ -168,7 +181,8 @@ TEST_F(ClipboardKeeperTest, TheNewestClipCopiedAgainIsServedToo)
         memoryClipboard.ownerExits();
         EXPECT_TRUE(memoryClipboard.ownsContent());
         ASSERT_NE(memoryClipboard.mimeData(), nullptr);
-        EXPECT_TRUE(memoryClipboard.mimeData()->hasFormat(c.served)) << memoryClipboard.mimeData()->formats().join(", ").toStdString();
+        EXPECT_TRUE(memoryClipboard.mimeData()->hasFormat(c.served))
+            << memoryClipboard.mimeData()->formats().join(", ").toStdString();
     }
 }
 }

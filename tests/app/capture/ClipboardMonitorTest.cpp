@@ -380,15 +380,14 @@ TEST_F(ClipboardMonitorTest, AnOwnerThatDoesNotAnswerReadsAsEmptyAndIsLookedAtAg
     EXPECT_EQ(texts(), std::vector<std::string>{"slow owner"});
 }
 
-
 // Files copied in file managers, with the bytes each sends: CRLF or LF line ends, a list ended by a
 // NUL, a comment line; the file kept may be the list's last. Read with the log on and off.
 TEST_F(ClipboardMonitorTest, FilesCopiedInFileManagersAreKept)
 {
     struct Case {
         const char* name;
-        std::function<MemoryClipboard::Offer(const QByteArray& kept, const QByteArray& other, const QByteArray& keptPath,
-                                             const QByteArray& otherPath)>
+        std::function<MemoryClipboard::Offer(const QByteArray& kept, const QByteArray& other,
+                                             const QByteArray& keptPath, const QByteArray& otherPath)>
             offer;
     };
     const Case cases[] = {

@@ -141,17 +141,16 @@ TEST_F(CaptureTest, ADeletedClipIsNotCapturedAgainUntilAnotherCapture)
     EXPECT_EQ(texts(), (std::vector<std::string>{"B", "A"}));
 }
 
-// The watcher has a text's analysis made off the main thread, the text with it; the store goes by
-// that analysis.
-TEST_F(CaptureTest, AnAnalysisMadeElsewhereIsTheOneUsed)
+// The watcher has a text's analysis made off the main thread; it serves that text only.
+TEST_F(CaptureTest, AnAnalysisMadeElsewhereServesOnlyItsOwnText)
 {
     PreparedText made = PreparedText::prepare("plain words");
     made.finding = SensitiveDataDetector::Match{"token"};
-    store->addText(std::move(made), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    store->addText("plain words", std::nullopt, std::nullopt, std::nullopt, std::nullopt, &made);
     EXPECT_TRUE(store->items().empty());
     EXPECT_TRUE(hasLine(captureLines, "text looked sensitive (token) and blocking is on — not recorded"));
 
-    store->addText(PreparedText::prepare("other words"), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    store->addText("other words", std::nullopt, std::nullopt, std::nullopt, std::nullopt, &made);
     ASSERT_EQ(texts(), std::vector<std::string>{"other words"});
     EXPECT_FALSE(store->items()[0].isSensitive);
 }
