@@ -16,7 +16,8 @@ struct ClipboardSnapshot {
     long changeCount = 0;
     // The content is our own write.
     bool own = false;
-    // The change left the clipboard without an owner (a program cleared it): nothing will land.
+    // The clipboard has no owner (a program cleared it, or its owner quit before it answered):
+    // nothing will land.
     bool ownerless = false;
     QStringList types;
     std::map<QString, QByteArray> data;

@@ -328,17 +328,25 @@ struct X11SelectionThread::Connection {
         xcb_atom_t type = XCB_NONE;
     };
 
+    // Asks the owner for one form; its answer is waited for by convert().
+    void askFor(xcb_atom_t target)
+    {
+        xcb_delete_property(c, window, property);
+        xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+
     // One form of the content, incremental transfers included, within the time-outs and `budget`.
-    Transfer convert(xcb_atom_t target, double firstTimeout, qsizetype budget)
+    // `asked`: askFor(target) went out already.
+    Transfer convert(xcb_atom_t target, double firstTimeout, qsizetype budget, bool asked = false)
     {
         Transfer transfer;
         // The owner that would answer went, or another took its place: no answer is coming.
         const auto abandoned = [this, changes = ownerChanges, gone = ownersGone] {
             return ownerChanges != changes || ownersGone != gone;
         };
-        xcb_delete_property(c, window, property);
-        xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
-        xcb_flush(c);
+        if (!asked)
+            askFor(target);
         Owned<xcb_generic_event_t> event(waitFor(
             [this, target](const xcb_generic_event_t* e) {
                 if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
@@ -407,18 +415,33 @@ struct X11SelectionThread::Connection {
     }
 
     // The types, then the forms `next` names one by one; a change of owner meanwhile ends it.
-    void read(ClipboardSnapshot& snapshot, const NextForm& next)
+    // `text`: the UTF-8 text the owner gave already, when it did.
+    void read(ClipboardSnapshot& snapshot, const NextForm& next, std::optional<QByteArray> text = std::nullopt)
     {
         const std::uint64_t changes = ownerChanges;
         const Transfer offered = convert(targets, owner.limits_.targetsTimeout, 64 * 1024);
-        if (!offered.ok || offered.bytes.size() % 4 != 0)
+        const QString utf8 = QStringLiteral("UTF8_STRING");
+        if (!offered.ok || offered.bytes.size() % 4 != 0) {
+            // Its owner has gone: nothing more will land. What it gave before it went is the copy.
+            snapshot.ownerless = foreignOwner == 0 && ownerChanges == changes;
+            if (text && snapshot.ownerless) {
+                snapshot.types = {utf8};
+                snapshot.asked = {utf8};
+                snapshot.data[utf8] = std::move(*text);
+            }
             return;
+        }
         std::vector<xcb_atom_t> list(static_cast<std::size_t>(offered.bytes.size() / 4));
         std::memcpy(list.data(), offered.bytes.constData(), static_cast<std::size_t>(offered.bytes.size()));
         for (const QString& type : nameAll(list))
             if (!ClipboardTypes::isProtocolTarget(type))
                 snapshot.types << type;
         qsizetype budget = owner.limits_.maxBytes;
+        if (text && snapshot.types.contains(utf8)) {
+            budget -= text->size();
+            snapshot.asked << utf8;
+            snapshot.data[utf8] = std::move(*text);
+        }
         while (ownerChanges == changes) {
             const auto form = next(snapshot);
             if (!form || snapshot.asked.contains(*form) || !snapshot.types.contains(*form))
@@ -450,6 +473,20 @@ struct X11SelectionThread::Connection {
         return list;
     }
 
+    // The owner window, or the nearest window above it, that names its program (WM_CLASS): a
+    // program's window the window manager has not listed yet.
+    xcb_window_t classedAncestor(xcb_window_t from)
+    {
+        xcb_window_t at = from;
+        for (int depth = 0; depth < 8 && at != XCB_NONE && at != root; ++depth) {
+            if (!windowProperty(at, "WM_CLASS", "STRING").isEmpty())
+                return at;
+            Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr));
+            at = tree ? tree->parent : XCB_NONE;
+        }
+        return XCB_NONE;
+    }
+
     // What the window of the owner's program says: the window in front when it is one of that
     // program's (its windows share their client bits), else its last listed one; the window in
     // front for a program without windows of its own.
@@ -464,8 +501,10 @@ struct X11SelectionThread::Connection {
         if (program == XCB_NONE) {
             const auto listed = windows(root, "_NET_CLIENT_LIST");
             const auto last = std::find_if(listed.rbegin(), listed.rend(), sameClient);
-            program = last != listed.rend() ? *last : front;
+            program = last != listed.rend() ? *last : classedAncestor(ownerWindow);
         }
+        if (program == XCB_NONE)
+            program = front;
         if (program == XCB_NONE)
             return std::nullopt;
         return X11WindowDescription::read(program, [this, program](const char* name, const char* type) {
@@ -486,9 +525,13 @@ struct X11SelectionThread::Connection {
         if (change.owner == XCB_NONE) {
             snapshot.ownerless = true;
         } else {
-            // Its program may quit right after the copy: its window is read before its forms.
+            // Its program may quit right after the copy (xterm does as soon as its shell ends): the
+            // text is asked for first, its window is read while it answers, then the rest.
+            const xcb_atom_t utf8 = intern(QStringLiteral("UTF8_STRING"));
+            askFor(utf8);
             const auto source = sourceOf(change.owner);
-            read(snapshot, next);
+            Transfer text = convert(utf8, owner.limits_.targetsTimeout, owner.limits_.maxBytes, true);
+            read(snapshot, next, text.ok ? std::optional(std::move(text.bytes)) : std::nullopt);
             if (changeToRead)
                 return;
             if (source)

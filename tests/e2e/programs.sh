@@ -2,7 +2,7 @@
 # Copies from real programs that then quit, with the real morvel on a private X server, window
 # manager and session bus; each copy is stored, and the clipboard still gives it once its program
 # has gone:
-# - xterm copies a text (OSC 52) and quits at once, as its shell ends;
+# - xterm copies a text (OSC 52) and quits 50 to 250 ms later, as its shell ends;
 # - pcmanfm copies one file, then two files with the kept one last (its lists end with a NUL);
 # - mousepad copies a text and quits in the same keystrokes;
 # - a program copies a picture and quits, then copies the same picture again and quits;
@@ -21,6 +21,7 @@ fail() {
     echo "newest clips:"
     declare -F clips >/dev/null && clips | head -5 | cut -c1-200
     [[ -f $work/out.log ]] && cat "$work/out.log"
+    [[ -f $work/xterm.log ]] && tail -5 "$work/xterm.log"
     [[ -f ${log:-} ]] && tail -40 "$log"
     exit 1
 }
@@ -73,11 +74,14 @@ warm() {
 }
 wait_for 20 warm || fail "morvel captures nothing"
 
-# xterm copies and quits at once, as its shell ends.
+# xterm copies and quits as its shell ends, 50 to 250 ms later (a quick hand; an xterm that quits
+# before it answers the first request for its copy has given it to nobody; bench/app/copy.sh times
+# quicker ones).
 for i in 1 2 3 4 5; do
     text="xterm copy number $i"
     xterm -xrm 'XTerm*disallowedWindowOps: 20,21,SetXprop' \
-        -e sh -c "printf '\\033]52;c;%s\\007' '$(printf '%s' "$text" | base64 -w0)'" >/dev/null 2>&1
+        -e sh -c "printf '\\033]52;c;%s\\007' '$(printf '%s' "$text" | base64 -w0)'; sleep $(printf '0.%03d' $((i * 50)))" \
+        >>"$work/xterm.log" 2>&1
     wait_for 5 newest_has "\"$text\"" || fail "xterm's copy $i was not stored"
     [[ $(newest_source) == XTerm ]] || fail "xterm's copy $i is named after '$(newest_source)'"
     wait_for 5 clipboard_is "$text" || fail "xterm's copy $i is not on the clipboard after xterm quit"
@@ -121,14 +125,16 @@ wait_for 10 clipboard_is "words from mousepad" || fail "mousepad's copy is not o
 
 # The same picture twice, its program quitting each time.
 convert -size 40x30 xc:teal "$work/teal.png" || fail "no picture"
-pictures() { sqlite3 "$store" "select count(*) from ClipRecord where contentData like '%\"image\"%'"; }
+pictures() { clips | grep -c '^{"image"'; }
 for round in first second; do
     before=$(pictures)
     "$offer" --quit-after 300 image/png="$work/teal.png" >/dev/null 2>&1
     wait_for 10 clipboard_offers image/png || fail "the $round picture is not on the clipboard after its program quit"
+    one_more() { (($(pictures) == before + 1)); }
     if [[ $round == first ]]; then
-        (($(pictures) == before + 1)) || fail "the first picture was not stored"
+        wait_for 10 one_more || fail "the first picture was not stored"
     else
+        wait_for 10 newest_has '"image"' || fail "the same picture again is not the newest clip"
         (($(pictures) == before)) || fail "the same picture again became a new clip"
     fi
     xclip -selection clipboard -o -t image/png >"$work/served.png" 2>/dev/null
