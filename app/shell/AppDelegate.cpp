@@ -341,7 +341,11 @@ void AppDelegate::openStore()
     // launch's other steps, so this step of them waits for it.
     helperTips_->noteWhatsAlreadyUsed(store_->featuresInUse(), settings());
     // The secret rules take a few hundred milliseconds to compile: do it before the first copy, off this thread.
-    QThreadPool::globalInstance()->start([] { SensitiveDataDetector::prepare(); });
+    // A pattern the engine refuses is left out, and the log says which.
+    QThreadPool::globalInstance()->start([] {
+        for (const auto& refusal : SensitiveDataDetector::prepare())
+            SystemLog::write("Morvel: the secret rule pattern of " + refusal.where + " is left out: " + refusal.reason);
+    });
     startCapture();
     startBridge();
     startSync();
