@@ -182,6 +182,12 @@ TEST(HelperTipPolicyTest, DueOnCard)
     EXPECT_EQ(HelperTipPolicy::dueOnCard({"A", false, 5, 0, false}, p, true, now), HelperTip::jot);
     EXPECT_EQ(HelperTipPolicy::dueOnCard({"A", false, 5, 0, true}, p, true, now), std::nullopt);
     EXPECT_EQ(HelperTipPolicy::dueOnCard({"A", false, 0, 3, true}, p, true, now), HelperTip::allClips);
+    // A tip whose feature is not there yet gives way to the next one due.
+    EXPECT_EQ(HelperTipPolicy::dueOnCard({"A", false, 5, 3, false, {HelperTip::jot}}, p, true, now),
+              HelperTip::allClips);
+    EXPECT_EQ(
+        HelperTipPolicy::dueOnCard({"A", false, 5, 3, false, {HelperTip::jot, HelperTip::allClips}}, p, true, now),
+        std::nullopt);
     p.firstSeen = now - 7 * day + 1;
     EXPECT_EQ(HelperTipPolicy::dueOnCard(quiet, p, true, now), std::nullopt);
     p.firstSeen = now - 7 * day;
