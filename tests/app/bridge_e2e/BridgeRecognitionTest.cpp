@@ -51,12 +51,24 @@ TEST(BridgeRecognitionTest, TheTextOfAPictureIsAnswered)
         for (auto& payload : reader.append(std::string_view(buffer, std::size_t(n))).payloads)
             answer = std::move(payload);
     }
-    ::close(fd);
     ASSERT_TRUE(answer) << session.logs();
     const json reply = json::parse(*answer);
     EXPECT_EQ(reply["id"], "o");
     EXPECT_NE(reply.value("text", std::string()).find("Morvel keeps every copy"), std::string::npos) << *answer;
-    session.stopMorvel();
+
+    // Quitting while a picture is being read, and with connections open, takes no longer than usual.
+    ASSERT_TRUE(HostIO::writeAll(
+        fd, BridgeProtocol::frame(
+                json{{"id", "again"}, {"op", "ocr"}, {"image", Base64::encode(readFile(picture))}}.dump())));
+    std::vector<int> idle;
+    for (int i = 0; i < 50; ++i) {
+        idle.push_back(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        (void)::connect(idle.back(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    EXPECT_TRUE(session.stopMorvel()) << session.logs();
+    for (const int other : idle)
+        ::close(other);
+    ::close(fd);
 }
 
 }
