@@ -390,6 +390,10 @@ void AppDelegate::startBridge()
                             {},
                             {}};
     services.noteSeen = [this](const std::optional<std::string>& browser) { browserBridge_->noteSeen(browser); };
+    services.recognizeText = [this](const QImage& picture, std::function<void(std::optional<std::string>)> then) {
+        store_->textRecognizer().recognize(
+            picture, [then = std::move(then)](const TextRecognizer::Result& result) { then(result.text); });
+    };
     services.removeBackground = &BackgroundRemover::removeBackground;
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     bridgeServer_ = std::make_unique<BridgeServer>(std::move(services));
