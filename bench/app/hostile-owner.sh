@@ -24,7 +24,7 @@ started+=($app)
 log=$home/.local/share/Morvel/diagnostics.log
 for _ in $(seq 200); do grep -qs 'hotkeys registered' "$log" && break; sleep 0.1; done
 sleep 5  # the store loads and the popup view is built
-"$probe" show 1 Morvel 700 key:ctrl+super+v key:Escape >/dev/null
+"$probe" show 1 Morvel 700 key:ctrl+super+v key:Escape >/dev/null 2>&1 || echo "the first show took more than 10 s"
 
 printf 'owner %s' 0 >"$work/text"
 times=()
@@ -35,9 +35,10 @@ for round in $(seq "$rounds"); do
     sleep 0.3
     kill -STOP "$owner"
     sleep 0.2
-    ms=$("$probe" show 1 Morvel 700 key:ctrl+super+v key:Escape | awk '/first show/ {print $(NF - 1)}')
-    echo "round $round: ${ms:-?} ms"
-    times+=("${ms:-0}")
-    kill -KILL "$owner" 2>/dev/null || true
+    ms=$({ "$probe" show 1 Morvel 700 key:ctrl+super+v key:Escape 2>/dev/null || true; } | awk '/first show/ {print $(NF - 1)}')
+    # xprobe gives up after 10 s.
+    echo "round $round: ${ms:-no popup within 10 s,} ms"
+    times+=("${ms:-10000}")
+    { kill -KILL "$owner" && wait "$owner"; } 2>/dev/null || true
 done
 printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR] = $1} END { printf "median %s ms, worst %s ms\n", a[int(NR * 0.5 + 0.5)], a[NR] }'
