@@ -1,6 +1,8 @@
 #include "app/store/ClipboardStore.h"
 
 #include "app/store/PayloadFiles.h"
+#include "app/store/thumbnails/BoundedPicture.h"
+#include "app/store/thumbnails/PngEncoding.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/Scheduler.h"
 
@@ -43,12 +45,14 @@ bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, boo
         data->setText(QString::fromStdString(content.text()));
         break;
     case ClipContent::Kind::image: {
+        // A picture too large to decode still goes out as its PNG.
         const auto image = cachedImage(content.filename());
-        if (!image)
+        const auto png = pictureBytes(content.filename());
+        if (!png || (!image && fitsDecodeLimit(pictureSize(*png))))
             return false;
-        data->setImageData(*image);
-        if (const auto png = PayloadFiles::read(payloadPath(content.kind(), content.filename())))
-            data->setData(QStringLiteral("image/png"), *png);
+        if (image)
+            data->setImageData(*image);
+        data->setData(QStringLiteral("image/png"), *png);
         break;
     }
     case ClipContent::Kind::svg: {

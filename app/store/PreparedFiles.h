@@ -1,0 +1,60 @@
+#pragma once
+#include "core/store/ClipContent.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace morvel {
+
+// A copied file list made ready for the store, on any thread: the first SVG file's text, else the
+// first video, else the first document, copied in as a payload file (or found to be the same bytes
+// as one of the newest clips). Only regular files and folders count, links followed, and nothing
+// is opened that could block (RegularFile). The store then takes it on the main thread with no
+// more than its insert. The payload file belongs to the preparation until the store takes it: one
+// never taken is removed with it.
+class PreparedFiles {
+public:
+    // What the preparation needs of the store, gathered on the main thread.
+    struct Context {
+        QString videoFolder;
+        QString fileFolder;
+        // The payload files of the newest clips that are videos or documents: a copy with the same
+        // bytes as one of them is that clip.
+        std::vector<std::pair<ClipContent::Kind, QString>> recent;
+    };
+
+    static PreparedFiles prepare(const QStringList& paths, const Context& context);
+    // One file or folder copied in as a clip of this kind (video or file), whatever its name says.
+    static PreparedFiles copy(const QString& path, ClipContent::Kind kind, const Context& context);
+
+    PreparedFiles() = default;
+    PreparedFiles(PreparedFiles&& other) noexcept;
+    PreparedFiles& operator=(PreparedFiles&& other) noexcept;
+    PreparedFiles(const PreparedFiles&) = delete;
+    PreparedFiles& operator=(const PreparedFiles&) = delete;
+    ~PreparedFiles();
+
+    // The payload file's name, now the caller's; empty when none was written.
+    std::string takePayload();
+
+    std::optional<std::string> svgText;
+    // Video or file, when a copy was made or found among the newest clips.
+    std::optional<ClipContent::Kind> copied;
+    bool sameAsRecent = false;
+    std::string originalName;
+    // Copies that failed on the way, and why.
+    std::vector<std::pair<ClipContent::Kind, std::string>> failures;
+
+private:
+    bool copyIn(const QString& path, ClipContent::Kind kind, const Context& context);
+    void removePayload();
+
+    std::string payloadName_;
+    QString payloadPath_;
+};
+
+}
