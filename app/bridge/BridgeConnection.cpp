@@ -1,196 +1,146 @@
 #include "app/bridge/BridgeConnection.h"
 
 #include "app/bridge/BridgeHub.h"
-#include "app/bridge/BridgeRequests.h"
-#include "app/bridge/BridgeServer.h"
-#include "app/store/thumbnails/PngEncoding.h"
 
-#include <QCryptographicHash>
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <new>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace morvel {
 
-namespace {
-
-constexpr std::size_t readSize = 65536;
-
-std::array<unsigned char, 16> digest(const std::string& id)
+void BridgeReply::finish(nlohmann::json answer) const
 {
-    const QByteArray hash =
-        QCryptographicHash::hash(QByteArrayView(id.data(), qsizetype(id.size())), QCryptographicHash::Sha256);
-    std::array<unsigned char, 16> key{};
-    std::memcpy(key.data(), hash.constData(), key.size());
-    return key;
+    connection->answer(id, std::move(answer));
+    connection->settleAnswer(ticket);
 }
 
-}
-
-void BridgeConnection::start(int fd, const std::shared_ptr<BridgeHub>& hub)
-{
-    const auto connection = std::make_shared<BridgeConnection>(fd, hub);
-    hub->add(connection);
-    // The writing thread owns the descriptor from here on: it closes it after the last reply.
-    hub->threadStarted();
-    try {
-        std::thread([connection, hub] {
-            connection->replies_.run();
-            hub->threadEnded();
-        }).detach();
-    } catch (const std::system_error&) {
-        hub->threadEnded();
-        ::close(fd);
-        return;
-    }
-    hub->threadStarted();
-    try {
-        std::thread([connection, hub] {
-            connection->read();
-            hub->threadEnded();
-        }).detach();
-    } catch (const std::system_error&) {
-        hub->threadEnded();
-        connection->replies_.close();
-    }
-}
-
-BridgeConnection::BridgeConnection(int fd, std::shared_ptr<BridgeHub> hub) : fd_(fd), hub_(std::move(hub)), replies_(fd)
+BridgeConnection::BridgeConnection(int fd, std::int64_t peer, std::shared_ptr<BridgeHub> hub, double now)
+    : fd_(fd)
+    , peer_(peer)
+    , hub_(std::move(hub))
+    , replies_([hub = std::weak_ptr<BridgeHub>(hub_)] {
+        if (const auto live = hub.lock())
+            live->wakeLoop();
+    })
+    , lastActivity_(now)
+    , lastTaken_(now)
 {
 }
 
-void BridgeConnection::read()
+BridgeConnection::~BridgeConnection() { close(); }
+
+void BridgeConnection::close()
 {
-    try {
-        BridgeProtocol::FrameReader reader(BridgeProtocol::maxFrameBytes);
-        const auto buffer = std::make_unique<char[]>(readSize);
-        for (bool reading = true; reading;) {
-            const ssize_t n = ::read(fd_, buffer.get(), readSize);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            auto result = reader.append(std::string_view(buffer.get(), std::size_t(n)));
-            if (result.failure) {
-                fail(std::nullopt, BridgeErrorCode::tooLarge);
-                break;
-            }
-            for (auto& frame : result.payloads) {
-                // A peer that floods waits here, on its own connection.
-                if (!replies_.waitForRoom() || ++requests_ > maxRequests) {
-                    reading = false;
-                    break;
-                }
-                handle(std::move(frame));
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        // A frame too large for the memory left ends its own connection, nothing else.
-    }
     replies_.close();
+    ended_ = true;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
-void BridgeConnection::handle(std::string frame)
-{
-    auto parsed = BridgeProtocol::parse(frame);
-    // A picture's frame is large; the parsed request holds its own copy.
-    std::string().swap(frame);
-    if (const auto* refusal = std::get_if<BridgeRefusal>(&parsed)) {
-        fail(refusal->id, refusal->code);
-        return;
-    }
-    const auto& request = std::get<BridgeRequest>(parsed);
-    BridgePage page{request.string("browser"), request.string("browserBundleID"), request.string("pageUrl"),
-                    request.string("pageTitle")};
-    switch (request.op) {
-    case BridgeOp::hello:
-        hub_->toMain([browser = page.browser](BridgeServer& server) { server.requests().noteSeen(browser); });
-        answer(request.id, {{"app", "Morvel"}, {"features", BridgeProtocol::features()}, {"version", hub_->version}});
-        break;
-    case BridgeOp::ingest:
-        ingest(request, std::move(page));
-        break;
-    case BridgeOp::ocr:
-    case BridgeOp::removeBackground:
-        picture(request, std::move(page));
-        break;
-    case BridgeOp::share:
-        answer(request.id, {{"error", std::string(toString(BridgeErrorCode::unsupported))}});
-        break;
-    }
-}
+bool BridgeConnection::wantsToRead() const { return !ended_ && !readingEnded_ && frames_.empty() && !handling_; }
 
-void BridgeConnection::ingest(const BridgeRequest& request, BridgePage page)
+bool BridgeConnection::wantsToWrite() const { return !ended_ && writeBlocked_; }
+
+void BridgeConnection::readable(double now, char* buffer)
 {
-    const auto kindName = request.string("kind");
-    const auto kind = kindName ? bridgeIngestKindFromString(*kindName) : std::nullopt;
-    if (!kind) {
-        fail(request.id, BridgeErrorCode::badRequest);
-        return;
-    }
-    auto self = shared_from_this();
-    if (*kind != BridgeIngestKind::image) {
-        auto data = request.string("data");
-        if (!data || data->empty()) {
-            fail(request.id, BridgeErrorCode::badRequest);
+    // A few reads at a time, so that one peer that sends much does not hold up the others.
+    for (int reads = 0; reads < 16 && wantsToRead(); ++reads) {
+        const ssize_t n = ::read(fd_, buffer, readSize);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n <= 0) {
+            endReading();
             return;
         }
-        expectAnswer();
-        hub_->toMain([self, id = request.id, kind = *kind, data = std::move(*data), page](BridgeServer& server) {
-            server.requests().ingestText(self, id, kind, data, page);
-        });
-        return;
-    }
-    auto bytes = BridgeProtocol::decodePayload(request.string("data"));
-    if (const auto* code = std::get_if<BridgeErrorCode>(&bytes)) {
-        fail(request.id, *code);
-        return;
-    }
-    expectAnswer();
-    const auto& decoded = std::get<std::string>(bytes);
-    hub_->toMain([self, id = request.id, data = QByteArray(decoded.data(), qsizetype(decoded.size())),
-                  page](BridgeServer& server) { server.requests().ingestImage(self, id, data, page); });
-}
-
-void BridgeConnection::picture(const BridgeRequest& request, BridgePage page)
-{
-    auto bytes = BridgeProtocol::decodePayload(request.string("image"));
-    if (const auto* code = std::get_if<BridgeErrorCode>(&bytes)) {
-        fail(request.id, *code);
-        return;
-    }
-    const auto& decoded = std::get<std::string>(bytes);
-    QByteArray data(decoded.data(), qsizetype(decoded.size()));
-    std::string().swap(std::get<std::string>(bytes));
-    QImage image = decodePicture(data);
-    if (image.isNull()) {
-        fail(request.id, BridgeErrorCode::badRequest);
-        return;
-    }
-    expectAnswer();
-    hub_->toMain([self = shared_from_this(), id = request.id, op = request.op, data, image,
-                  page](BridgeServer& server) { server.requests().picture(self, id, op, data, image, page); });
-}
-
-void BridgeConnection::answer(const std::string& id, nlohmann::json fields)
-{
-    {
-        std::lock_guard lock(answeredLock_);
-        if (!answered_.insert(digest(id)).second)
+        lastActivity_ = now;
+        auto result = reader_.append(std::string_view(buffer, std::size_t(n)));
+        if (result.failure) {
+            replies_.answerUnnamed(BridgeProtocol::error(std::nullopt, BridgeErrorCode::tooLarge));
+            endReading();
             return;
+        }
+        for (auto& frame : result.payloads)
+            frames_.push_back(std::move(frame));
     }
-    replies_.reply(id, std::move(fields));
 }
 
-void BridgeConnection::fail(const std::optional<std::string>& id, BridgeErrorCode code)
+void BridgeConnection::dispatch()
 {
-    if (id)
-        answer(*id, {{"error", std::string(toString(code))}});
-    else
-        replies_.replyPayload(BridgeProtocol::error(std::nullopt, code));
+    if (handling_ || frames_.empty() || !replies_.hasRoom())
+        return;
+    std::string frame = std::move(frames_.front());
+    frames_.pop_front();
+    if (++requests_ > maxRequests) {
+        frames_.clear();
+        endReading();
+        return;
+    }
+    handling_ = true;
+    hub_->toFrameWorkers([self = shared_from_this(), frame = std::move(frame)]() mutable {
+        self->handle(std::move(frame));
+        self->hub_->toLoop([self] { self->handled(); });
+    });
+}
+
+void BridgeConnection::step(double now)
+{
+    if (ended_)
+        return;
+    replies_.expire(now);
+    dispatch();
+    if (!writeBlocked_ && replies_.hasOutput()) {
+        lastTaken_ = lastActivity_ = now;
+        switch (replies_.write(fd_)) {
+        case BridgeReplyQueue::Progress::written:
+            break;
+        case BridgeReplyQueue::Progress::blocked:
+            writeBlocked_ = true;
+            break;
+        case BridgeReplyQueue::Progress::failed:
+            ended_ = true;
+            return;
+        }
+    }
+    if (readingEnded_ && frames_.empty() && !handling_) {
+        // What is queued goes out; answers that come later are dropped.
+        replies_.close();
+        if (!replies_.hasOutput()) {
+            ended_ = true;
+            return;
+        }
+    }
+    if (const auto deadline = ownDeadline(); deadline && *deadline <= now)
+        ended_ = true;
+}
+
+std::optional<double> BridgeConnection::idleSince() const
+{
+    if (handling_ || !frames_.empty() || replies_.busy())
+        return std::nullopt;
+    return lastActivity_;
+}
+
+std::optional<double> BridgeConnection::ownDeadline() const
+{
+    // A peer that takes none of its replies, or stops in the middle of a frame, for as long as a
+    // request may take is gone; one with nothing going on is let go after a while.
+    if (writeBlocked_)
+        return lastTaken_ + BridgeProtocol::requestTimeout;
+    if (const auto idle = idleSince())
+        return *idle + (midFrame() ? BridgeProtocol::requestTimeout : idleTimeout);
+    return std::nullopt;
+}
+
+std::optional<double> BridgeConnection::nextDeadline() const
+{
+    const auto own = ownDeadline();
+    const auto watchdog = replies_.nextDeadline();
+    if (own && watchdog)
+        return std::min(*own, *watchdog);
+    return own ? own : watchdog;
 }
 
 }

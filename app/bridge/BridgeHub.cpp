@@ -1,15 +1,18 @@
 #include "app/bridge/BridgeHub.h"
 
-#include "app/bridge/BridgeConnection.h"
+#include "app/bridge/BridgeLoop.h"
 #include "app/bridge/BridgeServer.h"
 
 #include <QMetaObject>
-#include <QPointer>
-#include <algorithm>
 
 namespace morvel {
 
-BridgeHub::BridgeHub(BridgeServer& server, std::string version_) : version(std::move(version_)), server_(&server) {}
+BridgeHub::BridgeHub(BridgeServer& server, std::string version_, const Clock& clock_)
+    : version(std::move(version_))
+    , clock(clock_)
+    , server_(&server)
+{
+}
 
 void BridgeHub::toMain(std::function<void(BridgeServer&)> task)
 {
@@ -29,42 +32,31 @@ void BridgeHub::toWorkers(std::function<void()> task)
         server_->pictureWorkers().start(std::move(task));
 }
 
-void BridgeHub::add(const std::shared_ptr<BridgeConnection>& connection)
+void BridgeHub::toFrameWorkers(std::function<void()> task)
 {
     std::lock_guard lock(mutex_);
-    std::erase_if(connections_, [](const auto& c) { return c.expired(); });
-    connections_.push_back(connection);
+    if (server_)
+        server_->frameWorkers().start(std::move(task));
 }
 
-void BridgeHub::threadStarted()
+void BridgeHub::toLoop(std::function<void()> task)
 {
     std::lock_guard lock(mutex_);
-    ++threads_;
+    if (server_)
+        server_->loop().post(std::move(task));
 }
 
-void BridgeHub::threadEnded()
+void BridgeHub::wakeLoop()
 {
     std::lock_guard lock(mutex_);
-    --threads_;
-    threadsEnded_.notify_all();
+    if (server_)
+        server_->loop().wake();
 }
 
-void BridgeHub::detach(std::chrono::milliseconds wait)
+void BridgeHub::detach()
 {
-    std::vector<std::shared_ptr<BridgeConnection>> live;
-    {
-        std::lock_guard lock(mutex_);
-        server_ = nullptr;
-        for (const auto& c : connections_)
-            if (auto connection = c.lock())
-                live.push_back(std::move(connection));
-        connections_.clear();
-    }
-    for (const auto& connection : live)
-        connection->abort();
-    live.clear();
-    std::unique_lock lock(mutex_);
-    threadsEnded_.wait_for(lock, wait, [this] { return threads_ == 0; });
+    std::lock_guard lock(mutex_);
+    server_ = nullptr;
 }
 
 }

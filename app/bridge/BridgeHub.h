@@ -1,51 +1,45 @@
 #pragma once
-#include <QString>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace morvel {
 
-class BridgeConnection;
 class BridgeServer;
+class Clock;
 
-// What the connections' threads share with the server, and what outlives it: the way back to
-// the main thread, the picture workers, and the list of live connections. The server detaches
-// itself when it goes; from then on nothing reaches the main thread or the workers, and the
-// connections still running end on their own.
+// What the bridge's other threads (its loop, its frame and picture workers) share with the
+// server, and what outlives it: the ways to the main thread, to the workers and to the loop. The
+// server detaches itself when it goes; from then on nothing reaches it, and what is still running
+// ends on its own.
 class BridgeHub {
 public:
-    BridgeHub(BridgeServer& server, std::string version);
+    BridgeHub(BridgeServer& server, std::string version, const Clock& clock);
     BridgeHub(const BridgeHub&) = delete;
     BridgeHub& operator=(const BridgeHub&) = delete;
 
     // Announced in the hello reply.
     const std::string version;
+    // The application's time, read from any thread (the watchdogs and time limits run by it).
+    const Clock& clock;
 
-    // Any thread: runs the task on the main thread, in the order posted, unless the server has gone.
+    // Any thread; each does nothing once the server has gone.
+    // Runs the task on the main thread, in the order posted.
     void toMain(std::function<void(BridgeServer&)> task);
-    // Any thread: runs the task on the server's picture workers, unless the server has gone.
+    // Runs the task on the server's picture workers.
     void toWorkers(std::function<void()> task);
+    // Runs the task on the server's frame workers.
+    void toFrameWorkers(std::function<void()> task);
+    // Runs the task on the loop, which then moves every connection on.
+    void toLoop(std::function<void()> task);
+    void wakeLoop();
 
-    // The threads of the connections, counted so that the server can wait for them at its end.
-    void add(const std::shared_ptr<BridgeConnection>& connection);
-    void threadStarted();
-    void threadEnded();
-
-    // Main thread, by the server as it goes: cuts the ways back, ends every live connection and
-    // waits for their threads up to `wait`.
-    void detach(std::chrono::milliseconds wait);
+    // Main thread, by the server as it goes.
+    void detach();
 
 private:
     std::mutex mutex_;
-    std::condition_variable threadsEnded_;
     BridgeServer* server_;
-    std::vector<std::weak_ptr<BridgeConnection>> connections_;
-    int threads_ = 0;
 };
 
 }

@@ -2,126 +2,174 @@
 
 #include "core/bridge/BridgeProtocol.h"
 
+#include <QCryptographicHash>
 #include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 namespace morvel {
 
-BridgeReplyQueue::BridgeReplyQueue(int fd) : fd_(fd)
+namespace {
+
+std::array<unsigned char, 16> digest(const std::string& id)
 {
-    // A peer that takes no byte of a reply for as long as a request may take is gone.
-    timeval timeout{};
-    timeout.tv_sec = static_cast<time_t>(BridgeProtocol::requestTimeout);
-    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArrayView(id.data(), qsizetype(id.size())), QCryptographicHash::Sha256);
+    std::array<unsigned char, 16> key{};
+    std::memcpy(key.data(), hash.constData(), key.size());
+    return key;
 }
 
-void BridgeReplyQueue::run()
+nlohmann::json failed() { return {{"error", std::string(toString(BridgeErrorCode::failed))}}; }
+
+}
+
+BridgeReplyQueue::BridgeReplyQueue(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+void BridgeReplyQueue::answer(const std::string& id, nlohmann::json fields)
 {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return !jobs_.empty() || closing_; });
-            if (jobs_.empty()) {
-                ::close(fd_);
-                closed_ = true;
-                changed_.notify_all();
-                return;
-            }
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-            if (broken_)
-                continue;
-        }
-        write(job);
-        changed_.notify_all();
+    bool queued;
+    {
+        std::lock_guard lock(mutex_);
+        queued = queueAnswer(id, std::move(fields));
     }
+    if (queued)
+        changed_();
 }
 
-void BridgeReplyQueue::reply(std::string id, nlohmann::json fields)
+bool BridgeReplyQueue::queueAnswer(const std::string& id, nlohmann::json fields)
 {
-    std::lock_guard lock(mutex_);
-    if (closing_)
-        return;
-    jobs_.push_back({std::move(id), std::move(fields), {}});
-    changed_.notify_all();
+    if (closed_ || !answered_.insert(digest(id)).second)
+        return false;
+    jobs_.push_back({id, std::move(fields), {}});
+    return true;
 }
 
-void BridgeReplyQueue::replyPayload(std::string payload)
+void BridgeReplyQueue::answerUnnamed(std::string payload)
 {
-    std::lock_guard lock(mutex_);
-    if (closing_)
-        return;
-    jobs_.push_back({{}, std::nullopt, std::move(payload)});
-    changed_.notify_all();
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_)
+            return;
+        jobs_.push_back({{}, std::nullopt, std::move(payload)});
+    }
+    changed_();
+}
+
+BridgeReplyQueue::Ticket BridgeReplyQueue::expect(const std::string& id, double deadline)
+{
+    Ticket ticket;
+    {
+        std::lock_guard lock(mutex_);
+        ticket = nextTicket_++;
+        awaited_.emplace(ticket, Awaited{id, deadline});
+    }
+    changed_();
+    return ticket;
+}
+
+void BridgeReplyQueue::settle(Ticket ticket)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (awaited_.erase(ticket) == 0)
+            return;
+    }
+    changed_();
 }
 
 void BridgeReplyQueue::close()
 {
     std::lock_guard lock(mutex_);
-    closing_ = true;
-    changed_.notify_all();
+    closed_ = true;
 }
 
-void BridgeReplyQueue::abort()
+void BridgeReplyQueue::expire(double now)
 {
     std::lock_guard lock(mutex_);
-    broken_ = true;
-    if (!closed_)
-        ::shutdown(fd_, SHUT_RDWR);
-    changed_.notify_all();
-}
-
-void BridgeReplyQueue::expectReply()
-{
-    std::lock_guard lock(mutex_);
-    ++awaited_;
-}
-
-void BridgeReplyQueue::settleReply()
-{
-    std::lock_guard lock(mutex_);
-    if (awaited_ > 0)
-        --awaited_;
-    changed_.notify_all();
-}
-
-bool BridgeReplyQueue::waitForRoom()
-{
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return broken_ || (awaited_ < maxAwaited && jobs_.size() < maxQueued); });
-    return !broken_;
-}
-
-void BridgeReplyQueue::write(const Job& job)
-{
-    const std::string payload = job.fields ? BridgeProtocol::reply(job.id, *job.fields) : job.payload;
-    for (const std::string& message : BridgeProtocol::messages(payload, job.id, BridgeProtocol::maxReplyBytes)) {
-        if (!sendFrame(BridgeProtocol::frame(message))) {
-            abort();
-            return;
-        }
+    for (auto& [ticket, awaited] : awaited_) {
+        if (!awaited.deadline || *awaited.deadline > now)
+            continue;
+        // Answered; it still counts against the budget until its work ends.
+        awaited.deadline.reset();
+        queueAnswer(awaited.id, failed());
     }
 }
 
-bool BridgeReplyQueue::sendFrame(const std::string& frame)
+std::optional<double> BridgeReplyQueue::nextDeadline() const
 {
-    std::size_t sent = 0;
-    while (sent < frame.size()) {
-        // MSG_NOSIGNAL: a peer that has gone gives EPIPE, never SIGPIPE.
-        const ssize_t n = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
-        if (n >= 0) {
-            sent += std::size_t(n);
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            return false;
-        } else if (errno != EINTR) {
-            // The rest of this frame is abandoned; the next one is still tried.
+    std::lock_guard lock(mutex_);
+    std::optional<double> next;
+    for (const auto& [ticket, awaited] : awaited_)
+        if (awaited.deadline && (!next || *awaited.deadline < *next))
+            next = awaited.deadline;
+    return next;
+}
+
+bool BridgeReplyQueue::hasRoom() const
+{
+    std::lock_guard lock(mutex_);
+    return awaited_.size() < maxAwaited && jobs_.size() < maxQueued;
+}
+
+bool BridgeReplyQueue::busy() const
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!awaited_.empty())
             return true;
-        }
     }
+    return hasOutput();
+}
+
+bool BridgeReplyQueue::hasOutput() const
+{
+    if (sent_ < frame_.size() || !messages_.empty())
+        return true;
+    std::lock_guard lock(mutex_);
+    return !jobs_.empty();
+}
+
+bool BridgeReplyQueue::nextFrame()
+{
+    if (messages_.empty()) {
+        Job job;
+        {
+            std::lock_guard lock(mutex_);
+            if (jobs_.empty())
+                return false;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        // Serialised here, on the loop, whoever answered: a reply can be tens of megabytes.
+        const std::string payload = job.fields ? BridgeProtocol::reply(job.id, *job.fields) : job.payload;
+        for (std::string& message : BridgeProtocol::messages(payload, job.id, BridgeProtocol::maxReplyBytes))
+            messages_.push_back(std::move(message));
+    }
+    frame_ = BridgeProtocol::frame(messages_.front());
+    messages_.pop_front();
+    sent_ = 0;
     return true;
+}
+
+BridgeReplyQueue::Progress BridgeReplyQueue::write(int fd)
+{
+    for (;;) {
+        if (sent_ == frame_.size()) {
+            std::string().swap(frame_);
+            sent_ = 0;
+            if (!nextFrame())
+                return Progress::written;
+        }
+        // MSG_NOSIGNAL: a peer that has gone gives EPIPE, never SIGPIPE.
+        const ssize_t n = ::send(fd, frame_.data() + sent_, frame_.size() - sent_, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0)
+            sent_ += std::size_t(n);
+        else if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return Progress::blocked;
+        else if (errno != EINTR)
+            return Progress::failed;
+    }
 }
 
 }

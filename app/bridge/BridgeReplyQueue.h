@@ -1,53 +1,64 @@
 #pragma once
-#include <condition_variable>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace morvel {
 
-// The writing half of one bridge connection: replies go out on a thread of its own (run()), in
-// the order they were queued, and after the last of them the socket is closed. The close is the
-// last thing that happens to the descriptor: once it is queued nothing more is taken, so no
-// reply is ever written to a descriptor number that may by then belong to another file.
+// The answers of one bridge connection: which requests were answered (each at most once), which
+// are still being worked on and until when, and the replies not yet written. Answers come from
+// any thread; the connection's loop writes them without waiting, in the order they were queued.
+// Once closed it takes nothing more, so nothing is ever queued behind the end of a connection.
 //
-// It also keeps the connection's budget: the requests still being worked on and the replies not
-// yet written. A peer that floods, or stops taking its replies, waits on its own connection
-// (waitForRoom); one that takes no byte for a whole request time-out loses the connection.
+// It also keeps the connection's budget: a peer with too many requests being worked on, or too
+// many replies it has not taken, gets no more requests handled until there is room again.
 class BridgeReplyQueue {
 public:
-    // Requests still being worked on, and replies not yet written, before the reading waits.
+    using Ticket = std::uint64_t;
+
     static constexpr std::size_t maxAwaited = 16;
     static constexpr std::size_t maxQueued = 64;
 
-    // Takes the connected socket, which it closes.
-    explicit BridgeReplyQueue(int fd);
+    // `changed` is called, on the thread that made the change and outside the queue's lock, when
+    // something its loop waits for has happened: a reply queued, a request settled.
+    explicit BridgeReplyQueue(std::function<void()> changed);
     BridgeReplyQueue(const BridgeReplyQueue&) = delete;
     BridgeReplyQueue& operator=(const BridgeReplyQueue&) = delete;
 
-    // The writing thread's body: returns once the socket is closed.
-    void run();
-
-    // A reply to a request: serialised, cut into chunk messages when long, framed and written on
-    // the writing thread. Dropped once the close is queued.
-    void reply(std::string id, nlohmann::json fields);
-    // A reply already serialised (a refusal that names no request).
-    void replyPayload(std::string payload);
-    // Queues the close behind every reply queued before it.
+    // Any thread. A reply to a request, unless the request was answered before.
+    void answer(const std::string& id, nlohmann::json fields);
+    // A reply already serialised (a refusal that names no request): always queued.
+    void answerUnnamed(std::string payload);
+    // A request whose answer comes later: answered "failed" when still unanswered at `deadline`.
+    Ticket expect(const std::string& id, double deadline);
+    // Its end, answered or not.
+    void settle(Ticket ticket);
+    // Takes nothing more; what is queued is still written.
     void close();
-    // Ends the connection now: the socket is shut down (the peer sees the end, the reading sees
-    // end of file) and nothing more is written.
-    void abort();
 
-    // A request whose reply will come later, and its end (answered or not).
-    void expectReply();
-    void settleReply();
-    // Waits until the connection has room for one more request; false once it is broken.
-    bool waitForRoom();
+    // The loop's side.
+    // Answers "failed" to the requests whose time is up.
+    void expire(double now);
+    std::optional<double> nextDeadline() const;
+    // Room for one more request to be handled.
+    bool hasRoom() const;
+    // Requests being worked on, or replies not yet written.
+    bool busy() const;
+    bool hasOutput() const;
+
+    enum class Progress { written, blocked, failed };
+    // Writes what the socket takes without waiting: everything (written), until it takes no more
+    // (blocked), or until it fails (the peer has gone).
+    Progress write(int fd);
 
 private:
     struct Job {
@@ -55,18 +66,29 @@ private:
         std::optional<nlohmann::json> fields;
         std::string payload;
     };
-    void write(const Job& job);
-    // False when the peer took nothing for the whole send time-out.
-    bool sendFrame(const std::string& frame);
+    struct Awaited {
+        std::string id;
+        // None once the watchdog has answered.
+        std::optional<double> deadline;
+    };
+    // With the lock held; false when the answer is dropped.
+    bool queueAnswer(const std::string& id, nlohmann::json fields);
+    // The next frame to write, serialised from the queue; false when there is none.
+    bool nextFrame();
 
-    const int fd_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    const std::function<void()> changed_;
+    mutable std::mutex mutex_;
+    // Digests of the answered ids: an id can be as long as a frame allows.
+    std::set<std::array<unsigned char, 16>> answered_;
+    std::map<Ticket, Awaited> awaited_;
     std::deque<Job> jobs_;
-    std::size_t awaited_ = 0;
-    bool closing_ = false;
+    Ticket nextTicket_ = 1;
     bool closed_ = false;
-    bool broken_ = false;
+
+    // The loop's alone: the messages of the reply being written, and the frame going out.
+    std::deque<std::string> messages_;
+    std::string frame_;
+    std::size_t sent_ = 0;
 };
 
 }

@@ -31,29 +31,10 @@ void BridgeRequests::noteSeen(const std::optional<std::string>& browser)
         services_.noteSeen(browser);
 }
 
-BridgeRequests::Pending BridgeRequests::begin(const std::shared_ptr<BridgeConnection>& connection,
-                                              const std::string& id, const BridgePage& page)
+void BridgeRequests::ingestText(const BridgeReply& reply, BridgeIngestKind kind, const std::string& data,
+                                const BridgePage& page)
 {
-    // Answered "failed" when nothing else has answered in time; only while the connection lives.
-    const Scheduler::Token watchdog = services_.scheduler.schedule(
-        BridgeProtocol::requestTimeout, [weak = std::weak_ptr<BridgeConnection>(connection), id] {
-            if (const auto live = weak.lock())
-                live->answer(id, failed());
-        });
-    return {connection, id, page, watchdog};
-}
-
-void BridgeRequests::finish(const Pending& pending, nlohmann::json answer)
-{
-    services_.scheduler.cancel(pending.watchdog);
-    pending.connection->answer(pending.id, std::move(answer));
-    pending.connection->settleAnswer();
-}
-
-void BridgeRequests::ingestText(const std::shared_ptr<BridgeConnection>& connection, const std::string& id,
-                                BridgeIngestKind kind, const std::string& data, const BridgePage& page)
-{
-    const Pending pending = begin(connection, id, page);
+    const Pending pending{reply, page};
     noteSeen(page.browser);
     const bool text = kind == BridgeIngestKind::text;
     const auto clip = services_.store.ingestFromBrowser(
@@ -68,13 +49,12 @@ void BridgeRequests::ingestText(const std::shared_ptr<BridgeConnection>& connect
     nlohmann::json answer = {{"ok", true}};
     if (clip)
         answer["clipId"] = clip->toString();
-    finish(pending, std::move(answer));
+    pending.reply.finish(std::move(answer));
 }
 
-void BridgeRequests::ingestImage(const std::shared_ptr<BridgeConnection>& connection, const std::string& id,
-                                 const QByteArray& data, const BridgePage& page)
+void BridgeRequests::ingestImage(const BridgeReply& reply, const QByteArray& data, const BridgePage& page)
 {
-    const Pending pending = begin(connection, id, page);
+    const Pending pending{reply, page};
     hub_->toWorkers([hub = hub_, pending, data, context = services_.store.pictureContext()] {
         auto image = std::make_shared<PreparedPicture>(PreparedPicture::prepare(data, context));
         hub->toMain([pending, image](BridgeServer& server) { server.requests().finishImageIngest(pending, *image); });
@@ -90,10 +70,10 @@ void BridgeRequests::finishImageIngest(const Pending& pending, PreparedPicture& 
             .arg(browserName(browser), kept ? QStringLiteral("saved") : QStringLiteral("not kept"));
     });
     if (!clip) {
-        finish(pending, failed());
+        pending.reply.finish(failed());
         return;
     }
-    finish(pending, {{"ok", true}, {"clipId", clip->toString()}});
+    pending.reply.finish({{"ok", true}, {"clipId", clip->toString()}});
 }
 
 std::optional<Uuid> BridgeRequests::ingestPicture(const BridgePage& page, PreparedPicture& image)
@@ -101,10 +81,10 @@ std::optional<Uuid> BridgeRequests::ingestPicture(const BridgePage& page, Prepar
     return services_.store.ingestFromBrowser(image, page.pageURL, page.pageTitle, page.browser, page.browserBundleID);
 }
 
-void BridgeRequests::picture(const std::shared_ptr<BridgeConnection>& connection, const std::string& id, BridgeOp op,
-                             const QByteArray& data, const QImage& image, const BridgePage& page)
+void BridgeRequests::picture(const BridgeReply& reply, BridgeOp op, const QByteArray& data, const QImage& image,
+                             const BridgePage& page)
 {
-    const Pending pending = begin(connection, id, page);
+    const Pending pending{reply, page};
     heavyWork_.enqueue([hub = hub_, pending, op, data, image](std::function<void()> done) {
         hub->toMain([pending, op, data, image, done](BridgeServer& server) {
             server.requests().pictureJob(pending, op, data, image, done);
@@ -133,8 +113,8 @@ void BridgeRequests::pictureSaved(const Pending& pending, BridgeOp op, PreparedP
     if (op == BridgeOp::ocr) {
         auto completion = [hub, pending, done](std::optional<std::string> text) {
             done();
-            hub->toMain([pending, text = std::move(text)](BridgeServer& server) {
-                server.requests().finish(pending, {{"text", text.value_or(std::string())}});
+            hub->toMain([pending, text = std::move(text)](BridgeServer&) {
+                pending.reply.finish({{"text", text.value_or(std::string())}});
             });
         };
         if (services_.recognizeText)
@@ -157,22 +137,21 @@ void BridgeRequests::pictureSaved(const Pending& pending, BridgeOp op, PreparedP
 void BridgeRequests::cutOut(const Pending& pending, const std::optional<QImage>& cutout)
 {
     if (!cutout) {
-        finish(pending, failed());
+        pending.reply.finish(failed());
         return;
     }
     // Encoded, saved and written as base64 on a worker: a cut-out can be as large as the picture.
     hub_->toWorkers([hub = hub_, pending, cutout = *cutout, context = services_.store.pictureContext()] {
         const auto png = morvelPNGData(cutout);
         if (!png) {
-            hub->toMain([pending](BridgeServer& server) { server.requests().finish(pending, failed()); });
+            hub->toMain([pending](BridgeServer&) { pending.reply.finish(failed()); });
             return;
         }
         auto saved = std::make_shared<PreparedPicture>(PreparedPicture::prepare(*png, context));
         auto base64 = std::make_shared<std::string>(png->toBase64().toStdString());
         hub->toMain([pending, saved, base64](BridgeServer& server) {
-            auto& requests = server.requests();
-            requests.ingestPicture(pending.page, *saved);
-            requests.finish(pending, {{"image", std::move(*base64)}});
+            server.requests().ingestPicture(pending.page, *saved);
+            pending.reply.finish({{"image", std::move(*base64)}});
         });
     });
 }

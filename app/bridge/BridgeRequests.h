@@ -3,7 +3,6 @@
 #include "app/bridge/BridgeHeavyWork.h"
 #include "app/bridge/BridgeServices.h"
 #include "core/base/Uuid.h"
-#include "platform/Scheduler.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -16,8 +15,8 @@ namespace morvel {
 class BridgeHub;
 class PreparedPicture;
 
-// The main thread's share of the bridge's requests: the store, the picture jobs (one at a time),
-// the watchdog that answers "failed" when a request takes too long, and the log. Pictures are
+// The main thread's share of the bridge's requests: the store, the picture jobs (one at a time)
+// and the log. Pictures are
 // prepared for the store on the server's workers, so that no large picture is decoded, encoded
 // or written on this thread. Main thread only.
 class BridgeRequests {
@@ -25,24 +24,18 @@ public:
     BridgeRequests(BridgeServices& services, std::shared_ptr<BridgeHub> hub);
 
     void noteSeen(const std::optional<std::string>& browser);
-    void ingestText(const std::shared_ptr<BridgeConnection>& connection, const std::string& id, BridgeIngestKind kind,
-                    const std::string& data, const BridgePage& page);
-    void ingestImage(const std::shared_ptr<BridgeConnection>& connection, const std::string& id, const QByteArray& data,
-                     const BridgePage& page);
+    void ingestText(const BridgeReply& reply, BridgeIngestKind kind, const std::string& data, const BridgePage& page);
+    void ingestImage(const BridgeReply& reply, const QByteArray& data, const BridgePage& page);
     // Text recognition (ocr) or background removal (removeBackground) of a picture.
-    void picture(const std::shared_ptr<BridgeConnection>& connection, const std::string& id, BridgeOp op,
-                 const QByteArray& data, const QImage& image, const BridgePage& page);
+    void picture(const BridgeReply& reply, BridgeOp op, const QByteArray& data, const QImage& image,
+                 const BridgePage& page);
 
 private:
     // Everything a request carries along its steps.
     struct Pending {
-        std::shared_ptr<BridgeConnection> connection;
-        std::string id;
+        BridgeReply reply;
         BridgePage page;
-        Scheduler::Token watchdog = 0;
     };
-    Pending begin(const std::shared_ptr<BridgeConnection>& connection, const std::string& id, const BridgePage& page);
-    void finish(const Pending& pending, nlohmann::json answer);
     void finishImageIngest(const Pending& pending, PreparedPicture& image);
     void pictureJob(const Pending& pending, BridgeOp op, const QByteArray& data, const QImage& image,
                     std::function<void()> done);

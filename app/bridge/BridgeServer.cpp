@@ -2,6 +2,7 @@
 
 #include "app/bridge/BridgeConnection.h"
 #include "app/bridge/BridgeHub.h"
+#include "app/bridge/BridgeLoop.h"
 #include "app/store/ClipboardStore.h"
 
 #include <QDir>
@@ -9,12 +10,9 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace morvel {
@@ -22,19 +20,29 @@ namespace morvel {
 BridgeServer::BridgeServer(BridgeServices services, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
-    , hub_(std::make_shared<BridgeHub>(*this, services_.version.toStdString()))
+    , hub_(std::make_shared<BridgeHub>(*this, services_.version.toStdString(), services_.scheduler.clock()))
     , requests_(services_, hub_)
+    , loop_(std::make_unique<BridgeLoop>(hub_, [hub = std::weak_ptr<BridgeHub>(hub_)](double at) {
+        if (const auto live = hub.lock())
+            live->toMain([at](BridgeServer& server) { server.wakeLoopAt(at); });
+    }))
 {
-    // Preparing a picture holds it decoded: two at a time are plenty.
+    // Preparing a picture holds it decoded: two at a time are plenty; as many handle frames.
     pictureWorkers_.setMaxThreadCount(2);
+    frameWorkers_.setMaxThreadCount(2);
 }
 
 BridgeServer::~BridgeServer()
 {
     stop();
-    hub_->detach(std::chrono::seconds(2));
-    pictureWorkers_.clear();
-    pictureWorkers_.waitForDone();
+    services_.scheduler.cancel(loopWake_);
+    // Nothing reaches us from here on; the loop closes every connection.
+    hub_->detach();
+    loop_.reset();
+    for (QThreadPool* workers : {&frameWorkers_, &pictureWorkers_}) {
+        workers->clear();
+        workers->waitForDone();
+    }
 }
 
 void BridgeServer::start()
@@ -48,7 +56,7 @@ void BridgeServer::start()
     // A socket file left by an earlier run.
     ::unlink(path.c_str());
 
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return;
     sockaddr_un address{};
@@ -63,76 +71,40 @@ void BridgeServer::start()
         failed = errno;
     if (!failed && ::listen(fd, backlog) != 0)
         failed = errno;
-    const int wake = failed ? -1 : ::eventfd(0, EFD_CLOEXEC);
-    if (!failed && wake < 0)
-        failed = errno;
-    if (!failed) {
-        try {
-            acceptThread_ = std::thread([this, fd, wake] { acceptLoop(fd, wake); });
-        } catch (const std::system_error& error) {
-            failed = error.code().value();
-            ::close(wake);
-        }
-    }
+    if (!failed)
+        failed = loop_->listen(fd);
     if (failed) {
         log([failed] { return QStringLiteral("bridge: couldn't open the socket (errno %1)").arg(failed); });
         ::close(fd);
         return;
     }
-    listenFD_ = fd;
-    wakeFD_ = wake;
+    listening_ = true;
 }
 
 void BridgeServer::stop()
 {
-    if (acceptThread_.joinable()) {
-        const std::uint64_t one = 1;
-        while (::write(wakeFD_, &one, sizeof one) < 0 && errno == EINTR) {
-        }
-        acceptThread_.join();
-        ::close(listenFD_);
-        ::close(wakeFD_);
-        listenFD_ = wakeFD_ = -1;
+    if (listening_) {
+        loop_->unlisten();
+        listening_ = false;
     }
     if (services_.socketPath)
         ::unlink(services_.socketPath->c_str());
 }
 
-void BridgeServer::acceptLoop(int listenFD, int wakeFD)
+void BridgeServer::wakeLoopAt(double at)
 {
-    const auto hub = hub_;
-    const uid_t ourUser = ::getuid();
-    for (;;) {
-        pollfd fds[] = {{listenFD, POLLIN, 0}, {wakeFD, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (fds[1].revents != 0)
-            return;
-        if ((fds[0].revents & POLLIN) == 0)
-            continue;
-        const int fd = ::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                // Out of descriptors or memory: the peer waits in the backlog a moment rather than
-                // this thread spinning on it (or until the server stops).
-                pollfd wake{wakeFD, POLLIN, 0};
-                if (::poll(&wake, 1, 100) > 0)
-                    return;
-            }
-            continue;
-        }
-        // Only a peer of our own user; another is closed without a byte.
-        ucred peer{};
-        socklen_t length = sizeof peer;
-        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ourUser) {
-            ::close(fd);
-            continue;
-        }
-        BridgeConnection::start(fd, hub);
+    Scheduler& scheduler = services_.scheduler;
+    scheduler.cancel(loopWake_);
+    loopWake_ = 0;
+    const double delay = at - scheduler.clock().now();
+    if (delay <= 0) {
+        loop_->wake();
+        return;
     }
+    loopWake_ = scheduler.schedule(delay, [this] {
+        loopWake_ = 0;
+        loop_->wake();
+    });
 }
 
 void BridgeServer::log(const std::function<QString()>& message) const

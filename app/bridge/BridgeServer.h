@@ -1,21 +1,23 @@
 #pragma once
 #include "app/bridge/BridgeRequests.h"
 #include "app/bridge/BridgeServices.h"
+#include "platform/Scheduler.h"
 
 #include <QObject>
 #include <QThreadPool>
 #include <memory>
-#include <thread>
 
 namespace morvel {
 
 class BridgeHub;
+class BridgeLoop;
 
 // The application's end of the browser bridge: a Unix-domain socket in the data folder that only
-// a peer running as our own user may use. A thread accepts; each connection reads on a thread of
-// its own and writes through its own queue (BridgeConnection); the store and the picture jobs
-// run on the main thread (BridgeRequests), pictures are prepared on the server's own workers.
-// A peer that misbehaves costs its own connection only. start() and stop() on the main thread.
+// a peer running as our own user may use. One thread serves every connection (BridgeLoop), their
+// frames are handled on the server's frame workers (BridgeConnection), the store and the picture
+// jobs run on the main thread (BridgeRequests), and pictures are prepared on the server's picture
+// workers. A peer that misbehaves costs its own connection only. start() and stop() on the main
+// thread.
 class BridgeServer final : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +26,7 @@ public:
     static constexpr int backlog = 8;
 
     explicit BridgeServer(BridgeServices services, QObject* parent = nullptr);
-    // Stops listening, ends the connections still open and waits a moment for their threads.
+    // Stops listening and ends the connections still open.
     ~BridgeServer() override;
 
     // Listens, unless it already does. A socket that cannot be opened is logged; the server stays
@@ -32,25 +34,29 @@ public:
     void start();
     // Stops listening and removes the socket file; connections already accepted go on serving.
     void stop();
-    bool isListening() const { return acceptThread_.joinable(); }
+    bool isListening() const { return listening_; }
 
-    // For the connections' tasks on the main thread.
+    // For the connections' tasks.
     BridgeRequests& requests() { return requests_; }
     QThreadPool& pictureWorkers() { return pictureWorkers_; }
+    QThreadPool& frameWorkers() { return frameWorkers_; }
+    BridgeLoop& loop() { return *loop_; }
 
 private:
-    void acceptLoop(int listenFD, int wakeFD);
+    // Wakes the loop at a time of the scheduler's clock.
+    void wakeLoopAt(double at);
     void log(const std::function<QString()>& message) const;
 
     BridgeServices services_;
     std::shared_ptr<BridgeHub> hub_;
     BridgeRequests requests_;
-    // Our own workers, so that a queue of large pictures never holds up the global pool.
+    // Our own workers, so that a queue of large pictures never holds up the global pool; and
+    // those that handle the connections' frames, which a picture being prepared never holds up.
     QThreadPool pictureWorkers_;
-    std::thread acceptThread_;
-    int listenFD_ = -1;
-    // Written to wake the accepting thread when the server stops.
-    int wakeFD_ = -1;
+    QThreadPool frameWorkers_;
+    std::unique_ptr<BridgeLoop> loop_;
+    Scheduler::Token loopWake_ = 0;
+    bool listening_ = false;
 };
 
 }

@@ -52,8 +52,8 @@ void ClipboardKeeper::prepare(long changeCount)
     prepared->changeCount = changeCount;
     prepared->clipID = kept->clipID;
     prepared_ = prepared;
-    auto make = [prepared, clip = *item, folders = store.contentFolders()] {
-        prepared->content = ClipboardContent::make(clip, false, folders);
+    auto make = [prepared, clip = *item, folders = store.contentFolders(), picture = store.heldPicture(*item)] {
+        prepared->content = ClipboardContent::make(clip, false, folders, picture);
     };
     QPointer<ClipboardKeeper> self(this);
     auto ready = [self, prepared] {
@@ -125,7 +125,8 @@ bool ClipboardKeeper::serveKept(long changeCount, const char* why)
             content = &*prepared_->content;
     } else {
         for (const auto& item : store.items())
-            if (item.id == kept->clipID && (made = ClipboardContent::make(item, false, store.contentFolders())))
+            if (item.id == kept->clipID
+                && (made = ClipboardContent::make(item, false, store.contentFolders(), store.heldPicture(item))))
                 content = &*made;
     }
     if (!content || !store.writeOwnContent(content->mimeData()))

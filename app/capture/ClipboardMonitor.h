@@ -1,5 +1,6 @@
 #pragma once
 #include "app/capture/CaptureServices.h"
+#include "app/store/PreparedFiles.h"
 #include "app/store/PreparedPicture.h"
 #include "app/store/PreparedText.h"
 #include "core/base/Uuid.h"
@@ -96,15 +97,18 @@ private:
     // Whether handling the copy comes to its picture: one is offered, with no SVG, no file list
     // and no rich text with plain text.
     static bool comesToPicture(const ClipboardSnapshot& snapshot);
+    // Whether handling the copy comes to its file list: one is offered, with no SVG form or text.
+    static bool comesToFiles(const ClipboardSnapshot& snapshot);
     // Whether handling the copy comes to its plain text: one that is not blank or SVG, with no SVG,
     // no file list and no picture that wins over it.
     static bool comesToText(const ClipboardSnapshot& snapshot);
     using Handled = std::function<void(bool stored, std::optional<Uuid> kept)>;
-    // Handles the copy, at once, or once its picture or its text was prepared off this thread.
+    // Handles the copy, at once, or once its files, its picture or its text were prepared off this thread.
     void handleSoon(ClipboardSnapshot snapshot, const Source& source, Handled handled);
     // True when the store took the copy; `kept` is then the clip it kept, if any.
     bool handle(const ClipboardSnapshot& snapshot, const Source& source, CopiedPicture& picture,
-                const std::optional<PreparedText>& preparedText, std::optional<Uuid>& kept);
+                const std::optional<PreparedText>& preparedText, std::optional<PreparedFiles>& files,
+                std::optional<Uuid>& kept);
     void noteCaptured(long changeCount, const std::optional<Uuid>& kept);
     void noteSettled(long changeCount);
     void scheduleRecapture(long changeCount, int attempt, bool remote);
@@ -119,7 +123,7 @@ private:
 
     CaptureServices services_;
     bool running_ = false;
-    // Handling a copy whose picture or text is being prepared: later changes wait in the queue.
+    // Handling a copy whose files, picture or text are being prepared: later changes wait in the queue.
     bool busy_ = false;
     std::deque<ClipboardSnapshot> queue_;
     Scheduler::Token lookAgain_ = 0;

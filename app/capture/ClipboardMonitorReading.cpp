@@ -4,14 +4,10 @@
 #include "app/store/ClipboardStore.h"
 #include "app/store/thumbnails/DocumentThumbnailer.h"
 #include "app/store/thumbnails/SVGRenderer.h"
-#include "app/store/thumbnails/VideoThumbnailer.h"
 #include "core/base/UnicodeText.h"
 #include "core/capture/ConcealedPasteboard.h"
 #include "platform/clipboard/ClipboardTypes.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QMimeDatabase>
 #include <QPointer>
 #include <QUrl>
 #include <algorithm>
@@ -19,8 +15,6 @@
 namespace morvel {
 
 namespace {
-
-constexpr qint64 maxSvgFileBytes = 5'000'000;
 
 std::optional<QString> firstOffered(const QStringList& offered, const QStringList& candidates)
 {
@@ -121,37 +115,6 @@ QStringList fileURIs(const ClipboardSnapshot& snapshot)
     return uris;
 }
 
-QString extensionOf(const QString& path) { return QFileInfo(path).suffix().toLower(); }
-
-bool isVideo(const QString& path)
-{
-    if (VideoThumbnailer::extensions().contains(extensionOf(path).toStdString()))
-        return true;
-    const QString mime = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
-    return mime.startsWith(QStringLiteral("video/")) || mime.startsWith(QStringLiteral("audio/"));
-}
-
-bool isDocument(const QString& path)
-{
-    return DocumentThumbnailer::extensions().contains(extensionOf(path).toStdString());
-}
-
-// An SVG file's text: nothing when it is larger than the limit (told by its size before any
-// read), unreadable or not UTF-8.
-std::optional<std::string> svgFileText(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxSvgFileBytes)
-        return std::nullopt;
-    const QByteArray bytes = file.read(maxSvgFileBytes + 1);
-    if (bytes.size() > maxSvgFileBytes)
-        return std::nullopt;
-    std::string text = bytes.toStdString();
-    if (!UnicodeText::isValidUtf8(text))
-        return std::nullopt;
-    return text;
-}
-
 }
 
 QStringList ClipboardMonitor::filePaths(const ClipboardSnapshot& snapshot)
@@ -202,9 +165,7 @@ std::optional<QString> ClipboardMonitor::nextForm(const ClipboardSnapshot& sofar
         if (const auto list = ask(ClipboardTypes::copiedFiles()))
             return list;
     const QStringList paths = filePaths(sofar);
-    if (std::any_of(paths.begin(), paths.end(), [](const QString& path) {
-            return extensionOf(path) == QStringLiteral("svg") || isVideo(path) || isDocument(path);
-        }))
+    if (std::any_of(paths.begin(), paths.end(), PreparedFiles::keeps))
         return std::nullopt;
     if (!trimmed.empty()) {
         if (const auto rtf = ask(ClipboardTypes::rtf()))
@@ -258,6 +219,13 @@ bool ClipboardMonitor::comesToPicture(const ClipboardSnapshot& snapshot)
     return !(rich && !trimmed.empty()) && !SVGRenderer::looksLikeSVG(trimmed);
 }
 
+bool ClipboardMonitor::comesToFiles(const ClipboardSnapshot& snapshot)
+{
+    if (snapshot.first(ClipboardTypes::svg()) || filePaths(snapshot).isEmpty())
+        return false;
+    return !SVGRenderer::looksLikeSVG(trimmedPlain(snapshot));
+}
+
 bool ClipboardMonitor::comesToText(const ClipboardSnapshot& snapshot)
 {
     if (snapshot.first(ClipboardTypes::svg()) || !filePaths(snapshot).isEmpty() || comesToPicture(snapshot))
@@ -269,32 +237,43 @@ bool ClipboardMonitor::comesToText(const ClipboardSnapshot& snapshot)
 void ClipboardMonitor::handleSoon(ClipboardSnapshot snapshot, const Source& source, Handled handled)
 {
     // Decoding, converting, comparing and writing a large picture takes a good part of a second, and
-    // so does decoding a long text and telling what it is (its kind, a secret in it, its tag).
-    const bool toPicture = services_.offMainThread && comesToPicture(snapshot);
-    const bool toText = services_.offMainThread && !toPicture && comesToText(snapshot);
+    // so does decoding a long text and telling what it is (its kind, a secret in it, its tag); a
+    // copied file is read or copied in whole.
+    const bool toFiles = services_.offMainThread && comesToFiles(snapshot);
+    const bool toPicture = services_.offMainThread && !toFiles && comesToPicture(snapshot);
+    const bool toText = services_.offMainThread && !toFiles && !toPicture && comesToText(snapshot);
     auto copy = std::make_shared<ClipboardSnapshot>(std::move(snapshot));
     auto picture = std::make_shared<CopiedPicture>();
     auto text = std::make_shared<std::optional<PreparedText>>();
+    auto files = std::make_shared<std::optional<PreparedFiles>>();
     const long cc = copy->changeCount;
     QPointer<ClipboardMonitor> self(this);
-    auto finish = [self, cc, copy, source, picture, text, handled = std::move(handled)] {
+    auto finish = [self, cc, copy, source, picture, text, files, handled = std::move(handled)] {
         if (!self)
             return;
         self->busy_ = false;
         if (self->preparingFor_ == cc)
             self->preparingFor_.reset();
         std::optional<Uuid> kept;
-        const bool stored = self->handle(*copy, source, *picture, *text, kept);
+        const bool stored = self->handle(*copy, source, *picture, *text, *files, kept);
         handled(stored, kept);
         self->handleQueued();
     };
-    if (!toPicture && !toText) {
+    if (!toFiles && !toPicture && !toText) {
         finish();
         return;
     }
     // No other copy is handled, and the keeper serves nothing of this one, until it is handled.
     busy_ = true;
     preparingFor_ = cc;
+    if (toFiles) {
+        services_.offMainThread(
+            [paths = filePaths(*copy), files, context = services_.store.filesContext()] {
+                files->emplace(PreparedFiles::prepare(paths, context));
+            },
+            std::move(finish));
+        return;
+    }
     if (toPicture) {
         services_.offMainThread(
             [copy, picture, context = services_.store.pictureContext()] { preparePicture(*copy, context, *picture); },
@@ -306,7 +285,8 @@ void ClipboardMonitor::handleSoon(ClipboardSnapshot snapshot, const Source& sour
 }
 
 bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& source, CopiedPicture& picture,
-                              const std::optional<PreparedText>& preparedText, std::optional<Uuid>& kept)
+                              const std::optional<PreparedText>& preparedText, std::optional<PreparedFiles>& files,
+                              std::optional<Uuid>& kept)
 {
     ClipboardStore& store = services_.store;
     // What the store kept of the copy: the clip it made, moved to the top or found the same.
@@ -331,21 +311,13 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
         return took(true);
     }
 
-    const QStringList paths = filePaths(snapshot);
-    for (const auto& path : paths) {
-        if (extensionOf(path) != QStringLiteral("svg"))
-            continue;
-        if (const auto svgText = svgFileText(path)) {
-            store.addSvg(*svgText, name, bundleID);
+    // The files, read and copied here unless that was done off the main thread.
+    if (const QStringList paths = filePaths(snapshot); !paths.isEmpty()) {
+        if (!files)
+            files.emplace(PreparedFiles::prepare(paths, store.filesContext()));
+        if (store.addFiles(*files, name, bundleID))
             return took(true);
-        }
     }
-    for (const auto& path : paths)
-        if (isVideo(path) && store.addVideo(path, name, bundleID))
-            return took(true);
-    for (const auto& path : paths)
-        if (isDocument(path) && store.addFile(path, name, bundleID))
-            return took(true);
 
     // The rich forms, each kept as it came: RTF from a few programs, HTML from most.
     const auto asIs = [](const std::optional<QByteArray>& form) {

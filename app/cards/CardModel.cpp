@@ -42,6 +42,13 @@ void CardModel::componentComplete()
 void CardModel::setServices(CardServices* services)
 {
     services_ = services;
+    // A clip the disk has not taken says so, and shows its picture once it is written.
+    disconnect(unsavedChanges_);
+    if (services_)
+        unsavedChanges_ = connect(&services_->store(), &ClipboardStore::unsavedChanged, this, [this] {
+            rebuild();
+            emit timeChanged();
+        });
     rebuild();
     startLoading();
     emit stateChanged();
@@ -392,6 +399,8 @@ QString CardModel::relativeTime() const
     const ClipItem* clip = item();
     if (!clip || !services_)
         return {};
+    if (services_->store().unsavedClips().contains(clip->id))
+        return QStringLiteral("Not saved yet");
     const Instant now = services_->scheduler().clock().now();
     return QString::fromStdString(ClipSearch::relativeDescription(clip->timestamp, now, services_->calendar()));
 }

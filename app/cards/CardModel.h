@@ -201,6 +201,7 @@ private:
     void updateCoach();
 
     QPointer<CardServices> services_;
+    QMetaObject::Connection unsavedChanges_;
     ClipValue clip_;
     QPointer<Theme> theme_;
     int selectionIndex_ = 0;

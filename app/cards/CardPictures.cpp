@@ -1,5 +1,6 @@
 #include "app/cards/CardPictures.h"
 
+#include "app/store/thumbnails/BoundedPicture.h"
 #include "app/store/thumbnails/DocumentThumbnailer.h"
 #include "app/store/PayloadFiles.h"
 #include "app/store/thumbnails/SVGRenderer.h"
@@ -130,17 +131,13 @@ QFuture<std::optional<QImage>> CardPictures::load(const QString& id)
         return path.isEmpty() ? ready(std::nullopt) : thumbnails_.load(path);
     }
     if (kind == QLatin1String("full")) {
-        // The whole picture, for the zoomable viewer; decoded here, within the reader's allocation limit.
+        // The whole picture, for the zoomable viewer; decoded here, within the decoding limit.
         const QString path = PayloadFiles::path(folders_.images, name);
         return made(id, [path]() -> std::optional<QImage> {
             if (path.isEmpty())
                 return std::nullopt;
             QImageReader reader(path);
-            reader.setAutoTransform(true);
-            QImage image = reader.read();
-            if (image.isNull())
-                return std::nullopt;
-            return image;
+            return readBoundedPicture(reader);
         });
     }
     if (kind == QLatin1String("svg")) {

@@ -2,6 +2,7 @@
 #include "platform/DefaultsFile.h"
 #include "platform/Scheduler.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -73,14 +74,53 @@ bool numberIsTrue(const json& value)
     return value.get<long long>() != 0;
 }
 
-bool stringIsTrue(std::string text)
+std::string lowerTrimmed(std::string text)
 {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const auto first = text.find_first_not_of(" \t\n");
     const auto last = text.find_last_not_of(" \t\n");
-    const std::string trimmed = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+bool stringIsTrue(const std::string& text)
+{
+    const std::string trimmed = lowerTrimmed(text);
     return trimmed == "true" || trimmed == "yes" || leadingInteger(trimmed) != 0;
+}
+
+// A text that is one decimal number and nothing else (white space around it aside).
+bool isNumberText(const std::string& text)
+{
+    const std::string trimmed = lowerTrimmed(text);
+    if (trimmed.empty())
+        return false;
+    std::istringstream stream(trimmed);
+    stream.imbue(std::locale::classic());
+    double parsed = 0;
+    return stream >> parsed && stream.peek() == std::char_traits<char>::eof() && std::isfinite(parsed);
+}
+
+bool isBooleanText(const std::string& text)
+{
+    const std::string trimmed = lowerTrimmed(text);
+    return trimmed == "true" || trimmed == "false" || trimmed == "yes" || trimmed == "no" || isNumberText(trimmed);
+}
+
+// The path of a file the defaults file set aside: absolute, named "defaults.json.unreadable-<UTC time>".
+bool isKeptFilePath(const std::string& path)
+{
+    static const std::string name = "/defaults.json.unreadable-";
+    const auto at = path.rfind(name);
+    if (path.empty() || path.front() != '/' || at == std::string::npos)
+        return false;
+    const std::string stamp = path.substr(at + name.size());
+    if (stamp.size() != 16 || stamp[8] != 'T' || stamp[15] != 'Z')
+        return false;
+    for (std::size_t i = 0; i < 15; ++i)
+        if (i != 8 && !std::isdigit(static_cast<unsigned char>(stamp[i])))
+            return false;
+    return true;
 }
 
 }
@@ -98,7 +138,13 @@ AppDefaults::AppDefaults(DefaultsFile& file, Scheduler& scheduler)
     }
 }
 
-std::optional<std::string> AppDefaults::standingInFor() const { return string(standInKey); }
+std::optional<std::string> AppDefaults::standingInFor() const
+{
+    auto path = string(standInKey);
+    if (!path || !isKeptFilePath(*path))
+        return std::nullopt;
+    return path;
+}
 
 bool AppDefaults::endStandIn()
 {
@@ -229,6 +275,35 @@ std::optional<QByteArray> AppDefaults::data(const std::string& key) const
     if (!decoded)
         return std::nullopt;
     return *decoded;
+}
+
+bool AppDefaults::readable(const std::string& key, Reading reading) const
+{
+    const auto stored = find(key);
+    if (!stored)
+        return true;
+    switch (reading) {
+    case Reading::boolean:
+        return stored->is_boolean() || stored->is_number()
+               || (stored->is_string() && isBooleanText(stored->get<std::string>()));
+    case Reading::strictBoolean:
+        return strictBool(key).has_value();
+    case Reading::number:
+        return stored->is_number() || (stored->is_string() && isNumberText(stored->get<std::string>()));
+    case Reading::string:
+        return stored->is_string();
+    case Reading::stringList:
+        return stringList(key).has_value();
+    case Reading::stringDictionary: {
+        const auto dictionary = object(key);
+        return dictionary && std::all_of(dictionary->begin(), dictionary->end(), [](const json& value) {
+                   return value.is_string();
+               });
+    }
+    case Reading::data:
+        return data(key).has_value();
+    }
+    return false;
 }
 
 bool AppDefaults::set(const std::string& key, json value)

@@ -24,12 +24,26 @@ class Scheduler;
 //
 // Byte values are stored as {"$data": "<base64>"}; a null reads as absent.
 //
+// A stored value that no reader takes for what it should be (a list where a number belongs, a word
+// that is neither yes nor no) is unreadable: `readable` tells, so that it is not taken for a choice.
+//
 // When the file cannot be read, the defaults stand in for it: its values are not the user's, so
 // nothing may act on them for good (the history is not trimmed). That lasts, across launches,
 // until a setting is saved; the file's new place is kept under `standInKey` meanwhile.
 class AppDefaults {
 public:
     static constexpr const char* standInKey = "morvel.defaultsStandInFor";
+
+    // What a stored value should be.
+    enum class Reading {
+        boolean,           // a Boolean, a number, or a word: true, false, yes, no (any case), a number
+        strictBoolean,     // a Boolean, or the number 0 or 1
+        number,            // a number, or a text that is one number
+        string,            // a text
+        stringList,        // an array of texts
+        stringDictionary,  // an object whose every value is a text
+        data,              // a data value whose text decodes
+    };
 
     AppDefaults(DefaultsFile& file, Scheduler& scheduler);
     AppDefaults(const AppDefaults&) = delete;
@@ -52,6 +66,8 @@ public:
     std::optional<nlohmann::json> object(const std::string& key) const;
     // Only data values whose text decodes.
     std::optional<QByteArray> data(const std::string& key) const;
+    // Whether the stored value is what it should be; an absent one is.
+    bool readable(const std::string& key, Reading reading) const;
 
     // A non-finite number anywhere in the value is refused (false) and nothing is written.
     bool set(const std::string& key, nlohmann::json value);
@@ -61,7 +77,9 @@ public:
     // Writes pending changes now.
     void flush();
 
-    // Where the unreadable file is kept, while the defaults stand in for it.
+    // Where the unreadable file is kept, while the defaults stand in for it. Only a path of the form
+    // the defaults file gives a kept file ("/.../defaults.json.unreadable-<UTC time>") counts: any
+    // other value would keep the defaults standing in for nothing.
     std::optional<std::string> standingInFor() const;
     // Whether this launch found the file unreadable (and so began standing in).
     bool foundUnreadable() const { return foundUnreadable_; }

@@ -87,6 +87,7 @@ ClipboardPopupView::ClipboardPopupView(PopupServices services, bool isPasteBoard
 
     lastTaggedID_ = store.lastTaggedID();
     reminderCount_ = reminderCount();
+    behindStore_ = hiddenPopup();
     refilter(true);
     refreshPills();
     scheduleClockTick();
@@ -108,6 +109,12 @@ Instant ClipboardPopupView::now() const { return services_.scheduler.clock().now
 Calendar ClipboardPopupView::calendar() const { return services_.calendar ? services_.calendar() : Calendar::utc(); }
 
 bool ClipboardPopupView::popupVisible() const { return services_.popupVisible && services_.popupVisible(); }
+
+bool ClipboardPopupView::hiddenPopup() const
+{
+    // The board shows on its own, whatever the popup does.
+    return !isPasteBoard_ && services_.popupVisible && !services_.popupVisible();
+}
 
 bool ClipboardPopupView::reduceMotion() const { return services_.reduceMotion && services_.reduceMotion(); }
 
@@ -186,6 +193,7 @@ void ClipboardPopupView::disappeared()
 
 void ClipboardPopupView::popupWillShow()
 {
+    popupShowing();
     if (services_.refreshPasteAccess)
         services_.refreshPasteAccess();
     if (!isPasteBoard_)
@@ -200,6 +208,12 @@ void ClipboardPopupView::popupWillShow()
     notchAppSuggestion_ = NotchApps::suggestion(services_.settings.notchPlacement().get(),
                                                 services_.settings.notchHoverEnabled().get(), running, offered);
     emit bannersChanged();
+}
+
+void ClipboardPopupView::popupShowing()
+{
+    if (behindStore_)
+        followStore();
 }
 
 void ClipboardPopupView::popupWillHide()
@@ -262,6 +276,24 @@ void ClipboardPopupView::scheduleClockTick()
 void ClipboardPopupView::storeItemsChanged()
 {
     services_.searchIndex.itemsChanged();
+    if (hiddenPopup())
+        fallBehindStore();
+    else
+        followStore();
+}
+
+void ClipboardPopupView::fallBehindStore()
+{
+    if (behindStore_)
+        return;
+    behindStore_ = true;
+    filterJobs_.cancel();
+    showRows({}, ClipListModel::plan(filteredModel_.keys(), {}), filteredModel_.version());
+}
+
+void ClipboardPopupView::followStore()
+{
+    behindStore_ = false;
     storeChanged_ = true;
     refilter(true);
     refreshPills();
@@ -467,6 +499,8 @@ void ClipboardPopupView::setTagToast(std::optional<TagToast> toast)
 
 void ClipboardPopupView::refilter(bool storeChanged)
 {
+    if (behindStore_)
+        return;
     // Whatever was on its way is older than this.
     filterJobs_.cancel();
     const ClipList& items = services_.store.items();

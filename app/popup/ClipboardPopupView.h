@@ -154,6 +154,9 @@ public:
     Q_INVOKABLE void cameOnScreen();
     Q_INVOKABLE void disappeared();
     void popupWillShow();
+    // The popup is about to show, or has just shown (a skin preview shows it without popupWillShow):
+    // the strip follows the store again.
+    void popupShowing();
     void popupWillHide();
     void popupSessionExpired();
     void pasteAccessChanged() { emit bannersChanged(); }
@@ -398,6 +401,12 @@ signals:
 private:
     // Reactions of the body.
     void storeItemsChanged();
+    // The strip, the pills and the counts follow the store's list.
+    void followStore();
+    // A hidden popup does no work for the store's changes: it lets go of its rows, which point into
+    // the store's list, and follows the store again when it shows.
+    bool hiddenPopup() const;
+    void fallBehindStore();
     void lastTaggedIDChanged();
     // The strip follows the state. A search runs off the main thread, but not after a change of
     // the store (`storeChanged`): the rows must point into the store's new list before anything
@@ -486,6 +495,7 @@ private:
     int transitionMs_ = 0;
     int reminderCount_ = 0;
     bool storeChanged_ = true;
+    bool behindStore_ = false;
     bool escapeEnabled_ = false;
     std::optional<Uuid> lastTaggedID_;
     Scheduler::Token clock_ = 0;

@@ -303,6 +303,12 @@ QQuickItem* Popup::makeContent(QQmlEngine& engine, QQuickItem* parent, double to
     item_ = item;
     // The first time the panel shows the view: it starts from its defaults.
     view_->cameOnScreen();
+    // A skin preview shows the panel without popupWillShow.
+    if (QQuickWindow* panel = item ? item->window() : nullptr)
+        connect(panel, &QWindow::visibleChanged, view_.get(), [view = view_.get()](bool visible) {
+            if (visible)
+                view->popupShowing();
+        });
     return item;
 }
 

@@ -119,7 +119,9 @@ AppDelegate::AppDelegate(QObject* parent)
                                                       QCoreApplication::applicationFilePath()))
 {
     signals_ = std::make_unique<UnixSignalRelay>();
-    signals_->onQuit([](int) { QCoreApplication::quit(); });
+    // The end of a session is no question: exit() ends every event loop, an alert's or a menu's too,
+    // where quit() would ask the windows first and an alert that cannot be closed would refuse.
+    signals_->onQuit([](int) { QCoreApplication::exit(0); });
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -228,6 +230,7 @@ void AppDelegate::startPopup()
     services.engine = [this]() -> QQmlEngine& { return engine(); };
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.menu.quit = [this] { quit(); };
+    services.historyOpen = [this] { return store_ != nullptr; };
     services.appWindows = windowsBuilt;
     services.checkClipboardNow = [this] {
         if (capture_)
@@ -267,8 +270,16 @@ void AppDelegate::startPopup()
     };
     statusBar_ = std::make_unique<StatusBarController>(std::move(services));
     statusBar_->setup();
-    quitConfirmation_ = std::make_unique<QuitConfirmation>(QuitConfirmation::Services{
-        .scheduler = *scheduler_, .statusBar = *statusBar_, .terminate = [] { QCoreApplication::quit(); }});
+    quitConfirmation_ = std::make_unique<QuitConfirmation>(
+        QuitConfirmation::Services{.scheduler = *scheduler_,
+                                   .statusBar = *statusBar_,
+                                   .terminate = [] { QCoreApplication::quit(); },
+                                   .unsaved = [this]() -> QuitConfirmation::Unsaved {
+                                       if (!store_ || store_->saveUnsavedNow().empty())
+                                           return {};
+                                       return {static_cast<int>(store_->unsavedClips().size()),
+                                               QString::fromStdString(store_->saveFailure().value_or(std::string()))};
+                                   }});
 }
 
 MoveServices AppDelegate::moveServices()
@@ -293,10 +304,27 @@ void AppDelegate::quit()
         QCoreApplication::quit();
 }
 
-// Settings that are defaults standing in for an unreadable file: the log says so at every launch
-// until a setting is saved; the launch that found the file also tells the user where it is kept.
+// Settings that are defaults standing in for an unreadable file or value: the log says so at every
+// launch until a setting is saved; the launch that found the file also tells the user where it is
+// kept, and the user is told once of each setting whose stored value cannot be read.
 void AppDelegate::reportDefaultsStandingIn()
 {
+    const auto names = [](const std::vector<std::string>& list) {
+        QStringList joined;
+        for (const std::string& name : list)
+            joined << QString::fromStdString(name);
+        return joined.join(QStringLiteral(", "));
+    };
+    if (const auto& unreadable = settings().unreadableSettings(); !unreadable.empty())
+        SystemLog::write(
+            ("Morvel: stored settings that cannot be read, their defaults standing in: " + names(unreadable)
+             + (settings().historyLimitIsUsers() ? QString() : "; the history is not trimmed until a setting is saved"))
+                .toStdString());
+    if (const auto toTell = settings().unreadableSettingsToTell(); !toTell.empty())
+        toasts_->show(
+            (toTell.size() == 1 ? QStringLiteral("Setting unreadable: %1") : QStringLiteral("Settings unreadable: %1"))
+                .arg(names(toTell)),
+            QStringLiteral("\u26A0\uFE0F"));
     const auto keptAt = defaults_->standingInFor();
     if (!keptAt)
         return;
@@ -367,6 +395,7 @@ StoreServices AppDelegate::storeServices()
                            .temporaryRoot = qEnvironmentVariable("XDG_RUNTIME_DIR")};
     services.historyUnlimited = [this] { return settings().historyUnlimited().get(); };
     services.historyLimit = [this] { return settings().historyLimit().get(); };
+    services.historyLimitIsUsers = [this] { return settings().historyLimitIsUsers(); };
     services.blockSensitiveClips = [this] { return settings().blockSensitiveClips().get(); };
     services.linkPreviewsEnabled = [this] { return settings().linkPreviewsEnabled().get(); };
     services.desktopSearchEnabled = [this] { return settings().spotlightIndexingEnabled().get(); };
@@ -390,6 +419,10 @@ void AppDelegate::startBridge()
                             {},
                             {}};
     services.noteSeen = [this](const std::optional<std::string>& browser) { browserBridge_->noteSeen(browser); };
+    services.recognizeText = [this](const QImage& picture, std::function<void(std::optional<std::string>)> then) {
+        store_->textRecognizer().recognize(
+            picture, [then = std::move(then)](const TextRecognizer::Result& result) { then(result.text); });
+    };
     services.removeBackground = &BackgroundRemover::removeBackground;
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     bridgeServer_ = std::make_unique<BridgeServer>(std::move(services));

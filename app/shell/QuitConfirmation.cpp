@@ -32,6 +32,27 @@ void QuitConfirmation::confirmAndQuit()
 // Runs directly, not above the panels: none is open by now.
 void QuitConfirmation::ask()
 {
+    if (const Unsaved unsaved = s_.unsaved ? s_.unsaved() : Unsaved{}; unsaved.clips > 0) {
+        AlertDialog alert;
+        alert.setWarningStyle(true);
+        if (unsaved.clips == 1) {
+            alert.setMessageText(QStringLiteral("Quit and lose a clip?"));
+            alert.setInformativeText(QStringLiteral("A clip couldn\u2019t be saved (%1). Morvel tries again while it "
+                                                    "runs; if you quit now, it\u2019s lost.")
+                                         .arg(unsaved.reason));
+        } else {
+            alert.setMessageText(QStringLiteral("Quit and lose %1 clips?").arg(unsaved.clips));
+            alert.setInformativeText(QStringLiteral("%1 clips couldn\u2019t be saved (%2). Morvel tries again while "
+                                                    "it runs; if you quit now, they\u2019re lost.")
+                                         .arg(unsaved.clips)
+                                         .arg(unsaved.reason));
+        }
+        alert.addButton(QStringLiteral("Cancel"));
+        alert.addButton(QStringLiteral("Quit Anyway"), true);
+        if (alert.exec() == AlertDialog::firstButton + 1)
+            s_.terminate();
+        return;
+    }
     AlertDialog alert;
     alert.setMessageText(QStringLiteral("Are you sure you want to quit Morvel?"));
     alert.setInformativeText(QStringLiteral("Anything you copy won't be saved until you open Morvel again."));

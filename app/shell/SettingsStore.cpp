@@ -4,6 +4,7 @@
 #include "platform/LoginItem.h"
 #include "platform/SystemLog.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace morvel {
@@ -122,6 +123,50 @@ bool strictElseTrue(const AppDefaults& defaults, const char* name)
     return defaults.strictBool(key(name)).value_or(true);
 }
 
+// What each stored setting should be; launchAtLogin is never read from its key.
+using Reading = AppDefaults::Reading;
+constexpr std::pair<const char*, Reading> kReadings[] = {
+    {"historyLimit", Reading::number},
+    {"historyUnlimited", Reading::boolean},
+    {"syncEnabled", Reading::boolean},
+    {"syncScope", Reading::string},
+    {"syncSensitive", Reading::boolean},
+    {"browserExtension", Reading::strictBoolean},
+    {"excludedApps", Reading::stringList},
+    {"aiIntelligenceEnabled", Reading::boolean},
+    {"customTaggingEnabled", Reading::boolean},
+    {"linkPreviewsEnabled", Reading::boolean},
+    {"spotlightIndexing", Reading::boolean},
+    {"blockSensitiveClips", Reading::boolean},
+    {"captureEnabled", Reading::boolean},
+    {"skin", Reading::string},
+    {"cuttingBoardMat", Reading::data},
+    {"hotkeys", Reading::data},
+    {"notchHoverEnabled", Reading::boolean},
+    {"notchHoverWidth", Reading::number},
+    {"notchHoverHeight", Reading::number},
+    {"notchHoverDelay", Reading::number},
+    {"notchPlacement", Reading::string},
+    {"hoverScreens", Reading::string},
+    {"hoverScreenIDs", Reading::stringList},
+    {"knownScreens", Reading::stringDictionary},
+    {"knownNotchScreens", Reading::stringList},
+    {"notchAppsOffered", Reading::stringList},
+    {"reminderCards", Reading::strictBoolean},
+    {"tipsEnabled", Reading::strictBoolean},
+    {"autoCloseOnPointerLeave", Reading::boolean},
+    {"autoCloseDelay", Reading::number},
+    {"jotEnabled", Reading::boolean},
+    {"jotCategories", Reading::stringList},
+    {"jotCorner", Reading::string},
+    {"jotCustomX", Reading::number},
+    {"jotCustomY", Reading::number},
+    {"jotHoldSeconds", Reading::number},
+    {"pasteSpeedMultiplier", Reading::number},
+};
+
+bool isHistorySetting(std::string_view name) { return name == "historyLimit" || name == "historyUnlimited"; }
+
 json stringArray(const SettingsStore::StringSet& set)
 {
     json array = json::array();
@@ -175,14 +220,58 @@ SettingsStore::SettingsStore(AppDefaults& defaults, LoginItem& loginItem, Settin
     , pasteSpeedMultiplier_(readPasteSpeed(defaults))
     , launchAtLogin_(loginItem.isEnabled())
 {
+    for (const auto& [name, reading] : kReadings) {
+        if (defaults.readable(key(name), reading))
+            continue;
+        unreadable_.push_back(name);
+        historyUnreadable_ = historyUnreadable_ || isHistorySetting(name);
+    }
 }
 
-// Saving a setting the user chose ends defaults standing in for an unreadable file, and trimming
-// goes ahead; what the program keeps track of itself (screens and offers seen) does not.
+std::vector<std::string> SettingsStore::unreadableSettingsToTell()
+{
+    const std::vector<std::string> told = defaults_.stringList(unreadableToldKey).value_or(std::vector<std::string>{});
+    std::vector<std::string> toTell;
+    for (const std::string& name : unreadable_)
+        if (std::find(told.begin(), told.end(), name) == told.end())
+            toTell.push_back(name);
+    // A setting that reads again is forgotten, so that a new unreadable value is told again.
+    if (!toTell.empty() || told.size() != unreadable_.size()) {
+        if (unreadable_.empty())
+            defaults_.remove(unreadableToldKey);
+        else
+            defaults_.set(unreadableToldKey, unreadable_);
+    }
+    return toTell;
+}
+
+bool SettingsStore::historyLimitIsUsers() const { return !historyUnreadable_ && !defaults_.standingInFor(); }
+
+bool SettingsStore::adoptHistorySettings()
+{
+    if (!historyUnreadable_)
+        return false;
+    historyUnreadable_ = false;
+    for (const std::string& name : unreadable_) {
+        if (name == "historyLimit")
+            defaults_.set(key("historyLimit"), historyLimit_.get());
+        else if (name == "historyUnlimited")
+            defaults_.set(key("historyUnlimited"), historyUnlimited_.get());
+    }
+    return true;
+}
+
+// Saving a setting the user chose ends defaults standing in for an unreadable file or stored history
+// setting, and trimming goes ahead; what the program keeps track of itself (screens and offers
+// seen) does not.
 bool SettingsStore::endsStandIn(const char* name)
 {
     static const std::set<std::string_view> bookkeeping = {"knownScreens", "knownNotchScreens", "notchAppsOffered"};
-    return !bookkeeping.contains(name) && defaults_.endStandIn();
+    if (bookkeeping.contains(name))
+        return false;
+    const bool fileStoodIn = defaults_.endStandIn();
+    const bool valuesStoodIn = adoptHistorySettings();
+    return fileStoodIn || valuesStoodIn;
 }
 
 void SettingsStore::save(const char* name, json value)

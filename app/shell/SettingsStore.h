@@ -16,6 +16,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace morvel {
 
@@ -37,9 +39,20 @@ public:
     using StringSet = std::set<QString>;
     using ScreenNames = std::map<QString, QString>;
 
+    static constexpr const char* unreadableToldKey = "morvel.unreadableSettingsTold";
+
     SettingsStore(AppDefaults& defaults, LoginItem& loginItem, SettingsHooks hooks = {});
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // The settings whose stored value could not be read at start (their defaults stand in), by
+    // name ("historyLimit").
+    const std::vector<std::string>& unreadableSettings() const { return unreadable_; }
+    // Those of them the user has not been told of; from now on they count as told, across launches.
+    std::vector<std::string> unreadableSettingsToTell();
+    // Whether the history limit and its switch are the user's, so that trimming may delete clips:
+    // not while defaults stand in for an unreadable file or stored value, until a setting is saved.
+    bool historyLimitIsUsers() const;
 
     const Published<long long>& historyLimit() const { return historyLimit_; }
     const Published<bool>& historyUnlimited() const { return historyUnlimited_; }
@@ -121,6 +134,8 @@ public:
 
 private:
     bool endsStandIn(const char* name);
+    // Writes the values shown for unreadable history settings: the user saved a setting with them in sight.
+    bool adoptHistorySettings();
     void save(const char* name, nlohmann::json value);
     void saveData(const char* name, const QByteArray& bytes);
     void setBool(Published<bool>& property, const char* key, bool value);
@@ -130,6 +145,8 @@ private:
     AppDefaults& defaults_;
     LoginItem& loginItem_;
     SettingsHooks hooks_;
+    std::vector<std::string> unreadable_;
+    bool historyUnreadable_ = false;
 
     Published<long long> historyLimit_;
     Published<bool> historyUnlimited_;

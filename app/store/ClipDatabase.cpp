@@ -283,6 +283,22 @@ bool ClipDatabase::update(const std::string& id, Changes changes)
 
 void ClipDatabase::remove(const std::string& id) { pending_.emplace_back(Delete{id}); }
 
+std::set<std::string> ClipDatabase::changedRecords() const
+{
+    std::set<std::string> ids;
+    for (const auto& operation : pending_) {
+        if (const auto* upsert = std::get_if<Upsert>(&operation))
+            ids.insert(upsert->record.id);
+        else if (const auto* update = std::get_if<Update>(&operation))
+            ids.insert(update->id);
+        else if (const auto* removal = std::get_if<Delete>(&operation))
+            ids.erase(removal->id);
+        else
+            ids.clear();
+    }
+    return ids;
+}
+
 void ClipDatabase::removeAll() { pending_.emplace_back(DeleteAll{}); }
 
 bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Value& value)

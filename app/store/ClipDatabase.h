@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -85,6 +86,8 @@ public:
     // Whether a record with the id is stored or queued (an undecodable row counts).
     bool contains(const std::string& id);
     bool hasChanges() const { return !pending_.empty(); }
+    // The records that queued changes write or change (a later delete ends their changes).
+    std::set<std::string> changedRecords() const;
     // Writes the queued changes; on failure returns the error and keeps them queued.
     std::optional<std::string> save();
 

@@ -1,11 +1,12 @@
 #include "app/store/ClipboardContent.h"
 
 #include "app/store/PayloadFiles.h"
+#include "app/store/thumbnails/BoundedPicture.h"
+#include "app/store/thumbnails/PngEncoding.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeData>
 
 namespace morvel {
@@ -45,7 +46,7 @@ private:
 }
 
 std::optional<ClipboardContent> ClipboardContent::make(const ClipItem& item, bool plainOnly, const Folders& folders,
-                                                       std::optional<QImage> decoded)
+                                                       Picture picture)
 {
     ClipboardContent made;
     const ClipContent& content = item.content;
@@ -66,18 +67,19 @@ std::optional<ClipboardContent> ClipboardContent::make(const ClipItem& item, boo
         made.text_ = content;
         break;
     case ClipContent::Kind::image: {
-        const QString path = PayloadFiles::path(folders.images, content.filename());
-        if (!decoded) {
-            QImageReader reader(path);
-            reader.setAutoTransform(true);
-            if (QImage image = reader.read(); !image.isNull())
-                decoded = std::move(image);
-        }
-        if (!decoded)
+        if (!picture.png)
+            picture.png = PayloadFiles::read(PayloadFiles::path(folders.images, content.filename()));
+        if (!picture.png)
             return std::nullopt;
-        made.image_ = std::move(decoded);
-        if (const auto png = PayloadFiles::read(path))
-            made.forms_.emplace_back(QStringLiteral("image/png"), *png);
+        // Pixels only for a picture that fits the decode limit (told by its header).
+        if (!picture.decoded && fitsDecodeLimit(pictureSize(*picture.png))) {
+            QImage image = decodePicture(*picture.png);
+            if (image.isNull())
+                return std::nullopt;
+            picture.decoded = std::move(image);
+        }
+        made.image_ = std::move(picture.decoded);
+        made.forms_.emplace_back(QStringLiteral("image/png"), *picture.png);
         break;
     }
     case ClipContent::Kind::svg: {

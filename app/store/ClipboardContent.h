@@ -29,9 +29,17 @@ public:
         QString temporaryRoot;
     };
 
-    // Nothing when the clip's payload cannot be read. `decoded`: its picture, when at hand.
+    // A picture clip's PNG and pixels, when the caller has them at hand (a PNG still waiting for the
+    // disk, a picture decoded already); what is missing is read from its payload file.
+    struct Picture {
+        std::optional<QByteArray> png;
+        std::optional<QImage> decoded;
+    };
+
+    // Nothing when the clip's payload cannot be read. A picture too large to decode goes out as its
+    // PNG alone.
     static std::optional<ClipboardContent> make(const ClipItem& item, bool plainOnly, const Folders& folders,
-                                                std::optional<QImage> decoded = std::nullopt);
+                                                Picture picture = {});
     // A new QMimeData with the content, for Qt's clipboard to own (main thread).
     QMimeData* mimeData() const;
 

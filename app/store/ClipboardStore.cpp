@@ -1,7 +1,9 @@
 #include "app/store/ClipboardStore.h"
 
 #include "app/defaults/AppDefaults.h"
+#include "app/store/thumbnails/BoundedPicture.h"
 #include "app/store/thumbnails/DocumentThumbnailer.h"
+#include "app/store/thumbnails/PngEncoding.h"
 #include "app/store/PayloadFiles.h"
 #include "app/store/StoreOpenError.h"
 #include "app/store/thumbnails/VideoThumbnailer.h"
@@ -23,6 +25,8 @@ namespace morvel {
 namespace {
 constexpr qsizetype kPictureCacheBytes = 256LL * 1024 * 1024;
 constexpr qsizetype kThumbnailCacheBytes = 64LL * 1024 * 1024;
+// How long what could not be saved waits before it is tried again.
+constexpr double kSaveRetrySeconds = 5.0;
 
 qsizetype cost(const QImage& image) { return std::max<qsizetype>(1, image.sizeInBytes()); }
 }
@@ -30,14 +34,15 @@ qsizetype cost(const QImage& image) { return std::max<qsizetype>(1, image.sizeIn
 ClipboardStore::ClipboardStore(StoreServices services, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
+    , openedAt_(QDateTime::currentDateTimeUtc())
 {
     imageCache_.setMaxCost(kPictureCacheBytes);
     svgImageCache_.setMaxCost(kThumbnailCacheBytes);
     videoThumbCache_.setMaxCost(kThumbnailCacheBytes);
     docThumbCache_.setMaxCost(kThumbnailCacheBytes);
-    // Full-desktop screenshots of several screens are larger than Qt's default limit.
-    if (QImageReader::allocationLimit() < 1024)
-        QImageReader::setAllocationLimit(1024);
+    // Full-desktop screenshots of several screens are larger than Qt's default limit; a picture that
+    // would unpack into more than the store's limit is no picture to decode anywhere.
+    QImageReader::setAllocationLimit(static_cast<int>(maxDecodedPictureBytes / (1024 * 1024)));
 
     const QString path = dataFolder() + QStringLiteral("/morvel.store");
     std::string error;
@@ -59,6 +64,7 @@ ClipboardStore::ClipboardStore(StoreServices services, QObject* parent)
     loadFromStore();
     importLegacyPelloryStoreIfNeeded();
     removeTemporaryPasteFolders();
+    removeLeftoverPayloads();
 }
 
 std::optional<QString> ClipboardStore::setStoreFileAside(const QString& supportRoot, QString* error)
@@ -86,7 +92,12 @@ std::optional<QString> ClipboardStore::setStoreFileAside(const QString& supportR
 
 ClipboardStore::~ClipboardStore()
 {
-    flush();
+    const bool lost = !saveUnsavedNow().empty();
+    services_.scheduler.cancel(retry_);
+    if (lost)
+        systemLog(QStringLiteral("Morvel: %1 clip(s) could not be saved and are lost — %2")
+                      .arg(unsaved_.size())
+                      .arg(QString::fromStdString(saveFailure_.value_or(std::string()))));
     removeTemporaryPasteFolders();
 }
 
@@ -156,6 +167,7 @@ void ClipboardStore::loadFromStore()
     if (!read)
         throw StoreOpenError(dataFolder() + QStringLiteral("/morvel.store"), QString::fromStdString(error));
     reindexTexts();
+    undecodableRecords_ = undecodable;
     if (undecodable > 0)
         systemLog(QStringLiteral("Morvel: %1 record(s) could not be decoded (kept in store, omitted from view)")
                       .arg(undecodable));
@@ -173,18 +185,29 @@ void ClipboardStore::save()
 
 void ClipboardStore::saveDirectly() { noteSave(database_->save()); }
 
-// Failing saves keep their changes queued for the next save (a full disk frees up, a lock goes).
-// A streak of them is logged and told once, and so is its end.
+// Failing saves keep their changes queued, and pictures the disk refused wait in memory; both are
+// tried again every few seconds (a full disk frees up, a lock goes). A streak of failures is logged
+// and told once, and so is its end.
 void ClipboardStore::noteSave(const std::optional<std::string>& error)
 {
     if (error) {
+        saveFailure_ = error;
         if (failedSaves_++ == 0) {
             systemLog(QStringLiteral("Morvel: context.save() failed — %1").arg(QString::fromStdString(*error)));
             toast(QStringLiteral("Clips can\u2019t be saved: %1").arg(QString::fromStdString(*error)),
                   QStringLiteral("\u26A0\uFE0F"));
         }
+    }
+    updateUnsaved();
+    if (error || !unwrittenPictures_.empty()) {
+        if (!retry_)
+            retry_ = services_.scheduler.schedule(kSaveRetrySeconds, [this] {
+                retry_ = 0;
+                retryUnsaved();
+            });
         return;
     }
+    saveFailure_.reset();
     if (failedSaves_ == 0)
         return;
     systemLog(QStringLiteral("Morvel: context.save() works again, after %1 failed").arg(failedSaves_));
@@ -192,7 +215,55 @@ void ClipboardStore::noteSave(const std::optional<std::string>& error)
     failedSaves_ = 0;
 }
 
+void ClipboardStore::retryUnsaved()
+{
+    for (auto it = unwrittenPictures_.begin(); it != unwrittenPictures_.end();) {
+        if (const auto error = writePicture(it->first, it->second)) {
+            noteSave(error);
+            return;
+        }
+        imageCache_.remove(QString::fromStdString(it->first));
+        it = unwrittenPictures_.erase(it);
+    }
+    if (database_->hasChanges())
+        save();
+    else
+        noteSave(std::nullopt);
+}
+
+const std::set<Uuid>& ClipboardStore::saveUnsavedNow()
+{
+    services_.scheduler.cancel(retry_);
+    retry_ = 0;
+    retryUnsaved();
+    return unsaved_;
+}
+
+void ClipboardStore::updateUnsaved()
+{
+    std::set<Uuid> unsaved;
+    if (database_->hasChanges() || !unwrittenPictures_.empty()) {
+        const std::set<std::string> records = database_->changedRecords();
+        for (const auto& item : items_)
+            if (records.contains(item.id.toString())
+                || (item.content.kind() == ClipContent::Kind::image
+                    && unwrittenPictures_.contains(item.content.filename())))
+                unsaved.insert(item.id);
+    }
+    if (unsaved == unsaved_)
+        return;
+    unsaved_ = std::move(unsaved);
+    emit unsavedChanged();
+}
+
 void ClipboardStore::flush() { save(); }
+
+std::optional<QByteArray> ClipboardStore::pictureBytes(const std::string& filename) const
+{
+    if (const auto waiting = unwrittenPictures_.find(filename); waiting != unwrittenPictures_.end())
+        return waiting->second;
+    return PayloadFiles::read(payloadPath(ClipContent::Kind::image, filename));
+}
 
 void ClipboardStore::publishItems() { emit itemsChanged(); }
 
@@ -221,9 +292,13 @@ std::optional<QImage> ClipboardStore::cachedImage(const std::string& filename)
     const QString key = QString::fromStdString(filename);
     if (const QImage* cached = imageCache_.object(key))
         return *cached;
-    QImageReader reader(payloadPath(ClipContent::Kind::image, filename));
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QImage image;
+    if (const auto waiting = unwrittenPictures_.find(filename); waiting != unwrittenPictures_.end()) {
+        image = decodePicture(waiting->second);
+    } else {
+        QImageReader reader(payloadPath(ClipContent::Kind::image, filename));
+        image = readBoundedPicture(reader).value_or(QImage());
+    }
     if (image.isNull()) {
         imageCache_.remove(key);
         return std::nullopt;

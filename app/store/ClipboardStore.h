@@ -5,6 +5,7 @@
 #include "app/store/ClipItem.h"
 #include "app/store/DesktopSearchIndexer.h"
 #include "app/store/PinboardMeta.h"
+#include "app/store/PreparedFiles.h"
 #include "app/store/PreparedPicture.h"
 #include "app/store/PreparedText.h"
 #include "app/store/StoreServices.h"
@@ -19,10 +20,12 @@
 
 #include <QByteArray>
 #include <QCache>
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,6 +84,13 @@ public:
 
     // Saves when there are unsaved changes.
     void flush();
+    // The clips whose record or picture is not on disk yet (a full disk): kept in memory, saved
+    // again every few seconds until the disk takes them. Lost if Morvel ends first.
+    const std::set<Uuid>& unsavedClips() const { return unsaved_; }
+    // Why the last save failed, while clips are unsaved.
+    const std::optional<std::string>& saveFailure() const { return saveFailure_; }
+    // Tries to save what is unsaved now; the clips still unsaved after.
+    const std::set<Uuid>& saveUnsavedNow();
 
     // Pictures and size texts for the views.
     std::optional<QImage> cachedImage(const std::string& filename);
@@ -110,10 +120,16 @@ public:
     PreparedPicture::Context pictureContext() const;
     bool addImage(PreparedPicture& picture, const std::optional<std::string>& sourceApp,
                   const std::optional<std::string>& sourceBundleID);
+    // A file or folder copied in as a clip, here and now; false when there is nothing to keep.
     bool addVideo(const QString& path, const std::optional<std::string>& sourceApp,
                   const std::optional<std::string>& sourceBundleID);
     bool addFile(const QString& path, const std::optional<std::string>& sourceApp,
                  const std::optional<std::string>& sourceBundleID);
+    // The same for a copied file list prepared off the main thread with the context taken here just
+    // before: an SVG file's text, or a copied video or document. False when it held nothing to keep.
+    PreparedFiles::Context filesContext() const;
+    bool addFiles(PreparedFiles& files, const std::optional<std::string>& sourceApp,
+                  const std::optional<std::string>& sourceBundleID);
     // The clip the last capture insert kept: the clip it made, the one the copy moved to the top,
     // or the one the copy is the same as; nothing when it kept none (refused, blocked).
     const std::optional<Uuid>& capturedClip() const { return capturedClip_; }
@@ -165,6 +181,8 @@ public:
     bool writeToPasteboard(const ClipItem& item, bool plainOnly, bool movesToFront);
     // Where the clips' payloads are, for making their clipboard content on another thread.
     ClipboardContent::Folders contentFolders() const;
+    // A picture clip's PNG while it waits in memory for the disk, for making its clipboard content.
+    ClipboardContent::Picture heldPicture(const ClipItem& item) const;
     // Replaces the clipboard with content of the application's own (a derived text, a picture) in
     // one write, noted in pendingStoreWriteSkips so that the watcher does not record it; takes
     // ownership of data. False when the write did not take the clipboard (another program's copy
@@ -195,7 +213,7 @@ public:
     bool openDesktopSearchResult(const std::string& identifier);
 
     // History limit, clearing and disk usage.
-    // Nothing is trimmed while the defaults stand in for an unreadable file (AppDefaults).
+    // Nothing is trimmed while the limit is not the user's (StoreServices::historyLimitIsUsers).
     void enforceLimit();
     void clear(bool includingPinned);
     // The completion runs on the main thread.
@@ -212,6 +230,8 @@ public:
 
 signals:
     void itemsChanged();
+    // unsavedClips() changed.
+    void unsavedChanged();
     void pinboardsChanged();
     void pinboardMetaChanged();
     void stripOrderChanged();
@@ -230,6 +250,13 @@ private:
     void loadFromStore();
     void save();
     void publishItems();
+    // Writes a picture's payload file; the error, with nothing left behind, when the disk refuses.
+    std::optional<std::string> writePicture(const std::string& name, const QByteArray& png) const;
+    // Pictures waiting for the disk, then the records.
+    void retryUnsaved();
+    void updateUnsaved();
+    // A picture's PNG bytes: its payload file's, or those still waiting to be written.
+    std::optional<QByteArray> pictureBytes(const std::string& filename) const;
 
     // Capture.
     void push(ClipItem item);
@@ -242,8 +269,6 @@ private:
     void reindexTexts();
     ClipItem newItem(ClipContent content, ClipCategory category, const std::optional<std::string>& sourceApp,
                      const std::optional<std::string>& sourceBundleID) const;
-    bool addCopiedFile(const QString& path, ClipContent::Kind kind, const std::optional<std::string>& sourceApp,
-                       const std::optional<std::string>& sourceBundleID);
     void log(const std::function<QString()>& message) const;
     void systemLog(const QString& line) const;
     void toast(const QString& message, const QString& icon) const;
@@ -279,6 +304,9 @@ private:
                            const std::optional<std::string>& iconFilename);
 
     // Removal.
+    // The payload names the clips use, by folder: images (pictures, SVG, link previews), videos, files.
+    std::array<std::set<std::string>, 3> namedPayloads() const;
+    void removeLeftoverPayloads();
     void cleanupFiles(const ClipItem& item);
     void deleteRecord(const Uuid& id);
     // Trimming and clearing: reasons for sync, files, clips and records, then one save.
@@ -311,6 +339,13 @@ private:
     std::vector<std::string> stripOrder_;
     std::optional<std::string> captureRoutePinboard_;
     int failedSaves_ = 0;  // in a row
+    std::optional<std::string> saveFailure_;
+    // Pictures the disk did not take yet, by payload name, and the clips not on disk.
+    std::map<std::string, QByteArray> unwrittenPictures_;
+    std::set<Uuid> unsaved_;
+    std::uint64_t retry_ = 0;  // the scheduler's token of the next attempt
+    QDateTime openedAt_;
+    int undecodableRecords_ = 0;
     std::optional<Uuid> lastTaggedID_;
     std::optional<Uuid> capturedClip_;
     QString incomingFolder_;

@@ -10,9 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace morvel {
 
@@ -50,22 +47,6 @@ struct SameText {
 bool hasRoute(const std::vector<std::string>& pinboards, const std::optional<std::string>& route)
 {
     return route && std::find(pinboards.begin(), pinboards.end(), *route) != pinboards.end();
-}
-
-// Equal bytes, read in blocks.
-bool sameContents(const std::filesystem::path& a, const std::filesystem::path& b)
-{
-    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
-    if (!x || !y)
-        return false;
-    char bx[65536], by[65536];
-    while (x && y) {
-        x.read(bx, sizeof bx);
-        y.read(by, sizeof by);
-        if (x.gcount() != y.gcount() || std::memcmp(bx, by, static_cast<std::size_t>(x.gcount())) != 0)
-            return false;
-    }
-    return x.eof() && y.eof();
 }
 
 }
@@ -273,14 +254,16 @@ ClipboardStore::ImageTaken ClipboardStore::takeImage(PreparedPicture& picture,
         log([count] { return QStringLiteral("image: %1 bytes that don't open as an image (yet)").arg(count); });
         return {};
     }
+    case PreparedPicture::Failure::tooLarge: {
+        // Handled: reading it again would find it no smaller.
+        const int w = picture.width, h = picture.height;
+        log([w, h] { return QStringLiteral("image: %1×%2 is too large to keep — not recorded").arg(w).arg(h); });
+        toast(QStringLiteral("Picture too large to keep (%1×%2)").arg(w).arg(h), QStringLiteral("\u26A0\uFE0F"));
+        return {true, std::nullopt};
+    }
     case PreparedPicture::Failure::noPNG: {
         const int w = picture.width, h = picture.height;
         log([w, h] { return QStringLiteral("image: %1×%2 couldn't be converted to PNG").arg(w).arg(h); });
-        return {};
-    }
-    case PreparedPicture::Failure::notWritten: {
-        const int code = picture.writeError;
-        log([code] { return QStringLiteral("image: saving the file failed — %1").arg(code); });
         return {};
     }
     case PreparedPicture::Failure::none:
@@ -291,89 +274,108 @@ ClipboardStore::ImageTaken ClipboardStore::takeImage(PreparedPicture& picture,
         log([] { return QStringLiteral("image you deleted came back onto the clipboard — not recorded"); });
         return {true, std::nullopt};
     }
+    // The picture kept already: the one prepared as the same, or one still waiting for the disk.
     std::optional<std::size_t> match;
-    if (picture.sameAs)
-        for (std::size_t i = 0; i < items_.size() && !match; ++i)
-            if (items_[i].id == *picture.sameAs)
-                match = i;
+    for (std::size_t i = 0; (picture.sameAs || !unwrittenPictures_.empty()) && i < items_.size() && !match; ++i) {
+        const auto unwritten = unwrittenPictures_.find(items_[i].content.filename());
+        if (items_[i].id == picture.sameAs
+            || (unwritten != unwrittenPictures_.end() && items_[i].content.kind() == ClipContent::Kind::image
+                && unwritten->second == picture.png))
+            match = i;
+    }
     if (handleDuplicate(match, fingerprint))
         return {true, items_.front().id};
     // The same picture was kept and is gone since it was prepared: it is a new clip after all.
     std::string name = picture.takePayload();
+    std::optional<std::string> unwritten;
     if (name.empty()) {
         name = PayloadFiles::freshName("png");
-        QFile file(payloadPath(ClipContent::Kind::image, name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(picture.png) != picture.png.size() || !file.flush()) {
-            const int code = static_cast<int>(file.error());
-            file.close();
-            file.remove();
-            log([code] { return QStringLiteral("image: saving the file failed — %1").arg(code); });
-            return {};
-        }
+        unwritten = writePicture(name, picture.png);
     }
     const int w = picture.width, h = picture.height;
     const auto bytes = picture.png.size();
-    log([w, h, bytes] { return QStringLiteral("image: saved %1×%2, %3 bytes").arg(w).arg(h).arg(bytes); });
+    if (unwritten) {
+        // A full disk loses no picture: it waits in memory until it can be written.
+        unwrittenPictures_[name] = picture.png;
+        log([w, h, bytes] {
+            return QStringLiteral("image: %1×%2, %3 bytes, could not be saved yet — kept until it can be")
+                .arg(w)
+                .arg(h)
+                .arg(bytes);
+        });
+    } else {
+        log([w, h, bytes] { return QStringLiteral("image: saved %1×%2, %3 bytes").arg(w).arg(h).arg(bytes); });
+    }
     ClipItem item = newItem(ClipContent::makeImage(name), ClipCategory::image, sourceApp, sourceBundleID);
     item.editDetails().imageFormat = picture.format;
     const Uuid id = item.id;
     push(std::move(item));
+    if (unwritten)
+        noteSave(unwritten);
     deletedGuard.captured(id, fingerprint);
     generateImageMetadataIfNeeded(id, name);
     return {true, id};
 }
 
+std::optional<std::string> ClipboardStore::writePicture(const std::string& name, const QByteArray& png) const
+{
+    QFile file(payloadPath(ClipContent::Kind::image, name));
+    if (file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.flush())
+        return std::nullopt;
+    std::string error = file.errorString().toStdString();
+    file.close();
+    file.remove();
+    return error;
+}
+
 bool ClipboardStore::addVideo(const QString& path, const std::optional<std::string>& sourceApp,
                               const std::optional<std::string>& sourceBundleID)
 {
-    return addCopiedFile(path, ClipContent::Kind::video, sourceApp, sourceBundleID);
+    PreparedFiles files = PreparedFiles::copy(path, ClipContent::Kind::video, filesContext());
+    return addFiles(files, sourceApp, sourceBundleID);
 }
 
 bool ClipboardStore::addFile(const QString& path, const std::optional<std::string>& sourceApp,
                              const std::optional<std::string>& sourceBundleID)
 {
-    return addCopiedFile(path, ClipContent::Kind::file, sourceApp, sourceBundleID);
+    PreparedFiles files = PreparedFiles::copy(path, ClipContent::Kind::file, filesContext());
+    return addFiles(files, sourceApp, sourceBundleID);
 }
 
-bool ClipboardStore::addCopiedFile(const QString& path, ClipContent::Kind kind,
-                                   const std::optional<std::string>& sourceApp,
-                                   const std::optional<std::string>& sourceBundleID)
+PreparedFiles::Context ClipboardStore::filesContext() const
 {
-    namespace fs = std::filesystem;
+    PreparedFiles::Context context{videoDirectory(), fileDirectory(), {}};
+    for (std::size_t i = 0; i < std::min<std::size_t>(3, items_.size()); ++i) {
+        const ClipContent::Kind kind = items_[i].content.kind();
+        if (kind == ClipContent::Kind::video || kind == ClipContent::Kind::file)
+            context.recent.push_back({kind, payloadPath(kind, items_[i].content.filename()), items_[i].id});
+    }
+    return context;
+}
+
+bool ClipboardStore::addFiles(PreparedFiles& files, const std::optional<std::string>& sourceApp,
+                              const std::optional<std::string>& sourceBundleID)
+{
     capturedClip_.reset();
-    const bool video = kind == ClipContent::Kind::video;
-    fs::path source(path.toStdString());
-    if (source.filename().empty())  // "folder/"
-        source = source.parent_path();
-    std::error_code error;
-    if (!fs::exists(source, error))
-        return false;
-    // A recent clip of this kind with the same bytes is the same copy.
-    if (const auto size = fs::file_size(source, error); !error) {
-        for (std::size_t i = 0; i < std::min<std::size_t>(3, items_.size()); ++i) {
-            if (items_[i].content.kind() != kind)
-                continue;
-            const QString stored = payloadPath(kind, items_[i].content.filename());
-            std::error_code e;
-            if (!stored.isEmpty() && fs::file_size(fs::path(stored.toStdString()), e) == size && !e
-                && sameContents(source, fs::path(stored.toStdString()))) {
-                capturedClip_ = items_[i].id;
-                return true;
-            }
-        }
+    for (const auto& [kind, error] : files.failures)
+        systemLog((kind == ClipContent::Kind::video ? QStringLiteral("Morvel: failed to copy video — %1")
+                                                    : QStringLiteral("Morvel: failed to copy document — %1"))
+                      .arg(QString::fromStdString(error)));
+    if (files.svgText) {
+        addSvg(*files.svgText, sourceApp, sourceBundleID);
+        return true;
     }
-    const std::string extension = PayloadFiles::extension(source.filename().string());
-    const std::string name = PayloadFiles::freshName(extension.empty() && video ? "mov" : extension);
-    const fs::path target(payloadPath(kind, name).toStdString());
-    if (!PayloadFiles::copy(source, target, error)) {
-        PayloadFiles::remove(target);
-        systemLog((video ? QStringLiteral("Morvel: failed to copy video — %1")
-                         : QStringLiteral("Morvel: failed to copy document — %1"))
-                      .arg(QString::fromStdString(error.message())));
+    if (!files.copied)
         return false;
+    // A recent clip of this kind with the same bytes is the same copy: that clip is kept, while it is.
+    if (const auto same = files.sameAsRecent) {
+        if (std::any_of(items_.begin(), items_.end(), [&same](const ClipItem& clip) { return clip.id == *same; }))
+            capturedClip_ = *same;
+        return true;
     }
-    ClipContent content =
-        video ? ClipContent::makeVideo(name) : ClipContent::makeFile(name, source.filename().string());
+    const std::string name = files.takePayload();
+    const bool video = *files.copied == ClipContent::Kind::video;
+    ClipContent content = video ? ClipContent::makeVideo(name) : ClipContent::makeFile(name, files.originalName);
     push(newItem(std::move(content), video ? ClipCategory::video : ClipCategory::file, sourceApp, sourceBundleID));
     return true;
 }

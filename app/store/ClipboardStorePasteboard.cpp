@@ -18,10 +18,10 @@ namespace morvel {
 bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, bool movesToFront)
 {
     // Everything is prepared first; the clipboard changes in one write or not at all.
-    std::optional<QImage> decoded;
-    if (item.content.kind() == ClipContent::Kind::image && !(decoded = cachedImage(item.content.filename())))
-        return false;
-    const auto content = ClipboardContent::make(item, plainOnly, contentFolders(), std::move(decoded));
+    ClipboardContent::Picture picture = heldPicture(item);
+    if (item.content.kind() == ClipContent::Kind::image)
+        picture.decoded = cachedImage(item.content.filename());
+    const auto content = ClipboardContent::make(item, plainOnly, contentFolders(), std::move(picture));
     if (!content)
         return false;
     writeOwnContent(content->mimeData());
@@ -41,6 +41,15 @@ ClipboardContent::Folders ClipboardStore::contentFolders() const
 {
     return {payloadFolder(ClipContent::Kind::image), payloadFolder(ClipContent::Kind::video),
             payloadFolder(ClipContent::Kind::file), services_.temporaryRoot};
+}
+
+ClipboardContent::Picture ClipboardStore::heldPicture(const ClipItem& item) const
+{
+    ClipboardContent::Picture picture;
+    if (item.content.kind() == ClipContent::Kind::image)
+        if (const auto waiting = unwrittenPictures_.find(item.content.filename()); waiting != unwrittenPictures_.end())
+            picture.png = waiting->second;
+    return picture;
 }
 
 bool ClipboardStore::writeOwnContent(QMimeData* data)

@@ -64,6 +64,7 @@ void ClipboardStore::cleanupFiles(const ClipItem& item)
     case ClipContent::Kind::image:
         imageCache_.remove(key);
         ocrCache_.erase(item.content.filename());
+        unwrittenPictures_.erase(item.content.filename());
         break;
     case ClipContent::Kind::svg:
         svgImageCache_.remove(key);
@@ -111,8 +112,8 @@ void ClipboardStore::enforceLimit()
 {
     if (services_.historyUnlimited && services_.historyUnlimited())
         return;
-    // A limit that was not read from the user's file deletes nothing for good.
-    if (services_.defaults.standingInFor())
+    // A limit that is not the user's deletes nothing for good.
+    if (services_.historyLimitIsUsers && !services_.historyLimitIsUsers())
         return;
     const long long limit = services_.historyLimit ? services_.historyLimit() : 50;
     const auto indices = HistoryTrimPolicy::indicesToDrop(
@@ -140,6 +141,7 @@ void ClipboardStore::clearEverything()
     deletedGuard.removed(ids);
     for (const auto& item : items_)
         cleanupFiles(item);
+    unwrittenPictures_.clear();
     items_.clear();
     textIndex_.clear();
     publishItems();

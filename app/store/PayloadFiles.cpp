@@ -2,6 +2,7 @@
 
 #include "core/base/NamedEnum.h"
 #include "core/base/Uuid.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -40,8 +41,8 @@ QString PayloadFiles::path(const QString& folder, std::string_view name)
 
 std::optional<QByteArray> PayloadFiles::read(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (path.isEmpty() || !RegularFile::open(file, path))
         return std::nullopt;
     return file.readAll();
 }
@@ -85,6 +86,12 @@ bool PayloadFiles::copy(const std::filesystem::path& from, const std::filesystem
     if (error)
         return false;
     for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+        // What is neither a file, a folder nor a link (a named pipe, a socket, a device) holds
+        // nothing to keep, and reading it could wait for ever.
+        std::error_code kindError;
+        const fs::file_status entry = it->symlink_status(kindError);
+        if (!kindError && !fs::is_regular_file(entry) && !fs::is_directory(entry) && !fs::is_symlink(entry))
+            continue;
         if (!copy(it->path(), to / it->path().filename(), error))
             return false;
     }

@@ -20,16 +20,17 @@ struct PayloadFiles {
     static bool isPlainName(std::string_view name);
     // folder + "/" + name, or nothing (empty) when the name is not a plain component.
     static QString path(const QString& folder, std::string_view name);
-    // A payload file's bytes, or nothing when the path is empty or the file cannot be opened.
+    // A payload file's bytes, or nothing when the path is empty or names no regular file (nothing
+    // that could block is opened).
     static std::optional<QByteArray> read(const QString& path);
     // The extension of a name's last component ("" for none, for ".bashrc" and for "a.").
     static std::string extension(std::string_view name);
     // A fresh upper-case UUID, then "." + extension when there is one.
     static std::string freshName(const std::string& extension);
 
-    // Copies a file, or a folder with everything in it (symbolic links as links). Each folder gets
-    // its permissions once it is filled, so a read-only sub-folder is copied whole. False, with
-    // the error, when something could not be copied.
+    // Copies a file, or a folder with everything in it (symbolic links as links; named pipes,
+    // sockets and devices left out). Each folder gets its permissions once it is filled, so a
+    // read-only sub-folder is copied whole. False, with the error, when something could not be copied.
     static bool copy(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
     // Removes a file, or a folder with everything in it, read-only sub-folders too. What cannot be
     // removed stays: a failure is no reason to stop.

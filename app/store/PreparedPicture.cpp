@@ -1,6 +1,7 @@
 #include "app/store/PreparedPicture.h"
 
 #include "app/store/PayloadFiles.h"
+#include "app/store/thumbnails/BoundedPicture.h"
 #include "app/store/thumbnails/PngEncoding.h"
 #include "core/images/ImageFormatDetector.h"
 
@@ -14,6 +15,13 @@ PreparedPicture PreparedPicture::prepare(const QByteArray& data, const Context& 
 {
     PreparedPicture picture;
     picture.copiedBytes = data.size();
+    // A picture whose pixels would not fit is told by its header, before anything is decoded.
+    if (const QSize size = pictureSize(data); size.isValid() && !fitsDecodeLimit(size)) {
+        picture.width = size.width();
+        picture.height = size.height();
+        picture.failure = Failure::tooLarge;
+        return picture;
+    }
     const QImage image = decodePicture(data);
     if (image.isNull()) {
         picture.failure = Failure::notAPicture;
@@ -49,10 +57,8 @@ PreparedPicture PreparedPicture::prepare(const QByteArray& data, const Context& 
     const QString path = PayloadFiles::path(context.imageFolder, name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush()) {
-        picture.writeError = static_cast<int>(file.error());
         file.close();
         file.remove();
-        picture.failure = Failure::notWritten;
         return picture;
     }
     picture.payloadName_ = name;
@@ -75,7 +81,6 @@ PreparedPicture& PreparedPicture::operator=(PreparedPicture&& other) noexcept
     height = other.height;
     fingerprint = std::move(other.fingerprint);
     sameAs = other.sameAs;
-    writeError = other.writeError;
     payloadName_ = std::exchange(other.payloadName_, {});
     payloadPath_ = std::exchange(other.payloadPath_, {});
     return *this;

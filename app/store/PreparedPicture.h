@@ -12,12 +12,12 @@ namespace morvel {
 
 // A copied picture made ready for the store, on any thread: decoded once to check it and learn its
 // size, encoded as PNG when it came in another format, fingerprinted, compared with the pictures
-// already kept, and written as a payload file. The store then takes it on the main thread with no
-// more than its insert. The payload file belongs to the picture until the store takes it: one
-// never taken is removed with the picture.
+// already kept, and written as a payload file (when the disk takes it; else the store keeps the PNG
+// until it does). The store then takes it on the main thread with no more than its insert. The payload file belongs to
+// the picture until the store takes it: one never taken is removed with the picture.
 class PreparedPicture {
 public:
-    enum class Failure { none, notAPicture, noPNG, notWritten };
+    enum class Failure { none, notAPicture, tooLarge, noPNG };
 
     // What the preparation needs of the store, gathered on the main thread.
     struct Context {
@@ -41,11 +41,10 @@ public:
     qsizetype copiedBytes = 0;
     QByteArray png;
     std::optional<std::string> format;  // what the copied bytes were, by ImageFormatDetector ("PNG", ...)
-    int width = 0;
+    int width = 0;                      // also for a picture too large to keep
     int height = 0;
     std::string fingerprint;     // the guards' "image:<SHA-256 of the PNG>"
     std::optional<Uuid> sameAs;  // an image clip whose payload has these very bytes
-    int writeError = 0;          // QFileDevice's error when the payload could not be written
 
 private:
     void removePayload();

@@ -28,6 +28,9 @@ struct StoreServices {
 
     std::function<bool()> historyUnlimited = {};
     std::function<long long()> historyLimit = {};
+    // False while the two above are defaults standing in for what could not be read: nothing is
+    // trimmed on them. Absent: they are the user's.
+    std::function<bool()> historyLimitIsUsers = {};
     std::function<bool()> blockSensitiveClips = {};
     std::function<bool()> jotEnabled = {};
     std::function<bool(ClipCategory)> jotCategoryChosen = {};

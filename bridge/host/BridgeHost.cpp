@@ -81,12 +81,10 @@ void BridgeHost::relayReplies(int appSocket, int browserOut)
 void BridgeHost::answerAlone(int browserIn, int browserOut)
 {
     readFrames(browserIn, [&](std::string payload) {
-        std::optional<std::string> id;
-        if (Json::nestingDepth(payload) <= RequestAnnotation::maxDepth) {
-            const auto request = Json::Value::parse(payload, nullptr, false);
-            if (request.is_object() && request.contains("id") && request["id"].is_string())
-                id = request["id"].get<std::string>();
-        }
+        // The id as the application would read it: none for a payload it would refuse unread.
+        const auto parsed = BridgeProtocol::parse(payload);
+        const auto* request = std::get_if<BridgeProtocol::Request>(&parsed);
+        const std::optional<std::string> id = request ? request->id : std::get<BridgeProtocol::Refusal>(parsed).id;
         return HostIO::writeAll(browserOut,
                                 BridgeProtocol::frame(BridgeProtocol::error(id, BridgeErrorCode::appNotRunning)));
     });

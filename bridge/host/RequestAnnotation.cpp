@@ -73,7 +73,7 @@ private:
 
     bool object(int depth, std::vector<Member>* members)
     {
-        if (depth > RequestAnnotation::maxDepth)
+        if (depth > BridgeProtocol::maxNestingDepth)
             return false;
         if (members)
             openingBrace_ = position_;
@@ -111,7 +111,7 @@ private:
 
     bool array(int depth)
     {
-        if (depth > RequestAnnotation::maxDepth)
+        if (depth > BridgeProtocol::maxNestingDepth)
             return false;
         ++position_;
         skipSpace();

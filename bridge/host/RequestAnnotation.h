@@ -8,11 +8,9 @@ namespace morvel {
 
 // Adds the calling browser to a request on its way to the application.
 struct RequestAnnotation {
-    // Deeper documents are passed on as they are, never parsed and written again.
-    static constexpr int maxDepth = 512;
-
     // "browser" is added when absent (kept when present), "browserBundleID" always set. A
-    // payload that is not a JSON object, or no known browser, passes unchanged.
+    // payload that is not a JSON object, one nested deeper than the protocol allows, or no known browser,
+    // passes unchanged.
     static std::string annotated(std::string payload, const std::optional<BridgeProtocol::BrowserIdentity>& browser);
 };
 

@@ -25,11 +25,14 @@ const std::vector<std::string>& BridgeProtocol::features()
 
 std::variant<BridgeRequest, BridgeRefusal> BridgeProtocol::parse(std::string_view payload)
 {
+    if (Json::nestingDepth(payload) > maxNestingDepth)
+        return Refusal{};
     auto object = Json::parse(payload);
     if (!object || !object->is_object())
         return Refusal{};
     const auto id = object->find("id");
-    if (id == object->end() || !id->is_string() || id->get_ref<const std::string&>().empty())
+    if (id == object->end() || !id->is_string() || id->get_ref<const std::string&>().empty()
+        || id->get_ref<const std::string&>().size() > maxIdBytes)
         return Refusal{};
     std::string idText = id->get<std::string>();
     const auto op = object->find("op");

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,12 @@ struct BridgeProtocol {
     // No message to the browser is longer: a Chromium-family browser drops a host that sends more.
     static constexpr std::int64_t maxReplyBytes = 1048576;
     static constexpr double requestTimeout = 30.0;
+    // Longest request id, in UTF-8 bytes: every chunk message of a reply carries the id, so it has
+    // to stay small beside a message. A longer id is no id.
+    static constexpr std::size_t maxIdBytes = 256;
+    // Deepest nesting of arrays and objects a request may have; a deeper one is not parsed, so no
+    // reader builds or walks it.
+    static constexpr int maxNestingDepth = 512;
     static const std::vector<std::string>& features();
 
     static std::variant<Request, Refusal> parse(std::string_view payload);

@@ -71,6 +71,10 @@ QtClipboard::QtClipboard(QObject* parent) : QObject(parent)
                 Qt::QueuedConnection);
         };
         selection_ = std::make_unique<X11SelectionThread>(qgetenv("DISPLAY"), std::move(callbacks));
+        // The selection thread sees every change of owner. Qt's own change signals would only make
+        // its text fields ask the new owner, on this thread, whether there is text to paste: an owner
+        // that never answers, or changes a thousand times a second, would hold up everything.
+        QGuiApplication::clipboard()->blockSignals(true);
         return;
     }
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
@@ -84,7 +88,11 @@ QtClipboard::QtClipboard(QObject* parent) : QObject(parent)
     });
 }
 
-QtClipboard::~QtClipboard() = default;
+QtClipboard::~QtClipboard()
+{
+    if (selection_)
+        QGuiApplication::clipboard()->blockSignals(false);
+}
 
 long QtClipboard::changeCount() const { return selection_ ? selection_->changeCount() : changeCount_; }
 

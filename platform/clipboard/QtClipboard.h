@@ -12,8 +12,9 @@ class X11SelectionThread;
 // Clipboard over QClipboard for our writes, and over a thread with an X connection of its own for
 // counting other programs' copies, reading them and acting as the clipboard manager. Ownership is
 // decided by the X selection owner, not by Qt's cached flag; the change Qt reports for our own
-// write is not counted a second time. Without an X display, Qt's change signal counts and reads
-// go through Qt.
+// write is not counted a second time. Qt's clipboard signals are silenced meanwhile, so that
+// nothing (a text field checking whether it can paste) asks an owner on the main thread. Without
+// an X display, Qt's change signal counts and reads go through Qt.
 class QtClipboard final : public QObject, public Clipboard {
     Q_OBJECT
 public:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real morvel with a clip store it cannot open (a file that is no database): an alert says why
-# and where; Quit Morvel ends it cleanly with the file untouched; starting with an empty history
-# keeps the old file aside and runs on with a new store. Leaves a screenshot of the alert.
+# and where; Quit Morvel ends it cleanly with the file untouched; while it asks, no popup opens and
+# SIGTERM ends morvel; starting with an empty history keeps the old file aside and runs on with a
+# new store. Leaves a screenshot of the alert.
 #   store-faults.sh <morvel> <screenshot.png>
 set -uo pipefail
 morvel=$1 screenshot=$2
@@ -48,6 +49,30 @@ wait "$app"
 [[ $? == 0 ]] || fail "Quit Morvel ended morvel with an error"
 [[ $(sha256sum <"$home/.local/share/Morvel/morvel.store") == "$before" ]] || fail "the store file was changed"
 [[ -z $(ls "$home/.local/share/Morvel" | grep unreadable) ]] || fail "quitting set the file aside"
+
+# While the alert asks, the popup's hotkey shows nothing over it, and the end of the session ends
+# morvel: the alert is no reason to stay.
+home=$work/term
+setup_home "$home"
+start_morvel "$home"
+app=$!
+pids+=($app)
+wait_for 15 has_alert "$app" || fail "no alert for the start ended by SIGTERM"
+# A visible window of process $1 other than the alert, the size of the popup.
+popup_shown() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$1" 2>/dev/null); do
+        xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {exit !(w == 760 && h == 340)}' && return 0
+    done
+    return 1
+}
+xdotool key ctrl+super+v
+wait_for 2 popup_shown "$app" && fail "the hotkey opened a popup over the alert"
+kill -TERM "$app"
+wait_for 10 ended "$app" || fail "SIGTERM did not end morvel while the alert asked"
+wait "$app"
+[[ $? == 0 ]] || fail "SIGTERM during the alert ended morvel with an error"
+[[ $(sha256sum <"$home/.local/share/Morvel/morvel.store") == "$before" ]] || fail "SIGTERM changed the store file"
 
 # Start with an Empty History: the old file aside, a new store, morvel runs on.
 home=$work/empty

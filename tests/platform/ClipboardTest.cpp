@@ -3,14 +3,21 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
 #include <xcb/xcb.h>
 
 namespace morvel {
@@ -125,5 +132,95 @@ TEST(ClipboardTest, AWriteThatDidNotTakeTheClipboardIsNotOurs)
     EXPECT_FALSE(clipboard.ownsContent());
     xcb_disconnect(other);
 }
+
+// An owner on a connection of its own that takes the clipboard and never answers a request, either
+// once or, with `changes`, a thousand times a second (two windows taking turns) until it is stopped.
+class HungOwner {
+public:
+    explicit HungOwner(int changes)
+    {
+        connection_ = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        for (auto& window : windows_) {
+            window = xcb_generate_id(connection_);
+            xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        }
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, 9, "CLIPBOARD"), nullptr);
+        clipboard_ = atom ? atom->atom : XCB_NONE;
+        std::free(atom);
+        take(0);
+        thread_ = std::thread([this, changes] {
+            for (int i = 1; i < changes && !stop_; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                take(i % 2);
+            }
+        });
+    }
+    ~HungOwner()
+    {
+        stop_ = true;
+        thread_.join();
+        xcb_disconnect(connection_);
+    }
+    HungOwner(const HungOwner&) = delete;
+    HungOwner& operator=(const HungOwner&) = delete;
+
+private:
+    void take(int window)
+    {
+        xcb_set_selection_owner(connection_, windows_[window], clipboard_, XCB_CURRENT_TIME);
+        xcb_flush(connection_);
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t windows_[2] = {};
+    xcb_atom_t clipboard_ = XCB_NONE;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Qt's text fields ask the clipboard's owner, at each change of owner, whether there is text to
+// paste, and wait for the answer on the main thread. With Morvel's clipboard in place they never
+// do: an owner that never answers, or one that changes a thousand times a second, holds nothing up.
+TEST(ClipboardTest, TextFieldsNeverWaitForTheClipboardsOwner)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    QtClipboard clipboard;
+    ASSERT_TRUE(settle([&] { return clipboard.watching(); }));
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\n"
+                      "Window { visible: true; width: 200; height: 100\n"
+                      "    TextInput { focus: true; width: 100; height: 20 }\n"
+                      "    TextEdit { y: 30; width: 100; height: 20 } }",
+                      QUrl());
+    std::unique_ptr<QObject> window(component.create());
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+
+    for (const int changes : {1, 1500}) {
+        SCOPED_TRACE(changes);
+        const long before = clipboard.changeCount();
+        // The longest the event loop went without turning, while the owner changes and then sits.
+        qint64 longest = 0;
+        QElapsedTimer sinceTurn;
+        sinceTurn.start();
+        QTimer turns;
+        QObject::connect(&turns, &QTimer::timeout, [&] { longest = std::max(longest, sinceTurn.restart()); });
+        turns.start(5);
+        {
+            HungOwner owner(changes);
+            ASSERT_TRUE(settle([&] { return clipboard.changeCount() > before; }));
+            QElapsedTimer watched;
+            watched.start();
+            settle([&] { return watched.elapsed() > 2000; });
+        }
+        // Asking an owner that never answers takes Qt's whole time-out (seconds) each time.
+        ASSERT_LT(longest, 1000);
+    }
+}
+
 }
 }

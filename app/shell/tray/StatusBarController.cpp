@@ -187,6 +187,8 @@ void StatusBarController::togglePinnedPopup()
         return;
     }
     if (!popupPanel_ || !popupPanel_->isVisible()) {
+        if (s_.historyOpen && !s_.historyOpen())
+            return;
         setPinned(true);
         showPopup(false);
         removeClickMonitor();

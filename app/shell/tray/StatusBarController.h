@@ -56,6 +56,8 @@ struct StatusBarServices {
     // Without one the popup appears and goes without fading or growing.
     std::function<bool()> compositing = {};
 
+    // Whether the clip history is open: no popup shows while it is not (empty: it is).
+    std::function<bool()> historyOpen = {};
     // The clipboard watcher: look at the clipboard now.
     std::function<void()> checkClipboardNow = {};
     // The clip store's count of its own clipboard writes not yet seen by the watcher (empty: 0).

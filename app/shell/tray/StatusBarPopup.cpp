@@ -212,6 +212,10 @@ void StatusBarController::updateCornerOutline()
 
 void StatusBarController::showPopup(bool asPreview)
 {
+    // Before the history opens (or while the user is asked what to do with one that cannot be
+    // opened) there is nothing to show, and a panel would stand over the question.
+    if (s_.historyOpen && !s_.historyOpen())
+        return;
     if (!popupPanel_)
         buildPanel();
     if (!popupPanel_ || !chrome_)

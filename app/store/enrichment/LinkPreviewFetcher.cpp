@@ -1,5 +1,5 @@
 #include "app/store/enrichment/LinkPreviewFetcher.h"
-#include "app/store/enrichment/BoundedPicture.h"
+#include "app/store/thumbnails/BoundedPicture.h"
 #include "app/store/thumbnails/PngEncoding.h"
 
 #include <QBuffer>

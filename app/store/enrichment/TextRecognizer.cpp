@@ -1,5 +1,5 @@
 #include "app/store/enrichment/TextRecognizer.h"
-#include "app/store/enrichment/BoundedPicture.h"
+#include "app/store/thumbnails/BoundedPicture.h"
 #include "app/store/enrichment/OcrModule.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #include "app/store/thumbnails/PngEncoding.h"
+#include "app/store/thumbnails/BoundedPicture.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -25,8 +26,20 @@ QImage decodePicture(const QByteArray& data)
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    return readBoundedPicture(reader).value_or(QImage());
+}
+
+QSize pictureSize(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    return reader.read();
+    QSize size = reader.size();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return size;
 }
 
 }

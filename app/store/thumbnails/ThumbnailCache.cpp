@@ -1,4 +1,5 @@
 #include "app/store/thumbnails/ThumbnailCache.h"
+#include "app/store/thumbnails/BoundedPicture.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -8,7 +9,12 @@
 
 namespace morvel {
 
-ThumbnailCache::ThumbnailCache(QObject* parent) : QObject(parent) { cache_.setMaxCost(costLimit); }
+ThumbnailCache::ThumbnailCache(QObject* parent) : QObject(parent)
+{
+    cache_.setMaxCost(costLimit);
+    // Two decodes at a time: a large picture takes its whole size while it is decoded.
+    pool_.setMaxThreadCount(2);
+}
 
 ThumbnailCache::~ThumbnailCache() { pool_.waitForDone(); }
 
@@ -17,7 +23,8 @@ std::optional<QImage> ThumbnailCache::decode(const QString& path, int largest)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QSize size = reader.size();
-    if (!size.isValid())
+    // A picture too large to decode has no thumbnail (a scaled PNG is decoded whole first).
+    if (!fitsDecodeLimit(size))
         return std::nullopt;
     if (reader.transformation() & QImageIOHandler::TransformationRotate90)
         size.transpose();

@@ -155,12 +155,14 @@ protected:
         const auto frame = nextFrame(peer);
         return frame ? json::parse(*frame) : json();
     }
-    bool endedByServer(BridgePeer& peer)
+    bool endedByServer(BridgePeer& peer, std::chrono::milliseconds timeout = 10s)
     {
-        return waitFor([&] {
-            peer.pump();
-            return peer.ended;
-        });
+        return waitFor(
+            [&] {
+                peer.pump();
+                return peer.ended;
+            },
+            timeout);
     }
 
     const ClipItem* clip(const std::string& id) const

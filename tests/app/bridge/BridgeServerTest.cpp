@@ -257,6 +257,40 @@ TEST_F(BridgeServerTest, TheWatchdogAnswersALateRequestOnce)
     EXPECT_EQ(store->items().size(), 1u);
 }
 
+TEST_F(BridgeServerTest, TheWatchdogRunsFromTheParseWhileTheMainThreadIsBusy)
+{
+    BridgePeer peer(socketPath);
+    timeval timeout{10, 0};
+    ::setsockopt(peer.fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    // Nothing runs on the main thread from here on; the second request is answered once the first
+    // has been read.
+    peer.send({{"id", "i"}, {"op", "ingest"}, {"kind", "text"}, {"data", "saved late"}});
+    peer.send({{"id", "s"}, {"op", "share"}});
+    const auto blockingRead = [&] {
+        char buffer[4096];
+        while (peer.frames.empty()) {
+            const ssize_t n = ::read(peer.fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return json();
+            for (auto& payload : peer.reader.append(std::string_view(buffer, std::size_t(n))).payloads)
+                peer.frames.push_back(std::move(payload));
+        }
+        const json answer = json::parse(peer.frames.front());
+        peer.frames.pop_front();
+        return answer;
+    };
+    EXPECT_EQ(blockingRead()["id"], "s");
+    scheduler.advance(BridgeProtocol::requestTimeout);
+    // The server notices the time at its next turn: another peer comes.
+    BridgePeer other(socketPath);
+    EXPECT_EQ(blockingRead(), (json{{"error", "failed"}, {"id", "i"}}));
+
+    // The main thread gets to the save: the clip is kept, its answer dropped.
+    ASSERT_TRUE(waitFor([&] { return !store->items().empty(); }));
+    EXPECT_EQ(store->items()[0].content.text(), "saved late");
+    EXPECT_FALSE(nextFrame(peer, 200ms));
+}
+
 TEST_F(BridgeServerTest, AnIdIsAnsweredOncePerConnection)
 {
     BridgePeer one(socketPath), other(socketPath);
@@ -361,7 +395,7 @@ TEST_F(BridgeServerTest, EverySocketIsClosedOnExec)
         ++sockets;
         EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << fd << " " << target;
     }
-    // Ours: the listening socket, the accepted one, the accepting thread's wake-up, the peer.
+    // Ours: the listening socket, the accepted one, the serving thread's wake-up, the peer.
     EXPECT_GE(sockets, 4);
 }
 

@@ -1,6 +1,7 @@
 #include "tests/app/capture/CaptureFixture.h"
 
 #include "app/capture/ClipboardKeeper.h"
+#include "platform/testing/FileSizeLimit.h"
 
 #include <QUrl>
 
@@ -153,6 +154,23 @@ TEST_F(ClipboardKeeperTest, ACopyWhoseProgramQuitsAtOnceIsStoredAndServed)
     EXPECT_TRUE(memoryClipboard.ownsContent());
     ASSERT_NE(memoryClipboard.mimeData(), nullptr);
     EXPECT_TRUE(memoryClipboard.mimeData()->hasImage());
+}
+
+// A picture the disk refused waits in memory, and is served from there once its program quits.
+TEST_F(ClipboardKeeperTest, APictureWaitingForTheDiskIsServed)
+{
+    handOff();
+    {
+        FileSizeLimit full(0);
+        copy({{"image/png", picture("PNG", 8, 6)}});
+        runHandedOff();  // the picture, then the keeper's content
+        ASSERT_EQ(store->unsavedClips().size(), 1u);
+        memoryClipboard.ownerExits();
+    }
+    EXPECT_TRUE(memoryClipboard.ownsContent());
+    ASSERT_NE(memoryClipboard.mimeData(), nullptr);
+    EXPECT_TRUE(memoryClipboard.mimeData()->hasImage());
+    EXPECT_TRUE(store->saveUnsavedNow().empty());
 }
 
 // The newest clip copied again is "not added again", and it is served once its program quits,

@@ -1,7 +1,9 @@
 #include "tests/app/capture/CaptureFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUrl>
+#include <sys/stat.h>
 
 namespace morvel::testing {
 namespace {
@@ -54,6 +56,15 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
     const QString tooBigSvg =
         writeFile(folder + "/toobig.svg", (svgHeader + QString(5'000'001 - svgHeader.size(), ' ')).toUtf8());
     const auto uri = [](const QString& path) { return QUrl::fromLocalFile(path).toEncoded() + "\r\n"; };
+    // A named pipe blocks whoever opens it for reading until someone writes; a link to the kernel's
+    // files is no file of the user's. Neither is read: the copy's text is what is kept.
+    const QString pipe = folder + "/drawing.svg";
+    ::mkfifo(QFile::encodeName(pipe).constData(), 0600);
+    const QString memory = folder + "/memory.svg";
+    QFile::link("/proc/self/mem", memory);
+    const auto namedOnly = [&uri](const QString& path) {
+        return MemoryClipboard::Offer{{"text/uri-list", uri(path)}, {"UTF8_STRING", path.toUtf8()}};
+    };
 
     using Kind = ClipContent::Kind;
     struct Case {
@@ -119,6 +130,14 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
          captured,
          Kind::text,
          tooBigSvg.toStdString(),
+         std::nullopt},
+        {"a named pipe is not opened", namedOnly(pipe), {}, captured, Kind::text, pipe.toStdString(), std::nullopt},
+        {"a link to the process's memory is not read",
+         namedOnly(memory),
+         {},
+         captured,
+         Kind::text,
+         memory.toStdString(),
          std::nullopt},
         {"a password manager's copy",
          {{"UTF8_STRING", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}},

@@ -1,6 +1,7 @@
 #include "CardsFixture.h"
 
 #include "app/cards/CardPictures.h"
+#include "platform/testing/FileSizeLimit.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -159,6 +160,22 @@ TEST_F(CardModelTest, TooltipsAndInfoStrip)
     scheduler.advance(7 * 60);
     EXPECT_EQ(card->relativeTime(), "7m ago");
     EXPECT_FALSE(card->hasReminder());
+}
+
+// A clip the disk has not taken is not shown as kept: its card says so until it is written.
+TEST_F(CardModelTest, AClipNotOnDiskSaysSo)
+{
+    std::unique_ptr<CardModel> card;
+    {
+        FileSizeLimit full(0);
+        store->addText("copied onto a full disk", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        card = model(store->items().front());
+        EXPECT_EQ(card->relativeTime(), "Not saved yet");
+    }
+    QSignalSpy times(card.get(), &CardModel::timeChanged);
+    scheduler.advance(5);
+    EXPECT_EQ(card->relativeTime(), "just now");
+    EXPECT_GE(times.count(), 1);
 }
 
 TEST_F(CardModelTest, FacesAndTheirPictures)

@@ -20,28 +20,32 @@ TEST(AppDefaultsTest, ReadersFollowTheStoredType)
         std::optional<bool> strict;
         long long integer;
         double number;
+        bool readableAsBoolean;
+        bool readableAsNumber;
     } cases[] = {
-        {nullptr, false, true, std::nullopt, 0, 0},
-        {"null", false, true, std::nullopt, 0, 0},
-        {"true", true, true, true, 1, 1},
-        {"false", false, false, false, 0, 0},
-        {"0", false, false, false, 0, 0},
-        {"1", true, true, true, 1, 1},
-        {"2", true, true, std::nullopt, 2, 2},
-        {"1.0", true, true, true, 1, 1},
-        {"0.5", true, true, std::nullopt, 0, 0.5},
-        {"-3.9", true, true, std::nullopt, -3, -3.9},
-        {"1e300", true, true, std::nullopt, std::numeric_limits<long long>::max(), 1e300},
-        {"-1e300", true, true, std::nullopt, std::numeric_limits<long long>::min(), -1e300},
-        {"\"YES\"", true, true, std::nullopt, 0, 0},
-        {"\"True\"", true, true, std::nullopt, 0, 0},
-        {"\"no\"", false, false, std::nullopt, 0, 0},
-        {"\"1.0\"", true, true, std::nullopt, 1, 1},
-        {"\"0.7\"", false, false, std::nullopt, 0, 0.7},
-        {"\" 42abc\"", true, true, std::nullopt, 42, 42},
-        {"\"abc\"", false, false, std::nullopt, 0, 0},
-        {"[1]", false, false, std::nullopt, 0, 0},
-        {"{\"a\":1}", false, false, std::nullopt, 0, 0},
+        {nullptr, false, true, std::nullopt, 0, 0, true, true},
+        {"null", false, true, std::nullopt, 0, 0, true, true},
+        {"true", true, true, true, 1, 1, true, false},
+        {"false", false, false, false, 0, 0, true, false},
+        {"0", false, false, false, 0, 0, true, true},
+        {"1", true, true, true, 1, 1, true, true},
+        {"2", true, true, std::nullopt, 2, 2, true, true},
+        {"1.0", true, true, true, 1, 1, true, true},
+        {"0.5", true, true, std::nullopt, 0, 0.5, true, true},
+        {"-3.9", true, true, std::nullopt, -3, -3.9, true, true},
+        {"1e300", true, true, std::nullopt, std::numeric_limits<long long>::max(), 1e300, true, true},
+        {"-1e300", true, true, std::nullopt, std::numeric_limits<long long>::min(), -1e300, true, true},
+        {"\"YES\"", true, true, std::nullopt, 0, 0, true, false},
+        {"\"True\"", true, true, std::nullopt, 0, 0, true, false},
+        {"\"no\"", false, false, std::nullopt, 0, 0, true, false},
+        {"\"1.0\"", true, true, std::nullopt, 1, 1, true, true},
+        {"\"0.7\"", false, false, std::nullopt, 0, 0.7, true, true},
+        {"\" 42abc\"", true, true, std::nullopt, 42, 42, false, false},
+        {"\"abc\"", false, false, std::nullopt, 0, 0, false, false},
+        {"\"on\"", false, false, std::nullopt, 0, 0, false, false},
+        {"\"\"", false, false, std::nullopt, 0, 0, false, false},
+        {"[1]", false, false, std::nullopt, 0, 0, false, false},
+        {"{\"a\":1}", false, false, std::nullopt, 0, 0, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(absent)");
@@ -53,6 +57,10 @@ TEST(AppDefaultsTest, ReadersFollowTheStoredType)
         EXPECT_EQ(defaults.strictBool("k"), c.strict);
         EXPECT_EQ(defaults.integer("k"), c.integer);
         EXPECT_DOUBLE_EQ(defaults.doubleValue("k"), c.number);
+        EXPECT_EQ(defaults.readable("k", AppDefaults::Reading::boolean), c.readableAsBoolean);
+        EXPECT_EQ(defaults.readable("k", AppDefaults::Reading::number), c.readableAsNumber);
+        EXPECT_EQ(defaults.readable("k", AppDefaults::Reading::strictBoolean),
+                  !c.stored || c.strict.has_value() || std::string(c.stored) == "null");
     }
 }
 
@@ -132,6 +140,18 @@ TEST(AppDefaultsTest, DefaultsStandInForAnUnreadableFileUntilASettingIsSaved)
     next.flush();
     EXPECT_FALSE(file.stored.contains(AppDefaults::standInKey));
     EXPECT_EQ(AppDefaults(file, scheduler).standingInFor(), std::nullopt);
+}
+
+TEST(AppDefaultsTest, OnlyAKeptFileIsStoodInFor)
+{
+    for (const json& stored : {json("yes"), json(""), json("defaults.json.unreadable-20250602T100000Z"),
+                               json("/home/u/.config/Morvel/defaults.json"),
+                               json("/home/u/.config/Morvel/defaults.json.unreadable-2025"), json(true), json(1)}) {
+        SCOPED_TRACE(stored.dump());
+        MemoryDefaultsFile file(json{{AppDefaults::standInKey, stored}});
+        ManualScheduler scheduler;
+        EXPECT_EQ(AppDefaults(file, scheduler).standingInFor(), std::nullopt);
+    }
 }
 
 }

@@ -120,6 +120,35 @@ TEST_F(PopupListsTest, TheStripFollowsTheStoreKeepingItsRows)
     EXPECT_EQ(value.item()->content.text(), "meeting notes for the quarter");
 }
 
+TEST_F(PopupListsTest, AHiddenPopupLeavesItsStripAloneUntilItShows)
+{
+    history();
+    auto& popup = makeView();
+    auto* model = popup.filteredModel();
+    int updates = 0;
+    const auto count = [&] { ++updates; };
+    for (const auto& changed : {QObject::connect(model, &QAbstractItemModel::rowsInserted, count),
+                                QObject::connect(model, &QAbstractItemModel::rowsRemoved, count),
+                                QObject::connect(model, &QAbstractItemModel::rowsMoved, count),
+                                QObject::connect(model, &QAbstractItemModel::modelReset, count),
+                                QObject::connect(model, &QAbstractItemModel::dataChanged, count)})
+        (void)changed;
+
+    popupVisible = false;
+    add("fresh copy");
+    add("another copy");
+    store->remove(colour);
+    store->moveToFront(note);
+    // At most the rows let go of at the first change (they point into the store's list).
+    EXPECT_LE(updates, 1);
+
+    popupVisible = true;
+    popup.popupWillShow();
+    EXPECT_EQ(strip(),
+              (std::vector<std::string>{"meeting notes for the quarter", "another copy", "fresh copy", "budget draft",
+                                        item(picture).content.filename(), "https://example.com/report"}));
+}
+
 // Searches run off the main thread; only the newest keystroke's result reaches the strip, and a
 // change of the store shows at once, whatever search is on its way.
 TEST_F(PopupListsTest, OnlyTheNewestSearchReachesTheStrip)

@@ -256,5 +256,48 @@ TEST(AlertsTest, QuitAsksFirstAndClosesThePopupBeforeAsking)
     EXPECT_EQ(quits, 3);
 }
 
+// Clips that could not be saved are not lost without the user's word: the question says how many
+// and why, and Return keeps Morvel running.
+TEST(AlertsTest, QuitSaysWhatWouldBeLostAndReturnKeepsMorvel)
+{
+    StatusBarFixture fixture;
+    int quits = 0;
+    QuitConfirmation::Unsaved unsaved{3, QStringLiteral("No space left on device")};
+    QuitConfirmation quit({.scheduler = fixture.scheduler,
+                           .statusBar = *fixture.controller,
+                           .terminate = [&] { ++quits; },
+                           .unsaved = [&] { return unsaved; }});
+    for (const char* answer : {"Cancel", "Quit Anyway"}) {
+        whenAlertShows([answer](AlertDialog& alert) {
+            EXPECT_EQ(alert.messageText(), QStringLiteral("Quit and lose 3 clips?"));
+            EXPECT_EQ(alert.informativeText(),
+                      QStringLiteral("3 clips couldn\u2019t be saved (No space left on device). Morvel tries again "
+                                     "while it runs; if you quit now, they\u2019re lost."));
+            EXPECT_EQ(alert.buttonTitles(), (QStringList{"Cancel", "Quit Anyway"}));
+            press(alert, QString::fromUtf8(answer));
+        });
+        quit.confirmAndQuit();
+    }
+    EXPECT_EQ(quits, 1);
+
+    unsaved.clips = 1;
+    whenAlertShows([](AlertDialog& alert) {
+        EXPECT_EQ(alert.messageText(), QStringLiteral("Quit and lose a clip?"));
+        EXPECT_TRUE(alert.button(0)->isDefault());  // Return
+        press(alert, QStringLiteral("Cancel"));
+    });
+    quit.confirmAndQuit();
+    EXPECT_EQ(quits, 1);
+
+    // Saved after all: the plain question.
+    unsaved.clips = 0;
+    whenAlertShows([](AlertDialog& alert) {
+        EXPECT_EQ(alert.messageText(), QStringLiteral("Are you sure you want to quit Morvel?"));
+        press(alert, QStringLiteral("Quit"));
+    });
+    quit.confirmAndQuit();
+    EXPECT_EQ(quits, 2);
+}
+
 }
 }

@@ -247,12 +247,81 @@ TEST(SettingsStoreTest, ASavedSettingEndsDefaultsStandingInForAnUnreadableFile)
     f.settings.setKnownNotchScreenIDs({"display-1"});
     f.settings.setNotchAppsOffered({"org.gnome.Nautilus"});
     EXPECT_TRUE(f.defaults.standingInFor());
+    EXPECT_FALSE(f.settings.historyLimitIsUsers());
     EXPECT_EQ(f.trims, 0);
     f.settings.setTipsEnabled(false);
     EXPECT_FALSE(f.defaults.standingInFor());
+    EXPECT_TRUE(f.settings.historyLimitIsUsers());
     EXPECT_EQ(f.trims, 1);  // the history limit now holds
     f.settings.setCaptureEnabled(false);
     EXPECT_EQ(f.trims, 1);
+}
+
+TEST(SettingsStoreTest, StoredValuesOfTheWrongTypeAreUnreadable)
+{
+    struct Case {
+        const char* key;
+        json stored;
+        bool unreadable;
+    } cases[] = {
+        {"historyUnlimited", "on", true},     {"historyUnlimited", json::object(), true},
+        {"historyUnlimited", {true}, true},   {"historyUnlimited", "YES", false},
+        {"historyUnlimited", " no ", false},  {"historyUnlimited", "0", false},
+        {"historyUnlimited", 1, false},       {"historyLimit", {1000}, true},
+        {"historyLimit", true, true},         {"historyLimit", "lots", true},
+        {"historyLimit", "120", false},       {"historyLimit", 250.5, false},
+        {"browserExtension", "no", true},     {"browserExtension", 2, true},
+        {"browserExtension", 0, false},       {"skin", 3, true},
+        {"skin", "someday", false},  // a name of a later version reads as the default, as the rule says
+        {"excludedApps", {"Vault", 3}, true}, {"knownScreens", {{"1", "Left"}, {"2", 7}}, true},
+        {"hotkeys", "openPopup", true},       {"notchHoverDelay", "soon", true},
+        {"launchAtLogin", "maybe", false},  // never read from its key
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored.dump());
+        Fixture f(json{{std::string("morvel.settings.") + c.key, c.stored}});
+        EXPECT_EQ(f.settings.unreadableSettings(),
+                  c.unreadable ? std::vector<std::string>{c.key} : std::vector<std::string>{});
+    }
+}
+
+TEST(SettingsStoreTest, AnUnreadableHistorySettingTrimsNothingUntilASettingIsSaved)
+{
+    MemoryDefaultsFile file(json{{"morvel.settings.historyUnlimited", "on"}, {"morvel.settings.skin", 3}});
+    ManualScheduler scheduler;
+    FakeLoginItem loginItem;
+    int trims = 0;
+    const SettingsHooks hooks{[&trims] { ++trims; }, {}, {}};
+    {
+        AppDefaults defaults(file, scheduler);
+        SettingsStore settings(defaults, loginItem, hooks);
+        EXPECT_FALSE(settings.historyUnlimited().get());
+        EXPECT_FALSE(settings.historyLimitIsUsers());
+        EXPECT_EQ(settings.unreadableSettingsToTell(), (std::vector<std::string>{"historyUnlimited", "skin"}));
+        EXPECT_TRUE(settings.unreadableSettingsToTell().empty());
+        // Screens seen are no choice of the user's.
+        settings.setKnownNotchScreenIDs({"display-1"});
+        EXPECT_FALSE(settings.historyLimitIsUsers());
+        defaults.flush();
+    }
+    {
+        // The next launch reads the same values: still nothing trimmed, and nothing told again.
+        AppDefaults defaults(file, scheduler);
+        SettingsStore settings(defaults, loginItem, hooks);
+        EXPECT_FALSE(settings.historyLimitIsUsers());
+        EXPECT_TRUE(settings.unreadableSettingsToTell().empty());
+        settings.setTipsEnabled(false);
+        EXPECT_TRUE(settings.historyLimitIsUsers());
+        EXPECT_EQ(trims, 1);
+        defaults.flush();
+    }
+    // The history settings now hold what was shown; the other bad value stays until it is set.
+    EXPECT_EQ(file.stored["morvel.settings.historyUnlimited"], false);
+    EXPECT_EQ(file.stored["morvel.settings.skin"], 3);
+    AppDefaults defaults(file, scheduler);
+    SettingsStore settings(defaults, loginItem, hooks);
+    EXPECT_TRUE(settings.historyLimitIsUsers());
+    EXPECT_EQ(settings.unreadableSettings(), std::vector<std::string>{"skin"});
 }
 
 TEST(SettingsStoreTest, SpotlightSwitchActsOnlyOnAChange)

@@ -45,12 +45,14 @@ QPoint topCentre() { return {screen().x() + screen().width() / 2, screen().y() +
 // in these tests (no event loop runs), only the fallback on the manual clock.
 struct Popup : StatusBarFixture {
     int checks = 0;
+    bool historyOpen = true;
     Notifications notes{*controller};
 
     Popup()
         : StatusBarFixture([this](StatusBarServices& services) {
             services.compositing = [] { return true; };
             services.checkClipboardNow = [this] { ++checks; };
+            services.historyOpen = [this] { return historyOpen; };
         })
     {
         pointer.where = farAway();
@@ -452,6 +454,23 @@ TEST(StatusBarControllerTest, ThePasteBoardHotkeyPinsAndEveryCloseUnpins)
     EXPECT_TRUE(popup.controller->isClosing());
     EXPECT_FALSE(popup.appState.isPinned.get());
     EXPECT_FALSE(popup.panel().isMovable());
+}
+
+// Before the history opens, or while the user is asked about one that cannot be opened, neither the
+// tray nor a hotkey puts an empty panel over everything.
+TEST(StatusBarControllerTest, NoPopupWhileTheHistoryIsNotOpen)
+{
+    WithHotkeys popup;
+    popup.historyOpen = false;
+    popup.controller->setup();
+    popup.tray.leftClick();
+    popup.press(WithHotkeys::keyV);
+    popup.press(WithHotkeys::keyB);
+    EXPECT_FALSE(popup.controller->popupPanel() && popup.panel().isVisible());
+    EXPECT_FALSE(popup.controller->isPinned());
+    popup.historyOpen = true;
+    popup.press(WithHotkeys::keyV);
+    EXPECT_TRUE(popup.shown());
 }
 
 TEST(StatusBarControllerTest, DigitHotkeysPasteOneOfTheTenNewestClips)

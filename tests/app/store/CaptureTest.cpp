@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
+#include <sys/stat.h>
 
 namespace morvel::testing {
 namespace {
@@ -223,6 +224,19 @@ TEST_F(CaptureTest, PicturesAreStoredAsPngAndFoundByTheirBytes)
     EXPECT_TRUE(hasLine(captureLines, "image: 13 bytes that don't open as an image (yet)"));
 }
 
+// A picture whose pixels would take more than the decoding limit is told by its header and never
+// decoded: a small file can unpack into gigabytes. It is handled (read again, it would be no smaller).
+TEST_F(CaptureTest, APictureTooLargeToDecodeIsRefusedByItsHeader)
+{
+    const QByteArray bomb = pictureBomb(16000);
+    ASSERT_LT(bomb.size(), 200'000);
+    EXPECT_TRUE(store->addImageData(bomb, std::nullopt, std::nullopt));
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_TRUE(hasLine(captureLines, "image: 16000×16000 is too large to keep — not recorded"));
+    EXPECT_EQ(toasts, std::vector<std::string>{"Picture too large to keep (16000×16000)"});
+    EXPECT_TRUE(QDir(store->imageDirectory()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(CaptureTest, VideosAndFilesAreCopiedAndEqualRecentCopiesKept)
 {
     const QString a = source("a.mp4", QByteArray(1000, 'a'));
@@ -247,6 +261,61 @@ TEST_F(CaptureTest, VideosAndFilesAreCopiedAndEqualRecentCopiesKept)
     EXPECT_TRUE(store->items()[0].content.filename().ends_with(".mov"));
 
     EXPECT_FALSE(store->addFile(root.path() + "/src/missing", std::nullopt, std::nullopt));
+}
+
+// Only what a disk holds becomes a clip, links followed; nothing that could block is opened, so a
+// named pipe (which would hold its reader until someone writes) is turned away at once.
+TEST_F(CaptureTest, OnlyRegularFilesAndFoldersAreCopiedIn)
+{
+    const QString src = root.path() + "/src";
+    const QString pdf = source("report.pdf", "%PDF-1.4 report");
+    const auto fifo = [&](const QString& name) {
+        const QString path = src + "/" + name;
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        return path;
+    };
+    const auto link = [&](const QString& name, const QString& target) {
+        const QString path = src + "/" + name;
+        EXPECT_TRUE(QFile::link(target, path));
+        return path;
+    };
+    using Kind = ClipContent::Kind;
+    struct Case {
+        QString path;
+        std::optional<Kind> kept;
+    } cases[] = {
+        {fifo("pipe.svg"), std::nullopt},
+        {fifo("pipe.mp4"), std::nullopt},
+        {fifo("pipe.pdf"), std::nullopt},
+        {link("mem.svg", "/proc/self/mem"), std::nullopt},
+        {link("maps.pdf", "/proc/self/maps"), std::nullopt},
+        {link("zero.mp4", "/dev/zero"), std::nullopt},
+        {link("linked.pdf", pdf), Kind::file},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        PreparedFiles files = PreparedFiles::prepare({c.path}, store->filesContext());
+        EXPECT_FALSE(files.svgText);
+        EXPECT_EQ(files.copied, c.kept);
+        EXPECT_EQ(store->addFiles(files, std::nullopt, std::nullopt), c.kept.has_value());
+    }
+    // The link's file is copied, not the link; it keeps the name the user copied.
+    ASSERT_EQ(store->items().size(), 1u);
+    const ClipContent& linked = store->items()[0].content;
+    EXPECT_EQ(linked.originalName(), "linked.pdf");
+    const QFileInfo payload(dataPath("files/" + QString::fromStdString(linked.filename())));
+    EXPECT_FALSE(payload.isSymLink());
+    EXPECT_EQ(payload.size(), 15);
+
+    // A folder keeps its files and links, not its pipes.
+    QDir().mkpath(src + "/project");
+    writeFile(src + "/project/notes.txt", "notes");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(src + "/project/fifo").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("notes.txt", src + "/project/latest"));
+    ASSERT_TRUE(store->addFile(src + "/project", std::nullopt, std::nullopt));
+    const QString folder = dataPath("files/" + QString::fromStdString(store->items()[0].content.filename()));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"latest", "notes.txt"}));
 }
 
 TEST_F(CaptureTest, SvgIconsAndDuplicates)

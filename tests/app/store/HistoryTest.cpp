@@ -35,24 +35,22 @@ TEST_F(HistoryTest, TrimmingDropsTheOldestUnprotectedClipsOnly)
     EXPECT_EQ(store->items().size(), 36u);
 }
 
-TEST_F(HistoryTest, DefaultsStandingInForAnUnreadableFileTrimNothing)
+TEST_F(HistoryTest, ALimitThatIsNotTheUsersTrimsNothing)
 {
     unlimited = true;
     for (int i = 0; i < 300; ++i)
         addText("clip " + std::to_string(i));
-    // The next launch cannot read the defaults file: the history limit read is the default 50.
-    store.reset();
-    defaultsFile.unreadable = "/home/u/.config/Morvel/defaults.json.unreadable-20250602T100000Z";
-    defaults = std::make_unique<AppDefaults>(defaultsFile, scheduler);
+    // The next launch cannot read the setting: the limit read is the default 50.
     unlimited = false;
     limit = 50;
-    EXPECT_EQ(open().items().size(), 300u);
-    store->enforceLimit();
-    EXPECT_EQ(store->items().size(), 300u);
+    limitIsUsers = false;
+    EXPECT_EQ(restart().items().size(), 300u);
+    addText("one more");
+    EXPECT_EQ(store->items().size(), 301u);
     EXPECT_TRUE(store->removalReasons.empty());
 
     // Once the user saves a setting, the limit is theirs.
-    defaults->endStandIn();
+    limitIsUsers = true;
     store->enforceLimit();
     EXPECT_EQ(store->items().size(), 50u);
 }

@@ -126,29 +126,13 @@ TEST_F(OneTimeJobsTest, TagsAndIconKindsAreNormalisedOnce)
     EXPECT_EQ(restart().items(), normalised);
 }
 
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFF;
-    for (const char c : bytes) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    return ~crc;
-}
-
 TEST_F(OneTimeJobsTest, InvertedGammaIsRemovedFromStoredPictures)
 {
     const QByteArray png = picture("PNG", 4, 4);
     const QByteArray clean = png;
     // A gAMA chunk of 100001 right after IHDR (8 + 25 bytes in).
-    QByteArray chunk = QByteArray("gAMA", 4) + QByteArray("\x00\x01\x86\xA1", 4);
-    const quint32 crc = crc32(chunk);
-    chunk.prepend(QByteArray("\x00\x00\x00\x04", 4));
-    for (int shift = 24; shift >= 0; shift -= 8)
-        chunk.append(static_cast<char>((crc >> shift) & 0xFF));
     QByteArray inverted = png;
-    inverted.insert(33, chunk);
+    inverted.insert(33, pngChunk("gAMA", QByteArray("\x00\x01\x86\xA1", 4)));
     QDir().mkpath(dataPath("images"));
     writeFile(dataPath("images/A.PNG"), inverted);
     writeFile(dataPath("images/B.png"), clean);

@@ -2,37 +2,13 @@
 
 #include "app/store/ClipDatabase.h"
 #include "app/store/StoreOpenError.h"
+#include "platform/testing/FileSizeLimit.h"
 
 #include <QCryptographicHash>
-#include <csignal>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 namespace morvel::testing {
 namespace {
-
-// Files may grow no further than `bytes` while it lives: writes fail as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, saved_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 QByteArray digest(const QString& path)
 {
@@ -129,6 +105,58 @@ TEST_F(StoreFileFaultsTest, AFullDiskRefusesANewStore)
     } catch (const StoreOpenError& error) {
         EXPECT_TRUE(error.reason().contains(QLatin1String("disk"))) << error.reason().toStdString();
     }
+}
+
+// A full disk loses no copy: a picture waits in memory with its clip, both are written when space
+// returns, the user is told once, and until then the store says which clips are not on disk.
+TEST_F(StoreFileFaultsTest, APictureCopiedOntoAFullDiskIsKeptUntilItCanBeWritten)
+{
+    open();
+    addText("saved before");
+    const QByteArray png = picture("PNG", 20, 10, Qt::blue);
+    std::set<Uuid> unsaved;
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(store->addImageData(png, std::nullopt, std::nullopt));
+        ASSERT_TRUE(store->addImageData(png, std::nullopt, std::nullopt));  // the same picture again
+        ASSERT_TRUE(store->addImageData(picture("PNG", 8, 8), std::nullopt, std::nullopt));
+        addText("copied while full");
+        ASSERT_EQ(store->items().size(), 4u);
+        for (std::size_t i = 0; i < 3; ++i)
+            unsaved.insert(store->items()[i].id);
+        EXPECT_EQ(store->unsavedClips(), unsaved);
+        EXPECT_EQ(QDir(store->imageDirectory()).entryList(QDir::Files).size(), 0);
+        // A waiting picture still pastes.
+        EXPECT_TRUE(store->writeToPasteboard(store->items()[1], false, false));
+        scheduler.advance(5);  // tried again: still full
+        EXPECT_EQ(store->unsavedClips(), unsaved);
+    }
+    EXPECT_EQ(toasts.size(), 1u);
+    scheduler.advance(5);
+    EXPECT_TRUE(store->unsavedClips().empty());
+    EXPECT_EQ(toasts.back(), "Clips are saved again");
+    EXPECT_EQ(QDir(store->imageDirectory()).entryList(QDir::Files).size(), 2);
+
+    std::vector<ClipContent::Kind> kinds;
+    for (const auto& item : restart().items())
+        kinds.push_back(item.content.kind());
+    using Kind = ClipContent::Kind;
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::text, Kind::image, Kind::image, Kind::text}));
+    EXPECT_TRUE(store->cachedImage(store->items()[2].content.filename()));
+}
+
+// Clips still unsaved when the store closes are lost, and the log says how many and why.
+TEST_F(StoreFileFaultsTest, ClipsUnsavedAtTheEndAreNamedInTheLog)
+{
+    open();
+    FileSizeLimit full(0);
+    ASSERT_TRUE(store->addImageData(picture("PNG"), std::nullopt, std::nullopt));
+    addText("never saved");
+    EXPECT_EQ(store->saveUnsavedNow().size(), 2u);
+    store.reset();
+    ASSERT_FALSE(systemLines.empty());
+    EXPECT_TRUE(systemLines.back().starts_with("Morvel: 2 clip(s) could not be saved and are lost — "))
+        << systemLines.back();
 }
 
 TEST_F(StoreFileFaultsTest, StartingEmptyKeepsTheOldStoreAsideWhole)

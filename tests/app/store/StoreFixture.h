@@ -54,6 +54,7 @@ protected:
                         .temporaryRoot = root.path() + "/run"};
         s.historyUnlimited = [this] { return unlimited; };
         s.historyLimit = [this] { return limit; };
+        s.historyLimitIsUsers = [this] { return limitIsUsers; };
         s.blockSensitiveClips = [this] { return blockSensitive; };
         s.jotEnabled = [this] { return jotEnabled; };
         s.jotCategoryChosen = [this](ClipCategory c) { return jotCategories.count(c) > 0; };
@@ -114,6 +115,38 @@ protected:
         return bytes;
     }
 
+    static QByteArray bigEndian32(quint32 value)
+    {
+        QByteArray bytes;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(static_cast<char>((value >> shift) & 0xFF));
+        return bytes;
+    }
+
+    // A PNG chunk: length, type, data and CRC.
+    static QByteArray pngChunk(const char* type, const QByteArray& data)
+    {
+        const QByteArray body = QByteArray(type, 4) + data;
+        quint32 crc = 0xFFFFFFFF;
+        for (const char c : body) {
+            crc ^= static_cast<unsigned char>(c);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+        }
+        return bigEndian32(static_cast<quint32>(data.size())) + body + bigEndian32(~crc);
+    }
+
+    // A PNG whose header promises side × side RGB pixels, holding only the first rows of them: a
+    // few bytes that a decoder would unpack into side² × 4 bytes.
+    static QByteArray pictureBomb(int side)
+    {
+        const QByteArray header = bigEndian32(static_cast<quint32>(side)) + bigEndian32(static_cast<quint32>(side))
+                                  + QByteArray("\x08\x02\x00\x00\x00", 5);
+        const QByteArray rows(4 * (1 + 3 * side), '\0');
+        return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", qCompress(rows).mid(4))
+               + pngChunk("IEND", {});
+    }
+
     static QString writeFile(const QString& path, const QByteArray& bytes)
     {
         QFile f(path);
@@ -132,6 +165,7 @@ protected:
 
     bool unlimited = false;
     long long limit = 50;
+    bool limitIsUsers = true;
     bool blockSensitive = true;
     bool jotEnabled = false;
     bool linkPreviews = false;

@@ -3,6 +3,7 @@
 #include "app/store/ClipDatabase.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 #include <filesystem>
 #include <sqlite3.h>
 
@@ -63,6 +64,56 @@ TEST_F(StorePersistenceTest, UndecodableRecordsStayStoredButHidden)
     EXPECT_EQ(open().items().size(), 1u);
     EXPECT_TRUE(hasLine(systemLines, "Morvel: 1 record(s) could not be decoded (kept in store, omitted from view)"));
     EXPECT_EQ(ClipDatabase::open(dataPath("morvel.store").toStdString())->fetchAll()->size(), 2u);
+}
+
+// What a capture killed between writing a payload file and saving its clip leaves behind goes at the
+// next start; the clips' files, and files made since the store opened, stay.
+TEST_F(StorePersistenceTest, PayloadFilesNoClipNamesGoAtStart)
+{
+    const auto settle = [] {
+        for (int hop = 0; hop < 3; ++hop) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        }
+    };
+    auto& s = open();
+    ASSERT_TRUE(s.addImageData(picture("PNG"), std::nullopt, std::nullopt));
+    const QString kept = dataPath("images/" + QString::fromStdString(s.items()[0].content.filename()));
+    const QStringList leftovers{dataPath("images/0B3C5D6E-0000-4000-8000-000000000001.png"),
+                                dataPath("videos/0B3C5D6E-0000-4000-8000-000000000002.mov"),
+                                dataPath("files/0B3C5D6E-0000-4000-8000-000000000003")};
+    const auto leave = [&] {
+        writeFile(leftovers[0], "half a picture");
+        writeFile(leftovers[1], "a video");
+        QDir().mkpath(leftovers[2] + "/inside");
+        writeFile(leftovers[2] + "/inside/notes.txt", "a copied folder");
+    };
+    leave();
+    restart();
+    const QString madeSince = writeFile(dataPath("images/0B3C5D6E-0000-4000-8000-000000000004.png"), "new");
+    settle();
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_TRUE(QFile::exists(madeSince));
+    for (const QString& path : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_TRUE(hasLine(systemLines, "Morvel: removing 3 payload file(s) that no clip names"));
+
+    // Records that cannot be read may name files: everything stays.
+    leave();
+    store.reset();
+    {
+        auto db = ClipDatabase::open(dataPath("morvel.store").toStdString());
+        ClipRecord bad;
+        bad.id = Uuid::random().toString();
+        bad.contentData = "{broken";
+        bad.categoryRaw = "image";
+        db->insert(bad);
+        ASSERT_FALSE(db->save());
+    }
+    open();
+    settle();
+    for (const QString& path : leftovers)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 }
 
 TEST_F(StorePersistenceTest, ClipsLoadNewestFirstWhateverTheInsertOrder)

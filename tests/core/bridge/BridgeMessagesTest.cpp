@@ -50,6 +50,36 @@ TEST(BridgeParseTest, RequestsAndRefusals)
     }
 }
 
+TEST(BridgeParseTest, LongIdsAndDeepDocumentsAreRefusedUnread)
+{
+    const auto withId = [](std::size_t bytes) { return R"({"op":"hello","id":")" + std::string(bytes, 'i') + R"("})"; };
+    // Nested `depth` deep, the request object counted.
+    const auto nested = [](int depth) {
+        return R"({"id":"7","op":"hello","a":)" + std::string(std::size_t(depth - 1), '[')
+               + std::string(std::size_t(depth - 1), ']') + "}";
+    };
+    struct Case {
+        std::string payload;
+        bool request;
+    } cases[] = {
+        {withId(BP::maxIdBytes), true},
+        {withId(BP::maxIdBytes + 1), false},
+        {withId(std::size_t(1) << 20), false},
+        {nested(BP::maxNestingDepth), true},
+        {nested(BP::maxNestingDepth + 1), false},
+        // Never closed: refused without being read as far as its end.
+        {std::string(std::size_t(1) << 24, '['), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.payload.substr(0, 40));
+        const auto parsed = BP::parse(c.payload);
+        EXPECT_EQ(std::holds_alternative<BridgeRequest>(parsed), c.request);
+        if (const auto* refusal = std::get_if<BridgeRefusal>(&parsed)) {
+            EXPECT_EQ(*refusal, BridgeRefusal{});
+        }
+    }
+}
+
 TEST(BridgeDecodePayloadTest, DecodesLenientBase64)
 {
     const std::string hi = "hi";

@@ -1,12 +1,16 @@
-#include "app/store/enrichment/BoundedPicture.h"
+#include "app/store/thumbnails/BoundedPicture.h"
 
 namespace morvel {
+
+bool fitsDecodeLimit(QSize size, qint64 maxBytes)
+{
+    return size.isValid() && !size.isEmpty() && qint64(size.width()) * size.height() * 4 <= maxBytes;
+}
 
 std::optional<QImage> readBoundedPicture(QImageReader& reader, qint64 maxBytes)
 {
     reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() * 4 > maxBytes)
+    if (!fitsDecodeLimit(reader.size(), maxBytes))
         return std::nullopt;
     QImage image = reader.read();
     if (image.isNull())
