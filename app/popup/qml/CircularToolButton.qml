@@ -5,6 +5,7 @@ import Morvel.Cards
 // glass control; a tooltip and a hover label.
 Item {
     id: button
+    required property Theme theme
     property string icon
     property string help
     property string label
@@ -15,10 +16,11 @@ Item {
     width: 32
     height: 32
 
-    readonly property string picture: theme.toolbarIconSource(kind)
+    readonly property string picture: button.theme.toolbarIconSource(kind)
 
     GlassControl {
         anchors.fill: parent
+        theme: button.theme
         visible: button.picture.length === 0
     }
     Symbol {
@@ -27,7 +29,7 @@ Item {
         name: button.icon
         pointSize: 13
         weight: "regular"
-        color: theme.toolbarIconColor(theme.label, button.kind)
+        color: button.theme.toolbarIconColor(button.theme.label, button.kind)
     }
     Image {
         anchors.fill: parent
