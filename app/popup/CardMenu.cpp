@@ -82,6 +82,7 @@ MenuSpec CardMenu::menu(const ClipItem& item)
             if (self->services_.openLibrary)
                 self->services_.openLibrary(id);
         }));
+    entries.back().enabled = services_.appWindows.library;
     const bool selected = selection_.multiSelectMode() && selection_.positionOf(id) > 0;
     entries.push_back(MenuEntry::item(selected ? QStringLiteral("Deselect") : QStringLiteral("Select"),
                                       selected ? QStringLiteral("minus.circle") : QStringLiteral("checkmark.circle"),

@@ -177,6 +177,8 @@ void ClipboardPopupView::submitSearch()
 
 void ClipboardPopupView::openLibrary()
 {
+    if (!services_.appWindows.library)
+        return;
     services_.closePopup();
     if (services_.openLibrary)
         services_.openLibrary(std::nullopt);
@@ -184,7 +186,7 @@ void ClipboardPopupView::openLibrary()
 
 void ClipboardPopupView::openSettings()
 {
-    if (services_.openSettings)
+    if (services_.appWindows.settings && services_.openSettings)
         services_.openSettings();
 }
 

@@ -32,6 +32,9 @@ class ClipboardPopupView final : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the popup")
     Q_PROPERTY(bool isPasteBoard READ isPasteBoard CONSTANT)
+    // The header's buttons of windows not built yet show disabled.
+    Q_PROPERTY(bool libraryBuilt READ libraryBuilt CONSTANT)
+    Q_PROPERTY(bool settingsBuilt READ settingsBuilt CONSTANT)
     Q_PROPERTY(double topInset READ topInset CONSTANT)
     Q_PROPERTY(bool isPinned READ isPinned NOTIFY isPinnedChanged)
     Q_PROPERTY(bool escapeEnabled READ escapeEnabled NOTIFY escapeEnabledChanged)
@@ -51,6 +54,8 @@ public:
     ~ClipboardPopupView() override;
 
     bool isPasteBoard() const { return isPasteBoard_; }
+    bool libraryBuilt() const { return services_.appWindows.library; }
+    bool settingsBuilt() const { return services_.appWindows.settings; }
     double topInset() const { return topInset_; }
     bool isPinned() const;
     // The duration of the animation the latest change asked for, in milliseconds.

@@ -205,6 +205,7 @@ void PopupTips::showCoach(const Uuid& id)
             ++context.pictureCount;
     }
     context.jotIsOn = services_.settings.jotEnabled().get();
+    context.unavailable = services_.appWindows.unavailableTips();
     const auto tip = HelperTipPolicy::dueOnCard(context, services_.helperTips.progress(),
                                                 services_.settings.tipsEnabled().get(), at);
     if (!tip)

@@ -41,6 +41,8 @@ FocusScope {
                 search: root.view.search
                 selection: root.view.selection
                 theme: root.theme
+                libraryBuilt: root.view.libraryBuilt
+                settingsBuilt: root.view.settingsBuilt
                 anchors { fill: parent; leftMargin: 14; rightMargin: 14; topMargin: 14; bottomMargin: 8 }
                 onLibraryClicked: root.view.openLibrary()
                 onSettingsClicked: root.view.openSettings()

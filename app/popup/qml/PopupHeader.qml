@@ -9,6 +9,9 @@ Item {
     required property PopupSearch search
     required property PopupSelection selection
     required property Theme theme
+    // The buttons of windows not built yet show disabled.
+    required property bool libraryBuilt
+    required property bool settingsBuilt
     property alias searchInput: input
     signal libraryClicked()
     signal settingsClicked()
@@ -86,6 +89,7 @@ Item {
             label: "All Clips"
             kind: Theme.Library
             theme: header.theme
+            enabled: header.libraryBuilt
             onClicked: header.libraryClicked()
         }
         CircularToolButton {
@@ -94,6 +98,7 @@ Item {
             label: "Settings"
             kind: Theme.Settings
             theme: header.theme
+            enabled: header.settingsBuilt
             onClicked: header.settingsClicked()
         }
         CircularToolButton {

@@ -139,6 +139,25 @@ TEST_F(PopupTipsTest, OtherTipActions)
     EXPECT_EQ(hides, (std::vector<bool>{false, false}));
 }
 
+TEST_F(PopupTipsTest, NoTipForAWindowThatIsNotBuilt)
+{
+    open();
+    for (int i = 0; i < 6; ++i)
+        add("clip " + std::to_string(i));
+    for (int i = 0; i < 3; ++i)
+        addImage();
+    const Uuid clip = add("newest");
+    // Six clips make the jot tip due, three pictures the all-clips one; neither window is built.
+    windows = AppWindows{};
+    auto& popup = makeView();
+    popup.strip()->coachShown(id(clip));
+    EXPECT_FALSE(popup.tips()->helperTip());
+
+    windows = AppWindows{.jot = true};
+    makeView().strip()->coachShown(id(clip));
+    EXPECT_EQ(view->tips()->helperTip(), HelperTip::jot);
+}
+
 TEST_F(PopupTipsTest, ClosingATipCountsAndDismisses)
 {
     open();
