@@ -47,25 +47,23 @@ std::vector<ClipItem> ClipSearch::matchingSearch(const ClipList& items, std::str
     if (UnicodeText::trimmed(query).empty())
         return {items.begin(), items.end()};
     const SearchQuery prepared(query);
-    std::vector<ClipItem> phrases;
-    std::vector<std::pair<int, const ClipItem*>> words;
+    std::vector<const ClipItem*> matches;
+    std::vector<int> ranks;
     for (const auto& item : items) {
         const auto fields = TextClipSearch::prepare(searchFields(item, now, calendar));
-        switch (TextClipSearch::quality(prepared, fields)) {
-        case TextClipSearch::MatchQuality::none:
-            break;
-        case TextClipSearch::MatchQuality::exactPhrase:
-            phrases.push_back(item);
-            break;
-        case TextClipSearch::MatchQuality::allWords:
-            words.emplace_back(TextClipSearch::spreadBucket(fields.totalFieldLength), &item);
-            break;
-        }
+        const auto quality = TextClipSearch::quality(prepared, fields);
+        if (quality == TextClipSearch::MatchQuality::none)
+            continue;
+        matches.push_back(&item);
+        ranks.push_back(TextClipSearch::resultRank(quality == TextClipSearch::MatchQuality::exactPhrase,
+                                                   TextClipSearch::spreadBucket(fields.totalFieldLength)));
     }
-    std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [bucket, item] : words)
-        phrases.push_back(*item);
-    return phrases;
+    std::vector<ClipItem> result;
+    result.reserve(matches.size());
+    for (const auto position : TextClipSearch::resultOrder(static_cast<std::uint32_t>(matches.size()),
+                                                           [&](std::uint32_t i) { return ranks[i]; }))
+        result.push_back(*matches[position]);
+    return result;
 }
 
 std::string ClipSearch::relativeDescription(Instant date, Instant now, const Calendar& calendar)

@@ -309,19 +309,14 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
     return matches;
 }
 
-// Phrase matches in list order, then word matches by spread bucket, each bucket in list order.
 std::vector<std::uint32_t> ClipSearchIndex::ranked(const Snapshot& snapshot, const std::vector<Match>& matches)
 {
     const std::vector<Span>& order = snapshot.ready();
-    std::vector<std::uint32_t> result;
-    result.reserve(matches.size());
-    for (const Match& match : matches)
-        if (match.phrase())
-            result.push_back(match.index);
-    for (int bucket = 0; bucket <= 2; ++bucket)
-        for (const Match& match : matches)
-            if (!match.phrase() && order[match.index].bucket == bucket)
-                result.push_back(match.index);
+    auto result = TextClipSearch::resultOrder(static_cast<std::uint32_t>(matches.size()), [&](std::uint32_t i) {
+        return TextClipSearch::resultRank(matches[i].phrase(), order[matches[i].index].bucket);
+    });
+    for (auto& position : result)
+        position = matches[position].index;
     return result;
 }
 

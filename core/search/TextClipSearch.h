@@ -3,6 +3,7 @@
 #include "core/base/SearchFold.h"
 #include "core/search/TrigramFilter.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,23 @@ struct TextClipSearch {
     // 0 below 200 characters, 1 below `longFields`, 2 from there on.
     static constexpr int longFields = 2000;
     static int spreadBucket(int totalFieldLength);
+
+    // The order of results: phrase matches first, then word matches by spread bucket; matches of
+    // one rank keep their list order. `rankOf(i)` gives match i's resultRank; the answer lists the
+    // matches' positions in result order.
+    static constexpr int ranks = 4;
+    static constexpr int resultRank(bool phrase, int spreadBucket) { return phrase ? 0 : 1 + spreadBucket; }
+    template <class RankOf>
+    static std::vector<std::uint32_t> resultOrder(std::uint32_t count, RankOf rankOf)
+    {
+        std::vector<std::uint32_t> order;
+        order.reserve(count);
+        for (int rank = 0; rank < ranks; ++rank)
+            for (std::uint32_t i = 0; i < count; ++i)
+                if (rankOf(i) == rank)
+                    order.push_back(i);
+        return order;
+    }
 };
 
 }
