@@ -1,7 +1,6 @@
 // The heap the sync coordinator holds for a long history of text clips once its first capture is
-// done: with "Pinboards only" (no clip goes to the server, so the replica holds none: what remains
-// is the coordinator's own snapshots and fingerprints) and with "Everything" (the replica holds each
-// clip's record as well). Against the in-memory cloud. Prints the figures.
+// done, with "Pinboards only": no clip goes to the server, so the replica holds none, and what remains
+// is the coordinator's own snapshots and fingerprints. Against the in-memory cloud. Prints the figure.
 #include "SyncDevice.h"
 #include "bench/app/MixedClips.h"
 #include "platform/testing/MemoryCloudDatabase.h"
@@ -40,30 +39,21 @@ int main(int argc, char** argv)
     }
     std::printf("%d text clips, %.1f MB of text\n", clips, static_cast<double>(textBytes) / (1024.0 * 1024.0));
 
-    for (const SyncScope scope : {SyncScope::pinboardsOnly, SyncScope::everything}) {
-        auto server = std::make_shared<MemoryCloudServer>();
-        SyncDevice device([server] { return std::make_shared<MemoryCloudDatabase>(server, "alice"); },
-                          SyncCrypto::newKey(), false,
-                          [&](const QString& dataFolder) {
-                              auto db = ClipDatabase::open((dataFolder + "/morvel.store").toStdString(), nullptr);
-                              MixedClips::writeTexts(*db, texts, 800000000);
-                              db->save();
-                          });
-        device.waitFor([&] { return device.store().items().size() == texts.size(); }, 600000);
-        const double before = heapMegabytes();
-        device.turnOn(scope);
-        const bool done = device.waitFor(
-            [&] {
-                return device.settled()
-                       && (scope == SyncScope::pinboardsOnly
-                           || device.coordinator().replica().records().size() >= texts.size());
-            },
-            600000);
-        device.coordinator().drainStateFile();
-        const double after = heapMegabytes();
-        std::printf("%s: the coordinator holds %.1f MB after its first capture%s\n",
-                    scope == SyncScope::pinboardsOnly ? "pinboards only" : "everything", after - before,
-                    done ? "" : " (UNFINISHED)");
-    }
+    auto server = std::make_shared<MemoryCloudServer>();
+    SyncDevice device([server] { return std::make_shared<MemoryCloudDatabase>(server, "alice"); }, SyncCrypto::newKey(),
+                      false,
+                      [&](const QString& dataFolder) {
+                          auto db = ClipDatabase::open((dataFolder + "/morvel.store").toStdString(), nullptr);
+                          MixedClips::writeTexts(*db, texts, 800000000);
+                          db->save();
+                      });
+    device.waitFor([&] { return device.store().items().size() == texts.size(); }, 600000);
+    const double before = heapMegabytes();
+    device.turnOn(SyncScope::pinboardsOnly);
+    const bool done = device.waitFor([&] { return device.settled(); }, 600000);
+    device.coordinator().drainStateFile();
+    const double after = heapMegabytes();
+    std::printf("the coordinator holds %.1f MB after its first capture%s\n", after - before,
+                done ? "" : " (UNFINISHED)");
     return 0;
 }
