@@ -86,7 +86,6 @@ void SyncCoordinator::connect(bool on)
         if (transport_ || !loaded_)
             return;
         QPointer<SyncCoordinator> self(this);
-        // A status queued by an earlier connection must not outlive its disconnection.
         const std::uint64_t connection = ++connection_;
         // Each callback queues its work onto the main thread; a status or clock reading queued by an
         // earlier connection must not outlive its disconnection.

@@ -9,6 +9,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -53,6 +54,10 @@ bool isSchemaState(const std::string& state)
 {
     return state == "42P01" || state == "42883" || state == "3F000" || state == "42501";
 }
+
+// Words of libpq's and the server's messages that turn a login away until the settings change.
+constexpr const char* refusals[] = {"authentication", "certificate", "does not exist",       "channel binding",
+                                    "password",       "pg_hba.conf", "does not support SSL", "permission denied"};
 
 std::string firstLine(const char* message)
 {
@@ -219,9 +224,8 @@ std::optional<CloudError> PostgresCloudDatabase::connect(Connection& connection)
     const std::string message = connection ? firstLine(PQerrorMessage(connection.get())) : "out of memory";
     connection.reset();
     // A refused password or certificate stays refused until the settings change.
-    const bool refused =
-        message.find("authentication") != std::string::npos || message.find("certificate") != std::string::npos
-        || message.find("does not exist") != std::string::npos || message.find("channel binding") != std::string::npos;
+    const bool refused = std::any_of(std::begin(refusals), std::end(refusals),
+                                     [&message](const char* word) { return message.find(word) != std::string::npos; });
     return CloudError{message, !refused};
 }
 
