@@ -17,9 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string_view text = input.line();
-    // Short texts and small rule sets only: a pattern written for a linear-time engine can
-    // backtrack here without end ("(a|aa)+$" on forty letters).
-    if (text.size() > 16 || input.rest().size() > 1024)
+    // Small rule sets only: each pattern is compiled for every input.
+    if (input.rest().size() > 1024)
         return 0;
     const auto rules = GitleaksMatcher::build(input.rest());
     if (const auto config = GitleaksConfig::decode(input.rest()))

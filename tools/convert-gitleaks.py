@@ -6,108 +6,13 @@ Usage: convert-gitleaks.py <gitleaks.toml> <out.json>
 - Rules without a regex are dropped; rule paths are ignored.
 - Allowlists that only test paths or commits, and AND-allowlists that need a path, are dropped.
 - A missing regexTarget means "secret"; condition = "AND" means requireAll.
-- Patterns are written for Go's engine. Literal braces that Go reads as text are escaped and
-  (?P<name> groups become plain capturing groups, so ICU accepts them with the same meaning.
+- Patterns are kept as published: the matcher runs them with RE2, whose syntax and meaning are
+  those of the Go engine they are written for.
 """
 
 import json
-import re
 import sys
 import tomllib
-
-QUANTIFIER = re.compile(r"\{\d+(?:,\d*)?\}")
-
-
-def _copy_escape(p, i):
-    """Length of the escape sequence starting at p[i] == '\\'."""
-    if i + 1 >= len(p):
-        return 1
-    c = p[i + 1]
-    if c in "pPx" and i + 2 < len(p) and p[i + 2] == "{":
-        end = p.index("}", i + 2)
-        return end + 1 - i
-    if c in "pP" and i + 2 < len(p):
-        return 3
-    return 2
-
-
-def _convert_class(p, i, out):
-    """Copies the bracket expression starting at p[i] == '['; returns the index after it."""
-    out.append("[")
-    i += 1
-    if i < len(p) and p[i] == "^":
-        out.append("^")
-        i += 1
-    if i < len(p) and p[i] == "]":  # a leading ] is a literal in Go
-        out.append("\\]")
-        i += 1
-    while i < len(p) and p[i] != "]":
-        c = p[i]
-        if c == "\\":
-            n = _copy_escape(p, i)
-            out.append(p[i:i + n])
-            i += n
-        elif p.startswith("[:", i):
-            end = p.index(":]", i + 2) + 2
-            out.append(p[i:end])
-            i = end
-        elif c in "[{}&":  # literals in Go; set syntax in ICU
-            out.append("\\" + c)
-            i += 1
-        else:
-            out.append(c)
-            i += 1
-    if i >= len(p):
-        raise ValueError("unterminated bracket expression")
-    out.append("]")
-    return i + 1
-
-
-def convert_pattern(p):
-    out = []
-    i = 0
-    after_atom = False
-    while i < len(p):
-        c = p[i]
-        if c == "\\":
-            n = _copy_escape(p, i)
-            out.append(p[i:i + n])
-            i += n
-            after_atom = True
-        elif c == "[":
-            i = _convert_class(p, i, out)
-            after_atom = True
-        elif c == "(":
-            if p.startswith("(?P<", i):
-                i = p.index(">", i) + 1
-                out.append("(")
-            else:
-                out.append(c)
-                i += 1
-            after_atom = False
-        elif c == "{":
-            m = QUANTIFIER.match(p, i)
-            if m and after_atom:
-                out.append(m.group(0))
-                i = m.end()
-            else:
-                out.append("\\{")
-                i += 1
-                after_atom = True
-        elif c == "}":
-            out.append("\\}")
-            i += 1
-            after_atom = True
-        elif c == "|":
-            out.append(c)
-            i += 1
-            after_atom = False
-        else:
-            out.append(c)
-            i += 1
-            after_atom = c not in "^"
-    return "".join(out)
-
 
 def convert_allowlist(a):
     """The allowlist in our form, or None when it has no place there."""
@@ -121,7 +26,7 @@ def convert_allowlist(a):
     return {
         "target": a.get("regexTarget", "secret"),
         "requireAll": require_all,
-        "regexes": [convert_pattern(r) for r in regexes],
+        "regexes": list(regexes),
         "stopwords": list(stopwords),
     }
 
@@ -131,7 +36,7 @@ def convert(config):
     for r in config["rules"]:
         if "regex" not in r:
             continue
-        rule = {"id": r["id"], "regex": convert_pattern(r["regex"]), "keywords": list(r.get("keywords", []))}
+        rule = {"id": r["id"], "regex": r["regex"], "keywords": list(r.get("keywords", []))}
         if any(k != k.lower() for k in rule["keywords"]):
             raise ValueError(f"{r['id']}: keyword not in lower case")
         if "entropy" in r:
@@ -152,7 +57,7 @@ def convert(config):
         "globalAllowlist": {
             "target": glob.get("regexTarget", "secret"),
             "requireAll": glob.get("condition", "OR").upper() == "AND",
-            "regexes": [convert_pattern(r) for r in glob.get("regexes", [])],
+            "regexes": list(glob.get("regexes", [])),
             "stopwords": list(glob.get("stopwords", [])),
         },
     }

@@ -35,7 +35,8 @@ public:
     long lastChangeCount() const { return lastChangeCount_; }
 
     // The types whose bytes a read fetches: none for concealed content; else one plain text, the
-    // rich forms, SVG, file lists and the best picture; every type when sizes are logged. Pure.
+    // rich forms, SVG, file lists and the best picture; when sizes are logged, every type but the
+    // picture encodings other than the best one. Pure.
     static QStringList wantedTypes(const QStringList& types, bool withSizes);
     // The picture of a copy: the first of PNG, JPEG, HEIC, GIF, TIFF; else a PDF's first page;
     // else any other picture type. Nothing when there is none. Any thread.

@@ -60,7 +60,8 @@ public:
     // Ends any run silently, then pastes the clips in order into the window (nothing given: the
     // active one at this moment).
     void start(const std::vector<ClipItem>& items, bool sendEach, const std::optional<WindowInfo>& target);
-    // The panel's Stop and Escape: silently ends without the stopped display.
+    // Ends the run. The panel's Stop and Escape pass false: the stopped display shows for a moment.
+    // `silently` ends it without that display (as a new run does).
     Q_INVOKABLE void cancel(bool silently);
 
     const State& state() const { return state_; }

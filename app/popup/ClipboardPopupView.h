@@ -41,6 +41,9 @@ namespace morvel {
 class ClipboardPopupView final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isPasteBoard READ isPasteBoard CONSTANT)
+    // The header's buttons of windows not built yet show disabled.
+    Q_PROPERTY(bool libraryBuilt READ libraryBuilt CONSTANT)
+    Q_PROPERTY(bool settingsBuilt READ settingsBuilt CONSTANT)
     Q_PROPERTY(double topInset READ topInset CONSTANT)
     Q_PROPERTY(double cardWidth MEMBER cardWidth CONSTANT)
     Q_PROPERTY(double cardHeight MEMBER cardHeight CONSTANT)
@@ -140,6 +143,8 @@ public:
     const double maxTileWidth = maxTileWidthValue;
 
     bool isPasteBoard() const { return isPasteBoard_; }
+    bool libraryBuilt() const { return services_.appWindows.library; }
+    bool settingsBuilt() const { return services_.appWindows.settings; }
     double topInset() const { return topInset_; }
     ClipListModel* filteredModel() { return &filteredModel_; }
     PillStripModel* pillModel() { return &pillModel_; }

@@ -57,6 +57,7 @@ MenuSpec ClipboardPopupView::tileContextMenu(const ClipItem& item)
         if (self->services_.openLibrary)
             self->services_.openLibrary(id);
     }));
+    menu.back().enabled = services_.appWindows.library;
     const bool selected =
         multiSelectMode_ && std::find(selectionOrder_.begin(), selectionOrder_.end(), id) != selectionOrder_.end();
     menu.push_back(MenuEntry::item(selected ? QStringLiteral("Deselect") : QStringLiteral("Select"),

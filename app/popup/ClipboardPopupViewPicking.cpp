@@ -424,6 +424,8 @@ void ClipboardPopupView::toggleMultiSelect()
 
 void ClipboardPopupView::openLibrary()
 {
+    if (!services_.appWindows.library)
+        return;
     hidePopup(false);
     if (services_.openLibrary)
         services_.openLibrary(std::nullopt);
@@ -431,7 +433,7 @@ void ClipboardPopupView::openLibrary()
 
 void ClipboardPopupView::openSettings()
 {
-    if (services_.openSettings)
+    if (services_.appWindows.settings && services_.openSettings)
         services_.openSettings();
 }
 

@@ -125,6 +125,7 @@ void ClipboardPopupView::showCoach(const Uuid& id)
             ++context.pictureCount;
     }
     context.jotIsOn = services_.settings.jotEnabled().get();
+    context.unavailable = services_.appWindows.unavailableTips();
     const auto tip = HelperTipPolicy::dueOnCard(context, services_.helperTips.progress(),
                                                 services_.settings.tipsEnabled().get(), at);
     if (!tip)

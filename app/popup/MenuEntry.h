@@ -16,6 +16,7 @@ struct MenuEntry {
     bool destructive = false;
     std::function<void()> action;    // action only
     std::vector<MenuEntry> entries;  // submenu only
+    bool enabled = true;             // action only: false shows it greyed
 
     static MenuEntry item(QString title, QString symbol, std::function<void()> action, bool destructive = false)
     {

@@ -33,6 +33,7 @@ void fill(QMenu& menu, const MenuSpec& entries, const MenuPresenter::Icons& icon
             QAction* action = menu.addAction(shown(entry.title));
             if (icons && !entry.symbol.isEmpty())
                 action->setIcon(icons(entry.symbol));
+            action->setEnabled(entry.enabled);
             const auto run = entry.action;
             QObject::connect(action, &QAction::triggered, action, [run] {
                 if (run)

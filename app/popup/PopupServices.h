@@ -1,4 +1,5 @@
 #pragma once
+#include "app/shell/AppWindows.h"
 #include "app/store/ClipItem.h"
 #include "core/base/Calendar.h"
 #include "core/paste/PasteTargetKind.h"
@@ -124,7 +125,8 @@ struct PopupServices {
     // Where the pointer is (Qt's global coordinates).
     std::function<QPointF()> pointerPosition;
 
-    // Other windows and services.
+    // Other windows and services. What opens a window that is not built shows disabled.
+    AppWindows appWindows;
     // Opens an http or https address in the browser; other schemes do nothing.
     std::function<void(const QUrl& url)> openURL;
     std::function<void(std::optional<Uuid> clip)> openLibrary;

@@ -1,6 +1,7 @@
 #include "app/shell/AppDelegate.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/shell/AppMover.h"
+#include "app/shell/AppWindows.h"
 #include "app/shell/tray/ClipPanel.h"
 #include "app/shell/CaptureLog.h"
 #include "app/shell/tips/CardTips.h"
@@ -62,6 +63,10 @@
 namespace morvel {
 
 namespace {
+
+// The windows built so far: the library (All Clips), quick edit, jot and settings are not yet, so
+// nothing offers them and their hotkeys are left to other programs. Building one switches it on here.
+constexpr AppWindows windowsBuilt{};
 
 std::optional<std::string_view> environment(const char* name, QByteArray& holder)
 {
@@ -181,8 +186,9 @@ void AppDelegate::startApp(bool askForAccessibility)
     captureLog().logLaunchSnapshot(launchFacts());
 
     keyGrabber_ = std::make_unique<X11KeyGrabber>();
-    hotkeys_ = std::make_unique<HotkeyManager>(
-        *keyGrabber_, settings(), [this](const std::function<QString()>& message) { captureLog().log(message); });
+    hotkeys_ =
+        std::make_unique<HotkeyManager>(*keyGrabber_, settings(), windowsBuilt,
+                                        [this](const std::function<QString()>& message) { captureLog().log(message); });
     statusBar_->connectHotkeys(*hotkeys_);
     hotkeys_->registerAll();
 
@@ -222,6 +228,7 @@ void AppDelegate::startPopup()
     services.engine = [this]() -> QQmlEngine& { return engine(); };
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.menu.quit = [this] { quit(); };
+    services.appWindows = windowsBuilt;
     services.checkClipboardNow = [this] {
         if (capture_)
             capture_->monitor().checkNow();
@@ -341,7 +348,11 @@ void AppDelegate::openStore()
     // launch's other steps, so this step of them waits for it.
     helperTips_->noteWhatsAlreadyUsed(store_->featuresInUse(), settings());
     // The secret rules take a few hundred milliseconds to compile: do it before the first copy, off this thread.
-    QThreadPool::globalInstance()->start([] { SensitiveDataDetector::prepare(); });
+    // A pattern the engine refuses is left out, and the log says which.
+    QThreadPool::globalInstance()->start([] {
+        for (const auto& refusal : SensitiveDataDetector::prepare())
+            SystemLog::write("Morvel: the secret rule pattern of " + refusal.where + " is left out: " + refusal.reason);
+    });
     startCapture();
     startBridge();
     startSync();
@@ -472,7 +483,10 @@ void AppDelegate::startPopupView()
                                                  .toasts = *toasts_,
                                                  .captureLog = captureLog(),
                                                  .thumbnails = *thumbnails_},
-                                     [this](PopupServices& s) { s.quit = [this] { quit(); }; });
+                                     [this](PopupServices& s) {
+                                         s.quit = [this] { quit(); };
+                                         s.appWindows = windowsBuilt;
+                                     });
     statusBar_->setPopupContentFactory([this](QQmlEngine& engine, QQuickItem* parent, double topInset) {
         return popup_->makeContent(engine, parent, topInset);
     });

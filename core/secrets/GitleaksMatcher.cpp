@@ -5,57 +5,79 @@
 #include <map>
 #include <set>
 
-#include <unicode/locid.h>
+#include <re2/re2.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include "core/secrets/GitleaksRulesJson.h"
-#include "core/secrets/GoPattern.h"
 
 namespace morvel {
 
 namespace {
 
 using Target = GitleaksConfig::Allowlist::Target;
+using Pattern = GitleaksMatcher::Pattern;
+
+// A byte range of the searched text.
+struct Span {
+    std::size_t start = 0;
+    std::size_t end = 0;
+
+    std::size_t length() const { return end - start; }
+    std::string_view of(std::string_view text) const { return text.substr(start, length()); }
+};
+
+std::optional<Pattern> compiled(const std::string& pattern, std::string* error)
+{
+    RE2::Options options;
+    options.set_log_errors(false);
+    auto regex = std::make_shared<const RE2>(pattern, options);
+    if (!regex->ok()) {
+        *error = regex->error();
+        return std::nullopt;
+    }
+    return regex;
+}
 
 // The global allowlist's patterns are joined into one alternation, as the rule set's own engine
 // compiles them: a flag such as "(?i)" set in one holds in the ones after it. A rule's allowlist
 // keeps its patterns apart.
-GitleaksMatcher::CompiledAllowlist compile(const GitleaksConfig::Allowlist& allowlist, bool joined)
+GitleaksMatcher::CompiledAllowlist compile(const GitleaksConfig::Allowlist& allowlist, bool joined,
+                                           const std::string& where, std::vector<GitleaksMatcher::Refusal>& refused)
 {
     GitleaksMatcher::CompiledAllowlist compiled{allowlist.target, allowlist.requireAll, {}, allowlist.stopwords};
     std::vector<std::string> patterns;
     for (const auto& pattern : allowlist.regexes) {
         if (joined && !patterns.empty())
-            patterns.back().append("|").append(GoPattern::asIcu(pattern));
+            patterns.back().append("|").append(pattern);
         else
-            patterns.push_back(GoPattern::asIcu(pattern));
+            patterns.push_back(pattern);
     }
     for (const auto& pattern : patterns) {
-        if (auto regex = Regex::compile(pattern))
+        std::string error;
+        if (auto regex = ::morvel::compiled(pattern, &error))
             compiled.regexes.push_back(std::move(*regex));
+        else
+            refused.push_back({where, std::move(error)});
     }
     return compiled;
 }
 
-// The text a match is judged by: its secret, the whole match and its line (UTF-16 ranges).
+// A match as the rule set judges it: its secret, the whole match and its line.
 struct Finding {
-    const icu::UnicodeString& text;
-    Utf16Range secret;
-    Utf16Range match;
+    std::string_view text;
+    Span secret;
+    Span match;
 
-    Utf16Range line() const
+    // From after the line feed before the match to before the first one at or after its end.
+    Span line() const
     {
-        const int32_t start = text.lastIndexOf(char16_t(0x0A), 0, match.start) + 1;
-        int32_t end = text.indexOf(char16_t(0x0A), match.end);
-        if (end < 0)
-            end = text.length();
-        return {start, end};
+        const std::size_t before = match.start == 0 ? std::string_view::npos : text.rfind('\n', match.start - 1);
+        const std::size_t after = text.find('\n', match.end);
+        return {before == std::string_view::npos ? 0 : before + 1,
+                after == std::string_view::npos ? text.size() : after};
     }
 };
-
-icu::UnicodeString part(const icu::UnicodeString& text, Utf16Range range)
-{
-    return icu::UnicodeString(text, range.start, range.length());
-}
 
 bool excuses(const GitleaksMatcher::CompiledAllowlist& allowlist, const Finding& finding,
              const std::string& lowerSecret)
@@ -63,12 +85,12 @@ bool excuses(const GitleaksMatcher::CompiledAllowlist& allowlist, const Finding&
     const bool hasRegexes = !allowlist.regexes.empty();
     const bool hasStopwords = !allowlist.stopwords.empty();
     auto regexHolds = [&] {
-        const Utf16Range range = allowlist.target == Target::secret  ? finding.secret
-                                 : allowlist.target == Target::match ? finding.match
-                                                                     : finding.line();
-        const icu::UnicodeString target = part(finding.text, range);
+        const Span span = allowlist.target == Target::secret  ? finding.secret
+                          : allowlist.target == Target::match ? finding.match
+                                                              : finding.line();
+        const std::string_view target = span.of(finding.text);
         return std::any_of(allowlist.regexes.begin(), allowlist.regexes.end(),
-                           [&](const Regex& regex) { return regex.found(target); });
+                           [&](const Pattern& regex) { return RE2::PartialMatch(target, *regex); });
     };
     auto stopwordHolds = [&] {
         return std::any_of(allowlist.stopwords.begin(), allowlist.stopwords.end(),
@@ -79,43 +101,68 @@ bool excuses(const GitleaksMatcher::CompiledAllowlist& allowlist, const Finding&
     return (hasRegexes && regexHolds()) || (hasStopwords && stopwordHolds());
 }
 
-Utf16Range secretOf(const GitleaksMatcher::CompiledRule& rule, const RegexMatch& match)
+// groups[0] is the whole match; a group that took no part has no data.
+Span secretOf(const GitleaksMatcher::CompiledRule& rule, std::string_view text,
+              const std::vector<re2::StringPiece>& groups)
 {
-    const auto& groups = match.groups;
+    const auto span = [&](const re2::StringPiece& group) {
+        const auto start = static_cast<std::size_t>(group.data() - text.data());
+        return Span{start, start + group.size()};
+    };
     if (rule.secretGroup && *rule.secretGroup > 0) {
         const auto group = static_cast<std::size_t>(*rule.secretGroup);
-        if (group < groups.size() && groups[group])
-            return *groups[group];
-        return match.range();
+        if (group < groups.size() && groups[group].data())
+            return span(groups[group]);
+        return span(groups[0]);
     }
     for (std::size_t g = 1; g < groups.size(); ++g) {
-        if (groups[g] && groups[g]->length() > 0)
-            return *groups[g];
+        if (groups[g].data() && !groups[g].empty())
+            return span(groups[g]);
     }
-    return match.range();
+    return span(groups[0]);
 }
 
 // Whether a match of the rule survives the entropy test and the allowlists.
-bool reported(const GitleaksMatcher::CompiledRule& rule, const GitleaksMatcher::Loaded& rules,
-              const icu::UnicodeString& text, const RegexMatch& match)
+bool reported(const GitleaksMatcher::CompiledRule& rule, const GitleaksMatcher::Loaded& rules, const Finding& finding)
 {
-    const Finding finding{text, secretOf(rule, match), match.range()};
-    const std::string secret = UnicodeText::toUtf8(text, finding.secret);
+    const std::string_view secret = finding.secret.of(finding.text);
     if (rule.entropy && GitleaksMatcher::shannonEntropy(secret) <= *rule.entropy)
         return false;
-    const std::string lowerSecret = UnicodeText::lowercased(secret);
+    const std::string lowerSecret = GitleaksMatcher::lowercased(secret);
     if (excuses(rules.globalAllowlist, finding, lowerSecret))
         return false;
     return std::none_of(rule.allowlists.begin(), rule.allowlists.end(),
                         [&](const auto& allowlist) { return excuses(allowlist, finding, lowerSecret); });
 }
 
-// Where the search after a match resumes: its end, or one character on after an empty match.
-int32_t resumeAfter(const icu::UnicodeString& text, Utf16Range match)
+// Whether one of the rule's matches, taken left to right without overlap, is reported. As in the
+// rule set's own engine, an empty match right after a match is passed over.
+bool anyMatchReported(const GitleaksMatcher::CompiledRule& rule, const GitleaksMatcher::Loaded& rules,
+                      std::string_view text)
 {
-    if (match.length() > 0)
-        return match.end;
-    return match.end < text.length() ? text.moveIndex32(match.end, 1) : match.end + 1;
+    const RE2& regex = *rule.regex;
+    std::vector<re2::StringPiece> groups(static_cast<std::size_t>(regex.NumberOfCapturingGroups()) + 1);
+    const re2::StringPiece whole(text.data(), text.size());
+    std::optional<std::size_t> previousEnd;
+    for (std::size_t from = 0; from <= text.size();) {
+        if (!regex.Match(whole, from, text.size(), RE2::UNANCHORED, groups.data(), static_cast<int>(groups.size())))
+            return false;
+        const auto start = static_cast<std::size_t>(groups[0].data() - text.data());
+        const std::size_t end = start + groups[0].size();
+        const bool passedOver = end == start && previousEnd == start;
+        if (end == from) {  // an empty match where the search began: go on one character later
+            int32_t next = static_cast<int32_t>(from);
+            if (from < text.size())
+                U8_FWD_1(text.data(), next, static_cast<int32_t>(text.size()));
+            from = from < text.size() ? static_cast<std::size_t>(next) : from + 1;
+        } else {
+            from = end;
+        }
+        previousEnd = end;
+        if (!passedOver && reported(rule, rules, Finding{text, secretOf(rule, text, groups), {start, end}}))
+            return true;
+    }
+    return false;
 }
 
 }
@@ -128,22 +175,19 @@ GitleaksMatcher::Loaded GitleaksMatcher::build(std::string_view json)
         return loaded;
     std::set<std::string> keywords;
     for (const auto& rule : config->rules) {
-        auto regex = Regex::compile(GoPattern::asIcu(rule.regex));
-        if (!regex)
+        std::string error;
+        auto regex = ::morvel::compiled(rule.regex, &error);
+        if (!regex) {
+            loaded.refused.push_back({rule.id, std::move(error)});
             continue;
-        CompiledRule compiled{rule.id,
-                              std::move(*regex),
-                              rule.keywords,
-                              rule.entropy,
-                              rule.secretGroup,
-                              {},
-                              ProbedPattern::forPattern(rule.regex)};
+        }
+        CompiledRule compiledRule{rule.id, std::move(*regex), rule.keywords, rule.entropy, rule.secretGroup, {}};
         for (const auto& allowlist : rule.allowlists)
-            compiled.allowlists.push_back(compile(allowlist, false));
+            compiledRule.allowlists.push_back(compile(allowlist, false, rule.id + " allowlist", loaded.refused));
         keywords.insert(rule.keywords.begin(), rule.keywords.end());
-        loaded.rules.push_back(std::move(compiled));
+        loaded.rules.push_back(std::move(compiledRule));
     }
-    loaded.globalAllowlist = compile(config->globalAllowlist, true);
+    loaded.globalAllowlist = compile(config->globalAllowlist, true, "global allowlist", loaded.refused);
     // std::string orders by byte, which for UTF-8 is code-point order.
     loaded.keywordIndex = KeywordSet({keywords.begin(), keywords.end()});
     return loaded;
@@ -155,14 +199,12 @@ const GitleaksMatcher::Loaded& GitleaksMatcher::loaded()
     return rules;
 }
 
-std::optional<std::string> GitleaksMatcher::firstFinding(const icu::UnicodeString& text, const Include& include,
+std::optional<std::string> GitleaksMatcher::firstFinding(std::string_view text, const Include& include,
                                                          const Loaded& rules)
 {
     std::set<std::string_view> present;
-    if (!text.isEmpty()) {
-        icu::UnicodeString lower(text);
-        lower.toLower(icu::Locale::getRoot());
-        const auto found = rules.keywordIndex.occurring(UnicodeText::toUtf8(lower));
+    if (!text.empty()) {
+        const auto found = rules.keywordIndex.occurring(lowercased(text));
         const auto& keywords = rules.keywordIndex.keywords();
         for (std::size_t k = 0; k < keywords.size(); ++k) {
             if (found[k])
@@ -176,25 +218,10 @@ std::optional<std::string> GitleaksMatcher::firstFinding(const icu::UnicodeStrin
             && std::none_of(rule.keywords.begin(), rule.keywords.end(),
                             [&](const std::string& k) { return present.contains(k); }))
             continue;
-        std::optional<ProbedPattern::Search> probed;
-        if (rule.probed)
-            probed.emplace(*rule.probed, text);
-        for (int32_t from = 0; from <= text.length();) {
-            const auto match = probed ? probed->firstMatch(from) : rule.regex.firstMatch(text, from);
-            if (!match)
-                break;
-            if (reported(rule, rules, text, *match))
-                return rule.id;
-            from = resumeAfter(text, match->range());
-        }
+        if (anyMatchReported(rule, rules, text))
+            return rule.id;
     }
     return std::nullopt;
-}
-
-std::optional<std::string> GitleaksMatcher::firstFinding(std::string_view text, const Include& include,
-                                                         const Loaded& rules)
-{
-    return firstFinding(UnicodeText::toUnicode(text), include, rules);
 }
 
 double GitleaksMatcher::shannonEntropy(std::string_view text)
@@ -202,9 +229,12 @@ double GitleaksMatcher::shannonEntropy(std::string_view text)
     if (text.empty())
         return 0;
     std::map<UChar32, int> counts;
-    const icu::UnicodeString unicode = UnicodeText::toUnicode(text);
-    for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1))
-        ++counts[unicode.char32At(i)];
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT_OR_FFFD(text.data(), i, length, c);
+        ++counts[c];
+    }
     const double n = static_cast<double>(text.size());
     double entropy = 0;
     for (const auto& [scalar, count] : counts) {
@@ -212,6 +242,32 @@ double GitleaksMatcher::shannonEntropy(std::string_view text)
         entropy -= p * std::log2(p);
     }
     return entropy;
+}
+
+std::string GitleaksMatcher::lowercased(std::string_view text)
+{
+    std::string lower;
+    lower.reserve(text.size());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT_OR_FFFD(text.data(), i, length, c);
+        if (c < 0x80) {
+            lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+            continue;
+        }
+        const UChar32 mapped = u_tolower(c);
+        if (mapped == c && c != 0xFFFD) {
+            lower.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+            continue;
+        }
+        char bytes[U8_MAX_LENGTH];
+        int32_t size = 0;
+        U8_APPEND_UNSAFE(bytes, size, mapped);
+        lower.append(bytes, static_cast<std::size_t>(size));
+    }
+    return lower;
 }
 
 }

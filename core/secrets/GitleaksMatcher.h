@@ -1,48 +1,61 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include <unicode/unistr.h>
-
-#include "core/base/Regex.h"
 #include "core/secrets/GitleaksConfig.h"
 #include "core/secrets/KeywordSet.h"
-#include "core/secrets/ProbedPattern.h"
+
+namespace re2 {
+class RE2;
+}
 
 namespace morvel {
 
 // Finds secrets with a Gitleaks-format rule set: keyword pre-filter, the rule's pattern, an entropy
-// threshold, then the global and the rule's own allowlists. The embedded set is decoded and
-// compiled once, on first use.
+// threshold, then the global and the rule's own allowlists. The patterns are run by RE2, in linear
+// time and with the meaning of the Go engine they are written for: "." refuses only a line feed,
+// \w \d \s \b and the POSIX classes are ASCII, case-insensitive matching folds one character to one
+// ("ß" is not "ss") and "$" without (?m) is the text's end. Keywords and stopwords are compared with
+// a lower-casing of one character to one ("İ" is "i"). The embedded set is decoded and compiled
+// once, on first use.
 struct GitleaksMatcher {
     using Allowlist = GitleaksConfig::Allowlist;
+    using Pattern = std::shared_ptr<const re2::RE2>;
 
     struct CompiledAllowlist {
         Allowlist::Target target = Allowlist::Target::secret;
         bool requireAll = false;
-        std::vector<Regex> regexes;
+        std::vector<Pattern> regexes;
         std::vector<std::string> stopwords;
     };
 
     struct CompiledRule {
         std::string id;
-        Regex regex;
+        Pattern regex;
         std::vector<std::string> keywords;
         std::optional<double> entropy;
         std::optional<int> secretGroup;
         std::vector<CompiledAllowlist> allowlists;
-        std::optional<ProbedPattern> probed;  // the same pattern, searched faster where its shape allows
     };
 
-    // Rules whose pattern does not compile are left out; the others keep their order.
+    // A pattern RE2 refused: where it stands (a rule's id, "<id> allowlist" or "global allowlist")
+    // and why.
+    struct Refusal {
+        std::string where;
+        std::string reason;
+        bool operator==(const Refusal&) const = default;
+    };
+
+    // Rules whose pattern does not compile are left out and listed; the others keep their order.
     struct Loaded {
         std::vector<CompiledRule> rules;
         CompiledAllowlist globalAllowlist;
         KeywordSet keywordIndex;  // distinct keywords of the kept rules, ascending
+        std::vector<Refusal> refused;
     };
 
     using Include = std::function<bool(const std::string& ruleId)>;
@@ -52,15 +65,15 @@ struct GitleaksMatcher {
     // The embedded rule set, built once.
     static const Loaded& loaded();
 
-    // The id of the first rule, in rule-set order, with a finding that no allowlist excuses.
-    // `include` is asked once per rule before anything else; false skips the rule.
-    static std::optional<std::string> firstFinding(const icu::UnicodeString& text, const Include& include,
-                                                   const Loaded& rules = loaded());
+    // The id of the first rule, in rule-set order, with a finding that no allowlist excuses, in a
+    // UTF-8 text. `include` is asked once per rule before anything else; false skips the rule.
     static std::optional<std::string> firstFinding(std::string_view text, const Include& include,
                                                    const Loaded& rules = loaded());
 
     // Shannon entropy over the text's scalars, frequencies taken over its UTF-8 byte length.
     static double shannonEntropy(std::string_view text);
+    // Each character lower-cased on its own, as the keywords and stopwords are compared.
+    static std::string lowercased(std::string_view text);
 };
 
 }

@@ -58,7 +58,8 @@ std::optional<SensitiveDataDetector::Match> SensitiveDataDetector::detect(std::s
         return Match{".env file"};
     if (hasCreditCard(prepared))
         return Match{"credit card"};
-    if (GitleaksMatcher::firstFinding(prepared, [](const std::string& id) { return id != "generic-api-key"; }))
+    if (GitleaksMatcher::firstFinding(UnicodeText::toUtf8(prepared),
+                                      [](const std::string& id) { return id != "generic-api-key"; }))
         return Match{"API key"};
     if (hasGenericSecret(prepared))
         return Match{"secret"};
@@ -67,14 +68,14 @@ std::optional<SensitiveDataDetector::Match> SensitiveDataDetector::detect(std::s
 
 bool SensitiveDataDetector::isSensitive(std::string_view text) { return detect(text).has_value(); }
 
-void SensitiveDataDetector::prepare()
+std::vector<GitleaksMatcher::Refusal> SensitiveDataDetector::prepare()
 {
-    GitleaksMatcher::loaded();
     const icu::UnicodeString sample = icu::UnicodeString::fromUTF8("password = 4111 1111 1111 1111");
     hasPrivateKey(sample);
     hasVendorKeyOrToken(sample);
     hasCreditCard(sample);
     hasGenericSecret(sample);
+    return GitleaksMatcher::loaded().refused;
 }
 
 bool SensitiveDataDetector::hasPrivateKey(const icu::UnicodeString& text)

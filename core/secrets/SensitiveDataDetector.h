@@ -2,8 +2,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unicode/unistr.h>
+
+#include "core/secrets/GitleaksMatcher.h"
 
 namespace morvel {
 
@@ -20,8 +23,9 @@ struct SensitiveDataDetector {
     // The reason word of the first check that fires, or nothing.
     static std::optional<Match> detect(std::string_view text);
     static bool isSensitive(std::string_view text);
-    // Builds the rule set now, so the first copy is not the one that pays for it.
-    static void prepare();
+    // Builds the rule set now, so the first copy is not the one that pays for it; gives the
+    // patterns of the rule set that were refused and left out.
+    static std::vector<GitleaksMatcher::Refusal> prepare();
 
     // The checks, each over the prepared text.
     static bool hasPrivateKey(const icu::UnicodeString& text);

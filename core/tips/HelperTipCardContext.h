@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
+
+#include "core/tips/HelperTip.h"
 
 namespace morvel {
 
@@ -11,6 +14,8 @@ struct HelperTipCardContext {
     std::int64_t clipCount = 0;
     std::int64_t pictureCount = 0;
     bool jotIsOn = false;
+    // Tips whose feature is not there yet (its window is not built): never due.
+    std::set<HelperTip> unavailable;
 
     bool operator==(const HelperTipCardContext&) const = default;
 };

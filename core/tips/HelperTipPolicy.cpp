@@ -41,7 +41,7 @@ std::optional<HelperTip> HelperTipPolicy::dueOnCard(const HelperTipCardContext& 
         {HelperTip::reminders, progress.firstSeen && now - *progress.firstSeen >= reminderAfter},
     };
     for (const auto& [tip, due] : candidates) {
-        if (due && canShow(tip, progress, tipsOn, now))
+        if (due && !context.unavailable.contains(tip) && canShow(tip, progress, tipsOn, now))
             return tip;
     }
     return std::nullopt;

@@ -20,10 +20,10 @@ export QT_QPA_PLATFORM=xcb
 eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
 
-# Another program holds Ctrl+Super+X before morvel starts.
-coproc HOLD { exec "$holder" x ctrl super; }
+# Another program holds Ctrl+Super+B before morvel starts.
+coproc HOLD { exec "$holder" b ctrl super; }
 pids+=("$HOLD_PID")
-read -r -t 10 -u "${HOLD[0]}" held && [[ $held == held ]] || fail "the other program did not grab Ctrl+Super+X"
+read -r -t 10 -u "${HOLD[0]}" held && [[ $held == held ]] || fail "the other program did not grab Ctrl+Super+B"
 
 home=$work/home
 mkdir -p "$home/.config/Morvel" "$home/run"
@@ -34,9 +34,10 @@ env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run"
 app=$!
 pids+=($app)
 wait_for 10 grep -qs 'hotkeys registered: ' "$log" || fail "no hotkeys line in the log"
-grep -q 'hotkey quickEdit Ctrl+Super+X refused (status 10)$' "$log" || fail "the taken shortcut was not reported"
-grep -q 'hotkeys registered: openPopup=Ctrl+Super+V, quickEdit=Ctrl+Super+X (REFUSED), pasteBoard=Ctrl+Super+B, library=Ctrl+Super+L$' "$log" \
-    || fail "the summary does not mark the taken shortcut"
+grep -q 'hotkey pasteBoard Ctrl+Super+B refused (status 10)$' "$log" || fail "the taken shortcut was not reported"
+# Quick edit and the library have no window yet: their shortcuts stay with the other programs.
+grep -q 'hotkeys registered: openPopup=Ctrl+Super+V, quickEdit=Ctrl+Super+X (not grabbed: no window yet), pasteBoard=Ctrl+Super+B (REFUSED), library=Ctrl+Super+L (not grabbed: no window yet)$' "$log" \
+    || fail "the summary does not mark the taken shortcut and the ones left alone"
 
 # The window the user works in.
 xmessage -name target -geometry 500x200+200+500 "the window in front" &

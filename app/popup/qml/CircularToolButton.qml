@@ -14,6 +14,8 @@ Item {
 
     width: 32
     height: 32
+    // Disabled (enabled: false) it is greyed and takes no tap, hover or tooltip.
+    opacity: enabled ? 1 : 0.35
 
     readonly property string picture: theme.toolbarIconSource(kind)
 

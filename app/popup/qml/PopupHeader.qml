@@ -79,6 +79,7 @@ Item {
             help: "Open all clips"
             label: "All Clips"
             kind: Theme.Library
+            enabled: header.view.libraryBuilt
             onClicked: header.view.openLibrary()
         }
         CircularToolButton {
@@ -86,6 +87,7 @@ Item {
             help: "Settings"
             label: "Settings"
             kind: Theme.Settings
+            enabled: header.view.settingsBuilt
             onClicked: header.view.openSettings()
         }
         CircularToolButton {

@@ -28,11 +28,12 @@ constexpr std::uint64_t digitModifiers = HotkeyCombo::Modifier::ctrl | HotkeyCom
 
 }
 
-HotkeyManager::HotkeyManager(KeyGrabber& grabber, SettingsStore& settings,
+HotkeyManager::HotkeyManager(KeyGrabber& grabber, SettingsStore& settings, AppWindows windows,
                              std::function<void(const std::function<QString()>&)> captureLog, QObject* parent)
     : QObject(parent)
     , grabber_(grabber)
     , settings_(settings)
+    , windows_(windows)
     , captureLog_(std::move(captureLog))
 {
 }
@@ -78,6 +79,8 @@ void HotkeyManager::registerChosenHotkeys()
         grabber_.ungrab(hotkeyId(action));
     chosenRefs_.clear();
     for (const HotkeyAction action : allHotkeyActions) {
+        if (!windows_.answers(action))
+            continue;
         const HotkeyCombo chosen = combo(action);
         const int status = grabber_.grab(hotkeyId(action), chosen.keyCode, grabModifiers(chosen.modifiers));
         if (status == 0) {
@@ -97,7 +100,9 @@ void HotkeyManager::registerChosenHotkeys()
         for (const HotkeyAction action : allHotkeyActions) {
             QString pair = QString::fromUtf8(toString(action)) + u'='
                            + QString::fromStdString(HotkeyPolicy::display(combo(action)));
-            if (failedActions_.contains(action))
+            if (!windows_.answers(action))
+                pair += QStringLiteral(" (not grabbed: no window yet)");
+            else if (failedActions_.contains(action))
                 pair += QStringLiteral(" (REFUSED)");
             pairs << pair;
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/shell/AppWindows.h"
 #include "core/hotkeys/HotkeyAction.h"
 #include "core/hotkeys/HotkeyCombo.h"
 
@@ -15,15 +16,16 @@ class KeyGrabber;
 class SettingsStore;
 
 // The global shortcuts: one for each of the four actions, with the combination chosen in the
-// settings, and Ctrl+Super+1 to Ctrl+Super+0, which paste one of the ten newest clips. A press
-// only emits the action's signal; the tray controller acts on it. Main thread only.
+// settings, and Ctrl+Super+1 to Ctrl+Super+0, which paste one of the ten newest clips. An action
+// whose window is not built is not grabbed, so the combination stays with the other programs. A
+// press only emits the action's signal; the tray controller acts on it. Main thread only.
 class HotkeyManager final : public QObject {
     Q_OBJECT
 public:
     // The id of a digit hotkey: 10 + digit.
     static constexpr std::uint32_t digitBaseId = 10;
 
-    HotkeyManager(KeyGrabber& grabber, SettingsStore& settings,
+    HotkeyManager(KeyGrabber& grabber, SettingsStore& settings, AppWindows windows,
                   std::function<void(const std::function<QString()>&)> captureLog, QObject* parent = nullptr);
     ~HotkeyManager() override;
 
@@ -60,6 +62,7 @@ private:
 
     KeyGrabber& grabber_;
     SettingsStore& settings_;
+    AppWindows windows_;
     std::function<void(const std::function<QString()>&)> captureLog_;
     std::set<HotkeyAction> chosenRefs_;
     std::vector<bool> numberHotKeyRefs_;

@@ -114,15 +114,17 @@ void StatusBarController::togglePopup()
 QMenu* StatusBarController::buildStatusMenu()
 {
     auto* menu = new QMenu;
-    const auto add = [menu](const QString& title, const QKeySequence& key, const std::function<void()>& action) {
+    const auto add = [menu](const QString& title, const QKeySequence& key, const std::function<void()>& action,
+                            bool built = true) {
         QAction* item = menu->addAction(title);
         item->setShortcut(key);
-        item->setEnabled(static_cast<bool>(action));
-        if (action)
+        item->setEnabled(built && action);
+        if (built && action)
             connect(item, &QAction::triggered, menu, action);
     };
-    add(QStringLiteral("Open Library"), QKeySequence(Qt::CTRL | Qt::Key_L), s_.menu.openLibrary);
-    add(QStringLiteral("Settings\u2026"), QKeySequence(Qt::CTRL | Qt::Key_Comma), s_.menu.openSettings);
+    add(QStringLiteral("Open Library"), QKeySequence(Qt::CTRL | Qt::Key_L), s_.menu.openLibrary, s_.appWindows.library);
+    add(QStringLiteral("Settings\u2026"), QKeySequence(Qt::CTRL | Qt::Key_Comma), s_.menu.openSettings,
+        s_.appWindows.settings);
     menu->addSeparator();
     add(QStringLiteral("Check for Updates\u2026"), QKeySequence(), s_.menu.checkForUpdates);
     menu->addSeparator();

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/shell/AppWindows.h"
 #include "core/cards/Skin.h"
 #include "core/hover/NotchZone.h"
 #include "core/popup/PopupAutoClose.h"
@@ -27,7 +28,8 @@ class SettingsStore;
 class Tray;
 struct CuttingBoardMat;
 
-// What the status menu's items do; an empty action leaves its item disabled.
+// What the status menu's items do; an empty action, or one whose window is not built, leaves its
+// item disabled.
 struct StatusMenuActions {
     std::function<void()> openLibrary;
     std::function<void()> openSettings;
@@ -48,6 +50,8 @@ struct StatusBarServices {
     std::function<QQmlEngine&()> engine = {};
     std::function<void(const std::function<QString()>&)> captureLog = {};
     StatusMenuActions menu = {};
+    // The windows built so far.
+    AppWindows appWindows = {};
     // Whether windows can be see-through (a compositing manager runs); empty: ask the X server.
     // Without one the popup appears and goes without fading or growing.
     std::function<bool()> compositing = {};

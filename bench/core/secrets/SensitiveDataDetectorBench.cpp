@@ -7,9 +7,11 @@
 #include "core/base/UnicodeText.h"
 #include "core/secrets/GitleaksMatcher.h"
 #include "core/secrets/SensitiveDataDetector.h"
+#include "tests/core/secrets/SlowRuleTexts.h"
 
 using morvel::GitleaksMatcher;
 using morvel::SensitiveDataDetector;
+using morvel::testing::repeatedTo;
 
 namespace {
 
@@ -33,11 +35,7 @@ std::string proseAndCode(std::size_t size, const std::string& function = "square
           "const config = { retries: 3, timeoutMs: 2500, endpoint: \"https://example.com/api/v2/items\" };\n"
           "SELECT id, name, created_at FROM customers WHERE region = 'west' ORDER BY created_at DESC;\n"
           "git commit -m \"Fix the off-by-one in the pager\" && git push origin main\n";
-    std::string text;
-    while (text.size() < size)
-        text += sample;
-    text.resize(size);
-    return text;
+    return repeatedTo(sample, size);
 }
 
 std::string fileText(const char* path)
@@ -55,19 +53,34 @@ void run(benchmark::State& state, const std::string& text)
 }
 
 void BM_Detect1KB(benchmark::State& state) { run(state, proseAndCode(1024)); }
-void BM_Detect100KProseAndCode(benchmark::State& state) { run(state, proseAndCode(100000)); }
+void BM_DetectProseAndCode(benchmark::State& state) { run(state, proseAndCode(state.range(0))); }
 // "sumOfSquares" holds the keyword "sumo", which wakes two rules of the key-word-prefixed shape.
-void BM_Detect100KNamingARuleKeyword(benchmark::State& state) { run(state, proseAndCode(100000, "sumOfSquares")); }
+void BM_DetectNamingARuleKeyword(benchmark::State& state) { run(state, proseAndCode(state.range(0), "sumOfSquares")); }
 void BM_DetectRuleFile(benchmark::State& state)
 {
     run(state, fileText(MORVEL_SOURCE_DIR "/resources/gitleaks/gitleaks.toml"));
 }
-void BM_Detect100KRepeatedKey(benchmark::State& state)
+
+void BM_DetectRepeatedKey(benchmark::State& state) { run(state, repeatedTo("KEY", state.range(0))); }
+
+// The texts on which a backtracking engine took seconds to minutes; the first argument picks one.
+void BM_DetectSlowText(benchmark::State& state)
+{
+    const auto texts = morvel::testing::slowRuleTexts(static_cast<std::size_t>(state.range(1)));
+    const auto& [name, text] = texts.at(static_cast<std::size_t>(state.range(0)));
+    state.SetLabel(name);
+    run(state, text);
+}
+
+// Every keyword of the rule set once, then prose: every rule reads the whole text and finds nothing.
+void BM_DetectEveryKeyword(benchmark::State& state)
 {
     std::string text;
-    while (text.size() < 100000)
-        text += "KEY";
-    text.resize(100000);
+    for (const auto& keyword : GitleaksMatcher::loaded().keywordIndex.keywords())
+        text += keyword + " ";
+    text += "\n";
+    text += repeatedTo("The quarterly report is attached. Revenue grew in every region except the north.\n",
+                       static_cast<std::size_t>(state.range(0)) - text.size());
     run(state, text);
 }
 
@@ -75,7 +88,7 @@ void BM_Detect100KRepeatedKey(benchmark::State& state)
 // found anything (the detector stops at the first finding).
 void BM_EveryRuleOverRuleFile(benchmark::State& state)
 {
-    const auto text = morvel::UnicodeText::toUnicode(fileText(MORVEL_SOURCE_DIR "/resources/gitleaks/gitleaks.toml"));
+    const auto text = fileText(MORVEL_SOURCE_DIR "/resources/gitleaks/gitleaks.toml");
     const auto& rules = GitleaksMatcher::loaded().rules;
     for (auto _ : state) {
         for (const auto& rule : rules) {
@@ -85,18 +98,40 @@ void BM_EveryRuleOverRuleFile(benchmark::State& state)
     }
 }
 
+constexpr int64_t k100 = 100000;
+constexpr int64_t m1 = 1000000;
+
 }
 
 BENCHMARK(BM_Detect1KB)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Detect100KProseAndCode)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Detect100KNamingARuleKeyword)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DetectProseAndCode)
+    ->Arg(k100)
+    ->Arg(m1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DetectNamingARuleKeyword)
+    ->Arg(k100)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DetectEveryKeyword)->Arg(k100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DetectRuleFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_EveryRuleOverRuleFile)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Detect100KRepeatedKey)
+// One run each: before the rules ran in linear time, some of these took minutes.
+BENCHMARK(BM_DetectRepeatedKey)
+    ->Arg(k100)
+    ->Arg(m1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DetectSlowText)
+    ->ArgsProduct({{0, 1, 2, 3}, {k100, m1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3)

@@ -107,6 +107,7 @@ protected:
         s.openURL = [this](const QUrl& url) { openedURLs.push_back(url.toString().toStdString()); };
         s.openLibrary = [this](std::optional<Uuid> clip) { libraryOpens.push_back(clip); };
         s.openSettings = [this] { ++settingsOpens; };
+        s.appWindows = windows;
         s.openPasteBoard = [this] { ++pasteBoardOpens; };
         s.showNotchZonePreview = [this] { ++zonePreviews; };
         s.runningApps = [this] { return running; };
@@ -217,6 +218,8 @@ protected:
     std::vector<std::string> openedURLs;
     std::vector<std::optional<Uuid>> libraryOpens;
     int settingsOpens = 0;
+    // The windows the view may open: every one, unless a test says otherwise.
+    AppWindows windows{.library = true, .quickEdit = true, .jot = true, .settings = true};
     int pasteBoardOpens = 0;
     int zonePreviews = 0;
     MenuSpec shownMenu;

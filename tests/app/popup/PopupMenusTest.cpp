@@ -51,6 +51,30 @@ TEST_F(PopupMenusTest, TheCardMenuByKindOfClip)
     }
 }
 
+TEST_F(PopupMenusTest, WindowsNotBuiltAreShownDisabled)
+{
+    open();
+    const Uuid clip = add("some text");
+    windows = AppWindows{};
+    auto& popup = makeView();
+    EXPECT_FALSE(entry(cardMenu(clip), "Open in All Clips").enabled);
+    EXPECT_TRUE(entry(cardMenu(clip), "Copy").enabled);
+    EXPECT_FALSE(popup.libraryBuilt());
+    EXPECT_FALSE(popup.settingsBuilt());
+    popup.openLibrary();
+    popup.openSettings();
+    EXPECT_TRUE(libraryOpens.empty());
+    EXPECT_EQ(settingsOpens, 0);
+    EXPECT_TRUE(hides.empty()) << "the popup stays open";
+
+    windows = AppWindows{.library = true, .settings = true};
+    auto& built = makeView();
+    EXPECT_TRUE(entry(cardMenu(clip), "Open in All Clips").enabled);
+    EXPECT_TRUE(built.libraryBuilt());
+    built.openSettings();
+    EXPECT_EQ(settingsOpens, 1);
+}
+
 TEST_F(PopupMenusTest, EntriesFollowTheClipAndTheView)
 {
     open();

@@ -142,6 +142,25 @@ TEST_F(PopupTipsTest, OtherTipActions)
     EXPECT_EQ(hides, (std::vector<bool>{false, false}));
 }
 
+TEST_F(PopupTipsTest, NoTipForAWindowThatIsNotBuilt)
+{
+    open();
+    for (int i = 0; i < 6; ++i)
+        add("clip " + std::to_string(i));
+    for (int i = 0; i < 3; ++i)
+        addImage();
+    const Uuid clip = add("newest");
+    // Six clips make the jot tip due, three pictures the all-clips one; neither window is built.
+    windows = AppWindows{};
+    auto& popup = makeView();
+    popup.coachShown(id(clip));
+    EXPECT_FALSE(popup.helperTip());
+
+    windows = AppWindows{.jot = true};
+    makeView().coachShown(id(clip));
+    EXPECT_EQ(view->helperTip(), HelperTip::jot);
+}
+
 TEST_F(PopupTipsTest, ClosingATipCountsAndDismisses)
 {
     open();

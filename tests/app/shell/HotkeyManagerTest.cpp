@@ -14,7 +14,12 @@ namespace {
 
 constexpr unsigned chord = KeyGrabber::ctrl | KeyGrabber::super;
 
+constexpr AppWindows everyWindow{.library = true, .quickEdit = true, .jot = true, .settings = true};
+
 struct Hotkeys {
+    explicit Hotkeys(AppWindows built = everyWindow) : windows(built) {}
+
+    AppWindows windows;
     MemoryDefaultsFile file;
     ManualScheduler scheduler;
     AppDefaults defaults{file, scheduler};
@@ -22,7 +27,8 @@ struct Hotkeys {
     SettingsStore settings{defaults, loginItem};
     FakeKeyGrabber keys;
     QStringList log;
-    HotkeyManager manager{keys, settings, [this](const std::function<QString()>& message) { log << message(); }};
+    HotkeyManager manager{keys, settings, windows,
+                          [this](const std::function<QString()>& message) { log << message(); }};
 };
 
 TEST(HotkeyManagerTest, TheDefaultsAreGrabbedAndSummed)
@@ -40,6 +46,27 @@ TEST(HotkeyManagerTest, TheDefaultsAreGrabbedAndSummed)
         {16, {22, chord}}, {17, {26, chord}}, {18, {28, chord}}, {19, {25, chord}},
     };
     EXPECT_EQ(h.keys.grabs, expected);
+}
+
+TEST(HotkeyManagerTest, AHotkeyWhoseWindowIsNotBuiltIsLeftToOtherPrograms)
+{
+    Hotkeys h(AppWindows{});
+    h.manager.registerAll();
+    EXPECT_EQ(h.log, (QStringList{"hotkeys registered: openPopup=Ctrl+Super+V, "
+                                  "quickEdit=Ctrl+Super+X (not grabbed: no window yet), pasteBoard=Ctrl+Super+B, "
+                                  "library=Ctrl+Super+L (not grabbed: no window yet)"}));
+    EXPECT_TRUE(h.keys.grabs.contains(hotkeyId(HotkeyAction::openPopup)));
+    EXPECT_TRUE(h.keys.grabs.contains(hotkeyId(HotkeyAction::pasteBoard)));
+    EXPECT_FALSE(h.keys.grabs.contains(hotkeyId(HotkeyAction::quickEdit)));
+    EXPECT_FALSE(h.keys.grabs.contains(hotkeyId(HotkeyAction::library)));
+    EXPECT_TRUE(h.manager.failedActions().empty());
+    EXPECT_EQ(h.keys.grabs.size(), 12u);  // the two above and the ten digits
+
+    // A window built later is grabbed once it is switched on.
+    Hotkeys library(AppWindows{.library = true});
+    library.manager.registerAll();
+    EXPECT_TRUE(library.keys.grabs.contains(hotkeyId(HotkeyAction::library)));
+    EXPECT_FALSE(library.keys.grabs.contains(hotkeyId(HotkeyAction::quickEdit)));
 }
 
 TEST(HotkeyManagerTest, PressesBecomeTheActionsSignals)

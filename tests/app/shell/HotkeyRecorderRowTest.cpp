@@ -30,7 +30,8 @@ struct Rows {
     FakeLoginItem loginItem;
     SettingsStore settings{defaults, loginItem};
     FakeKeyGrabber keys;
-    HotkeyManager hotkeys{keys, settings, [](const std::function<QString()>&) {}};
+    HotkeyManager hotkeys{keys, settings, AppWindows{.library = true, .quickEdit = true},
+                          [](const std::function<QString()>&) {}};
     HotkeyRecording session{hotkeys};
     HotkeyRecorderRow open{HotkeyAction::openPopup, settings, session, hotkeys};
     HotkeyRecorderRow edit{HotkeyAction::quickEdit, settings, session, hotkeys};

@@ -110,6 +110,30 @@ TEST(ShellChromeTest, TrayIconFollowsCaptureAndCountsOpenMenus)
     EXPECT_EQ(controller.menuTrackingDepth(), 0);
 }
 
+TEST(ShellChromeTest, StatusMenuOpensOnlyWindowsThatAreBuilt)
+{
+    int libraries = 0;
+    const auto withWindows = [&libraries](AppWindows windows) {
+        return [&libraries, windows](StatusBarServices& services) {
+            services.menu.openLibrary = [&libraries] { ++libraries; };
+            services.menu.openSettings = [] {};
+            services.appWindows = windows;
+        };
+    };
+    const auto enabled = [](StatusBarController& controller) {
+        std::unique_ptr<QMenu> menu(controller.buildStatusMenu());
+        return std::pair(menu->actions()[0]->isEnabled(), menu->actions()[1]->isEnabled());
+    };
+    StatusBarFixture none(withWindows(AppWindows{}));
+    EXPECT_EQ(enabled(*none.controller), std::pair(false, false));
+
+    StatusBarFixture library(withWindows(AppWindows{.library = true}));
+    EXPECT_EQ(enabled(*library.controller), std::pair(true, false));
+    std::unique_ptr<QMenu> menu(library.controller->buildStatusMenu());
+    menu->actions().first()->trigger();
+    EXPECT_EQ(libraries, 1);
+}
+
 TEST(ShellChromeTest, PlatformWordsReplacePhrasesOnce)
 {
     struct Case {

@@ -413,7 +413,7 @@ TEST(StatusBarControllerTest, TheAutoCloseSettingStartsAndStopsTheWatch)
 // The controller with the hotkey manager on a fake grabber, as the application wires them.
 struct WithHotkeys : Popup {
     FakeKeyGrabber keys;
-    HotkeyManager hotkeys{keys, settings, [](const std::function<QString()>&) {}};
+    HotkeyManager hotkeys{keys, settings, AppWindows{}, [](const std::function<QString()>&) {}};
     WithHotkeys()
     {
         controller->connectHotkeys(hotkeys);
@@ -475,7 +475,7 @@ TEST(StatusBarControllerTest, DigitHotkeysPasteOneOfTheTenNewestClips)
         services.quickPasteUsed = [&] { ++tipUses; };
     });
     FakeKeyGrabber keys;
-    HotkeyManager hotkeys(keys, wired.settings, [](const std::function<QString()>&) {});
+    HotkeyManager hotkeys(keys, wired.settings, AppWindows{}, [](const std::function<QString()>&) {});
     wired.controller->connectHotkeys(hotkeys);
     hotkeys.registerAll();
     const auto press = [&](std::uint16_t key) { keys.press({key, WithHotkeys::chord}); };

@@ -153,6 +153,10 @@ TEST(GitleaksMatcherTest, RuleOrderKeywordsIncludeAndBrokenPatterns)
       ],"globalAllowlist":{"target":"secret","requireAll":false,"regexes":["(bad"],"stopwords":[]}})");
     ASSERT_EQ(rules.rules.size(), 4u);  // "b" does not compile; the others keep their order
     EXPECT_TRUE(rules.globalAllowlist.regexes.empty());
+    ASSERT_EQ(rules.refused.size(), 2u);
+    EXPECT_EQ(rules.refused[0].where, "b");
+    EXPECT_EQ(rules.refused[1].where, "global allowlist");
+    EXPECT_FALSE(rules.refused[0].reason.empty());
 
     std::vector<std::string> asked;
     auto recording = [&](const std::string& id) {
@@ -212,17 +216,6 @@ TEST(GitleaksMatcherTest, PatternsMeanWhatTheyMeanInGo)
     const std::string own =
         R"("allowlists":[{"target":"secret","requireAll":false,"regexes":["(?i)^foo$","^bar$"],"stopwords":[]}])";
     EXPECT_TRUE(find(oneRule(R"j("regex":"tok=(\\w+)",)j" + own), "tok=BAR"));
-}
-
-TEST(GitleaksMatcherTest, AnAlternativeWithoutTheKeyWordGroupIsFoundAnywhere)
-{
-    // The shape the fast search takes, but a match of the second alternative needs no "tok" near it.
-    const auto rules =
-        oneRule(R"j("regex":"(?i)[\\w.-]{0,50}?(?:tok)=([a-z]{8})|\\b(ATATT3[A-Z]{6})\\b","allowlists":[])j");
-    const std::string far = "tok is mentioned here\n" + std::string(300, '.') + " ATATT3ABCDEF\n";
-    EXPECT_TRUE(find(rules, far));
-    EXPECT_TRUE(find(rules, "a tok=abcdefgh"));
-    EXPECT_FALSE(find(rules, "tok " + std::string(300, '.') + " ATATT3ABC"));
 }
 
 TEST(GitleaksMatcherTest, RuleSetThatDoesNotDecodeFindsNothing)

@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "core/base/Regex.h"
 #include "core/secrets/GitleaksConfig.h"
 #include "core/secrets/GitleaksMatcher.h"
 #include "core/secrets/GitleaksRulesJson.h"
@@ -47,23 +46,12 @@ TEST(GitleaksRuleSetTest, EmbeddedSetDecodesWithThePublishedCounts)
     EXPECT_EQ(global.stopwords.size(), 2u);
 }
 
-TEST(GitleaksRuleSetTest, EveryPatternCompilesUnderIcu)
+TEST(GitleaksRuleSetTest, EveryPatternCompiles)
 {
-    const auto config = GitleaksConfig::decode(gitleaksRulesJson());
-    ASSERT_TRUE(config.has_value());
-    auto expectCompiles = [](const std::string& pattern, const std::string& where) {
-        std::string error;
-        EXPECT_TRUE(Regex::compile(pattern, {}, &error).has_value()) << where << ": " << error << "\n" << pattern;
-    };
-    for (const auto& rule : config->rules) {
-        expectCompiles(rule.regex, rule.id);
-        for (const auto& allowlist : rule.allowlists) {
-            for (const auto& regex : allowlist.regexes)
-                expectCompiles(regex, rule.id + " allowlist");
-        }
-    }
-    for (const auto& regex : config->globalAllowlist.regexes)
-        expectCompiles(regex, "global allowlist");
-    EXPECT_EQ(GitleaksMatcher::loaded().rules.size(), 221u);
-    EXPECT_EQ(GitleaksMatcher::loaded().keywordIndex.keywords().size(), 244u);
+    const auto& loaded = GitleaksMatcher::loaded();
+    for (const auto& refusal : loaded.refused)
+        ADD_FAILURE() << refusal.where << ": " << refusal.reason;
+    EXPECT_EQ(loaded.rules.size(), 221u);
+    EXPECT_EQ(loaded.keywordIndex.keywords().size(), 244u);
+    EXPECT_EQ(loaded.globalAllowlist.regexes.size(), 1u);  // the 13 patterns as one alternation
 }

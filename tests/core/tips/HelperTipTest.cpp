@@ -135,7 +135,7 @@ TEST(HelperTipPolicyTest, TipsOffGivesNothing)
     p.earlyPicks = 100;
     p.pasteCounts["A"] = 10;
     p.opens = {1, 2, 3, 4, 5};
-    const HelperTipCardContext card{"A", false, 10, 10, false};
+    const HelperTipCardContext card{"A", false, 10, 10, false, {}};
     EXPECT_FALSE(HelperTipPolicy::isTime(p, false, now));
     EXPECT_FALSE(HelperTipPolicy::canShow(HelperTip::search, p, false, now));
     EXPECT_EQ(HelperTipPolicy::dueOnCard(card, p, false, now), std::nullopt);
@@ -146,7 +146,7 @@ TEST(HelperTipPolicyTest, TipsOffGivesNothing)
 TEST(HelperTipPolicyTest, DueOnCard)
 {
     using T = std::optional<HelperTip>;
-    const HelperTipCardContext quiet{"A", false, 0, 0, true};
+    const HelperTipCardContext quiet{"A", false, 0, 0, true, {}};
     struct Case {
         const char* name;
         std::int64_t pastes;
@@ -179,9 +179,15 @@ TEST(HelperTipPolicyTest, DueOnCard)
     }
 
     HelperTipProgress p;
-    EXPECT_EQ(HelperTipPolicy::dueOnCard({"A", false, 5, 0, false}, p, true, now), HelperTip::jot);
-    EXPECT_EQ(HelperTipPolicy::dueOnCard({"A", false, 5, 0, true}, p, true, now), std::nullopt);
-    EXPECT_EQ(HelperTipPolicy::dueOnCard({"A", false, 0, 3, true}, p, true, now), HelperTip::allClips);
+    EXPECT_EQ(HelperTipPolicy::dueOnCard({"A", false, 5, 0, false, {}}, p, true, now), HelperTip::jot);
+    EXPECT_EQ(HelperTipPolicy::dueOnCard({"A", false, 5, 0, true, {}}, p, true, now), std::nullopt);
+    EXPECT_EQ(HelperTipPolicy::dueOnCard({"A", false, 0, 3, true, {}}, p, true, now), HelperTip::allClips);
+    // A tip whose feature is not there yet gives way to the next one due.
+    EXPECT_EQ(HelperTipPolicy::dueOnCard({"A", false, 5, 3, false, {HelperTip::jot}}, p, true, now),
+              HelperTip::allClips);
+    EXPECT_EQ(
+        HelperTipPolicy::dueOnCard({"A", false, 5, 3, false, {HelperTip::jot, HelperTip::allClips}}, p, true, now),
+        std::nullopt);
     p.firstSeen = now - 7 * day + 1;
     EXPECT_EQ(HelperTipPolicy::dueOnCard(quiet, p, true, now), std::nullopt);
     p.firstSeen = now - 7 * day;
