@@ -199,11 +199,12 @@ TEST_F(SyncCoordinatorTest, TheStateFileKeepsKeysAndBaselinesAcrossARestart)
 TEST_F(SyncCoordinatorTest, TheBaselineKeepsNoTextOfTheClips)
 {
     // A clip that does not sync (not on a pinboard) is compared by its fingerprint; its text stays in
-    // the store alone.
+    // the store alone. The state is written when something syncs: here a new pinboard, in the same capture.
     auto a = device();
     a->turnOn(SyncScope::pinboardsOnly);
     add(*a, "a text that stays on this computer");
-    ASSERT_TRUE(a->waitFor([&] { return a->settled(); }));
+    a->store().createPinboard("Work");
+    ASSERT_TRUE(a->waitFor([&] { return a->settled() && records() == 1; }));
     a->restartCoordinator();
     ASSERT_TRUE(a->waitFor([&] { return a->settled(); }));
     a->coordinator().drainStateFile();
@@ -216,7 +217,11 @@ TEST_F(SyncCoordinatorTest, TheBaselineKeepsNoTextOfTheClips)
 
     // Taken into sync later, the clip goes with its text, read from the store.
     a->settings().setSyncScope(SyncScope::everything);
-    ASSERT_TRUE(a->waitFor([&] { return a->settled() && records() == 1; }));
+    ASSERT_TRUE(a->waitFor([&] { return a->settled() && records() == 2; }));
+    const auto& sent =
+        a->coordinator().replica().records().at(a->clip("a text that stays on this computer")->id.toString());
+    ASSERT_TRUE(sent.value("text"));
+    EXPECT_EQ(*sent.value("text")->string(), "a text that stays on this computer");
 }
 
 TEST_F(SyncCoordinatorTest, EditsAreOrderedByTheServersClock)

@@ -151,10 +151,12 @@ TEST_F(SyncSettingsViewTest, TheStatusSaysWhatIsWrong)
     EXPECT_TRUE(status().contains("password authentication failed")) << status().toStdString();
     EXPECT_TRUE(device->hasLine("sync: the sync server refused the login: password authentication failed"));
 
-    // The password mended: sync goes on.
+    // The password mended: sync goes on. "Up to date" shows as soon as the login passes; the data on the
+    // server is sealed under this computer's key only once the engine has settled.
     server->refuseLogins("");
     model->saveServer("", "", "sync", "alice", "right");
-    ASSERT_TRUE(device->waitFor([&] { return status() == "Up to date"; })) << status().toStdString();
+    ASSERT_TRUE(device->waitFor([&] { return status() == "Up to date" && device->settled(); }))
+        << status().toStdString();
 
     // A recovery code of another key says that the code is wrong.
     ASSERT_TRUE(model->join(QString::fromStdString(SyncRecoveryCode::format(SyncCrypto::newKey()))));
