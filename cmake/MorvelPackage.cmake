@@ -20,4 +20,6 @@ qml6-module-qtqml-workerscript, qml6-module-qtquick-layouts, qml6-module-qtquick
 fonts-inter, fonts-jetbrains-mono")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "fonts-noto-color-emoji, tesseract-ocr-eng, gstreamer1.0-plugins-good, gstreamer1.0-libav, gnome-keyring")
+# The package is made from a finished build (scripts/package builds first); installing builds nothing.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 include(CPack)
