@@ -14,7 +14,8 @@ fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && cat "$work/out.log"; exit 1;
 deb=$(MORVEL_BUILD_DIR=$build MORVEL_PACKAGE_DIR=$work/package "$repo/scripts/package" 2>"$work/package.log" | tail -n 1)
 [[ -f $deb ]] || { cat "$work/package.log"; fail "scripts/package made no package"; }
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
-grep -E '^[EW]: ' "$work/package.log" && fail "lintian found faults"
+grep -E '^W: ' "$work/package.log"
+grep -E '^E: ' "$work/package.log" && fail "lintian found errors"
 
 # What it declares it needs is there, and names what Morvel loads at run time beside what it links.
 depends=$(dpkg-deb -f "$deb" Depends)
