@@ -5,7 +5,7 @@
 
 namespace morvel {
 
-Theme::Theme(QObject* parent) : QObject(parent) { update(); }
+Theme::Theme(QObject* parent) : QObject(parent) { colours_ = ThemeColours::of(skin_, scheme(), mat_); }
 
 void Theme::follow(const SettingsStore& settings)
 {
@@ -48,7 +48,6 @@ void Theme::setMat(const CuttingBoardMat& mat)
 void Theme::update()
 {
     colours_ = ThemeColours::of(skin_, scheme(), mat_);
-    popupColours_ = PopupColours::of(skin_, scheme(), colours_);
     emit changed();
 }
 

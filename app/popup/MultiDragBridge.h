@@ -45,9 +45,7 @@ public:
         QPointF hotSpot;
     };
 
-    MultiDragBridge(const PopupServices& services, bool inPasteBoard) : services_(services), inPasteBoard_(inPasteBoard)
-    {
-    }
+    MultiDragBridge(PopupServices& services, bool inPasteBoard) : services_(services), inPasteBoard_(inPasteBoard) {}
 
     // Prepares the drag of the clips (nothing to carry: none) and notes what its end will need.
     std::optional<Drag> startDrag(const std::vector<ClipItem>& clips);
@@ -78,7 +76,7 @@ private:
     void warn(const std::string& message) const;
     void cleanUp();
 
-    const PopupServices& services_;
+    PopupServices& services_;
     bool inPasteBoard_ = false;
     int missingFiles_ = 0;
     bool draggedText_ = false;

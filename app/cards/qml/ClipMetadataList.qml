@@ -8,7 +8,8 @@ Column {
     property var item
     property bool isHidden: false
     property real libraryScale: 1
-    required property Theme theme
+    property Theme themeOverride: null
+    readonly property Theme activeTheme: themeOverride ? themeOverride : theme
     readonly property ClipMetadataModel metadataModel: model
     spacing: 10
 
@@ -27,7 +28,7 @@ Column {
             spacing: list.spacing
             MetadataField {
                 width: parent.width
-                theme: list.theme
+                theme: list.activeTheme
                 libraryScale: list.libraryScale
                 label: "Note"
                 placeholder: "Add a note\u2026"
@@ -37,7 +38,7 @@ Column {
             }
             MetadataField {
                 width: parent.width
-                theme: list.theme
+                theme: list.activeTheme
                 libraryScale: list.libraryScale
                 label: "Tags"
                 placeholder: "Add your own tags\u2026"
@@ -63,7 +64,7 @@ Column {
                 font.family: Fonts.ui
                 font.pixelSize: 11 * list.libraryScale
                 font.weight: Font.Medium
-                color: list.theme.secondaryLabel
+                color: list.activeTheme.secondaryLabel
             }
             TextEdit {
                 width: row.width - 96
@@ -74,9 +75,9 @@ Column {
                 text: row.modelData.value
                 font.family: Fonts.ui
                 font.pixelSize: 11 * list.libraryScale
-                color: list.theme.label
-                selectionColor: Qt.rgba(list.theme.accent.r, list.theme.accent.g,
-                                        list.theme.accent.b, 0.35)
+                color: list.activeTheme.label
+                selectionColor: Qt.rgba(list.activeTheme.accent.r, list.activeTheme.accent.g,
+                                        list.activeTheme.accent.b, 0.35)
             }
         }
     }

@@ -10,9 +10,10 @@ Item {
     property bool isRevealed: false
     property bool playsVideo: false
     property real libraryScale: 1
-    required property Theme theme
+    property Theme themeOverride: null
     signal revealRequested()
 
+    readonly property Theme activeTheme: themeOverride ? themeOverride : theme
     readonly property ClipPreviewModel previewModel: model
 
     ClipPreviewModel {
@@ -56,9 +57,9 @@ Item {
         width: revealRow.implicitWidth + 24
         height: revealRow.implicitHeight + 14
         radius: height / 2
-        color: preview.theme.material
-        border.color: Qt.rgba(preview.theme.orange.r, preview.theme.orange.g,
-                              preview.theme.orange.b, 0.4)
+        color: preview.activeTheme.material
+        border.color: Qt.rgba(preview.activeTheme.orange.r, preview.activeTheme.orange.g,
+                              preview.activeTheme.orange.b, 0.4)
         border.width: 0.5
         Row {
             id: revealRow
@@ -68,7 +69,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "lock.fill"
                 pointSize: 12 * preview.libraryScale
-                color: preview.theme.orange
+                color: preview.activeTheme.orange
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -76,7 +77,7 @@ Item {
                 font.family: Fonts.ui
                 font.pixelSize: 12 * preview.libraryScale
                 font.weight: Font.Medium
-                color: preview.theme.orange
+                color: preview.activeTheme.orange
             }
         }
         MouseArea {
@@ -104,10 +105,10 @@ Item {
                 wrapMode: TextEdit.Wrap
                 font.family: Fonts.ui
                 font.pixelSize: 13 * preview.libraryScale
-                color: preview.theme.label
-                selectionColor: Qt.rgba(preview.theme.accent.r, preview.theme.accent.g,
-                                        preview.theme.accent.b, 0.35)
-                selectedTextColor: preview.theme.label
+                color: preview.activeTheme.label
+                selectionColor: Qt.rgba(preview.activeTheme.accent.r, preview.activeTheme.accent.g,
+                                        preview.activeTheme.accent.b, 0.35)
+                selectedTextColor: preview.activeTheme.label
                 Component.onCompleted: model.fillText(textDocument)
             }
             Rectangle {
@@ -117,7 +118,7 @@ Item {
                 x: flick.width - 5
                 y: flick.contentY + flick.visibleArea.yPosition * flick.height
                 height: Math.max(12, flick.visibleArea.heightRatio * flick.height)
-                color: preview.theme.tertiaryLabel
+                color: preview.activeTheme.tertiaryLabel
             }
         }
     }
@@ -153,7 +154,7 @@ Item {
                         name: "link"
                         pointSize: 34 * preview.libraryScale
                         weight: "light"
-                        color: preview.theme.tertiaryLabel
+                        color: preview.activeTheme.tertiaryLabel
                     }
                 }
                 Text {
@@ -169,7 +170,7 @@ Item {
                     font.family: Fonts.ui
                     font.pixelSize: 13 * preview.libraryScale
                     font.weight: Font.Medium
-                    color: preview.theme.label
+                    color: preview.activeTheme.label
                 }
             }
         }
@@ -226,14 +227,14 @@ Item {
                     name: "photo"
                     pointSize: 40 * preview.libraryScale
                     weight: "light"
-                    color: preview.theme.tertiaryLabel
+                    color: preview.activeTheme.tertiaryLabel
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "File is missing"
                     font.family: Fonts.ui
                     font.pixelSize: 12 * preview.libraryScale
-                    color: preview.theme.tertiaryLabel
+                    color: preview.activeTheme.tertiaryLabel
                 }
             }
         }
@@ -252,7 +253,7 @@ Item {
         VideoThumbView {
             source: model.pictureSource
             playGlyphSize: 40
-            theme: preview.theme
+            theme: preview.activeTheme
         }
     }
 
@@ -283,7 +284,7 @@ Item {
                 originalName: model.documentName
                 showsName: true
                 scaleFactor: preview.libraryScale
-                theme: preview.theme
+                theme: preview.activeTheme
             }
         }
     }

@@ -7,7 +7,8 @@ import Morvel.Cards
 Item {
     id: viewer
     property string source
-    required property Theme theme
+    property Theme themeOverride: null
+    readonly property Theme activeTheme: themeOverride ? themeOverride : theme
     readonly property ZoomScrollView zoomView: view
 
     ZoomScrollView {
@@ -27,8 +28,8 @@ Item {
         width: row.implicitWidth + 12
         height: row.implicitHeight + 8
         radius: height / 2
-        color: viewer.theme.material
-        border.color: Qt.rgba(viewer.theme.label.r, viewer.theme.label.g, viewer.theme.label.b, 0.12)
+        color: viewer.activeTheme.material
+        border.color: Qt.rgba(viewer.activeTheme.label.r, viewer.activeTheme.label.g, viewer.activeTheme.label.b, 0.12)
         border.width: 0.5
         Row {
             id: row
@@ -37,7 +38,7 @@ Item {
             ZoomButton {
                 symbol: "minus.magnifyingglass"
                 label: "Zoom out"
-                theme: viewer.theme
+                theme: viewer.activeTheme
                 enabled: !view.isFitted
                 onClicked: view.zoomOut()
             }
@@ -49,7 +50,7 @@ Item {
                 font.family: Fonts.mono
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
-                color: viewer.theme.label
+                color: viewer.activeTheme.label
                 MouseArea {
                     anchors.fill: parent
                     onClicked: view.fitWhole()
@@ -59,7 +60,7 @@ Item {
             ZoomButton {
                 symbol: "plus.magnifyingglass"
                 label: "Zoom in"
-                theme: viewer.theme
+                theme: viewer.activeTheme
                 onClicked: view.zoomIn()
             }
         }

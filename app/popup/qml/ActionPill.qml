@@ -5,7 +5,6 @@ import Morvel.Cards
 // multi-select colour.
 Rectangle {
     id: pill
-    required property Theme theme
     property string symbol
     property string title
     signal clicked()
@@ -14,7 +13,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 22
     height: 28
     radius: 8
-    color: pill.theme.multiSelectAccent
+    color: theme.multiSelectAccent
     antialiasing: true
 
     Row {

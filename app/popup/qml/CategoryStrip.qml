@@ -1,17 +1,16 @@
 import QtQuick
 import Morvel.Cards
-import Morvel.Popup
 
 // The row of pills: All, the keyed pills in the strip's order (press and hold to arrange them),
 // then the add-pinboard chip or, while arranging, "Done". A plain mouse wheel scrolls it sideways.
 Item {
     id: strip
-    required property CategoryStripModel model
-    required property NewPinboardModel newPinboard
-    required property Theme theme
-    property alias newPinboardInput: chip.input
+    required property var view
+    property alias newPinboardInput: nameInput
     implicitHeight: 38
     clip: true
+
+    readonly property color muted: view.mutesInWhite ? Qt.rgba(1, 1, 1, 0.55) : theme.secondaryText
 
     Flickable {
         id: flick
@@ -37,17 +36,17 @@ Item {
 
             Chip {
                 anchors.verticalCenter: parent.verticalCenter
-                theme: strip.theme
+                view: strip.view
                 label: "All"
-                count: strip.model.allCount
-                isOn: strip.model.allIsOn
-                opacity: strip.model.arranging ? 0.5 : 1
+                count: strip.view.allCount
+                isOn: strip.view.allIsOn
+                opacity: strip.view.arrangingPills ? 0.5 : 1
                 Behavior on opacity { NumberAnimation { duration: 200 } }
-                TapHandler { onTapped: strip.model.allPillClicked() }
+                TapHandler { onTapped: strip.view.allPillClicked() }
             }
 
             Repeater {
-                model: strip.model.pills
+                model: strip.view.pills
                 delegate: Item {
                     id: slot
                     required property int index
@@ -59,8 +58,8 @@ Item {
                     required property string icon
                     required property string dot
 
-                    readonly property bool dragged: strip.model.draggingPill === key
-                    readonly property bool wobbles: strip.model.arranging && !strip.model.reduceMotion && !dragged
+                    readonly property bool dragged: strip.view.draggingPill === key
+                    readonly property bool wobbles: strip.view.arrangingPills && !strip.view.reduceMotion && !dragged
                     property real angle: 0
                     property real lift: 0
 
@@ -69,7 +68,7 @@ Item {
                     height: pill.implicitHeight
                     z: dragged ? 1 : 0
 
-                    function report() { strip.model.reportPillFrame(key, x, y, width, height) }
+                    function report() { strip.view.reportPillFrame(key, x, y, width, height) }
                     onXChanged: report()
                     onWidthChanged: report()
                     Component.onCompleted: report()
@@ -77,7 +76,7 @@ Item {
                     FrameAnimation {
                         running: slot.wobbles
                         onTriggered: {
-                            const pose = strip.model.pillPose(strip.model.arrangingElapsed(), slot.index)
+                            const pose = strip.view.pillPose(strip.view.arrangingElapsed(), slot.index)
                             slot.angle = pose.angle
                             slot.lift = pose.lift
                         }
@@ -85,7 +84,7 @@ Item {
                     }
 
                     transform: Translate {
-                        x: slot.dragged ? strip.model.dragPointerX - strip.model.pillGrabDX - (slot.x + slot.width / 2) : 0
+                        x: slot.dragged ? strip.view.dragPointerX - strip.view.pillGrabDX - (slot.x + slot.width / 2) : 0
                     }
 
                     Item {
@@ -108,20 +107,20 @@ Item {
                         Chip {
                             id: pill
                             anchors.fill: parent
-                            theme: strip.theme
+                            view: strip.view
                             label: slot.label
                             count: slot.count
                             isOn: slot.isOn
                             icon: slot.icon
                             dot: slot.dot
-                            onMenuRequested: (position) => strip.model.showPillMenu(slot.key, position.x, position.y)
+                            onMenuRequested: (position) => strip.view.showPillMenu(slot.key, position.x, position.y)
                         }
                         Rectangle {
                             anchors.fill: parent
-                            visible: strip.model.arranging
+                            visible: strip.view.arrangingPills
                             radius: height / 2
                             color: "transparent"
-                            border.color: Qt.rgba(strip.theme.label.r, strip.theme.label.g, strip.theme.label.b, 0.28)
+                            border.color: Qt.rgba(theme.label.r, theme.label.g, theme.label.b, 0.28)
                             border.width: 1
                         }
                     }
@@ -135,15 +134,15 @@ Item {
                             const at = mapToItem(row, mouse.x, mouse.y)
                             startX = at.x
                             startY = at.y
-                            strip.model.pillPressChanged(slot.key, at.x, startX, 0, 0)
+                            strip.view.pillPressChanged(slot.key, at.x, startX, 0, 0)
                         }
                         onPositionChanged: (mouse) => {
                             const at = mapToItem(row, mouse.x, mouse.y)
-                            strip.model.pillPressChanged(slot.key, at.x, startX, at.x - startX, at.y - startY)
+                            strip.view.pillPressChanged(slot.key, at.x, startX, at.x - startX, at.y - startY)
                         }
-                        onReleased: strip.model.pillPressEnded()
-                        onCanceled: strip.model.pillPressEnded()
-                        onClicked: strip.model.pillClicked(slot.key)
+                        onReleased: strip.view.pillPressEnded()
+                        onCanceled: strip.view.pillPressEnded()
+                        onClicked: strip.view.pillClicked(slot.key)
                     }
                 }
             }
@@ -152,28 +151,82 @@ Item {
             Item {
                 id: done
                 anchors.verticalCenter: parent.verticalCenter
-                visible: strip.model.arranging
+                visible: strip.view.arrangingPills
                 width: visible ? doneText.implicitWidth + 24 : 0
                 height: 28
-                GlassControl { anchors.fill: parent; theme: strip.theme; hasFill: true; fill: strip.theme.pillOnFill }
+                GlassControl { anchors.fill: parent; hasFill: true; fill: strip.view.pillOnFill }
                 Text {
                     id: doneText
                     anchors.centerIn: parent
                     text: "Done"
                     textFormat: Text.PlainText
-                    color: strip.theme.pillOnText
+                    color: strip.view.pillOnText
                     font.family: Fonts.ui
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                 }
-                TapHandler { onTapped: strip.model.stopArrangingPills() }
+                TapHandler { onTapped: strip.view.stopArrangingPills() }
             }
-            NewPinboardChip {
-                id: chip
+            Item {
+                id: add
                 anchors.verticalCenter: parent.verticalCenter
-                visible: !strip.model.arranging
-                model: strip.newPinboard
-                theme: strip.theme
+                visible: !strip.view.arrangingPills && !strip.view.addingPinboard
+                width: visible ? 35 : 0
+                height: 27
+                GlassControl { anchors.fill: parent }
+                Symbol {
+                    anchors.centerIn: parent
+                    name: "plus"
+                    pointSize: 11
+                    weight: "bold"
+                    color: strip.muted
+                }
+                TapHandler { onTapped: strip.view.addPinboardChipClicked() }
+                TooltipArea { text: "New pinboard" }
+            }
+            Item {
+                id: field
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !strip.view.arrangingPills && strip.view.addingPinboard
+                width: visible ? 12 + 11 + 5 + 104 + 12 : 0
+                height: 28
+                GlassControl { anchors.fill: parent }
+                Symbol {
+                    id: pin
+                    anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+                    name: "pin.fill"
+                    pointSize: 9
+                    color: strip.muted
+                }
+                Item {
+                    anchors { left: pin.right; leftMargin: 5; verticalCenter: parent.verticalCenter }
+                    width: 104
+                    height: 18
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: nameInput.text.length === 0
+                        text: "Pinboard name"
+                        textFormat: Text.PlainText
+                        color: strip.muted
+                        font.family: Fonts.ui
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                    }
+                    TextInput {
+                        id: nameInput
+                        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
+                        text: strip.view.newPinboardName
+                        onTextEdited: strip.view.newPinboardName = text
+                        color: theme.controlTextStrong
+                        font.family: Fonts.ui
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                        clip: true
+                        onAccepted: strip.view.commitNewPinboard()
+                        Keys.onEscapePressed: strip.view.cancelNewPinboard()
+                        onActiveFocusChanged: strip.view.newPinboardFocused = activeFocus
+                    }
+                }
             }
         }
     }

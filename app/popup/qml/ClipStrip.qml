@@ -1,6 +1,5 @@
 import QtQuick
 import Morvel.Cards
-import Morvel.Popup
 
 // The row of clip cards: one card per clip of the filtered list, sized by its picture, tilted by
 // the skin, dimmed while the mood-board pill is hovered; a click pastes (or selects), a press
@@ -9,13 +8,12 @@ import Morvel.Popup
 ListView {
     id: list
     objectName: "clipStrip"
-    required property ClipStripModel strip
-    required property Theme theme
+    required property var view
 
     orientation: ListView.Horizontal
-    spacing: list.strip.cardSpacing
-    header: Item { width: list.strip.cardSpacing; height: 1 }
-    footer: Item { width: list.strip.cardSpacing; height: 1 }
+    spacing: view.cardSpacing
+    header: Item { width: list.view.cardSpacing; height: 1 }
+    footer: Item { width: list.view.cardSpacing; height: 1 }
     topMargin: 6
     bottomMargin: 6
     clip: true
@@ -29,14 +27,14 @@ ListView {
     currentIndex: -1
     highlightFollowsCurrentItem: false
     boundsBehavior: Flickable.StopAtBounds
-    model: list.strip.rows
+    model: view.filtered
 
-    HorizontalScrollWheel { target: list; blocked: list.strip.hoverRead.pointerOverExpandedCard }
+    HorizontalScrollWheel { target: list; blocked: list.view.hoverRead.pointerOverExpandedCard }
 
-    // A new strip starts again at the first card.
+    // A new strip identity starts again at the first card.
     Connections {
-        target: list.strip
-        function onResetRequested() {
+        target: list.view
+        function onStripResetIDChanged() {
             list.farthest = -1
             list.positionViewAtBeginning()
         }
@@ -48,7 +46,7 @@ ListView {
         const last = indexAt(contentX + width - 1, 80)
         if (last > farthest) {
             farthest = last
-            list.strip.cardAppeared(last)
+            view.cardAppeared(last)
         }
     }
     onContentXChanged: seen()
@@ -65,7 +63,7 @@ ListView {
         required property bool dimmed
 
         width: tileWidth
-        height: list.strip.cardHeight
+        height: list.view.cardHeight
         // A card's width animates as its clip's changes; a card recycled for another clip takes
         // that clip's width at once (the view sets it between these two signals).
         property bool animatesWidth: true
@@ -79,45 +77,44 @@ ListView {
         TileView {
             id: card
             anchors.fill: parent
-            theme: list.theme
             item: cell.item
             selectionIndex: cell.selectionIndex
-            isMultiSelect: list.strip.isMultiSelect
-            clockTick: list.strip.clockTick
+            isMultiSelect: list.view.multiSelectMode
+            clockTick: list.view.clockTick
             analyzesImages: true
             showsHoverRemove: true
-            offersCopy: list.strip.offersCopy
-            showsHoverControls: list.strip.coachTileID === cell.clipId
-            searchQuery: list.strip.searchQuery
+            offersCopy: !list.view.isPasteBoard
+            showsHoverControls: list.view.coachTileID === cell.clipId
+            searchQuery: list.view.searchText
             isExpanded: cell.expanded
-            showsCoach: list.strip.showsCoach
+            showsCoach: list.view.showsTileCoach
             // (The skin's name makes the tilt follow a change of skin.)
-            rotation: list.theme.skinName, list.theme.tileTilt(cell.index, list.count)
+            rotation: theme.skinName, theme.tileTilt(cell.index, list.count)
             antialiasing: true
             opacity: cell.dimmed ? 0.32 : 1
             Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
 
-            onTapped: list.strip.tapCard(cell.clipId)
-            onLongPressed: list.strip.longPressCard(cell.clipId)
-            onExtractText: (text) => list.strip.extractText(text)
-            onRemoveRequested: list.strip.removeCard(cell.clipId)
-            onCopyRequested: list.strip.copyCard(cell.clipId)
-            onHoverRead: (position) => list.strip.hoverCard(cell.clipId, position.x, position.y)
-            onHoverEnded: list.strip.leaveCard(cell.clipId)
-            onCoachShown: list.strip.coachShown(cell.clipId)
+            onTapped: list.view.tapCard(cell.clipId)
+            onLongPressed: list.view.longPressCard(cell.clipId)
+            onExtractText: (text) => list.view.extractText(text)
+            onRemoveRequested: list.view.removeCard(cell.clipId)
+            onCopyRequested: list.view.copyCard(cell.clipId)
+            onHoverRead: (position) => list.view.hoverCard(cell.clipId, position.x, position.y)
+            onHoverEnded: list.view.leaveCard(cell.clipId)
+            onCoachShown: list.view.coachShown(cell.clipId)
         }
         // A drag of more than 4 px takes the press from the card and drags its clips out.
         DragHandler {
             target: null
             dragThreshold: 4
             acceptedButtons: Qt.LeftButton
-            onActiveChanged: if (active) list.strip.dragCard(cell.clipId, cell)
+            onActiveChanged: if (active) list.view.dragCard(cell.clipId, cell)
         }
         TapHandler {
             acceptedButtons: Qt.RightButton
             onTapped: (point) => {
                 const at = cell.mapToGlobal(point.position.x, point.position.y)
-                list.strip.showCardMenu(cell.clipId, at.x, at.y)
+                list.view.showCardMenu(cell.clipId, at.x, at.y)
             }
         }
     }

@@ -1,12 +1,10 @@
 import QtQuick
 import Morvel.Cards
-import Morvel.Popup
 
 // What the strip shows when it has nothing to show: the filter's symbol, why, and a hint.
 Item {
     id: empty
-    required property PopupSearch search
-    required property Theme theme
+    required property var view
 
     Column {
         anchors.centerIn: parent
@@ -14,16 +12,16 @@ Item {
         spacing: 10
         Symbol {
             anchors.horizontalCenter: parent.horizontalCenter
-            name: empty.search.emptyStateSymbol
+            name: empty.view.emptyStateSymbol
             pointSize: 28
             weight: "light"
-            color: empty.theme.tertiaryLabel
+            color: theme.tertiaryLabel
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: empty.search.emptyStateMessage
+            text: empty.view.emptyStateMessage
             textFormat: Text.PlainText
-            color: empty.theme.secondaryLabel
+            color: theme.secondaryLabel
             font.family: Fonts.ui
             font.pixelSize: 13
         }
@@ -31,11 +29,11 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: text.length > 0
             width: Math.min(implicitWidth, 420)
-            text: empty.search.emptyStateHint
+            text: empty.view.emptyStateHint
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
-            color: empty.theme.tertiaryLabel
+            color: theme.tertiaryLabel
             font.family: Fonts.ui
             font.pixelSize: 11
         }

@@ -1,106 +1,98 @@
 import QtQuick
 import Morvel.Cards
-import Morvel.Popup
 
 // The bottom row: the clip count and Quit, or in multi-select how to build a selection and what
 // to do with it.
 Item {
     id: footer
-    required property PopupSearch search
-    required property PopupSelection selection
-    required property Theme theme
-    signal quitClicked()
+    required property var view
     implicitHeight: 28
 
     // The normal footer.
     Item {
         anchors.fill: parent
-        visible: !footer.selection.multiSelectMode
+        visible: !footer.view.multiSelectMode
         Text {
             anchors { left: parent.left; verticalCenter: parent.verticalCenter }
-            text: footer.search.footerText
+            text: footer.view.footerText
             textFormat: Text.PlainText
-            color: footer.theme.footerText
+            color: theme.footerText
             font.family: Fonts.ui
             font.pixelSize: 11
         }
         TextButton {
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             text: "Quit"
-            color: footer.theme.footerText
-            onClicked: footer.quitClicked()
+            color: theme.footerText
+            onClicked: footer.view.quit()
         }
     }
 
     // The multi-select footer.
     Item {
         anchors.fill: parent
-        visible: footer.selection.multiSelectMode
+        visible: footer.view.multiSelectMode
         TextButton {
             anchors { left: parent.left; verticalCenter: parent.verticalCenter }
             text: "Cancel"
-            color: footer.theme.footerText
+            color: theme.footerText
             font.weight: Font.Medium
-            onClicked: footer.selection.exitMultiSelect()
+            onClicked: footer.view.exitMultiSelect()
         }
         Row {
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             spacing: 8
-            visible: footer.selection.count === 0
+            visible: footer.view.selectionCount === 0
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Click clips in the order you want them"
                 textFormat: Text.PlainText
-                color: footer.theme.footerText
+                color: theme.footerText
                 font.family: Fonts.ui
                 font.pixelSize: 11
             }
             TextButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Select All"
-                color: footer.theme.footerText
+                color: theme.footerText
                 font.weight: Font.DemiBold
-                onClicked: footer.selection.selectAll()
+                onClicked: footer.view.selectAll()
             }
         }
         Row {
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             spacing: 8
-            visible: footer.selection.count > 0
-            readonly property string n: String(footer.selection.count)
+            visible: footer.view.selectionCount > 0
+            readonly property string n: String(footer.view.selectionCount)
             ActionPill {
                 id: pinboards
-                theme: footer.theme
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "pin"
                 title: "Add " + parent.n + " to Pinboard"
                 onClicked: {
                     const at = pinboards.mapToGlobal(0, pinboards.height)
-                    footer.selection.showPinboardMenu(at.x, at.y)
+                    footer.view.showSelectionPinboardMenu(at.x, at.y)
                 }
             }
             ActionPill {
-                theme: footer.theme
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "list.number"
                 title: "Paste multiple (" + parent.n + ")"
-                onClicked: footer.selection.pasteSequentially(false)
+                onClicked: footer.view.pasteSequentially(false)
             }
             ActionPill {
-                theme: footer.theme
                 anchors.verticalCenter: parent.verticalCenter
-                visible: footer.selection.pictureCount >= 1
+                visible: footer.view.orderedSelectionVisualCount >= 1
                 symbol: "square.grid.2x2"
                 title: "Paste as moodboard"
-                onClicked: footer.selection.pasteMoodBoard()
-                onHoveredChanged: (hovered) => footer.selection.moodBoardHovering = hovered
+                onClicked: footer.view.pasteMoodBoard()
+                onHoveredChanged: (hovered) => footer.view.moodBoardHovering = hovered
             }
             ActionPill {
-                theme: footer.theme
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "trash"
                 title: "Delete " + parent.n
-                onClicked: footer.selection.deleteSelection()
+                onClicked: footer.view.deleteSelection()
                 TooltipArea { text: "Delete the selected clips" }
             }
             Item {
@@ -111,10 +103,10 @@ Item {
                     anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                     name: "xmark.circle.fill"
                     pointSize: 14
-                    color: footer.theme.footerText
+                    color: theme.footerText
                     opacity: 0.7
                 }
-                TapHandler { onTapped: footer.selection.clearSelection() }
+                TapHandler { onTapped: footer.view.clearSelection() }
             }
         }
     }

@@ -1,18 +1,18 @@
 import QtQuick
 import Morvel.Cards
-import Morvel.Popup
 
 // The capsule that offers a newly tagged clip's tag for correction: Return or the check mark
 // keeps the field's text as the tag, the cross closes it.
 Rectangle {
     id: toast
-    required property TagToastModel model
-    required property Theme theme
+    property string tag
+    signal commit(string text)
+    signal dismiss()
 
     implicitWidth: row.implicitWidth + 24
     implicitHeight: row.implicitHeight + 14
     radius: height / 2
-    color: toast.theme.material
+    color: theme.material
     border.color: Qt.rgba(1, 1, 1, 0.12)
     border.width: 0.5
 
@@ -20,12 +20,12 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 8
-        Symbol { anchors.verticalCenter: parent.verticalCenter; name: "tag.fill"; pointSize: 10; color: toast.theme.secondaryLabel }
+        Symbol { anchors.verticalCenter: parent.verticalCenter; name: "tag.fill"; pointSize: 10; color: theme.secondaryLabel }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: "Tagged"
             textFormat: Text.PlainText
-            color: toast.theme.secondaryLabel
+            color: theme.secondaryLabel
             font.family: Fonts.ui
             font.pixelSize: 11
         }
@@ -38,35 +38,35 @@ Rectangle {
                 visible: field.text.length === 0
                 text: "Tag"
                 textFormat: Text.PlainText
-                color: toast.theme.tertiaryLabel
+                color: theme.tertiaryLabel
                 font.family: Fonts.ui
                 font.pixelSize: 11
             }
             TextInput {
                 id: field
                 anchors.fill: parent
-                text: toast.model.tag
-                color: toast.theme.label
+                text: toast.tag
+                color: theme.label
                 font.family: Fonts.ui
                 font.pixelSize: 11
                 font.weight: Font.Medium
                 clip: true
-                onAccepted: toast.model.commit(text)
+                onAccepted: toast.commit(text)
             }
         }
         Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 14
             height: 14
-            Symbol { anchors.centerIn: parent; name: "checkmark"; pointSize: 9; weight: "bold"; color: toast.theme.accent }
-            TapHandler { onTapped: toast.model.commit(field.text) }
+            Symbol { anchors.centerIn: parent; name: "checkmark"; pointSize: 9; weight: "bold"; color: theme.accent }
+            TapHandler { onTapped: toast.commit(field.text) }
         }
         Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 14
             height: 14
-            Symbol { anchors.centerIn: parent; name: "xmark"; pointSize: 9; weight: "bold"; color: toast.theme.secondaryLabel }
-            TapHandler { onTapped: toast.model.dismiss() }
+            Symbol { anchors.centerIn: parent; name: "xmark"; pointSize: 9; weight: "bold"; color: theme.secondaryLabel }
+            TapHandler { onTapped: toast.dismiss() }
         }
     }
 }

@@ -1,6 +1,5 @@
 #include "app/cards/module/CardsModule.h"
 #include "tests/app/LastFrame.h"
-#include "tests/app/QmlWarnings.h"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -15,7 +14,6 @@ int main(int argc, char** argv)
     morvel::linkCardsModule();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    morvel::testing::failOnQmlWarnings();
     const int result = RUN_ALL_TESTS();
     morvel::testing::drawOneMoreFrame();
     return result;

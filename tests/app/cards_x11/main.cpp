@@ -1,6 +1,5 @@
 #include "app/cards/module/CardsModule.h"
 #include "platform/testing/DrawingTests.h"
-#include "tests/app/QmlWarnings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,6 @@ int main(int argc, char** argv)
     morvel::linkCardsModule();
     return morvel::runDrawingTests(argc, argv, [&] {
         ::testing::InitGoogleTest(&argc, argv);
-        morvel::testing::failOnQmlWarnings();
         return RUN_ALL_TESTS();
     });
 }

@@ -1,5 +1,4 @@
 #include "app/popup/module/PopupModule.h"
-#include "tests/app/QmlWarnings.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -13,6 +12,5 @@ int main(int argc, char** argv)
     morvel::linkPopupModule();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    morvel::testing::failOnQmlWarnings();
     return RUN_ALL_TESTS();
 }

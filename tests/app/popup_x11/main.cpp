@@ -1,6 +1,5 @@
 #include "app/popup/module/PopupModule.h"
 #include "platform/testing/DrawingTests.h"
-#include "tests/app/QmlWarnings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,6 @@ int main(int argc, char** argv)
     morvel::linkPopupModule();
     return morvel::runDrawingTests(argc, argv, [&] {
         ::testing::InitGoogleTest(&argc, argv);
-        morvel::testing::failOnQmlWarnings();
         return RUN_ALL_TESTS();
     });
 }

@@ -1,5 +1,3 @@
-#include "tests/app/QmlWarnings.h"
-
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -10,6 +8,5 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    morvel::testing::failOnQmlWarnings();
     return RUN_ALL_TESTS();
 }

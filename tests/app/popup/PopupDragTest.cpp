@@ -19,12 +19,12 @@ WindowInfo program(const char* name, const char* desktopId = "")
 
 // Dragging cards out of the strip: which clips a press carries, what the drop is offered, the
 // hint on the way and what the end of the drag does.
-class CardDragTest : public PopupFixture {
+class PopupDragTest : public PopupFixture {
 protected:
     ClipboardPopupView& makeDraggingView(bool pasteBoard = false)
     {
         auto& popup = makeView(pasteBoard);
-        popup.drag()->performDrag = [this](MultiDragBridge::Drag drag) {
+        popup.performDrag = [this](MultiDragBridge::Drag drag) {
             for (const QPointF& at : moves) {
                 pointer = at;
                 scheduler.advance(0.03);
@@ -49,7 +49,7 @@ protected:
     std::vector<QImage> pictures;
 };
 
-TEST_F(CardDragTest, ATextCardDragsItsTextAndAPictureCardItsFile)
+TEST_F(PopupDragTest, ATextCardDragsItsTextAndAPictureCardItsFile)
 {
     open();
     const Uuid text = add("  meeting notes \n");
@@ -57,15 +57,15 @@ TEST_F(CardDragTest, ATextCardDragsItsTextAndAPictureCardItsFile)
     pasteAllowed = false;
     auto& popup = makeDraggingView();
 
-    EXPECT_EQ(popup.drag()->itemsForPress(text).size(), 1u);
-    EXPECT_TRUE(popup.drag()->itemsForPress(picture).empty());  // its own drag serves it
+    EXPECT_EQ(popup.itemsForPress(text).size(), 1u);
+    EXPECT_TRUE(popup.itemsForPress(picture).empty());  // its own drag serves it
 
-    popup.strip()->dragCard(idOf(text));
+    popup.dragCard(idOf(text));
     ASSERT_EQ(drags.size(), 1u);
     EXPECT_EQ(drags[0]->text(), "meeting notes");
     EXPECT_FALSE(drags[0]->hasUrls());
 
-    popup.strip()->dragCard(idOf(picture));
+    popup.dragCard(idOf(picture));
     ASSERT_EQ(drags.size(), 2u);
     ASSERT_EQ(drags[1]->urls().size(), 1);
     const QString path = drags[1]->urls()[0].toLocalFile();
@@ -76,17 +76,17 @@ TEST_F(CardDragTest, ATextCardDragsItsTextAndAPictureCardItsFile)
 
     // With paste access the text is pasted after the drag: the drag carries only what no program takes.
     pasteAllowed = true;
-    popup.strip()->dragCard(idOf(text));
+    popup.dragCard(idOf(text));
     ASSERT_EQ(drags.size(), 3u);
     EXPECT_EQ(drags[2]->formats(), QStringList{MultiDragBridge::privateType});
     EXPECT_EQ(drags[2]->data(MultiDragBridge::privateType), QByteArray::fromStdString(text.toString()) + '\n');
 
     // A clip gone meanwhile drags nothing.
-    popup.strip()->dragCard(QStringLiteral("00000000-0000-0000-0000-000000000000"));
+    popup.dragCard(QStringLiteral("00000000-0000-0000-0000-000000000000"));
     EXPECT_EQ(drags.size(), 3u);
 }
 
-TEST_F(CardDragTest, InMultiSelectASelectedCardCarriesTheSelectionInItsOrder)
+TEST_F(PopupDragTest, InMultiSelectASelectedCardCarriesTheSelectionInItsOrder)
 {
     open();
     const Uuid first = add("first");
@@ -95,46 +95,46 @@ TEST_F(CardDragTest, InMultiSelectASelectedCardCarriesTheSelectionInItsOrder)
     const Uuid other = add("not selected");
     pasteAllowed = false;
     auto& popup = makeDraggingView();
-    popup.selection()->toggleMultiSelect();
-    popup.strip()->tapCard(idOf(second));
-    popup.strip()->tapCard(idOf(picture));
-    popup.strip()->tapCard(idOf(first));
+    popup.toggleMultiSelect();
+    popup.tapCard(idOf(second));
+    popup.tapCard(idOf(picture));
+    popup.tapCard(idOf(first));
 
-    popup.strip()->dragCard(idOf(picture));
+    popup.dragCard(idOf(picture));
     ASSERT_EQ(drags.size(), 1u);
     EXPECT_EQ(drags[0]->text(), "second first");
     EXPECT_EQ(drags[0]->urls().size(), 1);
 
     // An unselected card carries itself alone; a deleted one of the selection is skipped.
-    popup.strip()->dragCard(idOf(other));
+    popup.dragCard(idOf(other));
     ASSERT_EQ(drags.size(), 2u);
     EXPECT_EQ(drags[1]->text(), "not selected");
     store->remove(second);
     settle();
-    const auto items = popup.drag()->itemsForPress(first);
+    const auto items = popup.itemsForPress(first);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0]->id, picture);
     EXPECT_EQ(items[1]->id, first);
 }
 
-TEST_F(CardDragTest, APictureWhoseFileIsGoneDragsNothing)
+TEST_F(PopupDragTest, APictureWhoseFileIsGoneDragsNothing)
 {
     open();
     const Uuid picture = goneImage();
     auto& popup = makeDraggingView();
-    popup.strip()->dragCard(idOf(picture));
+    popup.dragCard(idOf(picture));
     ASSERT_EQ(drags.size(), 1u);
     EXPECT_FALSE(drags[0]->hasUrls());
     EXPECT_FALSE(drags[0]->hasText());
 
     // Selected alone it is no drag of several either.
-    popup.selection()->toggleMultiSelect();
-    popup.strip()->tapCard(idOf(picture));
-    popup.strip()->dragCard(idOf(picture));
+    popup.toggleMultiSelect();
+    popup.tapCard(idOf(picture));
+    popup.dragCard(idOf(picture));
     EXPECT_EQ(drags.size(), 1u);
 }
 
-TEST_F(CardDragTest, TheHintFollowsThePointerAndTheClipsArePastedWhereTheyAreDropped)
+TEST_F(PopupDragTest, TheHintFollowsThePointerAndTheClipsArePastedWhereTheyAreDropped)
 {
     open();
     const Uuid a = add("alpha");
@@ -142,13 +142,13 @@ TEST_F(CardDragTest, TheHintFollowsThePointerAndTheClipsArePastedWhereTheyAreDro
     const Uuid c = add("gamma");
     windowUnderPointer = program("Editor");
     auto& popup = makeDraggingView();
-    popup.selection()->toggleMultiSelect();
+    popup.toggleMultiSelect();
     for (const Uuid& id : {a, b, c})
-        popup.strip()->tapCard(idOf(id));
+        popup.tapCard(idOf(id));
 
     // The program under the pointer is looked up again only once the pointer moved more than 8 px.
     moves = {{100, 100}, {104, 104}, {120, 100}};
-    popup.strip()->dragCard(idOf(b));
+    popup.dragCard(idOf(b));
     ASSERT_EQ(drags.size(), 1u);
     EXPECT_EQ(drags[0]->data(MultiDragBridge::privateType),
               QByteArray::fromStdString(a.toString() + '\n' + b.toString() + '\n' + c.toString() + '\n'));
@@ -169,43 +169,43 @@ TEST_F(CardDragTest, TheHintFollowsThePointerAndTheClipsArePastedWhereTheyAreDro
     // Without paste access the texts drop as one, with no hint.
     pasteAllowed = false;
     hints.clear();
-    popup.strip()->dragCard(idOf(b));
+    popup.dragCard(idOf(b));
     EXPECT_EQ(drags.back()->text(), "alpha beta gamma");
     EXPECT_TRUE(hints.empty());
 }
 
-TEST_F(CardDragTest, SixClipsShowFivePicturesAndAllSixArePasted)
+TEST_F(PopupDragTest, SixClipsShowFivePicturesAndAllSixArePasted)
 {
     open();
     auto& popup = makeDraggingView();
-    popup.selection()->toggleMultiSelect();
+    popup.toggleMultiSelect();
     for (const char* text : {"1", "2", "3", "4", "5", "6"})
-        popup.strip()->tapCard(idOf(add(text)));
+        popup.tapCard(idOf(add(text)));
     settle();
     windowUnderPointer = program("Editor");
-    popup.strip()->dragCard(idOf(store->items().front().id));
+    popup.dragCard(idOf(store->items().front().id));
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0].size(), QSize(80, 80));
     scheduler.advance(1);
     EXPECT_EQ(pastesInto, std::vector<std::string>{"1|2|3|4|5|6 -> front window"});
 }
 
-TEST_F(CardDragTest, InThePasteBoardTheRunnerStartsWithoutClosingIt)
+TEST_F(PopupDragTest, InThePasteBoardTheRunnerStartsWithoutClosingIt)
 {
     open();
     const Uuid text = add("alpha");
     const Uuid picture = addImage();
     windowUnderPointer = program("Editor");
     auto& board = makeDraggingView(true);
-    board.strip()->dragCard(idOf(text));
+    board.dragCard(idOf(text));
     EXPECT_EQ(pastesInto, std::vector<std::string>{"alpha -> front window"});
 
     // Files dropped and taken: the text follows 0.45 s later.
-    board.selection()->toggleMultiSelect();
-    board.strip()->tapCard(idOf(text));
-    board.strip()->tapCard(idOf(picture));
+    board.toggleMultiSelect();
+    board.tapCard(idOf(text));
+    board.tapCard(idOf(picture));
     dropTaken = true;
-    board.strip()->dragCard(idOf(picture));
+    board.dragCard(idOf(picture));
     EXPECT_EQ(drags.back()->urls().size(), 1);
     EXPECT_FALSE(drags.back()->formats().contains("text/plain"));
     scheduler.advance(0.44);
@@ -216,7 +216,7 @@ TEST_F(CardDragTest, InThePasteBoardTheRunnerStartsWithoutClosingIt)
 }
 
 // The end of a drag: what it pastes where and when, or the toast that says why not.
-TEST_F(CardDragTest, TheEndOfADragPastesOrSaysWhy)
+TEST_F(PopupDragTest, TheEndOfADragPastesOrSaysWhy)
 {
     enum class Under { nothing, editor, fileManager, ownWindow };
     struct Case {
