@@ -19,11 +19,14 @@ grep -E '^E: ' "$work/package.log" && fail "lintian found errors"
 
 # What it declares it needs is there, and names what Morvel loads at run time beside what it links.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libQt6Quick qml6-module-qtquick-controls fonts-inter; do
+for needed in libqt6quick6 qml6-module-qtquick-controls fonts-inter; do
     [[ $depends == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
 done
+# A name is met by an installed package of that name or one that provides it.
+dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Provides}\n' | awk '$1 == "ii" {$1 = ""; print}' \
+    | sed 's/([^)]*)//g; s/,/ /g' >"$work/installed"
 tr ',' '\n' <<<"$depends" | sed 's/[(|].*//; s/ //g' | while read -r name; do
-    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' || echo "$name"
+    grep -qw -- "$name" "$work/installed" || echo "$name"
 done >"$work/missing"
 [[ ! -s $work/missing ]] || fail "dependencies not installed here: $(tr '\n' ' ' <"$work/missing")"
 
@@ -53,7 +56,9 @@ home=$work/home
 mkdir -p "$home/.config/Morvel" "$home/run"
 chmod 700 "$home/run"
 export HOME=$home XDG_RUNTIME_DIR=$home/run
-echo '{"captureDiagnostics": true}' >"$home/.config/Morvel/defaults.json"
+# Unpacked outside the install places, it would offer to move itself first: declined already.
+echo "{\"captureDiagnostics\": true, \"morvel.move.declinedPath\": \"$root/usr/lib/morvel\"}" \
+    >"$home/.config/Morvel/defaults.json"
 log=$home/.local/share/Morvel/diagnostics.log
 store=$home/.local/share/Morvel/morvel.store
 
@@ -63,9 +68,15 @@ pids+=($app)
 wait_for 20 grep -qs '  launch: Morvel ' "$log" || fail "the installed morvel did not start"
 wait_for 20 tray_icon "$app" >/dev/null || fail "the installed morvel shows no tray icon"
 
-printf 'copied into the installed Morvel' | xclip -selection clipboard
-stored() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipRecord WHERE CAST(contentData AS TEXT) = 'copied into the installed Morvel'" 2>/dev/null | grep -qx 1; }
-wait_for 20 stored || fail "the installed morvel did not capture the copy"
+# Capture starts a moment after the launch (with the history open); what the clipboard held before
+# is not a copy of this session: copied again until one is taken.
+copy_taken() {
+    printf 'copied into the installed Morvel %s' "$SECONDS" | xclip -selection clipboard
+    wait_for 2 grep -qs 'captured on first read' "$log"
+}
+stored() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%installed Morvel%'" 2>/dev/null | grep -qx 1; }
+wait_for 20 copy_taken || { cat "$log"; fail "the installed morvel did not capture a copy"; }
+wait_for 20 stored || fail "the installed morvel did not store the copy"
 kill -TERM "$app"
 wait_for 10 ended "$app" || fail "the installed morvel did not end on SIGTERM"
 echo "ok"
