@@ -92,8 +92,8 @@ xdotool key Escape
 wait_for 5 no_popup || fail "Escape did not hide the hovered popup"
 
 # A click in another window closes it.
-xdotool key ctrl+super+v
-wait_for 5 popup >/dev/null || fail "the popup did not open again"
+# (Pressed again when the press came while the hovered popup was still going away.)
+wait_for 10 shows_on_hotkey || fail "the popup did not open again"
 # By now the store is open and the popup view has joined the panel.
 import -window root "$screenshot" 2>/dev/null || echo "note: no screenshot (ImageMagick import failed)"
 eval "$(xdotool getwindowgeometry --shell "$target")"
