@@ -65,8 +65,11 @@ TEST_F(SyncCoordinatorTest, GatingByTheSettingAndTheFlag)
     EXPECT_EQ(a->coordinator().transport(), nullptr);
     EXPECT_FALSE(a->coordinator().cloudStatus().get());
     EXPECT_TRUE(a->hasLine("sync: disconnected from the sync server"));
-    a->coordinator().drainStateFile();
-    EXPECT_TRUE(QFile::exists(SyncCoordinator::statePath(a->syncFolder())));
+    // The state is sealed under the sync key, which is read off the main thread.
+    EXPECT_TRUE(a->waitFor([&] {
+        a->coordinator().drainStateFile();
+        return QFile::exists(SyncCoordinator::statePath(a->syncFolder()));
+    }));
 
     // Changes made while off wait in the pending set and go at the next connection.
     a->settings().setSyncScope(SyncScope::everything);
