@@ -48,14 +48,7 @@ start_x_server 1024x700x24 || fail "Xvfb did not start"
 start_window_manager || fail "no window manager"
 trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
 pids+=($!)
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
-export QT_QPA_PLATFORM=xcb
-unset XDG_DATA_HOME XDG_CONFIG_HOME
-home=$work/home
-mkdir -p "$home/.config/Morvel" "$home/run"
-chmod 700 "$home/run"
-export HOME=$home XDG_RUNTIME_DIR=$home/run
+start_private_session
 # Unpacked outside the install places, it would offer to move itself first: declined already.
 echo "{\"captureDiagnostics\": true, \"morvel.move.declinedPath\": \"$root/usr/lib/morvel\"}" \
     >"$home/.config/Morvel/defaults.json"
