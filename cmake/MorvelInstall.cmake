@@ -1,9 +1,21 @@
-# The install step: the programs, the modules they load on first use (beside them in lib/morvel), the
-# desktop entry and the search provider file through which the desktop's search asks Morvel for clips.
+# The install step: the programs and the modules they load on first use together in lib/morvel (each
+# finds the others beside itself), bin/morvel pointing there, the desktop entry and icon, and the
+# search provider files through which the desktop's search asks Morvel for clips.
 include(GNUInstallDirs)
-install(TARGETS morvel morvel-bridge RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS morvel_video morvel_ocr LIBRARY DESTINATION lib/morvel)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/com.velquor.morvel.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/com.velquor.morvel.search-provider.ini
+set(MORVEL_LIB_DIR lib/morvel)
+install(TARGETS morvel morvel-bridge RUNTIME DESTINATION ${MORVEL_LIB_DIR})
+install(TARGETS morvel_video morvel_ocr morvel_sync_backend LIBRARY DESTINATION ${MORVEL_LIB_DIR})
+install(CODE "
+    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(MAKE_DIRECTORY \"\${bin}\")
+    file(CREATE_LINK ../${MORVEL_LIB_DIR}/morvel \"\${bin}/morvel\" SYMBOLIC)
+")
+set(MORVEL_DESKTOP ${PROJECT_SOURCE_DIR}/resources/desktop)
+install(FILES ${MORVEL_DESKTOP}/com.velquor.morvel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${MORVEL_DESKTOP}/com.velquor.morvel.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${MORVEL_DESKTOP}/com.velquor.morvel.search-provider.ini
         DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/search-providers)
+install(FILES ${MORVEL_DESKTOP}/com.velquor.morvel.service DESTINATION ${CMAKE_INSTALL_DATADIR}/dbus-1/services)
+install(FILES ${MORVEL_DESKTOP}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/morvel)
+
+include(cmake/MorvelPackage.cmake)

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/base/Instant.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -89,7 +91,10 @@ public:
 
     // Names the account (server and user) for telling a switch; empty when none is set up.
     virtual std::string accountIdentity() = 0;
+    // A failure that is not transient means the server turned the account away (its reason).
     virtual CloudResult<CloudAccountStatus> accountStatus() = 0;
+    // The server's clock now, which orders the edits of computers whose clocks disagree.
+    virtual CloudResult<Instant> serverTime() = 0;
     // Saving an existing zone succeeds.
     virtual CloudResult<std::monostate> saveZone(const std::string& zone) = 0;
     virtual CloudResult<std::monostate> deleteZone(const std::string& zone) = 0;

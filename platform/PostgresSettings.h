@@ -1,11 +1,12 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace morvel {
 
 // Where the user's sync server is and who they are on it.
 struct PostgresSettings {
-    std::string host;  // a name, an address, or a Unix socket folder (starting with "/")
+    std::string host;  // names, addresses or Unix socket folders ("/..."), separated by commas
     std::string port;  // empty: the default
     std::string database;
     std::string user;
@@ -16,12 +17,22 @@ struct PostgresSettings {
     {
         return "postgresql://" + user + "@" + host + ":" + (port.empty() ? "5432" : port) + "/" + database;
     }
-    // A socket folder or the loopback address: no TLS needed. Every other host gets TLS with the
-    // server's name checked against its certificate, and SCRAM with channel binding.
+    // Whether every host of the comma-separated list is a Unix socket: a folder ("/..."), an abstract
+    // name ("@...") or empty (the default socket). Only then does the password go without TLS; any
+    // other host, the loopback address too, gets TLS with the server's name checked against its
+    // certificate, and SCRAM with channel binding, for the whole list.
     bool isLocal() const
     {
-        return host.empty() || host.front() == '/' || host.front() == '@' || host == "localhost" || host == "127.0.0.1"
-               || host == "::1";
+        std::string_view rest = host;
+        for (;;) {
+            const auto comma = rest.find(',');
+            const std::string_view entry = rest.substr(0, comma);
+            if (!entry.empty() && entry.front() != '/' && entry.front() != '@')
+                return false;
+            if (comma == std::string_view::npos)
+                return true;
+            rest.remove_prefix(comma + 1);
+        }
     }
     bool operator==(const PostgresSettings&) const = default;
 };

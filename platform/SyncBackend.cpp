@@ -46,6 +46,7 @@ class MissingDatabase final : public CloudDatabase {
 public:
     std::string accountIdentity() override { return {}; }
     CloudResult<CloudAccountStatus> accountStatus() override { return CloudError{missing, false}; }
+    CloudResult<Instant> serverTime() override { return CloudError{missing, false}; }
     CloudResult<std::monostate> saveZone(const std::string&) override { return CloudError{missing, false}; }
     CloudResult<std::monostate> deleteZone(const std::string&) override { return CloudError{missing, false}; }
     CloudResult<CloudSaveResults> modifyRecords(const std::string&, const std::vector<CloudRecord>&,

@@ -30,6 +30,11 @@ void write(const CloudRecordCodec::Log& log, const QString& text)
 
 std::string CloudRecordCodec::recordType(SyncRecordType type) { return std::string(SyncRecordTypes::toString(type)); }
 
+std::string CloudRecordCodec::cloudName(const std::string& id, const Sealing& sealing)
+{
+    return SyncEnvelope::recordName(id, sealing.key);
+}
+
 std::optional<CloudRecord> CloudRecordCodec::make(const SyncRecord& record, const std::optional<CloudRecord>& base,
                                                   const Sealing& sealing, bool includeFile,
                                                   const FileSource& fileSource, const std::string& outgoingFolder,
@@ -38,9 +43,10 @@ std::optional<CloudRecord> CloudRecordCodec::make(const SyncRecord& record, cons
     const std::string json = SyncRecordJson::toText(record);
     const std::string type = recordType(record.type);
     if (json.size() > maxPayloadBytes) {
-        const QString text = QStringLiteral("sync: a %1 is too big for iCloud (%2 bytes), kept on this Mac")
-                                 .arg(QString::fromStdString(type))
-                                 .arg(json.size());
+        const QString text =
+            QStringLiteral("sync: a %1 is too big for the sync server (%2 bytes), kept on this computer")
+                .arg(QString::fromStdString(type))
+                .arg(json.size());
         write(log, text);
         return std::nullopt;
     }
@@ -48,16 +54,16 @@ std::optional<CloudRecord> CloudRecordCodec::make(const SyncRecord& record, cons
     if (base) {
         cloud = *base;  // its identity and change tag; its type and name stay
     } else {
-        cloud.name = record.id;
+        cloud.name = cloudName(record.id, sealing);
         cloud.type = type;
     }
     cloud.fileChange = CloudRecord::FileChange::keep;
     cloud.filePath.clear();
     const SyncBytes plain(json.begin(), json.end());
-    auto sealed = SyncEnvelope::seal(plain, sealing.key, bindingOf(sealing, cloud.type, cloud.name));
+    auto sealed = seal(cloud.type, cloud.name, plain, sealing);
     if (!sealed)
         return std::nullopt;
-    cloud.payload = std::move(sealed.value());
+    cloud.payload = std::move(*sealed);
 
     if (record.type != SyncRecordType::clip)
         return cloud;
@@ -87,18 +93,40 @@ std::optional<CloudRecord> CloudRecordCodec::make(const SyncRecord& record, cons
     return cloud;
 }
 
-std::optional<SyncRecord> CloudRecordCodec::decode(const CloudRecord& record, const Sealing& sealing)
+std::optional<SyncBytes> CloudRecordCodec::seal(const std::string& type, const std::string& name,
+                                                std::span<const std::uint8_t> plain, const Sealing& sealing)
 {
-    if (record.payload.empty())
+    auto sealed = SyncEnvelope::seal(plain, sealing.key, bindingOf(sealing, type, name));
+    if (!sealed)
         return std::nullopt;
-    const auto opened = SyncEnvelope::open(record.payload, sealing.key, bindingOf(sealing, record.type, record.name));
+    return std::move(sealed.value());
+}
+
+SyncResult<SyncBytes, CloudRecordCodec::Unopened> CloudRecordCodec::open(const CloudRecord& record,
+                                                                         const Sealing& sealing)
+{
+    auto opened = SyncEnvelope::open(record.payload, sealing.key, bindingOf(sealing, record.type, record.name));
     if (!opened)
-        return std::nullopt;
+        return opened.error() == SyncEnvelope::Failure::wrongKey ? Unopened::wrongKey : Unopened::damaged;
+    return std::move(opened.value());
+}
+
+SyncResult<SyncRecord, CloudRecordCodec::Unopened> CloudRecordCodec::decode(const CloudRecord& record,
+                                                                            const Sealing& sealing)
+{
+    const auto opened = open(record, sealing);
+    if (!opened)
+        return opened.error();
     const auto& bytes = opened.value();
     auto decoded =
         SyncRecordJson::fromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!decoded)
-        return std::nullopt;
+    if (!decoded || !SyncRecordId::isCanonical(decoded.value().id))
+        return Unopened::damaged;
+    // A payload sealed for one record is bound to that record's name; the name must be its id's.
+    const std::string& id = decoded.value().id;
+    const bool unpadded = record.payload.front() == static_cast<std::uint8_t>(SyncEnvelope::Form::unpadded);
+    if (record.name != (unpadded ? id : cloudName(id, sealing)))
+        return Unopened::damaged;
     return std::move(decoded.value());
 }
 
@@ -127,21 +155,20 @@ std::optional<CloudRecord> CloudRecordCodec::makeKeyCheck(const Sealing& sealing
     record.name = keyCheckName;
     record.type = keyCheckType;
     const SyncBytes plain(keyCheckText.begin(), keyCheckText.end());
-    auto sealed = SyncEnvelope::seal(plain, sealing.key, bindingOf(sealing, record.type, record.name));
+    auto sealed = seal(record.type, record.name, plain, sealing);
     if (!sealed)
         return std::nullopt;
-    record.payload = std::move(sealed.value());
+    record.payload = std::move(*sealed);
     return record;
 }
 
 CloudRecordCodec::KeyCheck CloudRecordCodec::checkKey(const CloudRecord& keyCheck, const Sealing& sealing)
 {
-    const auto opened =
-        SyncEnvelope::open(keyCheck.payload, sealing.key, bindingOf(sealing, keyCheck.type, keyCheck.name));
+    const auto opened = open(keyCheck, sealing);
     if (opened)
         return SyncBytes(keyCheckText.begin(), keyCheckText.end()) == opened.value() ? KeyCheck::matches
                                                                                      : KeyCheck::damaged;
-    return opened.error() == SyncEnvelope::Failure::wrongKey ? KeyCheck::wrongKey : KeyCheck::damaged;
+    return opened.error() == Unopened::wrongKey ? KeyCheck::wrongKey : KeyCheck::damaged;
 }
 
 }

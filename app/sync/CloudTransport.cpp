@@ -39,45 +39,58 @@ std::optional<std::pair<std::string, std::int64_t>> decodeSystemFields(const std
 
 CloudTransport::CloudTransport(Services services) : services_(std::move(services)) {}
 
-std::shared_ptr<CloudTransport> CloudTransport::start(Services services,
-                                                      std::function<void(std::vector<SyncRecord>)> onReceive,
-                                                      std::function<void(const QString&)> onStatus,
-                                                      CloudRecordCodec::FileSource fileSource)
+std::shared_ptr<CloudTransport> CloudTransport::start(Services services, Callbacks callbacks)
 {
     std::shared_ptr<CloudTransport> transport(new CloudTransport(std::move(services)));
-    transport->onReceive_ = std::move(onReceive);
-    transport->onStatus_ = std::move(onStatus);
-    transport->fileSource_ = std::move(fileSource);
+    transport->callbacks_ = std::move(callbacks);
     const QString& folder = transport->services_.folder;
     SyncFiles::makePrivateFolder(folder);
     SyncFiles::makePrivateFolder(outgoingFolder(folder));
     SyncFiles::makePrivateFolder(incomingFolder(folder));
-    transport->loadCache();
+    const bool cached = transport->loadCache();
 
     SyncEngine::Configuration configuration;
     configuration.database = transport->services_.database;
     configuration.zone = zoneName;
     configuration.fileFolder = (folder + "/engine-files").toStdString();
-    // Without a saved state the engine starts with the zone save pending.
-    configuration.state = SyncFiles::read(engineStatePath(folder));
+    // Without a saved state the engine starts with the zone save pending. Without the cache, which
+    // knows every record seen so far, the engine reads the zone again from its start.
+    if (cached)
+        configuration.state = SyncFiles::read(engineStatePath(folder));
     transport->engine_ = std::make_unique<SyncEngine>(std::move(configuration), transport->weak_from_this());
+    // What waited in the cache is queued again: the engine's saved state may predate its hand-over,
+    // as when the server was down until the program quit.
+    std::vector<std::string> waiting = transport->index_.waiting();
+    for (const auto& [id, record] : transport->outgoing_)
+        waiting.push_back(id);
+    transport->engine_->addPendingRecordSaves(waiting);
     transport->engine_->start();
     return transport;
 }
 
 CloudTransport::~CloudTransport() = default;
 
-void CloudTransport::loadCache()
+bool CloudTransport::loadCache()
 {
-    const auto text = SyncFiles::read(cachePath(services_.folder));
+    auto text = SyncFiles::read(cachePath(services_.folder));
     if (!text)
-        return;
+        return false;
+    // Written plain by an earlier version, it reads as it is and is sealed at the next write.
+    if (!SyncFiles::isPlain(*text)) {
+        if (!services_.localKey)
+            return false;
+        text = SyncFiles::open(*text, *services_.localKey, QStringLiteral("cloudkit-cache.json"));
+        if (!text)
+            return false;
+    }
     const auto json = nlohmann::json::parse(*text, nullptr, false);
     if (!json.is_object())
-        return;
+        return false;
     std::map<std::string, SyncRecord> outgoing;
     std::map<std::string, SystemFields> systemFields;
     std::set<std::string> uploaded;
+    std::set<std::string> unopened;
+    CloudRecordIndex index;
     try {
         for (const auto& [id, encoded] : json.at("outgoing").items())
             outgoing.emplace(id, SyncRecordJson::decodeOrThrow(encoded));
@@ -88,18 +101,29 @@ void CloudTransport::loadCache()
         if (const auto files = json.find("uploadedFiles"); files != json.end())
             for (const auto& id : *files)
                 uploaded.insert(id.get<std::string>());
+        if (const auto names = json.find("unopened"); names != json.end())
+            for (const auto& name : *names)
+                unopened.insert(name.get<std::string>());
+        if (const auto found = json.find("index"); found != json.end())
+            index = CloudRecordIndex::fromJson(*found);
     } catch (const nlohmann::json::exception&) {
-        return;  // an undecodable cache counts as none
+        return false;  // an undecodable cache counts as none
     } catch (const SyncDecodingError&) {
-        return;
+        return false;
     }
     outgoing_ = std::move(outgoing);
     systemFields_ = std::move(systemFields);
     uploadedFiles_ = std::move(uploaded);
+    unopened_ = std::move(unopened);
+    index_ = std::move(index);
+    return true;
 }
 
 void CloudTransport::persistCache()
 {
+    // Nothing goes to disk in the clear: without the key, the file stays as it was.
+    if (!services_.localKey)
+        return;
     nlohmann::json outgoing = nlohmann::json::object();
     for (const auto& [id, record] : outgoing_)
         outgoing[id] = SyncRecordJson::encode(record);
@@ -108,8 +132,19 @@ void CloudTransport::persistCache()
         systemFields[name] = encodeSystemFields(fields.type, fields.tag);
     const nlohmann::json cache{{"outgoing", std::move(outgoing)},
                                {"systemFields", std::move(systemFields)},
-                               {"uploadedFiles", uploadedFiles_}};
-    SyncFiles::writePrivately(cachePath(services_.folder), SyncJsonText::dump(cache));
+                               {"uploadedFiles", uploadedFiles_},
+                               {"unopened", unopened_},
+                               {"index", index_.toJson()}};
+    if (const auto sealed =
+            SyncFiles::seal(SyncJsonText::dump(cache), *services_.localKey, QStringLiteral("cloudkit-cache.json")))
+        SyncFiles::writePrivately(cachePath(services_.folder), *sealed);
+}
+
+void CloudTransport::setLocalKey(const SyncBytes& key)
+{
+    std::lock_guard lock(lock_);
+    services_.localKey = key;
+    persistCache();
 }
 
 void CloudTransport::remember(const CloudRecord& record)
@@ -117,10 +152,16 @@ void CloudTransport::remember(const CloudRecord& record)
     systemFields_[record.name] = SystemFields{record.type, record.tag};
 }
 
-void CloudTransport::status(const QString& text) const
+void CloudTransport::status(const SyncCloudStatus& status) const
 {
-    if (onStatus_)
-        onStatus_(text);
+    if (callbacks_.onStatus)
+        callbacks_.onStatus(status);
+}
+
+void CloudTransport::log(const QString& line) const
+{
+    if (services_.log)
+        services_.log([line] { return line; });
 }
 
 std::optional<CloudRecordCodec::Sealing> CloudTransport::sealing() const
@@ -130,19 +171,58 @@ std::optional<CloudRecordCodec::Sealing> CloudTransport::sealing() const
     return CloudRecordCodec::Sealing{zoneName, *key_};
 }
 
+SyncCloudStatus CloudTransport::settledStatus() const
+{
+    if (unopened_.empty() && missing_.empty())
+        return SyncStatusTexts::upToDate();
+    return SyncStatusTexts::unreadable(static_cast<int>(unopened_.size()), static_cast<int>(missing_.size()));
+}
+
+void CloudTransport::unopenable(const CloudRecord& record, CloudRecordCodec::Unopened why)
+{
+    if (!unopened_.insert(record.name).second)
+        return;
+    log(QStringLiteral("sync: a record on the sync server didn't open (%1): %2")
+            .arg(why == CloudRecordCodec::Unopened::wrongKey ? QStringLiteral("sealed under another sync key")
+                                                             : QStringLiteral("damaged or altered there"),
+                 QString::fromStdString(record.name)));
+}
+
+bool CloudTransport::lookForMissing()
+{
+    auto missing = index_.missing([this](const std::string& name) { return systemFields_.contains(name); });
+    if (missing == missing_)
+        return false;
+    for (const auto& name : missing)
+        if (!missing_.contains(name))
+            log(QStringLiteral("sync: a record went missing from the sync server: ") + QString::fromStdString(name));
+    missing_ = std::move(missing);
+    return true;
+}
+
+std::string CloudTransport::idOf(const CloudRecord& record, const std::optional<CloudRecordCodec::Sealing>& seal) const
+{
+    if (const auto known = idsByName_.find(record.name); known != idsByName_.end())
+        return known->second;
+    if (seal)
+        if (const auto decoded = CloudRecordCodec::decode(record, *seal))
+            return decoded.value().id;
+    return {};
+}
+
 void CloudTransport::send(const std::vector<SyncRecord>& records)
 {
-    std::vector<std::string> names;
+    std::vector<std::string> ids;
     {
         std::lock_guard lock(lock_);
         for (const auto& record : records) {
             outgoing_.insert_or_assign(record.id, record);
-            names.push_back(record.id);
+            ids.push_back(record.id);
         }
         // On disk before the coordinator saves its emptied pending set.
         persistCache();
     }
-    engine_->addPendingRecordSaves(names);
+    engine_->addPendingRecordSaves(ids);
 }
 
 void CloudTransport::fetchNow()
@@ -167,6 +247,18 @@ std::size_t CloudTransport::outgoingCount() const
     return outgoing_.size();
 }
 
+std::set<std::string> CloudTransport::unopened() const
+{
+    std::lock_guard lock(lock_);
+    return unopened_;
+}
+
+std::set<std::string> CloudTransport::missing() const
+{
+    std::lock_guard lock(lock_);
+    return missing_;
+}
+
 SyncEngineDelegate::Readiness CloudTransport::prepare(CloudDatabase& database)
 {
     auto stored = services_.syncKey ? services_.syncKey()
@@ -184,18 +276,38 @@ SyncEngineDelegate::Readiness CloudTransport::prepare(CloudDatabase& database)
         std::lock_guard lock(lock_);
         key_ = *key;
     }
-    const CloudRecordCodec::Sealing seal{zoneName, *key};
+    // Edits are stamped by the server's clock, so that a computer whose clock is off by a day neither
+    // wins every conflict nor loses every one.
+    const auto time = database.serverTime();
+    if (const auto* error = std::get_if<CloudError>(&time); error && error->transient)
+        return Readiness::retryLater;
+    if (const auto* now = std::get_if<Instant>(&time); now && callbacks_.onServerTime)
+        callbacks_.onServerTime(*now);
+    return checkKey(database, CloudRecordCodec::Sealing{zoneName, *key});
+}
+
+SyncEngineDelegate::Readiness CloudTransport::checkKey(CloudDatabase& database, const CloudRecordCodec::Sealing& seal)
+{
     // The first machine leaves a record sealed under its key; every other machine must open it.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto found = database.fetchRecord(zoneName, CloudRecordCodec::keyCheckName);
         if (const auto* error = std::get_if<CloudError>(&found))
             return error->transient ? Readiness::retryLater : Readiness::ready;
         if (const auto& existing = std::get<std::optional<CloudRecord>>(found)) {
-            if (CloudRecordCodec::checkKey(*existing, seal) == CloudRecordCodec::KeyCheck::matches)
+            const auto check = CloudRecordCodec::checkKey(*existing, seal);
+            if (check == CloudRecordCodec::KeyCheck::matches)
                 return Readiness::ready;
-            std::lock_guard lock(lock_);
-            key_.reset();
-            status(SyncStatusTexts::wrongSyncKey());
+            {
+                std::lock_guard lock(lock_);
+                key_.reset();
+            }
+            if (check == CloudRecordCodec::KeyCheck::wrongKey) {
+                log(QStringLiteral("sync: the sync key here doesn't open the data on the sync server"));
+                status(SyncStatusTexts::wrongSyncKey());
+            } else {
+                log(QStringLiteral("sync: the record that checks the sync key on the sync server is damaged"));
+                status(SyncStatusTexts::keyCheckDamaged());
+            }
             return Readiness::hold;
         }
         const auto check = CloudRecordCodec::makeKeyCheck(seal);
@@ -220,29 +332,43 @@ SyncEngineDelegate::Readiness CloudTransport::prepare(CloudDatabase& database)
 std::optional<CloudRecord> CloudTransport::recordToSave(const std::string& name)
 {
     std::lock_guard lock(lock_);
-    const auto waiting = outgoing_.find(name);
-    if (waiting == outgoing_.end())
-        return std::nullopt;
     const auto seal = sealing();
     if (!seal)
         return std::nullopt;
-    std::optional<CloudRecord> base;
-    if (const auto fields = systemFields_.find(name); fields != systemFields_.end()) {
+    const auto baseOf = [this](const std::string& cloudName) -> std::optional<CloudRecord> {
+        const auto fields = systemFields_.find(cloudName);
+        if (fields == systemFields_.end())
+            return std::nullopt;
         CloudRecord restored;
-        restored.name = name;
+        restored.name = cloudName;
         restored.type = fields->second.type;
         restored.tag = fields->second.tag;
-        base = std::move(restored);
+        return restored;
+    };
+    if (CloudRecordIndex::isShardName(name)) {
+        auto shard = index_.record(name, baseOf(name), *seal);
+        if (shard)
+            idsByName_[name] = name;
+        else
+            log(QStringLiteral("sync: a part of the index of records is too big to send: ")
+                + QString::fromStdString(name));
+        return shard;
     }
-    const bool includeFile = !uploadedFiles_.contains(name);
-    auto record = CloudRecordCodec::make(waiting->second, base, *seal, includeFile, fileSource_,
+    const std::string& id = name;
+    const auto waiting = outgoing_.find(id);
+    if (waiting == outgoing_.end())
+        return std::nullopt;
+    const auto base = baseOf(CloudRecordCodec::cloudName(id, *seal));
+    const bool includeFile = !uploadedFiles_.contains(id);
+    auto record = CloudRecordCodec::make(waiting->second, base, *seal, includeFile, callbacks_.fileSource,
                                          outgoingFolder(services_.folder).toStdString(), services_.log);
     if (!record) {
         outgoing_.erase(waiting);  // never sent; the cache learns it at its next write
         return std::nullopt;
     }
+    idsByName_[record->name] = id;
     if (waiting->second.isDeleted())
-        uploadedFiles_.erase(name);
+        uploadedFiles_.erase(id);
     return record;
 }
 
@@ -258,8 +384,11 @@ void CloudTransport::handleEvent(const SyncEngineEvent& event)
                 status(kind.kind == K::signIn    ? SyncStatusTexts::signedIn()
                        : kind.kind == K::signOut ? SyncStatusTexts::signedOut()
                                                  : SyncStatusTexts::switchedAccount());
-                if (services_.log)
-                    services_.log([] { return QStringLiteral("sync: the sync account changed"); });
+                log(QStringLiteral("sync: the sync account changed"));
+            } else if constexpr (std::is_same_v<Kind, SyncEngineEvent::AccountRefused>) {
+                const QString reason = QString::fromStdString(kind.reason);
+                status(SyncStatusTexts::loginRefused(reason));
+                log(QStringLiteral("sync: the sync server refused the login: ") + reason);
             } else if constexpr (std::is_same_v<Kind, SyncEngineEvent::FetchedDatabaseChanges>) {
                 handleFetchedZoneDeletions(kind);
             } else if constexpr (std::is_same_v<Kind, SyncEngineEvent::FetchedRecordZoneChanges>) {
@@ -278,20 +407,25 @@ void CloudTransport::handleFetchedZoneDeletions(const SyncEngineEvent::FetchedDa
     {
         std::lock_guard lock(lock_);
         systemFields_.clear();
+        unopened_.clear();
+        index_.clear();
+        missing_.clear();
         persistCache();
     }
     status(SyncStatusTexts::zoneDeleted());
-    if (services_.log)
-        services_.log([] { return QStringLiteral("sync: the sync zone was deleted"); });
+    log(QStringLiteral("sync: the sync zone was deleted"));
 }
 
 void CloudTransport::handleFetchedRecords(const SyncEngineEvent::FetchedRecordZoneChanges& changes)
 {
     std::vector<SyncRecord> arrivals;
     bool keyChanged = false;
+    std::optional<SyncCloudStatus> report;
     {
         std::lock_guard lock(lock_);
         const auto seal = sealing();
+        const std::size_t unopenedBefore = unopened_.size();
+        bool reopened = false;
         for (const auto& record : changes.modified) {
             remember(record);
             if (!seal)
@@ -301,18 +435,41 @@ void CloudTransport::handleFetchedRecords(const SyncEngineEvent::FetchedRecordZo
                 keyChanged = CloudRecordCodec::checkKey(record, *seal) != CloudRecordCodec::KeyCheck::matches;
                 continue;
             }
-            auto decoded = CloudRecordCodec::decode(record, *seal);
-            // Record ids name files here: only the canonical form of our own ids is taken.
-            if (!decoded || decoded->id != record.name || !SyncRecordId::isCanonical(decoded->id))
+            // What the probe leaves behind when it cannot clean up is no record of ours.
+            if (record.name.rfind("probe-", 0) == 0)
                 continue;
-            CloudRecordCodec::stageFile(
-                record, *decoded, (incomingFolder(services_.folder) + "/").toStdString() + decoded->id, services_.log);
-            arrivals.push_back(std::move(*decoded));
+            if (CloudRecordIndex::isShardName(record.name)) {
+                const auto names = CloudRecordIndex::open(record, *seal);
+                if (!names) {
+                    unopenable(record, names.error());
+                    continue;
+                }
+                reopened = unopened_.erase(record.name) > 0 || reopened;
+                index_.merge(record.name, names.value());
+                continue;
+            }
+            auto decoded = CloudRecordCodec::decode(record, *seal);
+            if (!decoded) {
+                unopenable(record, decoded.error());
+                continue;
+            }
+            reopened = unopened_.erase(record.name) > 0 || reopened;
+            // Record ids name files here; the codec took only the canonical form of our own ids.
+            CloudRecordCodec::stageFile(record, decoded.value(),
+                                        (incomingFolder(services_.folder) + "/").toStdString() + decoded.value().id,
+                                        services_.log);
+            arrivals.push_back(std::move(decoded.value()));
         }
-        persistCache();
+        const bool missingChanged = changes.complete && seal && lookForMissing();
+        if (!changes.modified.empty())
+            persistCache();
+        if (unopened_.size() != unopenedBefore || reopened || missingChanged)
+            report = settledStatus();
     }
-    if (!arrivals.empty() && onReceive_)
-        onReceive_(std::move(arrivals));
+    if (report)
+        status(*report);
+    if (!arrivals.empty() && callbacks_.onReceive)
+        callbacks_.onReceive(std::move(arrivals));
     if (keyChanged)
         engine_->accountChanged();
 }
@@ -321,66 +478,95 @@ void CloudTransport::handleSentRecords(const SyncEngineEvent::SentRecordZoneChan
 {
     std::vector<std::string> resend;
     bool saveZone = false;
+    bool indexed = false;
+    SyncCloudStatus settled;
     {
         std::lock_guard lock(lock_);
         const auto seal = sealing();
         for (const auto& saved : changes.saved) {
             remember(saved);
+            if (CloudRecordIndex::isShardName(saved.name)) {
+                if (const auto names = seal ? CloudRecordIndex::open(saved, *seal)
+                                            : SyncResult<std::set<std::string>, CloudRecordCodec::Unopened>(
+                                                CloudRecordCodec::Unopened::wrongKey))
+                    index_.saved(saved.name, names.value());
+                continue;
+            }
+            indexed = index_.add(saved.name) || indexed;
+            const std::string id = idOf(saved, seal);
+            idsByName_.erase(saved.name);
             if (saved.hasFile && saved.fileChange == CloudRecord::FileChange::set)
-                uploadedFiles_.insert(saved.name);
-            if (SyncRecordId::isCanonical(saved.name))
-                QFile::remove(outgoingFolder(services_.folder) + "/" + QString::fromStdString(saved.name));
-            const auto waiting = outgoing_.find(saved.name);
+                uploadedFiles_.insert(id);
+            if (SyncRecordId::isCanonical(id))
+                QFile::remove(outgoingFolder(services_.folder) + "/" + QString::fromStdString(id));
+            const auto waiting = outgoing_.find(id);
             if (waiting != outgoing_.end() && seal) {
                 const auto decoded = CloudRecordCodec::decode(saved, *seal);
-                if (decoded && *decoded == waiting->second)
+                if (decoded && decoded.value() == waiting->second)
                     outgoing_.erase(waiting);
             }
         }
         for (const auto& failure : changes.failed) {
             const std::string& name = failure.record.name;
+            const std::string id = idOf(failure.record, seal);
+            idsByName_.erase(name);
+            if (id.empty())
+                continue;
             switch (failure.code) {
             case CloudErrorCode::itemNotFound:
                 systemFields_.erase(name);
-                resend.push_back(name);
+                resend.push_back(id);
                 break;
             case CloudErrorCode::serverRecordChanged:
-                if (failure.serverCopy) {
+                if (failure.serverCopy && CloudRecordIndex::isShardName(name)) {
+                    // Another computer added names to the shard: they join ours.
                     remember(*failure.serverCopy);
-                    const auto server = seal ? CloudRecordCodec::decode(*failure.serverCopy, *seal) : std::nullopt;
-                    const auto waiting = outgoing_.find(name);
-                    if (server && waiting != outgoing_.end() && server->id == waiting->second.id
-                        && server->type == waiting->second.type)
-                        waiting->second = SyncMerge::merge(*server, waiting->second);
+                    if (seal)
+                        if (const auto names = CloudRecordIndex::open(*failure.serverCopy, *seal))
+                            index_.merge(name, names.value());
+                } else if (failure.serverCopy) {
+                    remember(*failure.serverCopy);
+                    const auto server =
+                        seal ? CloudRecordCodec::decode(*failure.serverCopy, *seal)
+                             : SyncResult<SyncRecord, CloudRecordCodec::Unopened>(CloudRecordCodec::Unopened::wrongKey);
+                    const auto waiting = outgoing_.find(id);
+                    if (server && waiting != outgoing_.end() && server.value().id == waiting->second.id
+                        && server.value().type == waiting->second.type)
+                        waiting->second = SyncMerge::merge(server.value(), waiting->second);
                 }
-                resend.push_back(name);
+                resend.push_back(id);
                 break;
             case CloudErrorCode::quotaExceeded:
                 status(SyncStatusTexts::storageFull());
-                resend.push_back(name);
+                resend.push_back(id);
                 break;
             case CloudErrorCode::zoneNotFound:
-                resend.push_back(name);
+                resend.push_back(id);
                 saveZone = true;
                 break;
             default:
                 if (failure.description.find("schema") != std::string::npos) {
-                    status(SyncStatusTexts::schemaNotReady());
-                    parked_.insert(name);
-                } else if (services_.log) {
-                    const int code = failure.code;
-                    services_.log([code] { return QStringLiteral("sync: save failed (%1)").arg(code); });
+                    status(SyncStatusTexts::schemaNotReady(QString::fromStdString(failure.description)));
+                    parked_.insert(id);
+                } else {
+                    log(QStringLiteral("sync: save failed (%1)").arg(failure.code));
                 }
             }
         }
+        // Shards with new names go after the records they name.
+        if (indexed)
+            for (const auto& shard : index_.waiting())
+                if (std::find(resend.begin(), resend.end(), shard) == resend.end())
+                    resend.push_back(shard);
         persistCache();
+        settled = settledStatus();
     }
     if (saveZone)
         engine_->addPendingZoneSave();
     if (!resend.empty())
         engine_->addPendingRecordSaves(resend);
     if (changes.failed.empty())
-        status(SyncStatusTexts::upToDate());
+        status(settled);
 }
 
 }

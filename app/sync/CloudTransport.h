@@ -1,7 +1,9 @@
 #pragma once
 #include "app/sync/CloudRecordCodec.h"
+#include "app/sync/CloudRecordIndex.h"
 #include "app/sync/SyncEngine.h"
 #include "app/sync/SyncTransport.h"
+#include "core/sync/SyncCloudStatus.h"
 #include "platform/SecretStore.h"
 
 #include <QString>
@@ -16,8 +18,10 @@ namespace morvel {
 
 // The transport of sync: one zone of the user's cloud database, kept in step by a SyncEngine on its
 // own thread. Records handed over wait in `outgoing` until the server confirms exactly that version;
-// arrivals are decoded, their files opened into `incoming`, and handed to onReceive. Files under the
-// sync folder: engine-state.json, cloudkit-cache.json, outgoing/ and incoming/.
+// arrivals are decoded, their files opened into `incoming`, and handed to onReceive. A record that
+// does not open, and one that the index says should be there but is not, is reported and counted,
+// never passed over in silence. Files under the sync folder: engine-state.json, cloudkit-cache.json,
+// outgoing/ and incoming/.
 class CloudTransport final : public SyncTransport,
                              public SyncEngineDelegate,
                              public std::enable_shared_from_this<CloudTransport> {
@@ -31,13 +35,20 @@ public:
         // The sync key as stored, read on the engine's thread; unavailable without a Secret Service.
         std::function<SecretStore::Result<std::optional<SyncBytes>>()> syncKey;
         CloudRecordCodec::Log log;
+        // The key the cache file is sealed under (the sync key); without one it is not written.
+        std::optional<SyncBytes> localKey;
+    };
+    // What it reports, on the engine's thread; each must return quickly and not call the transport.
+    struct Callbacks {
+        std::function<void(std::vector<SyncRecord>)> onReceive;
+        std::function<void(const SyncCloudStatus&)> onStatus;
+        // The server's clock as read now.
+        std::function<void(Instant)> onServerTime;
+        CloudRecordCodec::FileSource fileSource;
     };
 
     // Reads the files and starts the engine; the callbacks are set before anything arrives.
-    static std::shared_ptr<CloudTransport> start(Services services,
-                                                 std::function<void(std::vector<SyncRecord>)> onReceive,
-                                                 std::function<void(const QString&)> onStatus,
-                                                 CloudRecordCodec::FileSource fileSource);
+    static std::shared_ptr<CloudTransport> start(Services services, Callbacks callbacks);
     ~CloudTransport() override;
 
     void send(const std::vector<SyncRecord>& records) override;
@@ -45,10 +56,15 @@ public:
     void fetchNow();
     // The server settings or the sync key changed: look at the account again.
     void accountChanged();
+    // The cache is sealed under this key from now on (written again at once).
+    void setLocalKey(const SyncBytes& key);
 
     // For tests: nothing waits to be sent or fetched.
     bool isIdle() const;
     std::size_t outgoingCount() const;
+    // Records on the server that did not open, and records the index names that the server lacks.
+    std::set<std::string> unopened() const;
+    std::set<std::string> missing() const;
 
     static QString engineStatePath(const QString& folder) { return folder + "/engine-state.json"; }
     static QString cachePath(const QString& folder) { return folder + "/cloudkit-cache.json"; }
@@ -57,6 +73,7 @@ public:
 
     // SyncEngineDelegate, on the engine's thread.
     void handleEvent(const SyncEngineEvent& event) override;
+    // A record id, or the name of a shard of the index.
     std::optional<CloudRecord> recordToSave(const std::string& name) override;
     Readiness prepare(CloudDatabase& database) override;
 
@@ -68,27 +85,40 @@ private:
     };
 
     explicit CloudTransport(Services services);
-    void loadCache();
+    // False when there was no cache, or it did not decode.
+    bool loadCache();
     void persistCache();                       // callers hold lock_
     void remember(const CloudRecord& record);  // callers hold lock_
-    void status(const QString& text) const;
+    void status(const SyncCloudStatus& status) const;
+    void log(const QString& line) const;
     std::optional<CloudRecordCodec::Sealing> sealing() const;
+    // The status of a transport with nothing left to do: up to date, or what did not open.
+    SyncCloudStatus settledStatus() const;  // callers hold lock_
+    // The id a record sent from here went under `name` for; empty when unknown.
+    std::string idOf(const CloudRecord& record, const std::optional<CloudRecordCodec::Sealing>& seal) const;
+    Readiness checkKey(CloudDatabase& database, const CloudRecordCodec::Sealing& seal);
 
     void handleFetchedZoneDeletions(const SyncEngineEvent::FetchedDatabaseChanges& changes);
     void handleFetchedRecords(const SyncEngineEvent::FetchedRecordZoneChanges& changes);
+    // A record that did not open: logged and counted once.
+    void unopenable(const CloudRecord& record, CloudRecordCodec::Unopened why);  // callers hold lock_
+    // After a complete fetch: whether the names the index lacks on the server changed.
+    bool lookForMissing();  // callers hold lock_
     void handleSentRecords(const SyncEngineEvent::SentRecordZoneChanges& changes);
 
     Services services_;
-    std::function<void(std::vector<SyncRecord>)> onReceive_;
-    std::function<void(const QString&)> onStatus_;
-    CloudRecordCodec::FileSource fileSource_;
+    Callbacks callbacks_;
 
     mutable std::mutex lock_;
-    std::map<std::string, SyncRecord> outgoing_;
-    std::map<std::string, SystemFields> systemFields_;
-    std::set<std::string> uploadedFiles_;
-    std::set<std::string> parked_;
-    std::optional<SyncBytes> key_;  // read at each prepare
+    std::map<std::string, SyncRecord> outgoing_;        // by record id
+    std::map<std::string, SystemFields> systemFields_;  // by name on the server
+    std::set<std::string> uploadedFiles_;               // record ids
+    std::set<std::string> parked_;                      // record ids
+    std::map<std::string, std::string> idsByName_;      // names of records built here, until answered
+    std::set<std::string> unopened_;                    // names on the server
+    CloudRecordIndex index_;
+    std::set<std::string> missing_;  // names, as of the last complete fetch
+    std::optional<SyncBytes> key_;   // read at each prepare
 
     std::unique_ptr<SyncEngine> engine_;
 };

@@ -15,6 +15,7 @@ SyncCoordinator::SyncCoordinator(SyncCoordinatorServices services, QObject* pare
     , services_(std::move(services))
     , stateWriter_(std::make_unique<SyncFileWriter>(statePath(services_.syncFolder)))
 {
+    keys_.setMaxThreadCount(1);
     load();
 }
 
@@ -59,6 +60,9 @@ void SyncCoordinator::applySettings()
     // The defaults flag is read only while the setting is on.
     const bool running = services_.settings.syncEnabled().get() && services_.defaults.boolValue(betaKey);
     isRunning_.publish(running);
+    // The key seals what sync keeps on disk; it is read once sync runs, never at start-up alone.
+    if (running && !stateKey_ && !readingKey_)
+        readKey();
     connect(running);
     if (running)
         capture();
@@ -79,21 +83,29 @@ void SyncCoordinator::connect(bool on)
     if (!services_.canReachCloud)
         return;
     if (on) {
-        if (transport_)
+        if (transport_ || !loaded_)
             return;
         QPointer<SyncCoordinator> self(this);
-        // A status queued by an earlier connection must not outlive its disconnection.
         const std::uint64_t connection = ++connection_;
-        auto onStatus = [self, connection](const QString& text) {
+        // Each callback queues its work onto the main thread; a status or clock reading queued by an
+        // earlier connection must not outlive its disconnection.
+        const auto later = [self, connection](auto work) {
             QMetaObject::invokeMethod(
                 qApp,
-                [self, connection, text] {
+                [self, connection, work = std::move(work)]() mutable {
                     if (self && self->connection_ == connection)
-                        self->cloudStatus_.publish(text);
+                        work(*self);
                 },
                 Qt::QueuedConnection);
         };
-        auto onReceive = [self](std::vector<SyncRecord> records) {
+        CloudTransport::Callbacks callbacks;
+        callbacks.onStatus = [later](const SyncCloudStatus& status) {
+            later([status](SyncCoordinator& coordinator) { coordinator.cloudStatus_.publish(status); });
+        };
+        callbacks.onServerTime = [later](Instant serverNow) {
+            later([serverNow](SyncCoordinator& coordinator) { coordinator.serverTimeRead(serverNow); });
+        };
+        callbacks.onReceive = [self](std::vector<SyncRecord> records) {
             QMetaObject::invokeMethod(
                 qApp,
                 [self, records = std::move(records)] {
@@ -104,7 +116,7 @@ void SyncCoordinator::connect(bool on)
         };
         // Called on the engine's thread under the transport's lock: it takes only the file table's.
         std::weak_ptr<FileTable> files = files_;
-        auto fileSource = [files](const std::string& id) -> std::optional<std::string> {
+        callbacks.fileSource = [files](const std::string& id) -> std::optional<std::string> {
             const auto table = files.lock();
             if (!table)
                 return std::nullopt;
@@ -113,9 +125,8 @@ void SyncCoordinator::connect(bool on)
             return found == table->paths.end() ? std::nullopt : std::optional<std::string>(found->second);
         };
         CloudTransport::Services transportServices{services_.database(), services_.syncFolder, services_.syncKey,
-                                                   services_.captureLog};
-        setTransport(CloudTransport::start(std::move(transportServices), std::move(onReceive), std::move(onStatus),
-                                           std::move(fileSource)));
+                                                   services_.captureLog, stateKey_};
+        setTransport(CloudTransport::start(std::move(transportServices), std::move(callbacks)));
         scheduleSafetyFetch();
         transport_->fetchNow();
         log(QStringLiteral("sync: connected to the sync server"));
@@ -149,8 +160,16 @@ void SyncCoordinator::setTransport(std::shared_ptr<CloudTransport> transport)
     flush();
 }
 
+void SyncCoordinator::serverTimeRead(Instant serverNow)
+{
+    clockOffset_ = serverNow - services_.scheduler.clock().now();
+}
+
+Instant SyncCoordinator::now() const { return services_.scheduler.clock().now() + clockOffset_; }
+
 void SyncCoordinator::accountChanged()
 {
+    readKey();
     if (transport_)
         transport_->accountChanged();
 }

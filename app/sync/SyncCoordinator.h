@@ -3,6 +3,7 @@
 #include "app/sync/CloudTransport.h"
 #include "app/sync/SyncFileWriter.h"
 #include "core/sync/SyncClipSnapshot.h"
+#include "core/sync/SyncCloudStatus.h"
 #include "core/sync/SyncPinboardSnapshot.h"
 #include "core/sync/SyncReplica.h"
 #include "core/sync/SyncScope.h"
@@ -10,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -53,7 +55,9 @@ public:
     static constexpr const char* betaKey = "morvel.syncBeta";
     static constexpr const char* deviceIDKey = "morvel.sync.deviceID";
 
-    // Loads the state file, or starts a fresh replica for this computer.
+    // Loads the state file, or starts a fresh replica for this computer. A state file sealed under the
+    // sync key is loaded once the key is read (off the main thread, at start); until then nothing is
+    // captured or sent, and what changes meanwhile is found by the first capture after.
     explicit SyncCoordinator(SyncCoordinatorServices services, QObject* parent = nullptr);
     ~SyncCoordinator() override;
 
@@ -62,7 +66,7 @@ public:
 
     const Published<int>& pendingCount() const { return pendingCount_; }
     const Published<bool>& isRunning() const { return isRunning_; }
-    const Published<std::optional<QString>>& cloudStatus() const { return cloudStatus_; }
+    const Published<std::optional<SyncCloudStatus>>& cloudStatus() const { return cloudStatus_; }
     bool canReachCloud() const { return services_.canReachCloud; }
     // The sync server's settings or the sync key changed.
     void accountChanged();
@@ -86,6 +90,10 @@ private:
     void scheduleSafetyFetch();
     void flush();
     void scheduleCapture();
+    // The server's clock as the transport read it: local edits are stamped by it from now on.
+    void serverTimeRead(Instant serverNow);
+    // The time local edits are stamped with.
+    Instant now() const;
 
     // Outgoing.
     void capture();
@@ -93,6 +101,8 @@ private:
     std::size_t record();
     void fingerprintNewFiles();
     std::vector<SyncClipSnapshot> snapshotClips();
+    // The snapshots become the baseline of the next capture, which compares no text: none is kept.
+    void keepAsBaseline(std::vector<SyncClipSnapshot> clips);
     std::vector<SyncPinboardSnapshot> snapshotPinboards() const;
     SyncBytes payloadKey(const std::string& id);
 
@@ -101,14 +111,20 @@ private:
 
     // State file and device identifier.
     void load();
-    void persist() const;
+    // Takes the state from the file's JSON; false when it does not decode.
+    bool restore(const std::string& text);
+    void fresh();
+    // The state file and the transport's cache are sealed under the sync key: read it again.
+    void readKey();
+    void keyRead(const std::optional<SyncBytes>& key, const SyncCloudStatus& withoutKey);
+    void persist();
     std::string deviceID() const;
     void log(const QString& text) const;
 
     SyncCoordinatorServices services_;
     Published<int> pendingCount_{0};
     Published<bool> isRunning_{false};
-    Published<std::optional<QString>> cloudStatus_{std::nullopt};
+    Published<std::optional<SyncCloudStatus>> cloudStatus_{std::nullopt};
     Scheduler::Token safetyFetch_ = 0;
     Scheduler::Token debounce_ = 0;
     bool settingsQueued_ = false;
@@ -117,7 +133,13 @@ private:
     SyncReplica replica_{std::string()};
     std::map<std::string, std::string> fileHashes_;
     std::map<std::string, SyncBytes> fileKeys_;
-    std::unordered_map<std::string, std::pair<std::string, std::string>> textHashes_;  // id: text, fingerprint
+    // The fingerprint of each text clip and the text it was taken of, watched but not held: it stands
+    // while the store keeps that same text.
+    struct TextFingerprint {
+        std::weak_ptr<const std::string> text;
+        std::string hash;
+    };
+    std::unordered_map<std::string, TextFingerprint> textHashes_;
     bool hashing_ = false;
     std::shared_ptr<FileTable> files_ = std::make_shared<FileTable>();
     std::vector<SyncClipSnapshot> lastClips_;
@@ -125,7 +147,17 @@ private:
     // The settings the last clip snapshots were taken under.
     SyncScope lastScope_ = SyncScope::pinboardsOnly;
     bool lastSyncSensitive_ = false;
+    // How far the server's clock is ahead of this computer's (kept in the state file).
+    double clockOffset_ = 0;
     bool started_ = false;
+    // The state in memory is the saved one (or fresh); false while a sealed file waits for the key.
+    bool loaded_ = true;
+    std::optional<std::string> sealedState_;
+    // The sync key as last read: the state file and the transport's cache are sealed under it.
+    std::optional<SyncBytes> stateKey_;
+    bool readingKey_ = false;
+    bool unsaved_ = false;  // a write waits for the key
+    QThreadPool keys_;
     // Last: written out before anything else goes at destruction.
     std::unique_ptr<SyncFileWriter> stateWriter_;
 };

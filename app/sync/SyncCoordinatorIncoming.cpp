@@ -61,7 +61,7 @@ void SyncCoordinator::receive(const std::vector<SyncRecord>& records)
             }
         }
     }
-    lastClips_ = snapshotClips();
+    keepAsBaseline(snapshotClips());
     lastPinboards_ = snapshotPinboards();
     services_.store.removalReasons.clear();
     if (!changes.empty())

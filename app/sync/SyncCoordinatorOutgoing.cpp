@@ -24,6 +24,8 @@ void SyncCoordinator::capture()
 
 std::size_t SyncCoordinator::record()
 {
+    if (!loaded_)
+        return 0;
     fingerprintNewFiles();
     auto clips = snapshotClips();
     auto pinboards = snapshotPinboards();
@@ -38,13 +40,13 @@ std::size_t SyncCoordinator::record()
     auto pinboardOperations = SyncDiff::pinboards(lastPinboards_, pinboards);
     operations.insert(operations.end(), std::make_move_iterator(pinboardOperations.begin()),
                       std::make_move_iterator(pinboardOperations.end()));
-    lastClips_ = std::move(clips);
+    keepAsBaseline(std::move(clips));
     lastPinboards_ = std::move(pinboards);
     lastScope_ = scope;
     lastSyncSensitive_ = syncSensitive;
     if (operations.empty())
         return 0;
-    replica_.apply(operations, services_.scheduler.clock().now());
+    replica_.apply(operations, now());
     const auto count = operations.size();
     log(QStringLiteral("sync: %1 change(s) recorded").arg(count));
     return count;
@@ -94,6 +96,8 @@ std::vector<SyncClipSnapshot> SyncCoordinator::snapshotClips()
     std::map<std::string, std::string> paths;
     std::vector<SyncClipSnapshot> snapshots;
     snapshots.reserve(services_.store.items().size());
+    std::unordered_map<std::string, TextFingerprint> hashes;
+    hashes.reserve(textHashes_.size());
     std::map<std::string, const SyncClipSnapshot*> previous;
     for (const auto& clip : lastClips_)
         previous[clip.id] = &clip;
@@ -125,12 +129,16 @@ std::vector<SyncClipSnapshot> SyncCoordinator::snapshotClips()
                               : SyncOrigin::local;
         snapshot.kind = std::string(nameOf(ClipContent::kindNames, item.content.kind()));
         if (item.content.isText()) {
-            snapshot.text = item.content.text();
+            static const auto empty = std::make_shared<const std::string>();
+            snapshot.text = item.content.sharedText();
+            if (!snapshot.text)
+                snapshot.text = empty;
             // Fingerprints of texts are kept: a capture looks at every clip each time.
-            auto& known = textHashes_[snapshot.id];
-            if (known.first != item.content.text())
-                known = {item.content.text(), SyncHash::ofText(item.content.text())};
-            snapshot.contentHash = known.second;
+            const auto known = textHashes_.find(snapshot.id);
+            const bool same = known != textHashes_.end() && !known->second.text.owner_before(snapshot.text)
+                              && !snapshot.text.owner_before(known->second.text);
+            snapshot.contentHash = same ? known->second.hash : SyncHash::ofText(*snapshot.text);
+            hashes.insert_or_assign(snapshot.id, TextFingerprint{snapshot.text, snapshot.contentHash});
             snapshots.push_back(std::move(snapshot));
             continue;
         }
@@ -156,9 +164,17 @@ std::vector<SyncClipSnapshot> SyncCoordinator::snapshotClips()
         paths.emplace(snapshot.id, url->toStdString());
         snapshots.push_back(std::move(snapshot));
     }
+    textHashes_ = std::move(hashes);
     std::lock_guard lock(files_->lock);
     files_->paths = std::move(paths);
     return snapshots;
+}
+
+void SyncCoordinator::keepAsBaseline(std::vector<SyncClipSnapshot> clips)
+{
+    for (auto& clip : clips)
+        clip.text.reset();
+    lastClips_ = std::move(clips);
 }
 
 SyncBytes SyncCoordinator::payloadKey(const std::string& id)

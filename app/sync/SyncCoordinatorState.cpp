@@ -2,9 +2,14 @@
 #include "app/shell/SettingsStore.h"
 #include "app/sync/SyncCoordinator.h"
 #include "app/sync/SyncFiles.h"
+#include "app/sync/SyncStatusTexts.h"
 #include "core/base/Uuid.h"
 #include "core/sync/records/SyncJsonReader.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
+#include <QPointer>
 #include <nlohmann/json.hpp>
 
 namespace morvel {
@@ -32,33 +37,94 @@ std::string SyncCoordinator::deviceID() const
     return id;
 }
 
+void SyncCoordinator::fresh() { replica_ = SyncReplica(deviceID()); }
+
 void SyncCoordinator::load()
 {
     lastScope_ = services_.settings.syncScope().get();
     lastSyncSensitive_ = services_.settings.syncSensitive().get();
-    const auto fresh = [this] { replica_ = SyncReplica(deviceID()); };
-    const auto text = SyncFiles::read(statePath(services_.syncFolder));
-    if (!text)
-        return fresh();
-    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    const auto bytes = SyncFiles::read(statePath(services_.syncFolder));
+    if (bytes && !SyncFiles::isPlain(*bytes)) {
+        sealedState_ = *bytes;
+        loaded_ = false;
+        return;
+    }
+    // Written plain by an earlier version: read now, sealed at the next write.
+    if (!bytes || !restore(*bytes))
+        fresh();
+}
+
+void SyncCoordinator::readKey()
+{
+    if (!services_.syncKey)
+        return;
+    readingKey_ = true;
+    QPointer<SyncCoordinator> self(this);
+    keys_.start([self, read = services_.syncKey] {
+        const auto stored = read();
+        const auto* unavailable = std::get_if<SecretStore::Unavailable>(&stored);
+        const auto key = unavailable ? std::optional<SyncBytes>() : std::get<std::optional<SyncBytes>>(stored);
+        const SyncCloudStatus why = unavailable
+                                        ? SyncStatusTexts::noSecretService(QString::fromStdString(unavailable->reason))
+                                        : SyncStatusTexts::noSyncKey();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, key, why] {
+                if (self)
+                    self->keyRead(key, why);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SyncCoordinator::keyRead(const std::optional<SyncBytes>& key, const SyncCloudStatus& withoutKey)
+{
+    readingKey_ = false;
+    // Without the key the saved state stays shut, and sync with it: the pane says why.
+    if (!key && !loaded_)
+        cloudStatus_.publish(withoutKey);
+    if (!key || key == stateKey_)
+        return;
+    stateKey_ = key;
+    if (transport_)
+        transport_->setLocalKey(*key);
+    if (!loaded_) {
+        const auto text = SyncFiles::open(*sealedState_, *key, QStringLiteral("state.json"));
+        if (!text || !restore(*text)) {
+            log(QStringLiteral("sync: the saved sync state doesn't open with this sync key; sync starts afresh"));
+            fresh();
+        }
+        sealedState_.reset();
+        loaded_ = true;
+        applySettings();
+        return;
+    }
+    // A write that waited for the key, and a file written plain or sealed under another key, go now.
+    if (unsaved_ || QFile::exists(statePath(services_.syncFolder)))
+        persist();
+}
+
+bool SyncCoordinator::restore(const std::string& text)
+{
+    const auto json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_object() || !json.contains("replica") || !json.contains("clips") || !json.contains("pinboards")
         || !json["clips"].is_array() || !json["pinboards"].is_array())
-        return fresh();
+        return false;
     auto replica = SyncReplica::fromJson(json["replica"]);
     if (!replica)
-        return fresh();
+        return false;
     std::vector<SyncClipSnapshot> clips;
     for (const auto& encoded : json["clips"]) {
         auto clip = SyncClipSnapshot::fromJson(encoded);
         if (!clip)
-            return fresh();
+            return false;
         clips.push_back(std::move(clip.value()));
     }
     std::vector<SyncPinboardSnapshot> pinboards;
     for (const auto& encoded : json["pinboards"]) {
         auto pinboard = SyncPinboardSnapshot::fromJson(encoded);
         if (!pinboard)
-            return fresh();
+            return false;
         pinboards.push_back(std::move(pinboard.value()));
     }
     std::map<std::string, std::string> hashes;
@@ -73,7 +139,7 @@ void SyncCoordinator::load()
                 keys.emplace(id, std::move(*bytes));
 
     replica_ = std::move(replica.value());
-    lastClips_ = std::move(clips);
+    keepAsBaseline(std::move(clips));
     lastPinboards_ = std::move(pinboards);
     fileHashes_ = std::move(hashes);
     fileKeys_ = std::move(keys);
@@ -83,11 +149,18 @@ void SyncCoordinator::load()
             lastScope_ = *read;
     if (const auto sensitive = json.find("clipsSyncSensitive"); sensitive != json.end() && sensitive->is_boolean())
         lastSyncSensitive_ = sensitive->get<bool>();
+    if (const auto offset = json.find("serverClockOffset"); offset != json.end() && offset->is_number())
+        clockOffset_ = offset->get<double>();
+    return true;
 }
 
-void SyncCoordinator::persist() const
+void SyncCoordinator::persist()
 {
-    // Copied here, encoded and written on the writer's thread: encoding a large history takes long.
+    // Nothing goes to disk in the clear: without the key, the file stays as it was until it comes.
+    unsaved_ = !stateKey_;
+    if (!stateKey_)
+        return;
+    // Copied here, encoded, sealed and written on the writer's thread: encoding a large history takes long.
     struct Saved {
         SyncReplica replica;
         std::vector<SyncClipSnapshot> clips;
@@ -96,9 +169,11 @@ void SyncCoordinator::persist() const
         std::map<std::string, SyncBytes> fileKeys;
         SyncScope scope;
         bool syncSensitive;
+        double clockOffset;
+        SyncBytes key;
     };
-    auto saved = std::make_shared<const Saved>(
-        Saved{replica_, lastClips_, lastPinboards_, fileHashes_, fileKeys_, lastScope_, lastSyncSensitive_});
+    auto saved = std::make_shared<const Saved>(Saved{replica_, lastClips_, lastPinboards_, fileHashes_, fileKeys_,
+                                                     lastScope_, lastSyncSensitive_, clockOffset_, *stateKey_});
     SyncFiles::makePrivateFolder(services_.syncFolder);
     stateWriter_->write([saved] {
         nlohmann::json clips = nlohmann::json::array();
@@ -116,8 +191,9 @@ void SyncCoordinator::persist() const
                                    {"fileHashes", saved->fileHashes},
                                    {"fileKeys", std::move(keys)},
                                    {"clipsScope", std::string(SyncScopes::toString(saved->scope))},
-                                   {"clipsSyncSensitive", saved->syncSensitive}};
-        return SyncJsonText::dump(state);
+                                   {"clipsSyncSensitive", saved->syncSensitive},
+                                   {"serverClockOffset", saved->clockOffset}};
+        return SyncFiles::seal(SyncJsonText::dump(state), saved->key, QStringLiteral("state.json"));
     });
 }
 

@@ -80,7 +80,8 @@ struct SyncEngine::Core : std::enable_shared_from_this<Core> {
     bool checkAccount = true;
     bool available = false;
     bool prepared = false;
-    bool held = false;  // the delegate refused to go on until the account changes
+    bool held = false;     // the delegate refused to go on until the account changes
+    bool refused = false;  // the server turned the account away
     bool fetchRequested = false;
     bool working = false;
     double retryDelay = 0;
@@ -138,6 +139,17 @@ void SyncEngine::Core::lookAtAccount()
     auto& database = *configuration.database;
     database.reset();
     const auto status = database.accountStatus();
+    if (const auto* error = std::get_if<CloudError>(&status); error && !error->transient) {
+        succeeded();
+        {
+            std::lock_guard lock(mutex);
+            checkAccount = false;
+            available = false;
+            refused = true;
+        }
+        emit({SyncEngineEvent::AccountRefused{error->description}});
+        return;
+    }
     const auto* value = std::get_if<CloudAccountStatus>(&status);
     if (!value || *value == CloudAccountStatus::temporarilyUnavailable
         || *value == CloudAccountStatus::couldNotDetermine) {
@@ -149,6 +161,7 @@ void SyncEngine::Core::lookAtAccount()
     {
         std::lock_guard lock(mutex);
         checkAccount = false;
+        refused = false;
         prepared = false;
         held = false;
         if (*value == CloudAccountStatus::available) {
@@ -247,8 +260,8 @@ void SyncEngine::Core::fetch()
             emitState();
             continue;
         }
-        if (!changes.modified.empty())
-            emit({SyncEngineEvent::FetchedRecordZoneChanges{changes.modified}});
+        if (!changes.modified.empty() || !changes.moreComing)
+            emit({SyncEngineEvent::FetchedRecordZoneChanges{changes.modified, !changes.moreComing}});
         for (const auto& record : changes.modified)
             if (!record.filePath.empty())
                 std::filesystem::remove(record.filePath, ignored);
@@ -451,8 +464,10 @@ void SyncEngine::fetchChanges()
     {
         std::lock_guard lock(core_->mutex);
         core_->fetchRequested = true;
-        // An explicit fetch also retries what waits.
+        // An explicit fetch also retries what waits, a refused login included.
         core_->retryAt = {};
+        if (core_->refused)
+            core_->checkAccount = true;
     }
     core_->poke();
 }

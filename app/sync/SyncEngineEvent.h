@@ -17,18 +17,26 @@ struct SyncEngineEvent {
         enum class Kind { signIn, signOut, switchAccounts };
         Kind kind = Kind::signIn;
     };
+    // The server turned the account away (a wrong password, an unknown user, a certificate), as it
+    // said; the engine waits for accountChanged() or the next explicit fetch.
+    struct AccountRefused {
+        std::string reason;
+    };
     struct FetchedDatabaseChanges {
         std::vector<std::string> deletedZones;
     };
+    // One page of the change feed; `complete` on the last page of a fetch (which may hold nothing).
     struct FetchedRecordZoneChanges {
         std::vector<CloudRecord> modified;
+        bool complete = false;
     };
     struct SentRecordZoneChanges {
         std::vector<CloudRecord> saved;
         std::vector<CloudSaveFailure> failed;
     };
 
-    std::variant<StateUpdate, AccountChange, FetchedDatabaseChanges, FetchedRecordZoneChanges, SentRecordZoneChanges>
+    std::variant<StateUpdate, AccountChange, AccountRefused, FetchedDatabaseChanges, FetchedRecordZoneChanges,
+                 SentRecordZoneChanges>
         event;
 };
 

@@ -16,7 +16,7 @@ SyncFileWriter::~SyncFileWriter()
     thread_.join();
 }
 
-void SyncFileWriter::write(std::function<std::string()> content)
+void SyncFileWriter::write(std::function<std::optional<std::string>()> content)
 {
     {
         std::lock_guard lock(mutex_);
@@ -42,7 +42,8 @@ void SyncFileWriter::run()
         waiting_ = nullptr;
         writing_ = true;
         lock.unlock();
-        SyncFiles::writePrivately(path_, content());
+        if (const auto bytes = content())
+            SyncFiles::writePrivately(path_, *bytes);
         lock.lock();
         writing_ = false;
         idle_.notify_all();

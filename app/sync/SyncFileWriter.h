@@ -12,7 +12,7 @@ namespace morvel {
 // Writes one file privately and atomically on a thread of its own, so that the main thread waits neither
 // for encoding nor for the disk. The content comes from a function run on that thread (over copies the
 // caller made). Only the newest waits: a write queued while another is pending replaces it. Destruction
-// writes what is still waiting.
+// writes what is still waiting. Content that comes out as nothing leaves the file as it was.
 class SyncFileWriter {
 public:
     explicit SyncFileWriter(QString path);
@@ -20,7 +20,7 @@ public:
     SyncFileWriter(const SyncFileWriter&) = delete;
     SyncFileWriter& operator=(const SyncFileWriter&) = delete;
 
-    void write(std::function<std::string()> content);
+    void write(std::function<std::optional<std::string>()> content);
     // Returns once everything queued before the call is on disk (for tests).
     void drain();
 
@@ -31,7 +31,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::function<std::string()> waiting_;
+    std::function<std::optional<std::string>()> waiting_;
     bool writing_ = false;
     bool stopping_ = false;
     std::thread thread_;

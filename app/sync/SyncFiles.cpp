@@ -1,5 +1,7 @@
 #include "app/sync/SyncFiles.h"
 
+#include "core/sync/sealing/SyncEnvelope.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -25,6 +27,27 @@ std::optional<std::string> SyncFiles::read(const QString& path)
         return std::nullopt;
     const QByteArray bytes = file.readAll();
     return bytes.toStdString();
+}
+
+std::optional<std::string> SyncFiles::seal(const std::string& plain, const SyncBytes& syncKey, const QString& name)
+{
+    const std::string bound = name.toStdString();
+    const auto sealed = SyncEnvelope::seal(std::span(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()),
+                                           syncKey, {"", "local file", bound}, SyncEnvelope::Form::unpadded);
+    if (!sealed)
+        return std::nullopt;
+    return std::string(sealed.value().begin(), sealed.value().end());
+}
+
+std::optional<std::string> SyncFiles::open(const std::string& sealed, const SyncBytes& syncKey, const QString& name)
+{
+    const std::string bound = name.toStdString();
+    const auto opened =
+        SyncEnvelope::open(std::span(reinterpret_cast<const std::uint8_t*>(sealed.data()), sealed.size()), syncKey,
+                           {"", "local file", bound});
+    if (!opened)
+        return std::nullopt;
+    return std::string(opened.value().begin(), opened.value().end());
 }
 
 void SyncFiles::makePrivateFolder(const QString& path)

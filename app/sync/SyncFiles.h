@@ -1,4 +1,6 @@
 #pragma once
+#include "core/sync/records/SyncValue.h"
+
 #include <QString>
 #include <optional>
 #include <string>
@@ -12,6 +14,13 @@ struct SyncFiles {
     static std::optional<std::string> read(const QString& path);
     // Makes the folder (and its parents), readable by the user only.
     static void makePrivateFolder(const QString& path);
+
+    // The files that hold clip texts and file keys are sealed under the sync key, bound to their
+    // name. One written by an earlier version is plain JSON, which still reads.
+    static std::optional<std::string> seal(const std::string& plain, const SyncBytes& syncKey, const QString& name);
+    // Nothing when the bytes do not open under the key.
+    static std::optional<std::string> open(const std::string& sealed, const SyncBytes& syncKey, const QString& name);
+    static bool isPlain(const std::string& bytes) { return !bytes.empty() && bytes.front() == '{'; }
 };
 
 }

@@ -7,6 +7,9 @@
 #include "core/sync/sealing/SyncCrypto.h"
 #include "core/sync/sealing/SyncRecoveryCode.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
 #include <QStringList>
 
 namespace morvel {
@@ -23,6 +26,27 @@ QString noSecretService(const SecretStore::Unavailable& unavailable)
 
 }
 
+template <class Call, class Done>
+void SyncSettingsModel::inBackground(Call call, Done done)
+{
+    ++calls_;
+    emit changed();
+    QPointer<SyncSettingsModel> self(this);
+    secrets_.start([self, call, done] {
+        auto result = call();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, result, done] {
+                if (!self)
+                    return;
+                --self->calls_;
+                done(result);
+                emit self->changed();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 SyncSettingsModel::SyncSettingsModel(SettingsStore& settings, SyncCoordinator& sync, SyncAccount& account,
                                      QObject* parent)
     : QObject(parent)
@@ -31,6 +55,7 @@ SyncSettingsModel::SyncSettingsModel(SettingsStore& settings, SyncCoordinator& s
     , account_(account)
     , server_(account.server())
 {
+    secrets_.setMaxThreadCount(1);
     const auto refresh = [this](const auto&) { emit changed(); };
     SubscribeOptions later;
     later.dropFirst = true;
@@ -39,19 +64,17 @@ SyncSettingsModel::SyncSettingsModel(SettingsStore& settings, SyncCoordinator& s
     settings_.syncSensitive().subscribe(this, refresh, later);
     sync_.pendingCount().subscribe(this, refresh, later);
     sync_.cloudStatus().subscribe(this, refresh, later);
-    readKey();
+    inBackground([&account = account_] { return account.syncKey(); },
+                 [this](const SecretStore::Result<std::optional<SyncBytes>>& key) {
+                     if (const auto* unavailable = std::get_if<SecretStore::Unavailable>(&key)) {
+                         message_ = noSecretService(*unavailable);
+                         return;
+                     }
+                     hasKey_ = hasKey_ || std::get<std::optional<SyncBytes>>(key).has_value();
+                 });
 }
 
-void SyncSettingsModel::readKey()
-{
-    const auto key = account_.syncKey();
-    if (const auto* unavailable = std::get_if<SecretStore::Unavailable>(&key)) {
-        hasKey_ = false;
-        message_ = noSecretService(*unavailable);
-        return;
-    }
-    hasKey_ = std::get<std::optional<SyncBytes>>(key).has_value();
-}
+SyncSettingsModel::~SyncSettingsModel() { secrets_.waitForDone(); }
 
 void SyncSettingsModel::setMessage(const QString& text)
 {
@@ -63,21 +86,40 @@ bool SyncSettingsModel::syncEnabled() const { return settings_.syncEnabled().get
 
 void SyncSettingsModel::setSyncEnabled(bool on)
 {
-    if (on && !hasKey_) {
-        // The first computer: a new key, kept in the Secret Service and shown once.
-        const SyncBytes key = SyncCrypto::newKey();
-        const auto stored = account_.storeSyncKey(key);
-        if (const auto* unavailable = std::get_if<SecretStore::Unavailable>(&stored)) {
-            setMessage(noSecretService(*unavailable));
-            return;  // sync stays off
-        }
-        hasKey_ = true;
-        recoveryCode_ = QString::fromStdString(SyncRecoveryCode::format(key));
-        message_.clear();
-        sync_.accountChanged();
+    if (!on || hasKey_) {
+        settings_.setSyncEnabled(on);
+        emit changed();
+        return;
     }
-    settings_.setSyncEnabled(on);
-    emit changed();
+    // The first computer makes the key, keeps it in the Secret Service and shows it once; a key
+    // already there is kept. Sync goes on only once the key is.
+    struct Kept {
+        SecretStore::Result<std::monostate> stored;
+        std::optional<SyncBytes> made;
+    };
+    inBackground(
+        [&account = account_]() -> Kept {
+            const auto existing = account.syncKey();
+            if (const auto* unavailable = std::get_if<SecretStore::Unavailable>(&existing))
+                return {*unavailable, std::nullopt};
+            if (std::get<std::optional<SyncBytes>>(existing))
+                return {std::monostate{}, std::nullopt};
+            const SyncBytes key = SyncCrypto::newKey();
+            return {account.storeSyncKey(key), key};
+        },
+        [this](const Kept& kept) {
+            if (const auto* unavailable = std::get_if<SecretStore::Unavailable>(&kept.stored)) {
+                message_ = noSecretService(*unavailable);
+                return;  // sync stays off
+            }
+            hasKey_ = true;
+            message_.clear();
+            if (kept.made) {
+                recoveryCode_ = QString::fromStdString(SyncRecoveryCode::format(*kept.made));
+                sync_.accountChanged();
+            }
+            settings_.setSyncEnabled(true);
+        });
 }
 
 bool SyncSettingsModel::everything() const { return settings_.syncScope().get() == SyncScope::everything; }
@@ -98,10 +140,8 @@ void SyncSettingsModel::setSyncSensitive(bool on)
 
 QString SyncSettingsModel::status() const
 {
-    const auto cloud = sync_.cloudStatus().get();
-    const std::string line =
-        SyncStatusLine::text(syncEnabled(), sync_.pendingCount().get(), sync_.canReachCloud(),
-                             cloud ? std::optional<std::string>(cloud->toStdString()) : std::nullopt);
+    const std::string line = SyncStatusLine::text(syncEnabled(), sync_.pendingCount().get(), sync_.canReachCloud(),
+                                                  sync_.cloudStatus().get());
     return PlatformWords::adapted(QString::fromStdString(line));
 }
 
@@ -134,16 +174,21 @@ void SyncSettingsModel::saveServer(const QString& host, const QString& port, con
     const SyncAccount::Server server{host.trimmed(), port.trimmed(), database.trimmed(), user.trimmed()};
     account_.setServer(server);
     server_ = account_.server();
-    if (!password.isEmpty()) {
-        const auto stored = account_.storePassword(password);
-        if (const auto* unavailable = std::get_if<SecretStore::Unavailable>(&stored)) {
-            setMessage(noSecretService(*unavailable));
-            return;
-        }
+    if (password.isEmpty()) {
+        message_.clear();
+        sync_.accountChanged();
+        emit changed();
+        return;
     }
-    message_.clear();
-    sync_.accountChanged();
-    emit changed();
+    inBackground([&account = account_, password] { return account.storePassword(password); },
+                 [this](const SecretStore::Result<std::monostate>& stored) {
+                     if (const auto* unavailable = std::get_if<SecretStore::Unavailable>(&stored)) {
+                         message_ = noSecretService(*unavailable);
+                         return;
+                     }
+                     message_.clear();
+                     sync_.accountChanged();
+                 });
 }
 
 bool SyncSettingsModel::join(const QString& code)
@@ -153,16 +198,17 @@ bool SyncSettingsModel::join(const QString& code)
         setMessage(QStringLiteral("That recovery code isn't complete or has a typo. Check it and try again."));
         return false;
     }
-    const auto stored = account_.storeSyncKey(*key);
-    if (const auto* unavailable = std::get_if<SecretStore::Unavailable>(&stored)) {
-        setMessage(noSecretService(*unavailable));
-        return false;
-    }
-    hasKey_ = true;
-    recoveryCode_.clear();
-    message_.clear();
-    sync_.accountChanged();
-    emit changed();
+    inBackground([&account = account_, key = *key] { return account.storeSyncKey(key); },
+                 [this](const SecretStore::Result<std::monostate>& stored) {
+                     if (const auto* unavailable = std::get_if<SecretStore::Unavailable>(&stored)) {
+                         message_ = noSecretService(*unavailable);
+                         return;
+                     }
+                     hasKey_ = true;
+                     recoveryCode_.clear();
+                     message_.clear();
+                     sync_.accountChanged();
+                 });
     return true;
 }
 

@@ -2,46 +2,80 @@
 
 #include "app/shell/PlatformWords.h"
 
+#include <QStringList>
+
 namespace morvel {
 
-QString SyncStatusTexts::signedIn() { return PlatformWords::adapted(QStringLiteral("Signed in to iCloud")); }
-QString SyncStatusTexts::signedOut()
-{
-    return PlatformWords::adapted(QStringLiteral("Paused: not signed in to iCloud"));
-}
-QString SyncStatusTexts::switchedAccount()
-{
-    return PlatformWords::adapted(QStringLiteral("Paused: a different iCloud account is signed in"));
-}
-QString SyncStatusTexts::storageFull()
-{
-    return PlatformWords::adapted(QStringLiteral("Paused: iCloud storage is full"));
-}
-QString SyncStatusTexts::schemaNotReady()
-{
-    return PlatformWords::adapted(QStringLiteral("Waiting: iCloud isn't set up for Morvel yet"));
-}
-QString SyncStatusTexts::zoneDeleted()
-{
-    return PlatformWords::adapted(QStringLiteral("Morvel's iCloud data was deleted"));
-}
-QString SyncStatusTexts::upToDate() { return QStringLiteral("Up to date"); }
+namespace {
 
-QString SyncStatusTexts::noSecretService(const QString& reason)
-{
-    return QStringLiteral("Paused: sync keeps its password and key in the desktop's Secret Service, and none "
-                          "answers (%1)")
-        .arg(reason);
+using Kind = SyncCloudStatus::Kind;
+
+SyncCloudStatus make(Kind kind, const QString& text) { return {kind, PlatformWords::adapted(text).toStdString()}; }
+
+QString records(int count) { return count == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(count); }
+
 }
-QString SyncStatusTexts::noSyncKey()
+
+SyncCloudStatus SyncStatusTexts::signedIn() { return make(Kind::progress, QStringLiteral("Signed in to iCloud")); }
+SyncCloudStatus SyncStatusTexts::signedOut()
 {
-    return QStringLiteral("Paused: this computer has no sync key yet. Enter the recovery code from your other "
-                          "computer");
+    return make(Kind::paused, QStringLiteral("Paused: not signed in to iCloud"));
 }
-QString SyncStatusTexts::wrongSyncKey()
+SyncCloudStatus SyncStatusTexts::switchedAccount()
 {
-    return QStringLiteral("Paused: the recovery code entered here doesn't open the data on the sync server. "
-                          "Enter the code shown on the computer that first turned sync on");
+    return make(Kind::paused, QStringLiteral("Paused: a different iCloud account is signed in"));
+}
+SyncCloudStatus SyncStatusTexts::storageFull()
+{
+    return make(Kind::paused, QStringLiteral("Paused: iCloud storage is full"));
+}
+SyncCloudStatus SyncStatusTexts::schemaNotReady(const QString& reason)
+{
+    const QString text = QStringLiteral("Waiting: iCloud isn't set up for Morvel yet");
+    return make(Kind::waiting, reason.isEmpty() ? text : text + QStringLiteral(" (%1)").arg(reason));
+}
+SyncCloudStatus SyncStatusTexts::zoneDeleted()
+{
+    return make(Kind::zoneDeleted, QStringLiteral("Morvel's iCloud data was deleted"));
+}
+SyncCloudStatus SyncStatusTexts::upToDate() { return make(Kind::progress, QStringLiteral("Up to date")); }
+
+SyncCloudStatus SyncStatusTexts::noSecretService(const QString& reason)
+{
+    return make(Kind::paused, QStringLiteral("Paused: sync keeps its password and key in the desktop's Secret "
+                                             "Service, and none answers (%1)")
+                                  .arg(reason));
+}
+SyncCloudStatus SyncStatusTexts::noSyncKey()
+{
+    return make(Kind::paused, QStringLiteral("Paused: this computer has no sync key yet. Enter the recovery code "
+                                             "from your other computer"));
+}
+SyncCloudStatus SyncStatusTexts::wrongSyncKey()
+{
+    return make(Kind::paused, QStringLiteral("Paused: the recovery code entered here doesn't open the data on the "
+                                             "sync server. Enter the code shown on the computer that first turned "
+                                             "sync on"));
+}
+SyncCloudStatus SyncStatusTexts::loginRefused(const QString& reason)
+{
+    return make(Kind::paused,
+                QStringLiteral("Paused: the sync server refused the login (%1). Check the server, user and password")
+                    .arg(reason));
+}
+SyncCloudStatus SyncStatusTexts::keyCheckDamaged()
+{
+    return make(Kind::paused, QStringLiteral("Paused: the record on the sync server that checks the sync key is "
+                                             "damaged, so nothing is sent or taken"));
+}
+SyncCloudStatus SyncStatusTexts::unreadable(int damaged, int missing)
+{
+    QStringList parts;
+    if (damaged > 0)
+        parts << records(damaged) + QStringLiteral(" on the sync server didn't open (damaged or altered there)");
+    if (missing > 0)
+        parts << records(missing) + QStringLiteral(" went missing from the sync server");
+    return make(Kind::unreadable, parts.join(QStringLiteral("; ")));
 }
 
 }

@@ -41,6 +41,8 @@ public:
     bool isText() const { return kind_ == Kind::text; }
     // The text of a text clip; empty for the others.
     const std::string& text() const { return isText() ? value() : empty(); }
+    // The same text, shared rather than copied; null for an empty text and for the other kinds.
+    std::shared_ptr<const std::string> sharedText() const { return isText() ? value_ : nullptr; }
     // The payload file name; empty for text.
     const std::string& filename() const { return isText() ? empty() : value(); }
     // Whether both are the same content object (copies of one another): then they are equal.

@@ -14,6 +14,16 @@ bool sameText(const std::optional<std::string>& a, const std::optional<std::stri
     return a.has_value() == b.has_value() && (!a || SyncText::equal(*a, *b));
 }
 
+bool sameText(const std::shared_ptr<const std::string>& a, const std::shared_ptr<const std::string>& b)
+{
+    return a == b || (a && b && SyncText::equal(*a, *b));
+}
+
+std::shared_ptr<const std::string> shared(std::optional<std::string> text)
+{
+    return text ? std::make_shared<const std::string>(std::move(*text)) : nullptr;
+}
+
 template <class T>
 std::optional<T> read(const SyncRecord& record, std::string_view key, std::optional<T> (SyncValue::*accessor)() const)
 {
@@ -75,7 +85,7 @@ std::optional<SyncClipSnapshot> SyncClipSnapshot::fromRecord(const SyncRecord& r
     snapshot.contentHash = *hash;
     snapshot.capturedAt = *captured;
     snapshot.category = read(record, SyncKey::category, &SyncValue::string).value_or("text");
-    snapshot.text = read(record, SyncKey::text, &SyncValue::string);
+    snapshot.text = shared(read(record, SyncKey::text, &SyncValue::string));
     snapshot.lastUsedAt = read(record, SyncKey::lastUsedAt, &SyncValue::date).value_or(*captured);
     snapshot.pinboardID = read(record, SyncKey::pinboardID, &SyncValue::string);
     snapshot.note = read(record, SyncKey::note, &SyncValue::string);
@@ -103,7 +113,8 @@ JsonValue SyncClipSnapshot::toJson() const
         if (value)
             json[key] = *value;
     };
-    putOptional("text", text);
+    if (text)
+        json["text"] = *text;
     putOptional("fileName", fileName);
     putOptional("byteCount", byteCount);
     if (payloadKey)
@@ -127,7 +138,7 @@ SyncResult<SyncClipSnapshot, SyncDecodingError> SyncClipSnapshot::fromJson(const
         snapshot.contentHash = reader.string("contentHash");
         snapshot.isSensitive = reader.boolean("isSensitive");
         snapshot.origin = reader.named("origin", SyncOrigins::fromString, "origin");
-        snapshot.text = reader.optionalString("text");
+        snapshot.text = shared(reader.optionalString("text"));
         snapshot.fileName = reader.optionalString("fileName");
         snapshot.byteCount = reader.optionalInteger("byteCount");
         snapshot.payloadKey = reader.optionalData("payloadKey");

@@ -9,17 +9,19 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace morvel {
 
-// The values of one clip that sync exchanges.
+// The values of one clip that sync exchanges. The text is shared with whoever made the snapshot
+// (the clip store), not copied.
 struct SyncClipSnapshot {
     std::string id;
     std::string kind;
     std::string category;
-    std::optional<std::string> text;
+    std::shared_ptr<const std::string> text;
     std::optional<std::string> fileName;
     std::optional<std::int64_t> byteCount;
     std::optional<SyncBytes> payloadKey;

@@ -8,9 +8,25 @@
 #include "core/sync/records/SyncRecordJson.h"
 #include "core/sync/SyncSettle.h"
 
+#include <cmath>
 #include <utility>
 
 namespace morvel {
+
+namespace {
+
+// A local write is stamped no earlier than everything this replica has seen of the record, and
+// after it when that is later than `now`: a clock behind another device's never lets that device's
+// earlier writes win over this one's later ones.
+Instant stampAfter(const SyncRecord& record, Instant now)
+{
+    double latest = record.deletion ? record.deletion->at : now;
+    for (const auto& [key, field] : record.fields)
+        latest = std::max(latest, field.modifiedAt);
+    return latest > now ? std::nextafter(latest, SyncDates::distantFuture) : now;
+}
+
+}
 
 SyncReplica::SyncReplica(std::string device) : device_(std::move(device)) {}
 
@@ -25,12 +41,13 @@ void SyncReplica::change(const std::string& id, SyncRecordType type, Instant now
     });
     record.id = id;
     record.type = keptType;
+    const Instant stamp = stampAfter(stored != records_.end() ? stored->second : record, now);
     for (auto& [key, value] : writes)
-        record.set(key, std::move(value), now, device_);
+        record.set(key, std::move(value), stamp, device_);
     SyncMerge::reviveWithdrawn(record);
     // A deleted clip keeps none of what the user copied or wrote.
     if (record.type == SyncRecordType::clip && record.isDeleted())
-        clearContent(record, now, true);
+        clearContent(record, stamp, true);
     store(std::move(record));
     pending_.insert(id);
     settle();
@@ -46,9 +63,10 @@ void SyncReplica::remove(const std::string& id, SyncDeletionReason reason, Insta
     if (reason == SyncDeletionReason::leftScope && record.deletion
         && record.deletion->reason != SyncDeletionReason::leftScope)
         return;
-    record.deletion = SyncDeletion{now, device_, reason};
+    const Instant stamp = stampAfter(record, now);
+    record.deletion = SyncDeletion{stamp, device_, reason};
     if (record.type == SyncRecordType::clip)
-        clearContent(record, now, false);
+        clearContent(record, stamp, false);
     store(std::move(record));
     pending_.insert(id);
 }

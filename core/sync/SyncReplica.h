@@ -32,9 +32,11 @@ public:
     const std::map<std::string, SyncRecord>& records() const { return records_; }
     const std::set<std::string>& pending() const { return pending_; }
 
-    // Local edit: the fields named through `set` are stamped `now` by this device; then settles.
+    // Local edit: the fields named through `set` are stamped `now` by this device (or just after the
+    // record's latest stamp, when that is later); then settles.
     void change(const std::string& id, SyncRecordType type, Instant now, const Edit& edit);
-    // Tombstones an existing record (replacing an earlier deletion); a clip's content fields are cleared.
+    // Tombstones an existing record (replacing an earlier deletion), stamped as a local edit; a clip's
+    // content fields are cleared.
     void remove(const std::string& id, SyncDeletionReason reason, Instant now);
     void apply(const std::vector<SyncOperation>& operations, Instant now);
     // Merges records from the cloud, then settles once.

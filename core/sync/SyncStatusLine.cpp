@@ -3,17 +3,15 @@
 namespace morvel {
 
 std::string SyncStatusLine::text(bool syncEnabled, int pendingCount, bool canReachCloud,
-                                 const std::optional<std::string>& cloudStatus)
+                                 const std::optional<SyncCloudStatus>& cloudStatus)
 {
     if (!syncEnabled)
         return "Off";
     const std::string changes = pendingCount == 1 ? "1 change" : std::to_string(pendingCount) + " changes";
     if (!canReachCloud)
         return "This build can't reach iCloud \u00B7 " + changes + " kept on this Mac";
-    if (cloudStatus
-        && (cloudStatus->rfind("Paused", 0) == 0 || cloudStatus->rfind("Waiting", 0) == 0
-            || cloudStatus->find("deleted") != std::string::npos))
-        return *cloudStatus;
+    if (cloudStatus && cloudStatus->isShown())
+        return cloudStatus->text;
     if (pendingCount == 0)
         return "Up to date";
     return "Syncing " + changes + "\u2026";

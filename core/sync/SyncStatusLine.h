@@ -1,4 +1,6 @@
 #pragma once
+#include "core/sync/SyncCloudStatus.h"
+
 #include <optional>
 #include <string>
 
@@ -7,7 +9,7 @@ namespace morvel {
 // The one status line of the sync settings pane, from the sync setting and the coordinator's state.
 struct SyncStatusLine {
     static std::string text(bool syncEnabled, int pendingCount, bool canReachCloud,
-                            const std::optional<std::string>& cloudStatus);
+                            const std::optional<SyncCloudStatus>& cloudStatus);
 };
 
 }

@@ -9,6 +9,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -53,6 +54,10 @@ bool isSchemaState(const std::string& state)
 {
     return state == "42P01" || state == "42883" || state == "3F000" || state == "42501";
 }
+
+// Words of libpq's and the server's messages that turn a login away until the settings change.
+constexpr const char* refusals[] = {"authentication", "certificate", "does not exist",       "channel binding",
+                                    "password",       "pg_hba.conf", "does not support SSL", "permission denied"};
 
 std::string firstLine(const char* message)
 {
@@ -169,7 +174,7 @@ PostgresCloudDatabase::connectionKeywords(const PostgresSettings& settings)
     if (!settings.password.empty())
         keywords.emplace_back("password", settings.password);
     if (settings.isLocal()) {
-        keywords.emplace_back("sslmode", settings.host.empty() || settings.host.front() == '/' ? "disable" : "prefer");
+        keywords.emplace_back("sslmode", "disable");
     } else {
         // The server's certificate must name the host, and the password goes only through SCRAM bound
         // to that TLS channel. Without a root of the user's own, the system's trusted roots serve.
@@ -219,9 +224,8 @@ std::optional<CloudError> PostgresCloudDatabase::connect(Connection& connection)
     const std::string message = connection ? firstLine(PQerrorMessage(connection.get())) : "out of memory";
     connection.reset();
     // A refused password or certificate stays refused until the settings change.
-    const bool refused =
-        message.find("authentication") != std::string::npos || message.find("certificate") != std::string::npos
-        || message.find("does not exist") != std::string::npos || message.find("channel binding") != std::string::npos;
+    const bool refused = std::any_of(std::begin(refusals), std::end(refusals),
+                                     [&message](const char* word) { return message.find(word) != std::string::npos; });
     return CloudError{message, !refused};
 }
 
@@ -240,14 +244,33 @@ std::optional<CloudError> PostgresCloudDatabase::ready()
 std::optional<CloudError> PostgresCloudDatabase::prepareSchema()
 {
     PGconn* connection = connection_.get();
-    const auto version = [connection]() -> std::optional<int> {
-        Query query(connection, "SELECT version FROM morvel.schema_info");
-        if (!query.run() || query.rows() != 1)
+    {
+        Query current(connection, "SELECT version FROM morvel.schema_info");
+        if (current.run() && current.rows() == 1 && current.integerAt(0, 0) == PostgresSchema::version())
             return std::nullopt;
-        return static_cast<int>(query.integerAt(0, 0));
+    }
+    const auto refuse = [connection](const std::string& why) {
+        Query(connection, "ROLLBACK").run();
+        std::string text = schemaWord;
+        text.append(" on the server ").append(why);
+        return CloudError{std::move(text), false};
     };
-    if (const auto current = version(); current && *current == PostgresSchema::version())
-        return std::nullopt;
+    const auto run = [connection](const char* sql) -> std::optional<std::string> {
+        PGresult* result = PQexec(connection, sql);
+        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+        const char* field = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+        std::string message = field ? field : firstLine(PQerrorMessage(connection));
+        PQclear(result);
+        return ok ? std::nullopt : std::optional<std::string>(std::move(message));
+    };
+    const auto failedStep = [this, connection](const std::string& message) {
+        Query(connection, "ROLLBACK").run();
+        if (PQstatus(connection) != CONNECTION_OK) {
+            connection_.reset();
+            return CloudError{message, true};
+        }
+        return CloudError{std::string(schemaWord) + " isn't installed on the server: " + message, false};
+    };
 
     Query begin(connection, "BEGIN");
     if (!begin.run())
@@ -256,40 +279,116 @@ std::optional<CloudError> PostgresCloudDatabase::prepareSchema()
     Query lock(connection, "SELECT pg_advisory_xact_lock(7140925631)");
     if (!lock.run())
         return failed(lock);
-    Query present(connection, "SELECT to_regclass('morvel.schema_info') IS NOT NULL");
-    if (!present.run())
-        return failed(present);
+    Query facts(connection, "SELECT n.oid IS NOT NULL, coalesce(n.nspowner::regrole::text, ''), "
+                            "coalesce(has_schema_privilege(n.oid, 'USAGE'), false), r.rolsuper OR r.rolcreaterole, "
+                            "o.oid IS NOT NULL, r.rolsuper OR coalesce(pg_has_role(o.oid, 'MEMBER'), false), "
+                            "coalesce(n.nspowner = r.oid, false), coalesce(n.nspowner = o.oid, false), "
+                            "coalesce(pg_has_role(n.nspowner, 'USAGE'), false) "
+                            "FROM pg_roles r LEFT JOIN pg_namespace n ON n.nspname = 'morvel' "
+                            "LEFT JOIN pg_roles o ON o.rolname = $1 WHERE r.rolname = current_user");
+    facts.text(PostgresSchema::ownerRole);
+    if (!facts.run() || facts.rows() != 1)
+        return failed(facts);
+    const bool exists = facts.booleanAt(0, 0);
+    const std::string owner = facts.textAt(0, 1);  // quoted as an identifier where it needs it
+    const bool usable = facts.booleanAt(0, 2);
+    const bool managesRoles = facts.booleanAt(0, 3);
+    const bool ownerRoleExists = facts.booleanAt(0, 4);
+    const bool actsAsOwnerRole = facts.booleanAt(0, 5);
+    const bool ownedHere = facts.booleanAt(0, 6);
+    const bool ownedByOwnerRole = facts.booleanAt(0, 7);
+    const bool actsAsSchemaOwner = facts.booleanAt(0, 8);
+    if (exists && !usable)
+        return refuse("belongs to another user (" + owner
+                      + "): this database serves that user alone, unless an administrator shares it");
+
     int current = 0;
-    if (present.booleanAt(0, 0)) {
+    if (exists) {
         Query read(connection, "SELECT version FROM morvel.schema_info");
         if (!read.run())
             return failed(read);
-        current = static_cast<int>(read.integerAt(0, 0));
+        current = read.rows() == 1 ? static_cast<int>(read.integerAt(0, 0)) : 0;
     }
-    if (current > PostgresSchema::version()) {
-        Query(connection, "ROLLBACK").run();
-        return CloudError{std::string(schemaWord) + " on the server is newer than this Morvel knows", false};
+    if (current > PostgresSchema::version())
+        return refuse("is newer than this Morvel knows");
+    if (current == PostgresSchema::version()) {
+        Query commit(connection, "COMMIT");
+        return commit.run() ? std::nullopt : std::optional<CloudError>(failed(commit));
+    }
+
+    // Shared when this role may manage the owner role (or already acts as it); else this user's own.
+    const bool shared = managesRoles || actsAsOwnerRole;
+    if (exists && ownedByOwnerRole && !shared)
+        return refuse("is older than this Morvel, and only an administrator can bring it up to date");
+    if (exists && !shared && !ownedHere)
+        return refuse("is older than this Morvel, and only its owner (" + owner
+                      + ") or an administrator can bring it up to date");
+    if (exists && !shared) {
+        // A schema of one user stays so only when no one else keeps data in it.
+        if (auto error = run("ALTER TABLE morvel.zones NO FORCE ROW LEVEL SECURITY"))
+            return failedStep(*error);
+        Query others(connection, "SELECT count(*) FROM morvel.zones WHERE owner <> current_user");
+        if (!others.run())
+            return failed(others);
+        if (others.integerAt(0, 0) > 0)
+            return refuse("is used by several users and belongs to one of them (" + owner
+                          + "); an administrator must hand it to the role " + PostgresSchema::ownerRole
+                          + " by connecting once as a role that may create roles");
+        if (auto error = run("ALTER TABLE morvel.zones FORCE ROW LEVEL SECURITY"))
+            return failedStep(*error);
+    }
+
+    bool grantedHere = false;
+    if (shared) {
+        const std::string role = PostgresSchema::ownerRole;
+        if (!ownerRoleExists)
+            if (auto error = run(("CREATE ROLE " + role + " NOLOGIN").c_str()))
+                return failedStep(*error);
+        if (!actsAsOwnerRole) {
+            if (auto error = run(("GRANT " + role + " TO CURRENT_USER").c_str()))
+                return failedStep(*error);
+            grantedHere = true;
+        }
+        if (!exists) {
+            if (auto error = run(("CREATE SCHEMA morvel AUTHORIZATION " + role).c_str()))
+                return failedStep(*error);
+        } else if (!ownedByOwnerRole) {
+            // Handed over by its old owner, whose rights an administrator takes for the moment.
+            const bool borrowed = !actsAsSchemaOwner;
+            if (borrowed)
+                if (auto error = run(("GRANT " + owner + " TO CURRENT_USER").c_str()))
+                    return failedStep(*error);
+            if (auto error = run(PostgresSchema::handToOwnerRole()))
+                return failedStep(*error);
+            if (borrowed)
+                if (auto error = run(("REVOKE " + owner + " FROM CURRENT_USER").c_str()))
+                    return failedStep(*error);
+        }
+        if (auto error = run(("SET LOCAL ROLE " + role).c_str()))
+            return failedStep(*error);
+    } else if (!exists) {
+        if (auto error = run("CREATE SCHEMA morvel"))
+            return failedStep(*error);
     }
     for (const auto& step : PostgresSchema::steps()) {
         if (step.version <= current)
             continue;
-        PGresult* result = PQexec(connection, step.sql);
-        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
-        const char* field = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
-        const std::string message = field ? field : firstLine(PQerrorMessage(connection));
-        PQclear(result);
-        if (!ok) {
-            Query(connection, "ROLLBACK").run();
-            if (PQstatus(connection) != CONNECTION_OK) {
-                connection_.reset();
-                return CloudError{message, true};
-            }
-            return CloudError{std::string(schemaWord) + " isn't installed on the server: " + message, false};
-        }
-        Query stamp(connection, "UPDATE morvel.schema_info SET version = $1");
-        stamp.integer(step.version);
-        if (!stamp.run())
-            return failed(stamp);
+        if (auto error = run(step.sql))
+            return failedStep(*error);
+    }
+    if (auto error = run(shared ? PostgresSchema::sharedGrants() : PostgresSchema::soleUserGrants()))
+        return failedStep(*error);
+    Query stamp(connection, "UPDATE morvel.schema_info SET version = $1");
+    stamp.integer(PostgresSchema::version());
+    if (!stamp.run())
+        return failed(stamp);
+    if (shared) {
+        if (auto error = run("RESET ROLE"))
+            return failedStep(*error);
+        // The installer keeps no way to act as the owner.
+        if (grantedHere)
+            if (auto error = run((std::string("REVOKE ") + PostgresSchema::ownerRole + " FROM CURRENT_USER").c_str()))
+                return failedStep(*error);
     }
     Query commit(connection, "COMMIT");
     if (!commit.run())
@@ -328,9 +427,25 @@ CloudResult<CloudAccountStatus> PostgresCloudDatabase::accountStatus()
         settings_ = source_();
     if (!settings_)
         return CloudAccountStatus::noAccount;
-    if (auto error = connect(connection_))
-        return error->transient ? CloudAccountStatus::temporarilyUnavailable : CloudAccountStatus::noAccount;
+    if (auto error = connect(connection_)) {
+        if (error->transient)
+            return CloudAccountStatus::temporarilyUnavailable;
+        return *error;
+    }
     return CloudAccountStatus::available;
+}
+
+CloudResult<Instant> PostgresCloudDatabase::serverTime()
+{
+    if (auto error = connect(connection_))
+        return *error;
+    Query query(connection_.get(), "SELECT extract(epoch FROM clock_timestamp())::float8");
+    if (!query.run() || query.rows() != 1)
+        return failed(query);
+    double seconds = 0;
+    const std::uint64_t bits = static_cast<std::uint64_t>(query.integerAt(0, 0));
+    std::memcpy(&seconds, &bits, sizeof seconds);
+    return instantFromUnixSeconds(seconds);
 }
 
 CloudResult<std::monostate> PostgresCloudDatabase::saveZone(const std::string& zone)
@@ -350,7 +465,7 @@ CloudResult<std::monostate> PostgresCloudDatabase::deleteZone(const std::string&
         return *error;
     Query remove(connection_.get(),
                  "WITH gone AS (DELETE FROM morvel.zones WHERE owner = current_user AND name = $1 RETURNING name) "
-                 "SELECT pg_notify('morvel:' || md5(current_user), name) FROM gone");
+                 "SELECT pg_notify(morvel.channel(), name) FROM gone");
     remove.text(zone);
     if (!remove.run())
         return failed(remove);
@@ -543,7 +658,8 @@ std::optional<CloudError> PostgresCloudDatabase::listen()
         return std::nullopt;
     if (auto error = connect(listener_))
         return error;
-    Query channel(listener_.get(), "SELECT 'morvel:' || md5(current_user)");
+    // The channel's name is random and only this user can read it.
+    Query channel(listener_.get(), "SELECT morvel.channel()");
     if (!channel.run() || channel.rows() != 1) {
         listener_.reset();
         return CloudError{"could not listen for changes", true};

@@ -24,6 +24,7 @@ public:
 
     std::string accountIdentity() override;
     CloudResult<CloudAccountStatus> accountStatus() override;
+    CloudResult<Instant> serverTime() override;
     CloudResult<std::monostate> saveZone(const std::string& zone) override;
     CloudResult<std::monostate> deleteZone(const std::string& zone) override;
     CloudResult<CloudSaveResults> modifyRecords(const std::string& zone, const std::vector<CloudRecord>& saves,

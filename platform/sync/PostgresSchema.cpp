@@ -3,12 +3,12 @@
 namespace morvel {
 
 // Each step takes the schema from the version before it to its own; they run in one transaction
-// under an advisory lock, so two clients never install at once.
+// under an advisory lock, so two clients never install at once, and under the role that owns the
+// schema, which the installer makes first.
 const std::vector<PostgresSchema::Step>& PostgresSchema::steps()
 {
     static const std::vector<Step> all{
         {1, R"SQL(
-CREATE SCHEMA morvel;
 CREATE TABLE morvel.schema_info (version integer NOT NULL);
 INSERT INTO morvel.schema_info VALUES (0);
 GRANT USAGE ON SCHEMA morvel TO PUBLIC;
@@ -155,8 +155,143 @@ EXCEPTION WHEN SQLSTATE 'MV025' THEN
     new_tag := NULL;
 END $$;
 )SQL"},
+        {2, R"SQL(
+-- One row per user: the counter of change tags (a sequence shared by all would let every role watch
+-- the others write) and the random name of the channel this user's clients listen on, which no other
+-- user can read or derive.
+CREATE TABLE morvel.users (
+    owner name PRIMARY KEY DEFAULT current_user,
+    channel uuid NOT NULL DEFAULT gen_random_uuid(),
+    last_tag bigint NOT NULL DEFAULT 0);
+ALTER TABLE morvel.users ENABLE ROW LEVEL SECURITY;
+ALTER TABLE morvel.users FORCE ROW LEVEL SECURITY;
+CREATE POLICY own_rows ON morvel.users USING (owner = current_user) WITH CHECK (owner = current_user);
+-- New tags go on above every tag the shared sequence gave out.
+DO $$
+BEGIN
+    EXECUTE format('ALTER TABLE morvel.users ALTER COLUMN last_tag SET DEFAULT %s',
+                   (SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM morvel.tags));
+END $$;
+
+-- This user's channel, their row made on first use.
+CREATE FUNCTION morvel.channel() RETURNS text
+LANGUAGE plpgsql AS $$
+DECLARE
+    token uuid;
+BEGIN
+    INSERT INTO morvel.users (owner) VALUES (current_user) ON CONFLICT DO NOTHING;
+    SELECT u.channel INTO token FROM morvel.users u WHERE u.owner = current_user;
+    RETURN 'morvel:' || token::text;
+END $$;
+
+-- The next change tag of this user, above the tag a save replaces.
+CREATE FUNCTION morvel.next_tag(replacing bigint) RETURNS bigint
+LANGUAGE plpgsql AS $$
+DECLARE
+    tag bigint;
+BEGIN
+    INSERT INTO morvel.users (owner) VALUES (current_user) ON CONFLICT DO NOTHING;
+    UPDATE morvel.users SET last_tag = greatest(last_tag, replacing) + 1 WHERE owner = current_user
+        RETURNING last_tag INTO tag;
+    RETURN tag;
+END $$;
+
+CREATE OR REPLACE FUNCTION morvel.bump_zone(zone_name text) RETURNS bigint
+LANGUAGE plpgsql AS $$
+DECLARE
+    next_seq bigint;
+BEGIN
+    UPDATE morvel.zones SET seq = seq + 1 WHERE owner = current_user AND name = zone_name RETURNING seq INTO next_seq;
+    IF next_seq IS NOT NULL THEN
+        PERFORM pg_notify(morvel.channel(), zone_name);
+    END IF;
+    RETURN next_seq;
+END $$;
+
+CREATE OR REPLACE FUNCTION morvel.save_record(zone_name text, record_name text, record_type text,
+                                              record_payload bytea, expected_tag bigint, zone_seq bigint,
+                                              file_change integer, file_data bytea,
+                                              OUT code integer, OUT new_tag bigint, OUT server_type text,
+                                              OUT server_payload bytea, OUT server_tag bigint,
+                                              OUT server_has_file boolean)
+LANGUAGE plpgsql AS $$
+BEGIN
+    code := 0;
+    IF expected_tag = 0 THEN
+        INSERT INTO morvel.records (zone, name, type, payload, tag, seq)
+            VALUES (zone_name, record_name, record_type, record_payload, morvel.next_tag(0), zone_seq)
+            ON CONFLICT DO NOTHING RETURNING tag INTO new_tag;
+    ELSE
+        UPDATE morvel.records SET type = record_type, payload = record_payload, tag = morvel.next_tag(expected_tag),
+                                  seq = zone_seq
+            WHERE owner = current_user AND zone = zone_name AND name = record_name AND tag = expected_tag
+            RETURNING tag INTO new_tag;
+    END IF;
+    IF new_tag IS NULL THEN
+        SELECT r.type, r.payload, r.tag, r.file_size IS NOT NULL
+            INTO server_type, server_payload, server_tag, server_has_file
+            FROM morvel.records r WHERE r.owner = current_user AND r.zone = zone_name AND r.name = record_name;
+        code := CASE WHEN FOUND THEN 14 ELSE 11 END;
+        RETURN;
+    END IF;
+    IF file_change = 1 THEN
+        DELETE FROM morvel.files WHERE owner = current_user AND zone = zone_name AND name = record_name;
+        UPDATE morvel.records SET file_size = NULL
+            WHERE owner = current_user AND zone = zone_name AND name = record_name;
+    ELSIF file_change = 2 THEN
+        INSERT INTO morvel.files (zone, name, data) VALUES (zone_name, record_name, file_data)
+            ON CONFLICT (owner, zone, name) DO UPDATE SET data = EXCLUDED.data;
+        UPDATE morvel.records SET file_size = octet_length(file_data)
+            WHERE owner = current_user AND zone = zone_name AND name = record_name;
+    END IF;
+EXCEPTION WHEN SQLSTATE 'MV025' THEN
+    code := 25;
+    new_tag := NULL;
+END $$;
+
+DROP SEQUENCE morvel.tags;
+)SQL"},
     };
     return all;
+}
+
+const char* PostgresSchema::sharedGrants()
+{
+    return R"SQL(
+GRANT USAGE ON SCHEMA morvel TO PUBLIC;
+GRANT SELECT ON morvel.schema_info, morvel.quotas TO PUBLIC;
+GRANT SELECT, INSERT, UPDATE, DELETE ON morvel.zones, morvel.records, morvel.files, morvel.users TO PUBLIC;
+GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA morvel TO PUBLIC;
+)SQL";
+}
+
+const char* PostgresSchema::soleUserGrants()
+{
+    return R"SQL(
+REVOKE ALL ON SCHEMA morvel FROM PUBLIC;
+REVOKE ALL ON ALL TABLES IN SCHEMA morvel FROM PUBLIC;
+REVOKE ALL ON ALL FUNCTIONS IN SCHEMA morvel FROM PUBLIC;
+)SQL";
+}
+
+const char* PostgresSchema::handToOwnerRole()
+{
+    return R"SQL(
+DO $$
+DECLARE
+    item record;
+BEGIN
+    ALTER SCHEMA morvel OWNER TO morvel_owner;
+    FOR item IN SELECT c.oid::regclass AS name, c.relkind FROM pg_class c
+                WHERE c.relnamespace = 'morvel'::regnamespace AND c.relkind IN ('r', 'p', 'S') LOOP
+        EXECUTE format('ALTER %s %s OWNER TO morvel_owner',
+                       CASE item.relkind WHEN 'S' THEN 'SEQUENCE' ELSE 'TABLE' END, item.name);
+    END LOOP;
+    FOR item IN SELECT p.oid::regprocedure AS name FROM pg_proc p WHERE p.pronamespace = 'morvel'::regnamespace LOOP
+        EXECUTE format('ALTER FUNCTION %s OWNER TO morvel_owner', item.name);
+    END LOOP;
+END $$;
+)SQL";
 }
 
 }

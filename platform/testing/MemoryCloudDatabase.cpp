@@ -47,6 +47,18 @@ void MemoryCloudServer::setDown(bool down)
     down_ = down;
 }
 
+void MemoryCloudServer::refuseLogins(std::string reason)
+{
+    std::lock_guard lock(mutex_);
+    refusal_ = std::move(reason);
+}
+
+void MemoryCloudServer::setClock(std::function<Instant()> clock)
+{
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+}
+
 void MemoryCloudServer::deleteZone(const std::string& owner, const std::string& zone)
 {
     std::lock_guard lock(mutex_);
@@ -102,6 +114,8 @@ std::optional<CloudError> MemoryCloudDatabase::unavailable() const
         return CloudError{"the server is not answering", true};
     if (owner_.empty())
         return CloudError{"no account is set up", false};
+    if (!server_->refusal_.empty())
+        return CloudError{server_->refusal_, false};
     return std::nullopt;
 }
 
@@ -116,7 +130,22 @@ CloudResult<CloudAccountStatus> MemoryCloudDatabase::accountStatus()
     std::lock_guard lock(server_->mutex_);
     if (server_->down_)
         return CloudAccountStatus::temporarilyUnavailable;
-    return owner_.empty() ? CloudAccountStatus::noAccount : CloudAccountStatus::available;
+    if (owner_.empty())
+        return CloudAccountStatus::noAccount;
+    if (!server_->refusal_.empty())
+        return CloudError{server_->refusal_, false};
+    return CloudAccountStatus::available;
+}
+
+CloudResult<Instant> MemoryCloudDatabase::serverTime()
+{
+    std::lock_guard lock(server_->mutex_);
+    if (auto error = unavailable())
+        return *error;
+    if (server_->clock_)
+        return server_->clock_();
+    return instantFromUnixSeconds(
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
 CloudResult<std::monostate> MemoryCloudDatabase::saveZone(const std::string& zone)

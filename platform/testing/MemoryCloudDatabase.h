@@ -36,6 +36,10 @@ public:
     void setQuotaFull(bool full);
     // Every call fails as a whole, transiently, while set.
     void setDown(bool down);
+    // Logins are turned away with this reason while it is not empty.
+    void refuseLogins(std::string reason);
+    // The server's clock; the system's until set.
+    void setClock(std::function<Instant()> clock);
     void deleteZone(const std::string& owner, const std::string& zone);
     std::map<std::string, StoredRecord> records(const std::string& owner, const std::string& zone) const;
     int saveCalls() const;
@@ -58,6 +62,8 @@ private:
     std::set<MemoryCloudDatabase*> clients_;
     bool quotaFull_ = false;
     bool down_ = false;
+    std::string refusal_;
+    std::function<Instant()> clock_;
     int saveCalls_ = 0;
 };
 
@@ -71,6 +77,7 @@ public:
 
     std::string accountIdentity() override;
     CloudResult<CloudAccountStatus> accountStatus() override;
+    CloudResult<Instant> serverTime() override;
     CloudResult<std::monostate> saveZone(const std::string& zone) override;
     CloudResult<std::monostate> deleteZone(const std::string& zone) override;
     CloudResult<CloudSaveResults> modifyRecords(const std::string& zone, const std::vector<CloudRecord>& saves,

@@ -51,3 +51,16 @@ tray_icon() {
     done
     return 1
 }
+
+# A session of its own on $DISPLAY: a private session bus, Qt on X11, and a private home ($home)
+# with its runtime folder, exported as HOME and XDG_RUNTIME_DIR.
+start_private_session() {
+    eval "$(dbus-launch --sh-syntax)"
+    pids+=("$DBUS_SESSION_BUS_PID")
+    export QT_QPA_PLATFORM=xcb
+    unset XDG_DATA_HOME XDG_CONFIG_HOME
+    home=$work/home
+    mkdir -p "$home/.config/Morvel" "$home/run"
+    chmod 700 "$home/run"
+    export HOME=$home XDG_RUNTIME_DIR=$home/run
+}

@@ -88,8 +88,10 @@ for round in $(seq "$rounds"); do
 done
 
 # A clean start removes what the kills left; every clip keeps its file.
+launches=$(grep -c "  launch: Morvel " "$log")
+launched() { (($(grep -c "  launch: Morvel " "$log") > launches)); }
 run_morvel
-wait_for 20 grep -qs "  launch: Morvel " "$log" || fail "morvel did not start after the last kill"
+wait_for 20 launched || fail "morvel did not start after the last kill"
 no_leftovers() { [[ -z $(comm -23 <(payloads) <(named)) ]]; }
 wait_for 20 no_leftovers || fail "payload files no clip names were left: $(comm -23 <(payloads) <(named) | head -3)"
 lost_files=$(comm -13 <(payloads) <(named) | grep -c . || true)

@@ -31,6 +31,7 @@ Pane {
         Switch {
             objectName: "syncSwitch"
             text: pane.model.texts[1]
+            enabled: !pane.model.busy
             checked: pane.model.syncEnabled
             onToggled: pane.model.syncEnabled = checked
         }
@@ -90,12 +91,13 @@ Pane {
         Button {
             objectName: "saveServer"
             text: "Save server"
+            enabled: !pane.model.busy
             onClicked: {
                 pane.model.saveServer(host.text, port.text, database.text, user.text, password.text)
                 password.text = ""
             }
         }
-        Note { text: "A server other than this computer is reached only over TLS, with its certificate checked." }
+        Note { text: "Only a server reached through its socket folder (such as /var/run/postgresql) is reached without TLS; any other host, localhost included, only over TLS with its certificate checked." }
 
         RowLayout {
             visible: pane.model.recoveryCode.length === 0
@@ -109,6 +111,7 @@ Pane {
             Button {
                 objectName: "join"
                 text: "Join"
+                enabled: !pane.model.busy
                 onClicked: if (pane.model.join(joinCode.text)) joinCode.text = ""
             }
         }

@@ -28,7 +28,7 @@ std::vector<SyncClipSnapshot> history(int count)
         s.id = uuid(i, 1);
         s.kind = "text";
         s.category = "text";
-        s.text = "clip number " + std::to_string(i);
+        s.text = std::make_shared<const std::string>("clip number " + std::to_string(i));
         s.capturedAt = 700000000.0 + i;
         s.lastUsedAt = s.capturedAt;
         s.contentHash = SyncHash::ofText(*s.text);

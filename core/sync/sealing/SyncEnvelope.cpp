@@ -9,6 +9,8 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,9 +59,36 @@ SyncBytes SyncEnvelope::keyId(std::span<const std::uint8_t> syncKey)
     return id ? std::move(*id) : SyncBytes();
 }
 
+size_t SyncEnvelope::bucket(size_t length)
+{
+    const size_t framed = lengthBytes + length;
+    if (framed <= smallestBucket)
+        return smallestBucket;
+    // Keep the highest bits that matter: with 2^e <= framed, round up to a multiple of 2^(e - s),
+    // where s is the bit width of e.
+    const int e = std::bit_width(framed) - 1;
+    const int s = std::bit_width(static_cast<size_t>(e));
+    const size_t mask = (size_t{1} << (e - s)) - 1;
+    return (framed + mask) & ~mask;
+}
+
+std::string SyncEnvelope::recordName(std::string_view id, std::span<const std::uint8_t> syncKey)
+{
+    const auto digest = derive(syncKey, std::string("morvel record name\0").append(id), 16);
+    if (!digest)
+        std::abort();  // HKDF over memory fails only with a broken library
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string name;
+    for (const std::uint8_t byte : *digest) {
+        name += hex[byte >> 4];
+        name += hex[byte & 0x0F];
+    }
+    return name;
+}
+
 SyncResult<SyncBytes, SyncCrypto::SealError> SyncEnvelope::seal(std::span<const std::uint8_t> plaintext,
                                                                 std::span<const std::uint8_t> syncKey,
-                                                                const Binding& binding)
+                                                                const Binding& binding, Form form)
 {
     using Error = SyncCrypto::SealError;
     if (syncKey.size() != SyncCrypto::keyBytes)
@@ -69,8 +98,20 @@ SyncResult<SyncBytes, SyncCrypto::SealError> SyncEnvelope::seal(std::span<const 
     if (!payloadKey || id.size() != keyIdBytes)
         return Error(SyncCrypto::PlatformError{SyncCryptoStream::takeError()});
 
+    // The padded form seals the length, the payload and zeros up to its bucket.
+    SyncBytes framed;
+    if (form == Form::padded) {
+        if (plaintext.size() > 0xFFFFFFFFu)
+            return Error(SyncCrypto::Failure::damaged);
+        framed.assign(bucket(plaintext.size()), 0);
+        for (size_t i = 0; i < lengthBytes; ++i)
+            framed[i] = static_cast<std::uint8_t>(plaintext.size() >> (8 * (lengthBytes - 1 - i)));
+        std::copy(plaintext.begin(), plaintext.end(), framed.begin() + lengthBytes);
+        plaintext = framed;
+    }
+
     SyncBytes envelope(overhead + plaintext.size());
-    envelope[0] = version;
+    envelope[0] = static_cast<std::uint8_t>(form);
     std::copy(id.begin(), id.end(), envelope.begin() + 1);
     std::uint8_t* nonce = envelope.data() + 1 + keyIdBytes;
     if (RAND_bytes(nonce, static_cast<int>(SyncCrypto::nonceBytes)) != 1)
@@ -91,7 +132,9 @@ SyncResult<SyncBytes, SyncCrypto::SealError> SyncEnvelope::seal(std::span<const 
 
 std::optional<SyncBytes> SyncEnvelope::keyIdOf(std::span<const std::uint8_t> envelope)
 {
-    if (envelope.size() < overhead || envelope[0] != version)
+    if (envelope.size() < overhead
+        || (envelope[0] != static_cast<std::uint8_t>(Form::unpadded)
+            && envelope[0] != static_cast<std::uint8_t>(Form::padded)))
         return std::nullopt;
     return SyncBytes(envelope.begin() + 1, envelope.begin() + 1 + keyIdBytes);
 }
@@ -124,7 +167,17 @@ SyncResult<SyncBytes, SyncEnvelope::Failure> SyncEnvelope::open(std::span<const 
         std::fill(plaintext.begin(), plaintext.end(), 0);
         return Failure::damaged;
     }
-    return plaintext;
+    if (envelope[0] == static_cast<std::uint8_t>(Form::unpadded))
+        return plaintext;
+    if (plaintext.size() < lengthBytes)
+        return Failure::damaged;
+    size_t length = 0;
+    for (size_t i = 0; i < lengthBytes; ++i)
+        length = (length << 8) | plaintext[i];
+    if (length > plaintext.size() - lengthBytes)
+        return Failure::damaged;
+    return SyncBytes(plaintext.begin() + lengthBytes,
+                     plaintext.begin() + static_cast<std::ptrdiff_t>(lengthBytes + length));
 }
 
 }

@@ -1,5 +1,9 @@
 #include "PostgresCluster.h"
+#include "platform/sync/PostgresSchema.h"
 #include "platform/testing/MemoryCloudDatabase.h"
+
+#include <libpq-fe.h>
+#include <poll.h>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -288,7 +292,7 @@ protected:
     QTemporaryDir files;
 };
 
-TEST_F(PostgresOnlyTest, UsersSeeOnlyTheirOwnRecords)
+TEST_F(PostgresOnlyTest, AUsersOwnSchemaLetsNoOtherUserIn)
 {
     // Bob may not create the schema: his calls say so, with the word the transport parks on.
     auto bob = backend.client("bob");
@@ -300,19 +304,178 @@ TEST_F(PostgresOnlyTest, UsersSeeOnlyTheirOwnRecords)
     ASSERT_EQ(parked.failed.size(), 1u);
     EXPECT_NE(parked.failed[0].description.find("schema"), std::string::npos);
 
+    // Alice, a plain user, installs it as hers alone: Bob is turned away, saying why.
     auto alice = backend.client("alice");
-    ok(alice->saveZone(zone));  // installs the schema
+    ok(alice->saveZone(zone));
     ok(alice->modifyRecords(zone, {record("A", "alice's")}, {}));
     bob->reset();
+    const auto refused = bob->saveZone(zone);
+    ASSERT_TRUE(std::holds_alternative<CloudError>(refused));
+    const std::string why = std::get<CloudError>(refused).description;
+    EXPECT_NE(why.find("schema"), std::string::npos) << why;
+    EXPECT_NE(why.find("belongs to another user (alice)"), std::string::npos) << why;
+    EXPECT_FALSE(std::get<CloudError>(refused).transient);
+    EXPECT_FALSE(backend.cluster().psql(PostgresCluster::database, "bob", "SELECT count(*) FROM morvel.records"));
+    EXPECT_EQ(text(ok(alice->fetchRecord(zone, "A"))->payload), "alice's");
+}
+
+// A second connection that listens on a channel of its choosing, as any role may.
+class Eavesdropper {
+public:
+    Eavesdropper(const PostgresCluster& cluster, const char* user, const std::string& channel)
+    {
+        const std::string conninfo =
+            "host=" + cluster.socketFolder().toStdString() + " dbname=" + PostgresCluster::database + " user=" + user;
+        connection_ = PQconnectdb(conninfo.c_str());
+        char* quoted = PQescapeIdentifier(connection_, channel.c_str(), channel.size());
+        PQclear(PQexec(connection_, ("LISTEN " + std::string(quoted)).c_str()));
+        PQfreemem(quoted);
+    }
+    ~Eavesdropper() { PQfinish(connection_); }
+    // Whether a notice came within the time.
+    bool heard(int milliseconds)
+    {
+        pollfd fd{PQsocket(connection_), POLLIN, 0};
+        for (int waited = 0; waited < milliseconds; waited += 50) {
+            ::poll(&fd, 1, 50);
+            PQconsumeInput(connection_);
+            if (PGnotify* notice = PQnotifies(connection_)) {
+                PQfreemem(notice);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    PGconn* connection_ = nullptr;
+};
+
+TEST_F(PostgresOnlyTest, ASharedSchemaBelongsToARoleNoUserLogsInAs)
+{
+    // An administrator who may create roles, and is no superuser, installs it for every user.
+    auto& cluster = backend.cluster();
+    ok(backend.client("keeper")->saveZone(zone));
+    QString owner;
+    ASSERT_TRUE(cluster.psql(PostgresCluster::database, "morvel",
+                             "SELECT nspowner::regrole FROM pg_namespace WHERE nspname = 'morvel'", &owner));
+    EXPECT_EQ(owner, PostgresSchema::ownerRole);
+    QString canLogIn;
+    ASSERT_TRUE(cluster.psql(PostgresCluster::database, "morvel",
+                             "SELECT rolcanlogin FROM pg_roles WHERE rolname = 'morvel_owner'", &canLogIn));
+    EXPECT_EQ(canLogIn, "f");
+    EXPECT_FALSE(cluster.psql(PostgresCluster::database, "keeper", "SET ROLE morvel_owner"));
+
+    auto alice = backend.client("alice");
+    auto bob = backend.client("bob");
+    ok(alice->saveZone(zone));
     ok(bob->saveZone(zone));
-    EXPECT_TRUE(ok(bob->fetchChanges(zone, std::nullopt, 10, files.path().toStdString())).modified.empty());
-    EXPECT_FALSE(ok(bob->fetchRecord(zone, "A")));
+    ok(alice->modifyRecords(zone, {record("A", "alice's")}, {}));
     ok(bob->modifyRecords(zone, {record("A", "bob's")}, {}));  // the same name, his own record
     EXPECT_EQ(text(ok(alice->fetchRecord(zone, "A"))->payload), "alice's");
-    QString owners;
-    ASSERT_TRUE(
-        backend.cluster().psql(PostgresCluster::database, "alice", "SELECT count(*) FROM morvel.records", &owners));
-    EXPECT_EQ(owners, "1");
+    EXPECT_EQ(text(ok(bob->fetchRecord(zone, "A"))->payload), "bob's");
+
+    // No user owns a table, so none can turn row-level security off or read the others' rows.
+    for (const char* sql : {"ALTER TABLE morvel.records NO FORCE ROW LEVEL SECURITY",
+                            "ALTER TABLE morvel.records DISABLE ROW LEVEL SECURITY", "DROP TABLE morvel.files",
+                            "DROP POLICY own_rows ON morvel.records", "SELECT nextval('morvel.tags')"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_FALSE(cluster.psql(PostgresCluster::database, "alice", sql));
+    }
+    QString rows;
+    ASSERT_TRUE(cluster.psql(PostgresCluster::database, "alice",
+                             "SELECT (SELECT count(*) FROM morvel.records) || ' ' || (SELECT count(*) FROM "
+                             "morvel.users) || ' ' || (SELECT count(*) FROM morvel.zones)",
+                             &rows));
+    EXPECT_EQ(rows, "1 1 1");
+
+    // Bob's channel cannot be told from his name: Alice listening where it used to be hears nothing of
+    // his saves, while his own other computer does.
+    QString md5;
+    ASSERT_TRUE(cluster.psql(PostgresCluster::database, "alice", "SELECT 'morvel:' || md5('bob')", &md5));
+    Eavesdropper alicesEar(cluster, "alice", md5.toStdString());
+    auto bobsOther = backend.client("bob");
+    ASSERT_FALSE(bobsOther->waitForChanges(0.2));  // starts listening
+    const auto b = ok(bob->fetchRecord(zone, "A"));
+    ok(bob->modifyRecords(zone, {record("A", "bob's again", b->tag)}, {}));
+    EXPECT_TRUE(bobsOther->waitForChanges(10));
+    EXPECT_FALSE(alicesEar.heard(500));
+}
+
+TEST_F(PostgresOnlyTest, AnEarlierSchemaIsBroughtUpToDateKeepingEveryRecord)
+{
+    auto& cluster = backend.cluster();
+    // The first version, as an earlier Morvel installed it under the first user who came, with a
+    // record of Alice's and one of Bob's.
+    const QString install = QString("CREATE SCHEMA morvel;") + PostgresSchema::steps().front().sql
+                            + "UPDATE morvel.schema_info SET version = 1;";
+    ASSERT_TRUE(cluster.psql(PostgresCluster::database, "alice", install));
+    const QString save = "INSERT INTO morvel.zones (name, seq) VALUES ('Morvel', 1);"
+                         "SELECT code FROM morvel.save_record('Morvel', 'A', 'clip', '\\x6f6c64'::bytea, 0, 1, 0, "
+                         "NULL)";
+    ASSERT_TRUE(cluster.psql(PostgresCluster::database, "alice", save));
+    ASSERT_TRUE(cluster.psql(PostgresCluster::database, "bob", save));
+
+    // Alice alone cannot make it safe for two: she is told that an administrator must.
+    auto alice = backend.client("alice");
+    const auto refused = alice->fetchRecord(zone, "A");
+    ASSERT_TRUE(std::holds_alternative<CloudError>(refused));
+    EXPECT_NE(std::get<CloudError>(refused).description.find("administrator"), std::string::npos)
+        << std::get<CloudError>(refused).description;
+
+    // The administrator's client hands it to the owner role; both keep their records and tags.
+    ok(backend.client("keeper")->saveZone(zone));
+    alice->reset();
+    auto bob = backend.client("bob");
+    for (auto* client : {alice.get(), bob.get()}) {
+        const auto kept = ok(client->fetchRecord(zone, "A"));
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(text(kept->payload), "old");
+        const auto saved = ok(client->modifyRecords(zone, {record("A", "new", kept->tag)}, {}));
+        ASSERT_EQ(saved.saved.size(), 1u);
+        EXPECT_GT(saved.saved[0].tag, kept->tag);
+    }
+    QString owner;
+    ASSERT_TRUE(cluster.psql(PostgresCluster::database, "morvel",
+                             "SELECT count(*) FROM pg_class WHERE relnamespace = 'morvel'::regnamespace "
+                             "AND relkind = 'r' AND relowner <> 'morvel_owner'::regrole",
+                             &owner));
+    EXPECT_EQ(owner, "0");
+    EXPECT_FALSE(
+        cluster.psql(PostgresCluster::database, "alice", "ALTER TABLE morvel.records NO FORCE ROW LEVEL SECURITY"));
+}
+
+TEST_F(PostgresOnlyTest, AnEarlierSchemaOfOneUserStaysHers)
+{
+    auto& cluster = backend.cluster();
+    const QString install = QString("CREATE SCHEMA morvel;") + PostgresSchema::steps().front().sql
+                            + "UPDATE morvel.schema_info SET version = 1;"
+                              "INSERT INTO morvel.zones (name, seq) VALUES ('Morvel', 1);"
+                              "SELECT code FROM morvel.save_record('Morvel', 'A', 'clip', '\\x6f6c64'::bytea, 0, 1, "
+                              "0, NULL)";
+    ASSERT_TRUE(cluster.psql(PostgresCluster::database, "alice", install));
+    auto alice = backend.client("alice");
+    const auto kept = ok(alice->fetchRecord(zone, "A"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(text(kept->payload), "old");
+    EXPECT_EQ(ok(alice->modifyRecords(zone, {record("A", "new", kept->tag)}, {})).saved.size(), 1u);
+    EXPECT_FALSE(std::holds_alternative<std::monostate>(backend.client("bob")->saveZone(zone)));
+}
+
+TEST_F(PostgresOnlyTest, AWrongPasswordIsARefusalThatSaysWhy)
+{
+    const auto login = [&](const char* password) {
+        const PostgresSettings settings = backend.cluster().settings("carol", password);
+        return PostgresCloudDatabase([settings] { return std::optional(settings); }).accountStatus();
+    };
+    const auto wrong = login("wrong");
+    ASSERT_TRUE(std::holds_alternative<CloudError>(wrong));
+    EXPECT_FALSE(std::get<CloudError>(wrong).transient);
+    EXPECT_NE(std::get<CloudError>(wrong).description.find("password authentication failed"), std::string::npos)
+        << std::get<CloudError>(wrong).description;
+    const auto right = login("right");
+    ASSERT_TRUE(std::holds_alternative<CloudAccountStatus>(right));
+    EXPECT_EQ(std::get<CloudAccountStatus>(right), CloudAccountStatus::available);
 }
 
 TEST_F(PostgresOnlyTest, AStoppedServerIsATransientFailure)
@@ -327,20 +490,38 @@ TEST_F(PostgresOnlyTest, AStoppedServerIsATransientFailure)
     EXPECT_EQ(ok(alice->modifyRecords(zone, {record("A", "a")}, {})).saved.size(), 1u);
 }
 
-TEST_F(PostgresOnlyTest, RemoteHostsNeedVerifiedTlsAndScram)
+TEST_F(PostgresOnlyTest, OnlySocketsGoWithoutTls)
 {
-    const auto keywords = [](PostgresSettings settings) {
+    const auto keywords = [](const std::string& host) {
         std::map<std::string, std::string> map;
-        for (const auto& [k, v] : PostgresCloudDatabase::connectionKeywords(settings))
+        for (const auto& [k, v] : PostgresCloudDatabase::connectionKeywords({host, "5432", "sync", "alice", "secret"}))
             map[k] = v;
         return map;
     };
-    auto remote = keywords({"sync.example.org", "5432", "sync", "alice", "secret"});
-    EXPECT_EQ(remote["sslmode"], "verify-full");
-    EXPECT_EQ(remote["channel_binding"], "require");
-    EXPECT_EQ(remote["password"], "secret");
-    EXPECT_EQ(keywords({"/run/postgresql", "", "sync", "alice", ""})["sslmode"], "disable");
-    EXPECT_FALSE(keywords({"/run/postgresql", "", "sync", "alice", ""}).contains("password"));
+    // Each host of a list is judged on its own: one that is not a socket puts the whole list on TLS.
+    struct Case {
+        const char* host;
+        bool tls;
+    } cases[] = {
+        {"sync.example.org", true},
+        {"/run/postgresql", false},
+        {"", false},
+        {"@abstract", false},
+        {"/x,vm", true},
+        {"vm,/x", true},
+        {"/x,,/y", false},
+        {"localhost", true},
+        {"127.0.0.1", true},
+        {"::1", true},
+        {"/x,127.0.0.1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        auto map = keywords(c.host);
+        EXPECT_EQ(map["sslmode"], c.tls ? "verify-full" : "disable");
+        EXPECT_EQ(map.contains("channel_binding"), c.tls);
+        EXPECT_EQ(map["password"], "secret");
+    }
     EXPECT_EQ(PostgresSettings({"sync.example.org", "", "sync", "alice", "secret"}).identity(),
               "postgresql://alice@sync.example.org:5432/sync");
 }

@@ -2,6 +2,7 @@
 #include "platform/sync/PostgresCloudDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -19,7 +20,9 @@ namespace morvel::testing {
 // A PostgreSQL 15 cluster of the test's own: initdb into a temporary folder, a Unix socket there and
 // no TCP. The server refuses to run as root, so under root it runs as the "postgres" user that the
 // Debian package makes. Roles "alice" and "bob" are plain users (row-level security applies to
-// them); the superuser "morvel" plays the administrator.
+// them; alice may create schemas in the database); "keeper" may create roles and schemas, an
+// administrator without superuser; "carol" logs in only with her password, "right"; the superuser
+// "morvel" plays the server's owner.
 class PostgresCluster {
 public:
     static constexpr const char* bin = "/usr/lib/postgresql/15/bin";
@@ -39,11 +42,20 @@ public:
         if (!run(serverTool("initdb"),
                  {"-D", dataPath(), "-A", "trust", "-U", "morvel", "--no-sync", "-E", "UTF8", "--locale=C"}))
             return;
+        {
+            // Carol's logins need her password; everyone else's are trusted.
+            QFile rules(dataPath() + "/pg_hba.conf");
+            if (!rules.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                || rules.write("local all carol scram-sha-256\nlocal all all trust\n") < 0)
+                return;
+        }
         if (!start())
             return;
-        ready_ = psql("postgres", "morvel", "CREATE ROLE alice LOGIN; CREATE ROLE bob LOGIN")
+        ready_ = psql("postgres", "morvel",
+                      "CREATE ROLE alice LOGIN; CREATE ROLE bob LOGIN; CREATE ROLE keeper LOGIN CREATEROLE; "
+                      "CREATE ROLE carol LOGIN PASSWORD 'right'")
                  && psql("postgres", "morvel", "CREATE DATABASE sync")
-                 && psql("postgres", "morvel", "GRANT CREATE ON DATABASE sync TO alice");
+                 && psql("postgres", "morvel", "GRANT CREATE ON DATABASE sync TO alice, keeper, carol");
     }
     ~PostgresCluster()
     {
@@ -66,9 +78,9 @@ public:
         return !running_;
     }
 
-    PostgresSettings settings(const std::string& user) const
+    PostgresSettings settings(const std::string& user, const std::string& password = {}) const
     {
-        return PostgresSettings{folder_.path().toStdString(), {}, database, user, {}};
+        return PostgresSettings{folder_.path().toStdString(), {}, database, user, password};
     }
 
     // Runs SQL as a role; false on any error.

@@ -78,9 +78,10 @@ public:
         coordinator_ = std::make_unique<SyncCoordinator>(std::move(services));
         coordinator_->start();
     }
+    void closeCoordinator() { coordinator_.reset(); }
     void restartCoordinator()
     {
-        coordinator_.reset();
+        closeCoordinator();
         openCoordinator();
     }
 
@@ -123,6 +124,8 @@ public:
 
     // A frozen device's clock stands still: its debounce does not run.
     void setFrozen(bool frozen) { frozen_ = frozen; }
+    // Puts this computer's clock ahead (or behind) of the others by so many seconds.
+    void setClockAhead(double seconds) { scheduler_.manualClock().advance(seconds); }
     ClipboardStore& store() { return *store_; }
     SettingsStore& settings() { return *settings_; }
     SyncCoordinator& coordinator() { return *coordinator_; }
@@ -159,7 +162,11 @@ public:
         std::lock_guard lock(linesLock_);
         return lines_;
     }
-    std::string status() const { return coordinator_->cloudStatus().get().value_or(QString()).toStdString(); }
+    std::string status() const
+    {
+        const auto status = coordinator_->cloudStatus().get();
+        return status ? status->text : std::string();
+    }
 
 private:
     static std::vector<SyncDevice*>& all()

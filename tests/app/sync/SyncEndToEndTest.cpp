@@ -23,9 +23,10 @@ protected:
         b = device(key);
     }
 
-    std::unique_ptr<SyncDevice> device(std::optional<SyncBytes> withKey, const std::string& user = "alice")
+    std::unique_ptr<SyncDevice> device(std::optional<SyncBytes> withKey, const std::string& user = "alice",
+                                       const std::string& password = {})
     {
-        const PostgresSettings settings = cluster.settings(user);
+        const PostgresSettings settings = cluster.settings(user, password);
         return std::make_unique<SyncDevice>(
             [settings] {
                 return std::make_shared<PostgresCloudDatabase>([settings] { return std::optional(settings); });
@@ -42,6 +43,18 @@ protected:
     {
         return a->waitFor([&] { return a->settled() && b->settled(); });
     }
+
+    // The names of the clip and pinboard records on the server, in name order.
+    QStringList names()
+    {
+        QString list;
+        cluster.psql(PostgresCluster::database, "morvel",
+                     "SELECT string_agg(name, ' ' ORDER BY name) FROM morvel.records "
+                     "WHERE type IN ('clip', 'pinboard')",
+                     &list);
+        return list.split(' ', Qt::SkipEmptyParts);
+    }
+    bool server(const QString& sql) { return cluster.psql(PostgresCluster::database, "morvel", sql); }
 
     PostgresCluster cluster;
     SyncBytes key;
@@ -165,6 +178,101 @@ TEST_F(SyncEndToEndTest, AWrongRecoveryCodeShowsItsStatus)
     c->setKey(*SyncRecoveryCode::parse(SyncRecoveryCode::format(key)));
     c->coordinator().accountChanged();
     ASSERT_TRUE(c->waitFor([&] { return c->clip("only with the right key") != nullptr; }));
+}
+
+TEST_F(SyncEndToEndTest, AClipCopiedWhileTheServerIsDownGoesAfterARestart)
+{
+    a->turnOn();
+    ASSERT_TRUE(a->waitFor([&] { return a->settled(); }));
+    ASSERT_TRUE(cluster.stop());
+    a->store().addText("copied while the server was down", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(a->waitFor([&] {
+        return a->coordinator().pendingCount().get() == 0 && a->coordinator().transport()->outgoingCount() == 1;
+    }));
+    // Morvel quits and starts again; then the server comes back.
+    a->restartCoordinator();
+    ASSERT_TRUE(cluster.start());
+    b->turnOn();
+    ASSERT_TRUE(b->waitFor([&] { return b->clip("copied while the server was down") != nullptr; }, 60000));
+}
+
+TEST_F(SyncEndToEndTest, TheServerLearnsNeitherTheIdsNorTheLengths)
+{
+    a->turnOn();
+    for (const int length : {3, 300, 1500})
+        a->store().addText(std::string(static_cast<std::size_t>(length), 'q'), std::nullopt, std::nullopt, std::nullopt,
+                           std::nullopt);
+    ASSERT_TRUE(a->waitFor([&] { return a->settled() && names().size() == 3; }));
+    // Names are keyed hashes, none of them a clip's id.
+    for (const QString& name : names()) {
+        EXPECT_EQ(name.size(), 32);
+        for (const auto& item : a->store().items())
+            EXPECT_NE(name.toUpper(), QString::fromStdString(item.id.toString()).remove('-'));
+    }
+    for (const auto& item : a->store().items())
+        EXPECT_FALSE(names().contains(QString::fromStdString(item.id.toString())));
+    // Texts of 3, 300 and 1,500 characters are sealed to one size.
+    QString sizes;
+    ASSERT_TRUE(cluster.psql(PostgresCluster::database, "morvel",
+                             "SELECT string_agg(DISTINCT octet_length(payload)::text, ' ') FROM morvel.records "
+                             "WHERE type = 'clip'",
+                             &sizes));
+    EXPECT_EQ(sizes, "4133");
+    // And another computer reads them all.
+    b->turnOn();
+    ASSERT_TRUE(b->waitFor([&] { return b->store().items().size() == 3; }));
+}
+
+TEST_F(SyncEndToEndTest, TamperingIsReportedAndCounted)
+{
+    a->turnOn();
+    for (int i = 0; i < 6; ++i)
+        a->store().addText("clip " + std::to_string(i), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(a->waitFor([&] { return a->settled() && names().size() == 6; }));
+    // The server flips a byte of one record, swaps the payloads of two others and deletes a fourth.
+    const QStringList all = names();
+    ASSERT_TRUE(server(QString("UPDATE morvel.records SET payload = set_byte(payload, 60, get_byte(payload, 60) # 1) "
+                               "WHERE name = '%1'")
+                           .arg(all[0])));
+    ASSERT_TRUE(server(QString("UPDATE morvel.records r SET payload = o.payload FROM morvel.records o "
+                               "WHERE (r.name, o.name) IN (('%1', '%2'), ('%2', '%1'))")
+                           .arg(all[1], all[2])));
+    ASSERT_TRUE(server(QString("DELETE FROM morvel.records WHERE name = '%1'").arg(all[3])));
+
+    // A new computer takes what opens and says, in its log and its status, what did not.
+    b->turnOn();
+    ASSERT_TRUE(b->waitFor([&] { return b->store().items().size() == 2 && b->settled(); }));
+    EXPECT_EQ(b->status(), "3 records on the sync server didn't open (damaged or altered there); 1 record went "
+                           "missing from the sync server");
+    EXPECT_TRUE(b->hasLine("sync: a record went missing from the sync server: " + all[3].toStdString()));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(b->hasLine("sync: a record on the sync server didn't open (damaged or altered there): "
+                               + all[i].toStdString()))
+            << all[i].toStdString();
+    // The count outlives a restart.
+    b->restartCoordinator();
+    ASSERT_TRUE(b->waitFor([&] { return b->settled(); }));
+    EXPECT_EQ(b->coordinator().transport()->unopened().size(), 3u);
+    EXPECT_EQ(b->coordinator().transport()->missing().size(), 1u);
+
+    // A damaged key check is said as such: sync holds, and says why.
+    ASSERT_TRUE(server("UPDATE morvel.records SET payload = set_byte(payload, 40, get_byte(payload, 40) # 1) "
+                       "WHERE name = 'key-check'"));
+    auto c = device(key);
+    c->turnOn();
+    ASSERT_TRUE(c->waitFor([&] { return c->status().find("checks the sync key is damaged") != std::string::npos; }))
+        << c->status();
+    EXPECT_TRUE(c->hasLine("sync: the record that checks the sync key on the sync server is damaged"));
+    EXPECT_TRUE(c->store().items().empty());
+}
+
+TEST_F(SyncEndToEndTest, AWrongPasswordSaysSo)
+{
+    auto c = device(key, "carol", "wrong");
+    c->turnOn();
+    ASSERT_TRUE(c->waitFor([&] { return c->status().find("refused the login") != std::string::npos; })) << c->status();
+    EXPECT_NE(c->status().find("password authentication failed"), std::string::npos) << c->status();
+    EXPECT_TRUE(c->hasLine("sync: the sync server refused the login: "));
 }
 
 }

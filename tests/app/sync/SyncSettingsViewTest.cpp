@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 
+#include <thread>
+
 namespace morvel::testing {
 namespace {
 
@@ -18,9 +20,10 @@ class SyncSettingsViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto server = std::make_shared<MemoryCloudServer>();
+        auto shared = server;
         device = std::make_unique<SyncDevice>(
-            [server] { return std::make_shared<MemoryCloudDatabase>(server, "alice"); }, std::nullopt);
+            [shared] { return std::make_shared<MemoryCloudDatabase>(shared, "alice"); }, std::nullopt);
+        device->secrets().forgetCallers();
         model = std::make_unique<SyncSettingsModel>(device->settings(), device->coordinator(), device->account());
         view.setInitialProperties({{"model", QVariant::fromValue(static_cast<QObject*>(model.get()))}});
         view.setSource(QUrl("qrc:/morvel/sync/SyncSettingsView.qml"));
@@ -31,11 +34,15 @@ protected:
     QQuickItem* item(const char* name) const { return view.rootObject()->findChild<QQuickItem*>(name); }
     QVariant property(const char* name, const char* key) const { return QQmlProperty::read(item(name), key); }
     void click(const char* name) { QMetaObject::invokeMethod(item(name), "clicked"); }
+    // The model's calls to the Secret Service are done and their answers shown.
     void settle()
     {
-        device->waitFor([] { return false; }, 300);
+        ASSERT_TRUE(device->waitFor([&] { return !model->busy(); }));
+        device->waitFor([] { return false; }, 100);
     }
+    QString status() const { return property("status", "text").toString(); }
 
+    std::shared_ptr<MemoryCloudServer> server = std::make_shared<MemoryCloudServer>();
     std::unique_ptr<SyncDevice> device;
     std::unique_ptr<SyncSettingsModel> model;
     QQuickView view;
@@ -87,6 +94,7 @@ TEST_F(SyncSettingsViewTest, JoiningWithACode)
 
     QQmlProperty::write(item("joinCode"), "text", QString::fromStdString(code));
     click("join");
+    settle();
     EXPECT_TRUE(property("message", "text").toString().isEmpty());
     EXPECT_EQ(std::get<std::optional<SyncBytes>>(device->account().syncKey()), key);
     // Turning sync on now uses that key: no new code is shown.
@@ -96,8 +104,10 @@ TEST_F(SyncSettingsViewTest, JoiningWithACode)
 
 TEST_F(SyncSettingsViewTest, WithoutASecretServiceSyncStaysOffAndSaysWhy)
 {
+    settle();
     device->secrets().setAvailable(false);
     model->setSyncEnabled(true);
+    settle();
     EXPECT_FALSE(device->settings().syncEnabled().get());
     EXPECT_TRUE(property("message", "text").toString().contains("Secret Service"));
     EXPECT_EQ(property("status", "text").toString(), "Off");
@@ -110,10 +120,49 @@ TEST_F(SyncSettingsViewTest, TheServerIsSavedWithItsPasswordApart)
     QQmlProperty::write(item("user"), "text", "alice");
     QQmlProperty::write(item("password"), "text", "s3cret");
     click("saveServer");
+    settle();
     EXPECT_EQ(device->account().server().host, "sync.example.org");
     EXPECT_EQ(device->account().settings()->password, "s3cret");
     EXPECT_EQ(std::get<std::optional<std::string>>(device->secrets().read(SyncAccount::passwordName)), "s3cret");
     EXPECT_TRUE(property("password", "text").toString().isEmpty());
+}
+
+TEST_F(SyncSettingsViewTest, TheSecretServiceIsNeverCalledFromTheMainThread)
+{
+    // Reading the key, making one, keeping a password and a joined key: each goes on another thread.
+    settle();
+    model->setSyncEnabled(true);
+    model->saveServer("sync.example.org", "", "sync", "alice", "s3cret");
+    ASSERT_TRUE(model->join(QString::fromStdString(SyncRecoveryCode::format(SyncCrypto::newKey()))));
+    settle();
+    const auto callers = device->secrets().callers();
+    EXPECT_GE(callers.size(), 1u);
+    EXPECT_FALSE(callers.contains(std::this_thread::get_id()));
+}
+
+TEST_F(SyncSettingsViewTest, TheStatusSaysWhatIsWrong)
+{
+    // A refused login says so, with the server's reason, and not that no server is set up.
+    server->refuseLogins("password authentication failed for user \"alice\"");
+    model->setSyncEnabled(true);
+    settle();
+    ASSERT_TRUE(device->waitFor([&] { return status().contains("refused the login"); })) << status().toStdString();
+    EXPECT_TRUE(status().startsWith("Paused: ")) << status().toStdString();
+    EXPECT_TRUE(status().contains("password authentication failed")) << status().toStdString();
+    EXPECT_TRUE(device->hasLine("sync: the sync server refused the login: password authentication failed"));
+
+    // The password mended: sync goes on. "Up to date" shows as soon as the login passes; the data on the
+    // server is sealed under this computer's key only once the engine has settled.
+    server->refuseLogins("");
+    model->saveServer("", "", "sync", "alice", "right");
+    ASSERT_TRUE(device->waitFor([&] { return status() == "Up to date" && device->settled(); }))
+        << status().toStdString();
+
+    // A recovery code of another key says that the code is wrong.
+    ASSERT_TRUE(model->join(QString::fromStdString(SyncRecoveryCode::format(SyncCrypto::newKey()))));
+    ASSERT_TRUE(device->waitFor([&] { return status().contains("recovery code entered here"); }))
+        << status().toStdString();
+    EXPECT_TRUE(device->hasLine("sync: the sync key here doesn't open the data on the sync server"));
 }
 
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace morvel;
@@ -22,8 +23,7 @@ TEST(SyncEnvelopeTest, OpensOnlyWithItsKeyAndRecord)
     const SyncBytes payload = bytes(R"({"id":"C","type":"clip"})");
     const auto sealed = SyncEnvelope::seal(payload, key, clipC);
     ASSERT_TRUE(sealed.ok());
-    EXPECT_EQ(sealed.value().size(), payload.size() + SyncEnvelope::overhead);
-    EXPECT_EQ(sealed.value().size(), payload.size() + 37);
+    EXPECT_EQ(sealed.value().size(), 4096u + 37);
     // A fresh nonce every time: the same payload never seals to the same bytes.
     EXPECT_NE(SyncEnvelope::seal(payload, key, clipC).value(), sealed.value());
     EXPECT_EQ(SyncEnvelope::open(sealed.value(), key, clipC).value(), payload);
@@ -56,10 +56,53 @@ TEST(SyncEnvelopeTest, OpensOnlyWithItsKeyAndRecord)
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.error(), c.failure);
     }
+    // The unpadded form of earlier versions still opens, under the same rules.
+    const auto unpadded = SyncEnvelope::seal(payload, key, clipC, SyncEnvelope::Form::unpadded);
+    ASSERT_TRUE(unpadded.ok());
+    EXPECT_EQ(unpadded.value().size(), payload.size() + 37);
+    EXPECT_EQ(SyncEnvelope::open(unpadded.value(), key, clipC).value(), payload);
+    EXPECT_EQ(SyncEnvelope::open(unpadded.value(), key, {"Morvel", "clip", "D"}).error(), F::damaged);
+    EXPECT_EQ(SyncEnvelope::open(unpadded.value(), other, clipC).error(), F::wrongKey);
+
     // The key id names the key: stable, eight bytes, and another key's differs.
     EXPECT_EQ(SyncEnvelope::keyId(key).size(), 8u);
     EXPECT_EQ(SyncEnvelope::keyIdOf(sealed.value()), SyncEnvelope::keyId(key));
     EXPECT_NE(SyncEnvelope::keyId(key), SyncEnvelope::keyId(other));
+}
+
+TEST(SyncEnvelopeTest, TheServerLearnsTheBucketNotTheLength)
+{
+    const SyncBytes key = SyncCrypto::newKey();
+    // Payloads of lengths in one bucket seal to one size; the bucket is never more than 1/8 over.
+    struct Case {
+        size_t length;
+        size_t sealed;
+    } cases[] = {
+        {0, 4096},    {1, 4096},        {1690, 4096},     {4092, 4096},     {4093, 4352},
+        {4348, 4352}, {100000, 100352}, {100348, 100352}, {899996, 901120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const SyncBytes payload(c.length, 'x');
+        const auto sealed = SyncEnvelope::seal(payload, key, clipC);
+        ASSERT_TRUE(sealed.ok());
+        EXPECT_EQ(sealed.value().size(), c.sealed + SyncEnvelope::overhead);
+        EXPECT_LE(c.sealed, std::max<size_t>(4096, (c.length + 4) * 9 / 8));
+        EXPECT_EQ(SyncEnvelope::open(sealed.value(), key, clipC).value(), payload);
+    }
+}
+
+TEST(SyncEnvelopeTest, RecordNamesAreKeyedHashesOfTheIds)
+{
+    const SyncBytes key = SyncCrypto::newKey();
+    const std::string id = "0F6D8E2C-3B1A-4C5D-9E7F-1A2B3C4D5E6F";
+    const std::string name = SyncEnvelope::recordName(id, key);
+    EXPECT_EQ(name.size(), 32u);
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(SyncEnvelope::recordName(id, key), name);  // every holder of the key makes the same
+    EXPECT_NE(SyncEnvelope::recordName(id, SyncCrypto::newKey()), name);
+    EXPECT_NE(SyncEnvelope::recordName("0F6D8E2C-3B1A-4C5D-9E7F-1A2B3C4D5E6E", key), name);
+    EXPECT_EQ(name.find("0f6d8e2c"), std::string::npos);
 }
 
 TEST(SyncEnvelopeTest, RecoveryCodes)

@@ -1,6 +1,7 @@
 #include "core/sync/SyncReplica.h"
 
 #include "core/sync/SimulatedCloud.h"
+#include "core/sync/SyncMerge.h"
 #include "core/sync/SyncSettle.h"
 
 #include "SyncTestRecords.h"
@@ -62,6 +63,31 @@ TEST(SyncReplicaTest, ApplyStampsAndSettles)
               (SyncField{str("direct"), 1, "X"}));  // pinboards keep fields
     EXPECT_EQ(replica.pending(), std::set<std::string>{"E"});
     EXPECT_EQ(idsOf(replica.live(SyncRecordType::pinboard)), std::vector<std::string>{});
+}
+
+TEST(SyncReplicaTest, ALocalWriteComesAfterWhatTheReplicaHasSeen)
+{
+    // Another device's clock runs a day ahead: its note is stamped in this device's future.
+    constexpr double day = 86400;
+    SyncReplica replica("DEV");
+    replica.apply({setClip("C", {{"kind", str("text")}, {"note", str("first")}})}, 100);
+    replica.receive({record("C", SyncRecordType::clip, {{"note", str("from the fast clock"), 200 + day, "FAST"}})});
+
+    // A later edit here, at 300 by this clock, still wins the merge everywhere.
+    replica.apply({setClip("C", {{"note", str("later here")}})}, 300);
+    const SyncField& note = replica.records().at("C").fields.at("note");
+    EXPECT_GT(note.modifiedAt, 200 + day);
+    EXPECT_LT(note.modifiedAt, 200 + day + 0.001);
+    const SyncRecord merged = SyncMerge::merge(
+        replica.records().at("C"), record("C", SyncRecordType::clip, {{"note", str("x"), 200 + day, "FAST"}}));
+    EXPECT_EQ(merged.value("note")->string(), "later here");
+    // Fields nobody else wrote keep this clock's time.
+    EXPECT_EQ(replica.records().at("C").fields.at("kind").modifiedAt, 100);
+
+    // A withdrawal after the fast write is not undone by it.
+    replica.apply({SyncOperation::remove("C", R::leftScope)}, 400);
+    EXPECT_TRUE(replica.records().at("C").isDeleted());
+    EXPECT_GT(replica.records().at("C").deletion->at, 200 + day);
 }
 
 TEST(SyncReplicaTest, TombstonesOfClipsKeepNoContent)
