@@ -65,7 +65,8 @@ struct CaptureServices {
     // The application's: the global thread pool, then a queued call on the main thread.
     static OffMainThread threadPool();
 
-    // The message is built only when the diagnostics log is on.
+    // The diagnostics log; unset while it is off (the watcher reads the sizes of every form of a
+    // copy only for it).
     std::function<void(const std::function<QString()>& message)> captureLog;
     std::function<void(const QString& message, const QString& icon)> toast;
 };

@@ -25,6 +25,11 @@ ClipboardKeeper::ClipboardKeeper(CaptureServices services, ClipboardMonitor& mon
         else
             answer(false);
     });
+    connect(&monitor_, &ClipboardMonitor::captured, this, &ClipboardKeeper::prepare);
+    connect(&monitor_, &ClipboardMonitor::changeSettled, this, [this](long cc) {
+        if (servePending_ == cc)
+            serveWhenReady(cc);
+    });
 }
 
 ClipboardKeeper::~ClipboardKeeper()
@@ -33,7 +38,51 @@ ClipboardKeeper::~ClipboardKeeper()
     services_.clipboard.setSaveRequestHandler(nullptr);
 }
 
-void ClipboardKeeper::ownerGone(long changeCount) { serveKept(changeCount, "the copying program quit"); }
+void ClipboardKeeper::prepare(long changeCount)
+{
+    const auto& kept = monitor_.kept();
+    if (!kept || kept->changeCount != changeCount)
+        return;
+    const ClipboardStore& store = services_.store;
+    const auto item = std::find_if(store.items().begin(), store.items().end(),
+                                   [&kept](const ClipItem& clip) { return clip.id == kept->clipID; });
+    if (item == store.items().end())
+        return;
+    auto prepared = std::make_shared<Prepared>();
+    prepared->changeCount = changeCount;
+    prepared->clipID = kept->clipID;
+    prepared_ = prepared;
+    auto make = [prepared, clip = *item, folders = store.contentFolders(), picture = store.heldPicture(*item)] {
+        prepared->content = ClipboardContent::make(clip, false, folders, picture);
+    };
+    QPointer<ClipboardKeeper> self(this);
+    auto ready = [self, prepared] {
+        prepared->ready = true;
+        if (self && self->servePending_ == prepared->changeCount)
+            self->serveWhenReady(prepared->changeCount);
+    };
+    if (!services_.offMainThread) {
+        make();
+        ready();
+        return;
+    }
+    services_.offMainThread(std::move(make), std::move(ready));
+}
+
+void ClipboardKeeper::ownerGone(long changeCount) { serveWhenReady(changeCount); }
+
+void ClipboardKeeper::serveWhenReady(long changeCount)
+{
+    servePending_.reset();
+    if (services_.clipboard.changeCount() != changeCount)
+        return;
+    const bool contentComing = prepared_ && prepared_->changeCount == changeCount && !prepared_->ready;
+    if (!monitor_.settled(changeCount) || contentComing) {
+        servePending_ = changeCount;
+        return;
+    }
+    serveKept(changeCount, "the copying program quit");
+}
 
 void ClipboardKeeper::keepRequested(long changeCount, std::function<void(bool)> answer)
 {
@@ -68,20 +117,27 @@ bool ClipboardKeeper::serveKept(long changeCount, const char* why)
     if (!kept || kept->changeCount != changeCount || services_.clipboard.changeCount() != changeCount)
         return false;
     ClipboardStore& store = services_.store;
-    for (const auto& item : store.items()) {
-        if (item.id != kept->clipID)
-            continue;
-        if (!store.writeToPasteboard(item, false, false))
-            return false;
-        if (services_.captureLog) {
-            const QString reason = QString::fromLatin1(why);
-            services_.captureLog([changeCount, reason] {
-                return QStringLiteral("cc=%1 %2 — Morvel keeps the clip on the clipboard").arg(changeCount).arg(reason);
-            });
-        }
-        return true;
+    // The content made ready for it, else made here (the clip was kept a moment ago).
+    std::optional<ClipboardContent> made;
+    const ClipboardContent* content = nullptr;
+    if (prepared_ && prepared_->ready && prepared_->changeCount == changeCount && prepared_->clipID == kept->clipID) {
+        if (prepared_->content)
+            content = &*prepared_->content;
+    } else {
+        for (const auto& item : store.items())
+            if (item.id == kept->clipID
+                && (made = ClipboardContent::make(item, false, store.contentFolders(), store.heldPicture(item))))
+                content = &*made;
     }
-    return false;
+    if (!content || !store.writeOwnContent(content->mimeData()))
+        return false;
+    if (services_.captureLog) {
+        const QString reason = QString::fromLatin1(why);
+        services_.captureLog([changeCount, reason] {
+            return QStringLiteral("cc=%1 %2 — Morvel keeps the clip on the clipboard").arg(changeCount).arg(reason);
+        });
+    }
+    return true;
 }
 
 }

@@ -63,86 +63,121 @@ void ClipboardMonitor::start()
     if (running_)
         return;
     running_ = true;
-    timer_ = services_.scheduler.schedule(pollInterval, [this] { tick(); });
+    const bool withSizes = logsSizes();
+    QPointer<ClipboardMonitor> self(this);
+    services_.clipboard.watch([withSizes](const ClipboardSnapshot& sofar) { return nextForm(sofar, withSizes); },
+                              [self](ClipboardSnapshot snapshot) {
+                                  if (self)
+                                      self->arrived(std::move(snapshot));
+                              });
 }
 
 void ClipboardMonitor::stop()
 {
+    if (running_)
+        services_.clipboard.watch(nullptr, nullptr);
     running_ = false;
-    services_.scheduler.cancel(timer_);
-    timer_ = 0;
-}
-
-void ClipboardMonitor::tick()
-{
-    timer_ = services_.scheduler.schedule(pollInterval, [this] { tick(); });
-    checkNow();
+    services_.scheduler.cancel(lookAgain_);
+    lookAgain_ = 0;
 }
 
 void ClipboardMonitor::checkNow()
 {
-    // A read on its way answers for whatever changed meanwhile too.
-    if (reading_)
+    if (lookAgain_ != 0)
+        lookAgain();
+}
+
+void ClipboardMonitor::arrived(ClipboardSnapshot snapshot)
+{
+    if (!running_)
         return;
-    const long cc = services_.clipboard.changeCount();
-    if (cc == lastChangeCount_)
-        return;
-    if (services_.captureEnabled && !services_.captureEnabled()) {
-        lastChangeCount_ = cc;
-        log([cc] { return QStringLiteral("cc=%1 saving is paused — not recorded").arg(cc); });
-        return;
+    // A newer change makes the ones still waiting old news.
+    std::erase_if(queue_,
+                  [&snapshot](const ClipboardSnapshot& waiting) { return waiting.changeCount < snapshot.changeCount; });
+    queue_.push_back(std::move(snapshot));
+    handleQueued();
+}
+
+void ClipboardMonitor::handleQueued()
+{
+    while (!busy_ && !queue_.empty()) {
+        ClipboardSnapshot snapshot = std::move(queue_.front());
+        queue_.pop_front();
+        poll(std::move(snapshot));
     }
-    reading_ = true;
-    const bool withSizes = services_.captureLog != nullptr;
+}
+
+void ClipboardMonitor::lookAgainSoon(long changeCount)
+{
+    if (lookAgain_ != 0)
+        return;
     QPointer<ClipboardMonitor> self(this);
-    services_.clipboard.read([withSizes](const QStringList& types) { return wantedTypes(types, withSizes); },
+    lookAgain_ = services_.scheduler.schedule(pollInterval, [self, changeCount] {
+        if (self && self->services_.clipboard.changeCount() == changeCount)
+            self->lookAgain();
+        else if (self)
+            self->lookAgain_ = 0;
+    });
+}
+
+void ClipboardMonitor::lookAgain()
+{
+    services_.scheduler.cancel(lookAgain_);
+    lookAgain_ = 0;
+    const bool withSizes = logsSizes();
+    QPointer<ClipboardMonitor> self(this);
+    services_.clipboard.read([withSizes](const ClipboardSnapshot& sofar) { return nextForm(sofar, withSizes); },
                              [self](ClipboardSnapshot snapshot) {
-                                 if (!self)
-                                     return;
-                                 self->reading_ = false;
-                                 self->poll(snapshot);
+                                 if (self)
+                                     self->arrived(std::move(snapshot));
                              });
 }
 
-void ClipboardMonitor::poll(const ClipboardSnapshot& snapshot)
+void ClipboardMonitor::poll(ClipboardSnapshot snapshot)
 {
     const long cc = snapshot.changeCount;
-    // The clipboard moved on while it was read: the next tick reads the newer copy.
-    if (cc != services_.clipboard.changeCount() || cc == lastChangeCount_)
+    // Dealt with already, or a newer change was.
+    if (cc <= lastChangeCount_)
         return;
     if (services_.captureEnabled && !services_.captureEnabled()) {
         lastChangeCount_ = cc;
         log([cc] { return QStringLiteral("cc=%1 saving is paused — not recorded").arg(cc); });
+        noteSettled(cc);
         return;
     }
-    if (snapshot.types.isEmpty()) {
+    if (snapshot.types.isEmpty() && !snapshot.own) {
         if (loggedEmptyChange_ != cc) {
             loggedEmptyChange_ = cc;
             log([cc] {
                 return QStringLiteral("cc=%1 clipboard empty for now — waiting for the copy to land").arg(cc);
             });
         }
+        // A cleared clipboard gets nothing more; a copy whose types are not there yet is looked at again.
+        if (!snapshot.ownerless)
+            lookAgainSoon(cc);
         return;
     }
     ClipboardStore& store = services_.store;
     lastChangeCount_ = cc;
     if (store.isPastingSequentially) {
         log([cc] { return QStringLiteral("cc=%1 Morvel is pasting several clips — not recorded").arg(cc); });
+        noteSettled(cc);
         return;
     }
-    if (store.pendingStoreWriteSkips > 0) {
-        // One skipped change absorbs every pending write.
+    if (snapshot.own || store.pendingStoreWriteSkips > 0) {
+        // One skipped change absorbs every pending write; another program's copy made right after
+        // our write is still a copy.
         store.pendingStoreWriteSkips = 0;
         store.deletedGuard.clipboardTakenByMorvel();
-        // Another program's copy made right after our write is still a copy: the X selection's
-        // owner says whose content this is.
-        if (services_.clipboard.ownsContent()) {
+        if (snapshot.own) {
             log([cc] { return QStringLiteral("cc=%1 Morvel's own paste — not recorded").arg(cc); });
+            noteSettled(cc);
             return;
         }
     }
     if (concealed(snapshot.types)) {
         log([cc] { return QStringLiteral("cc=%1 marked concealed/transient — not recorded").arg(cc); });
+        noteSettled(cc);
         return;
     }
     if (remote(snapshot.types)) {
@@ -154,7 +189,7 @@ void ClipboardMonitor::poll(const ClipboardSnapshot& snapshot)
         scheduleRecapture(cc, 1, true);
         return;
     }
-    const Source source = frontmostSource();
+    const Source source = sourceOf(snapshot);
     if (source.name && services_.excludedApps
         && services_.excludedApps().contains(QString::fromStdString(*source.name))) {
         const QString name = QString::fromStdString(*source.name);
@@ -163,14 +198,16 @@ void ClipboardMonitor::poll(const ClipboardSnapshot& snapshot)
                 .arg(cc)
                 .arg(name, describe(snapshot, false));
         });
+        noteSettled(cc);
         return;
     }
     const QString name = source.name ? QString::fromStdString(*source.name) : QStringLiteral("?");
-    log([cc, name, snapshot] {
-        return QStringLiteral("cc=%1 local change from %2. types: %3").arg(cc).arg(name, describe(snapshot, true));
+    const bool withSizes = logsSizes();
+    log([cc, name, snapshot, withSizes] {
+        return QStringLiteral("cc=%1 local change from %2. types: %3").arg(cc).arg(name, describe(snapshot, withSizes));
     });
     QPointer<ClipboardMonitor> self(this);
-    handleSoon(snapshot, source, [self, cc, source](bool stored, std::optional<Uuid> kept) {
+    handleSoon(std::move(snapshot), source, [self, cc, source](bool stored, std::optional<Uuid> kept) {
         if (!self)
             return;
         if (stored) {
@@ -178,9 +215,17 @@ void ClipboardMonitor::poll(const ClipboardSnapshot& snapshot)
             self->noteCaptured(cc, kept);
             self->captureSourceSiteIfNeeded(source);
         } else {
+            self->deferredSource_ = source;
             self->scheduleRecapture(cc, 1, false);
         }
     });
+}
+
+ClipboardMonitor::Source ClipboardMonitor::sourceOf(const ClipboardSnapshot& snapshot)
+{
+    if (!snapshot.source)
+        return frontmostSource();
+    return {snapshot.source->name(), snapshot.source->bundleID()};
 }
 
 ClipboardMonitor::Source ClipboardMonitor::frontmostSource()
@@ -198,6 +243,13 @@ void ClipboardMonitor::noteCaptured(long changeCount, const std::optional<Uuid>&
     if (kept)
         kept_ = Kept{changeCount, *kept};
     emit captured(changeCount);
+    noteSettled(changeCount);
+}
+
+void ClipboardMonitor::noteSettled(long changeCount)
+{
+    if (settled(changeCount))
+        emit changeSettled(changeCount);
 }
 
 void ClipboardMonitor::scheduleRecapture(long changeCount, int attempt, bool isRemote)
@@ -206,6 +258,7 @@ void ClipboardMonitor::scheduleRecapture(long changeCount, int attempt, bool isR
     deferredFor_ = changeCount;
     if (attempt > maximum) {
         deferredFor_.reset();
+        noteSettled(changeCount);
         const double window = RemoteClipboard::totalWindow(isRemote);
         log([changeCount, maximum, isRemote, window] {
             return QStringLiteral("cc=%1 GAVE UP after %2 attempts (remote=%3, window %4s) — clip lost")
@@ -230,11 +283,11 @@ void ClipboardMonitor::scheduleRecapture(long changeCount, int attempt, bool isR
                 monitor.deferredFor_.reset();
             return;
         }
-        const bool withSizes = monitor.services_.captureLog != nullptr && !isRemote;
+        const bool withSizes = monitor.logsSizes() && !isRemote;
         auto started = std::make_shared<QElapsedTimer>();
         started->start();
         monitor.services_.clipboard.read(
-            [withSizes](const QStringList& types) { return wantedTypes(types, withSizes); },
+            [withSizes](const ClipboardSnapshot& sofar) { return nextForm(sofar, withSizes); },
             [self, changeCount, attempt, isRemote, movedOn, started](ClipboardSnapshot snapshot) {
                 if (!self)
                     return;
@@ -257,10 +310,13 @@ void ClipboardMonitor::recapture(long changeCount, int attempt, bool isRemote, c
         log([cc, attempt] {
             return QStringLiteral("cc=%1 marked concealed/transient on attempt %2 — not recorded").arg(cc).arg(attempt);
         });
+        noteSettled(cc);
         return;
     }
-    const Source source =
-        isRemote ? Source{std::string(RemoteClipboard::sourceLabel), std::nullopt} : frontmostSource();
+    // A local copy keeps the program the change came from.
+    const Source source = isRemote          ? Source{std::string(RemoteClipboard::sourceLabel), std::nullopt}
+                          : deferredSource_ ? *deferredSource_
+                                            : frontmostSource();
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
     QPointer<ClipboardMonitor> self(this);
@@ -282,11 +338,12 @@ void ClipboardMonitor::recapture(long changeCount, int attempt, bool isRemote, c
                 self->captureSourceSiteIfNeeded(source);
                 return;
             }
-            self->log([cc, attempt, seconds, snapshot, isRemote] {
+            const bool withSizes = self->logsSizes() && !isRemote;
+            self->log([cc, attempt, seconds, snapshot, withSizes] {
                 return QStringLiteral("cc=%1 attempt %2 still unreadable (read %3s). types: %4")
                     .arg(cc)
                     .arg(attempt)
-                    .arg(seconds, describe(snapshot, !isRemote));
+                    .arg(seconds, describe(snapshot, withSizes));
             });
             self->scheduleRecapture(cc, attempt + 1, isRemote);
         });

@@ -8,15 +8,17 @@
 #include "platform/Scheduler.h"
 
 #include <QObject>
+#include <deque>
 #include <optional>
 
 namespace morvel {
 
-// Turns copies made in other programs into clips: polls the clipboard's change counter every
-// 0.25 s, drops what must not become a clip (capture paused, a sequential paste, our own writes,
-// concealed content, ignored programs), reads the richest form and hands it to the store, reading
-// again on a fixed schedule while a copy cannot be read yet. The clipboard is read without
-// blocking; the rules run when its answer arrives. Main thread only.
+// Turns copies made in other programs into clips. The clipboard reports each change as it happens,
+// another program's copy read at once (while that program still has it); the watcher drops what
+// must not become a clip (capture paused, a sequential paste, our own writes, concealed content,
+// ignored programs), hands the richest form to the store, and reads again on a fixed schedule while
+// a copy cannot be read yet. A change that lists no types yet is looked at again every 0.25 s.
+// Main thread only.
 class ClipboardMonitor final : public QObject {
     Q_OBJECT
 public:
@@ -26,19 +28,20 @@ public:
     explicit ClipboardMonitor(CaptureServices services, QObject* parent = nullptr);
     ~ClipboardMonitor() override;
 
-    // Starts the poll (once, at launch).
+    // Starts watching (once, at launch).
     void start();
-    // Stops the poll (at quit).
+    // Stops watching (at quit).
     void stop();
-    // One poll now, as a tick of the timer does.
+    // Looks at once at a change still waiting for its types.
     void checkNow();
 
     long lastChangeCount() const { return lastChangeCount_; }
 
-    // The types whose bytes a read fetches: none for concealed content; else one plain text, the
-    // rich forms, SVG, file lists and the best picture; when sizes are logged, every type but the
-    // picture encodings other than the best one. Pure.
-    static QStringList wantedTypes(const QStringList& types, bool withSizes);
+    // The next form a read fetches, given what it has so far: none for concealed content; else the
+    // forms the capture keeps, in the order it prefers them, until one serves (an SVG, a text that
+    // is SVG, a file list naming a file it keeps, text with its rich forms, the best picture); every
+    // form when sizes are logged. Pure; any thread.
+    static std::optional<QString> nextForm(const ClipboardSnapshot& sofar, bool withSizes);
     // The picture of a copy: the first of PNG, JPEG, HEIC, GIF, TIFF; else a PDF's first page;
     // else any other picture type. Nothing when there is none. Any thread.
     struct BoardImage {
@@ -46,23 +49,27 @@ public:
         std::optional<qsizetype> drawnFromPdf;  // the PDF's size, when the picture is its first page
     };
     static std::optional<BoardImage> boardImageData(const ClipboardSnapshot& snapshot);
-    // The clip that the store kept for a change (a new clip, or one the copy moved to the top):
-    // what the clipboard manager may serve once the copying program is gone.
+    // Local files named by the copy, in its order: text/uri-list, else a file manager's list.
+    static QStringList filePaths(const ClipboardSnapshot& snapshot);
+    // The clip that the store kept for a change (a new clip, or one the copy moved to the top or
+    // matched): what the clipboard manager may serve once the copying program is gone.
     struct Kept {
         long changeCount = 0;
         Uuid clipID;
     };
     const std::optional<Kept>& kept() const { return kept_; }
-    // Whether the watcher is done with this change: dealt with, and no deferred read or picture
-    // preparation pending.
+    // Whether the watcher is done with this change: dealt with (or passed over for a newer one), and
+    // no deferred read or preparation pending.
     bool settled(long changeCount) const
     {
-        return lastChangeCount_ == changeCount && deferredFor_ != changeCount && preparingFor_ != changeCount;
+        return changeCount <= lastChangeCount_ && deferredFor_ != changeCount && preparingFor_ != changeCount;
     }
 
 signals:
     // A copy was handed to the store and kept or handled there.
     void captured(long changeCount);
+    // The watcher is done with this change (see settled()).
+    void changeSettled(long changeCount);
 
 private:
     struct Source {
@@ -70,8 +77,12 @@ private:
         std::optional<std::string> bundleID;
     };
 
-    void tick();
-    void poll(const ClipboardSnapshot& snapshot);
+    // A change the clipboard reported, or a look again found.
+    void arrived(ClipboardSnapshot snapshot);
+    void handleQueued();
+    void poll(ClipboardSnapshot snapshot);
+    void lookAgainSoon(long changeCount);
+    void lookAgain();
     // The copy's picture made ready for the store, when it has one.
     struct CopiedPicture {
         bool tried = false;
@@ -93,26 +104,34 @@ private:
     static bool comesToText(const ClipboardSnapshot& snapshot);
     using Handled = std::function<void(bool stored, std::optional<Uuid> kept)>;
     // Handles the copy, at once, or once its files, its picture or its text were prepared off this thread.
-    void handleSoon(const ClipboardSnapshot& snapshot, const Source& source, Handled handled);
+    void handleSoon(ClipboardSnapshot snapshot, const Source& source, Handled handled);
     // True when the store took the copy; `kept` is then the clip it kept, if any.
     bool handle(const ClipboardSnapshot& snapshot, const Source& source, CopiedPicture& picture,
                 const std::optional<PreparedText>& preparedText, std::optional<PreparedFiles>& files,
                 std::optional<Uuid>& kept);
     void noteCaptured(long changeCount, const std::optional<Uuid>& kept);
+    void noteSettled(long changeCount);
     void scheduleRecapture(long changeCount, int attempt, bool remote);
     void recapture(long changeCount, int attempt, bool remote, const ClipboardSnapshot& snapshot, double readSeconds);
     void captureSourceSiteIfNeeded(const Source& source);
+    // The program that made the copy: the one whose window owned the clipboard when the change was
+    // seen, else the one in front now.
+    Source sourceOf(const ClipboardSnapshot& snapshot);
     Source frontmostSource();
+    bool logsSizes() const { return services_.captureLog != nullptr; }
     void log(const std::function<QString()>& message) const;
 
     CaptureServices services_;
-    Scheduler::Token timer_ = 0;
     bool running_ = false;
-    bool reading_ = false;
+    // Handling a copy whose files, picture or text are being prepared: later changes wait in the queue.
+    bool busy_ = false;
+    std::deque<ClipboardSnapshot> queue_;
+    Scheduler::Token lookAgain_ = 0;
     long lastChangeCount_ = 0;
     std::optional<long> loggedEmptyChange_;
     std::optional<Kept> kept_;
     std::optional<long> deferredFor_;
+    std::optional<Source> deferredSource_;
     std::optional<long> preparingFor_;
 };
 

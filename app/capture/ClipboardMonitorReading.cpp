@@ -51,28 +51,48 @@ std::optional<QString> pictureType(const QStringList& offered)
     return std::nullopt;
 }
 
+std::string_view viewOf(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
+
+// The plain text's form that came with the read, with its type.
+std::optional<std::pair<QString, QByteArray>> plainForm(const ClipboardSnapshot& snapshot)
+{
+    for (const auto& type : ClipboardTypes::plainText())
+        if (const auto found = snapshot.data.find(type); found != snapshot.data.end())
+            return *found;
+    return std::nullopt;
+}
+
+// The plain text's bytes trimmed, as they came: enough to tell blank text and SVG apart without
+// decoding (STRING is Latin-1, whose white space and markup are the same bytes).
+std::string_view trimmedPlain(const ClipboardSnapshot& snapshot)
+{
+    const auto form = plainForm(snapshot);
+    return form ? UnicodeText::trimmed(viewOf(snapshot.data.at(form->first))) : std::string_view();
+}
+
 struct PlainText {
-    QString text;
+    std::string text;
     bool present = false;
 };
 
+// The plain text as UTF-8: STRING is Latin-1 by the selection protocol; the others are UTF-8,
+// taken as they came when valid.
 PlainText plainText(const ClipboardSnapshot& snapshot)
 {
-    for (const auto& type : ClipboardTypes::plainText()) {
-        const auto found = snapshot.data.find(type);
-        if (found == snapshot.data.end())
-            continue;
-        // STRING is Latin-1 by the selection protocol; the others are UTF-8.
-        const QString text =
-            type == QStringLiteral("STRING") ? QString::fromLatin1(found->second) : QString::fromUtf8(found->second);
-        return {text, true};
-    }
-    return {};
+    const auto form = plainForm(snapshot);
+    if (!form)
+        return {};
+    const QByteArray& bytes = form->second;
+    if (form->first == QStringLiteral("STRING"))
+        return {QString::fromLatin1(bytes).toStdString(), true};
+    if (UnicodeText::isValidUtf8(viewOf(bytes)))
+        return {bytes.toStdString(), true};
+    return {QString::fromUtf8(bytes).toStdString(), true};
 }
 
-// Local files named by the copy, in its order: text/uri-list, else the file manager's list
-// (whose first line says "copy" or "cut").
-QStringList filePaths(const ClipboardSnapshot& snapshot)
+// The list of a file manager's copy: text/uri-list (RFC 2483: CRLF or LF line ends, # comments),
+// else a file manager's own list, whose first line says "copy" or "cut". Some end it with a NUL.
+QStringList fileURIs(const ClipboardSnapshot& snapshot)
 {
     QByteArray list;
     bool managerList = false;
@@ -82,47 +102,80 @@ QStringList filePaths(const ClipboardSnapshot& snapshot)
         list = *files;
         managerList = true;
     }
-    QStringList paths;
+    while (list.endsWith('\0'))
+        list.chop(1);
+    QStringList uris;
     const auto lines = list.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         if (line.isEmpty() || line.startsWith('#') || (managerList && i == 0))
             continue;
-        const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
+        uris << QString::fromLatin1(line);
+    }
+    return uris;
+}
+
+}
+
+QStringList ClipboardMonitor::filePaths(const ClipboardSnapshot& snapshot)
+{
+    QStringList paths;
+    for (const auto& uri : fileURIs(snapshot)) {
+        const QUrl url = QUrl::fromEncoded(uri.toLatin1(), QUrl::StrictMode);
         if (url.isValid() && url.isLocalFile())
             paths << url.toLocalFile();
     }
     return paths;
 }
 
-}
-
-QStringList ClipboardMonitor::wantedTypes(const QStringList& types, bool withSizes)
+std::optional<QString> ClipboardMonitor::nextForm(const ClipboardSnapshot& sofar, bool withSizes)
 {
+    const QStringList& types = sofar.types;
     std::vector<std::string> names;
     for (const auto& type : types)
         names.push_back(type.toStdString());
     if (ConcealedPasteboard::shouldIgnore(names))
-        return {};
+        return std::nullopt;
     const auto picture = pictureType(types);
-    QStringList wanted;
+    const auto unasked = [&sofar](const std::optional<QString>& type) {
+        return type && !sofar.asked.contains(*type) ? type : std::nullopt;
+    };
     if (withSizes) {
         // Every form for the log's sizes, except the other picture encodings the owner would
         // have to make for us one by one.
         for (const auto& type : types)
-            if (!isOtherPicture(type) || type == picture)
-                wanted << type;
-        return wanted;
+            if ((!isOtherPicture(type) || type == picture) && !sofar.asked.contains(type))
+                return type;
+        return std::nullopt;
     }
-    if (const auto text = firstOffered(types, ClipboardTypes::plainText()))
-        wanted << *text;
-    for (const auto* list : {&ClipboardTypes::svg(), &ClipboardTypes::uriList(), &ClipboardTypes::copiedFiles(),
-                             &ClipboardTypes::rtf(), &ClipboardTypes::html()})
-        if (const auto type = firstOffered(types, *list))
-            wanted << *type;
-    if (picture)
-        wanted << *picture;
-    return wanted;
+    // The forms the capture keeps, in the order it prefers them, until one serves.
+    const auto ask = [&](const QStringList& candidates) { return unasked(firstOffered(types, candidates)); };
+    if (const auto svg = ask(ClipboardTypes::svg()))
+        return svg;
+    if (const auto svg = sofar.first(ClipboardTypes::svg()); svg && UnicodeText::isValidUtf8(viewOf(*svg)))
+        return std::nullopt;
+    if (const auto text = ask(ClipboardTypes::plainText()))
+        return text;
+    const std::string_view trimmed = trimmedPlain(sofar);
+    if (SVGRenderer::looksLikeSVG(trimmed))
+        return std::nullopt;
+    if (const auto list = ask(ClipboardTypes::uriList()))
+        return list;
+    if (!sofar.first(ClipboardTypes::uriList()))
+        if (const auto list = ask(ClipboardTypes::copiedFiles()))
+            return list;
+    const QStringList paths = filePaths(sofar);
+    if (std::any_of(paths.begin(), paths.end(), PreparedFiles::keeps))
+        return std::nullopt;
+    if (!trimmed.empty()) {
+        if (const auto rtf = ask(ClipboardTypes::rtf()))
+            return rtf;
+        if (const auto html = ask(ClipboardTypes::html()))
+            return html;
+        if (sofar.first(ClipboardTypes::rtf()) || sofar.first(ClipboardTypes::html()))
+            return std::nullopt;
+    }
+    return unasked(picture);
 }
 
 std::optional<ClipboardMonitor::BoardImage> ClipboardMonitor::boardImageData(const ClipboardSnapshot& snapshot)
@@ -161,7 +214,7 @@ bool ClipboardMonitor::comesToPicture(const ClipboardSnapshot& snapshot)
 {
     if (!offersPicture(snapshot) || snapshot.first(ClipboardTypes::svg()) || !filePaths(snapshot).isEmpty())
         return false;
-    const std::string trimmed(UnicodeText::trimmed(plainText(snapshot).text.toStdString()));
+    const std::string_view trimmed = trimmedPlain(snapshot);
     const bool rich = snapshot.first(ClipboardTypes::rtf()) || snapshot.first(ClipboardTypes::html());
     return !(rich && !trimmed.empty()) && !SVGRenderer::looksLikeSVG(trimmed);
 }
@@ -170,67 +223,65 @@ bool ClipboardMonitor::comesToFiles(const ClipboardSnapshot& snapshot)
 {
     if (snapshot.first(ClipboardTypes::svg()) || filePaths(snapshot).isEmpty())
         return false;
-    return !SVGRenderer::looksLikeSVG(std::string(UnicodeText::trimmed(plainText(snapshot).text.toStdString())));
+    return !SVGRenderer::looksLikeSVG(trimmedPlain(snapshot));
 }
 
 bool ClipboardMonitor::comesToText(const ClipboardSnapshot& snapshot)
 {
     if (snapshot.first(ClipboardTypes::svg()) || !filePaths(snapshot).isEmpty() || comesToPicture(snapshot))
         return false;
-    const std::string trimmed(UnicodeText::trimmed(plainText(snapshot).text.toStdString()));
+    const std::string_view trimmed = trimmedPlain(snapshot);
     return !trimmed.empty() && !SVGRenderer::looksLikeSVG(trimmed);
 }
 
-void ClipboardMonitor::handleSoon(const ClipboardSnapshot& snapshot, const Source& source, Handled handled)
+void ClipboardMonitor::handleSoon(ClipboardSnapshot snapshot, const Source& source, Handled handled)
 {
-    auto picture = std::make_shared<CopiedPicture>();
-    auto text = std::make_shared<std::optional<PreparedText>>();
-    auto files = std::make_shared<std::optional<PreparedFiles>>();
-    const long cc = snapshot.changeCount;
-    QPointer<ClipboardMonitor> self(this);
-    auto finish = [self, cc, snapshot, source, picture, text, files, handled = std::move(handled)] {
-        if (!self)
-            return;
-        self->reading_ = false;
-        if (self->preparingFor_ == cc)
-            self->preparingFor_.reset();
-        std::optional<Uuid> kept;
-        const bool stored = self->handle(snapshot, source, *picture, *text, *files, kept);
-        handled(stored, kept);
-    };
     // Decoding, converting, comparing and writing a large picture takes a good part of a second, and
-    // so does telling what a long text is (its kind, a secret in it, its tag); a copied file is read
-    // or copied in whole.
+    // so does decoding a long text and telling what it is (its kind, a secret in it, its tag); a
+    // copied file is read or copied in whole.
     const bool toFiles = services_.offMainThread && comesToFiles(snapshot);
     const bool toPicture = services_.offMainThread && !toFiles && comesToPicture(snapshot);
     const bool toText = services_.offMainThread && !toFiles && !toPicture && comesToText(snapshot);
+    auto copy = std::make_shared<ClipboardSnapshot>(std::move(snapshot));
+    auto picture = std::make_shared<CopiedPicture>();
+    auto text = std::make_shared<std::optional<PreparedText>>();
+    auto files = std::make_shared<std::optional<PreparedFiles>>();
+    const long cc = copy->changeCount;
+    QPointer<ClipboardMonitor> self(this);
+    auto finish = [self, cc, copy, source, picture, text, files, handled = std::move(handled)] {
+        if (!self)
+            return;
+        self->busy_ = false;
+        if (self->preparingFor_ == cc)
+            self->preparingFor_.reset();
+        std::optional<Uuid> kept;
+        const bool stored = self->handle(*copy, source, *picture, *text, *files, kept);
+        handled(stored, kept);
+        self->handleQueued();
+    };
+    if (!toFiles && !toPicture && !toText) {
+        finish();
+        return;
+    }
+    // No other copy is handled, and the keeper serves nothing of this one, until it is handled.
+    busy_ = true;
+    preparingFor_ = cc;
     if (toFiles) {
-        reading_ = true;
-        preparingFor_ = cc;
         services_.offMainThread(
-            [paths = filePaths(snapshot), files, context = services_.store.filesContext()] {
+            [paths = filePaths(*copy), files, context = services_.store.filesContext()] {
                 files->emplace(PreparedFiles::prepare(paths, context));
             },
             std::move(finish));
         return;
     }
-    if (toPicture || toText) {
-        // No other copy is read, and the keeper serves nothing of this one, until it is handled.
-        reading_ = true;
-        preparingFor_ = cc;
-        if (toPicture)
-            services_.offMainThread(
-                [snapshot, picture, context = services_.store.pictureContext()] {
-                    preparePicture(snapshot, context, *picture);
-                },
-                std::move(finish));
-        else
-            services_.offMainThread(
-                [snapshot, text] { text->emplace(PreparedText::prepare(plainText(snapshot).text.toStdString())); },
-                std::move(finish));
+    if (toPicture) {
+        services_.offMainThread(
+            [copy, picture, context = services_.store.pictureContext()] { preparePicture(*copy, context, *picture); },
+            std::move(finish));
         return;
     }
-    finish();
+    services_.offMainThread([copy, text] { text->emplace(PreparedText::prepare(plainText(*copy).text)); },
+                            std::move(finish));
 }
 
 bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& source, CopiedPicture& picture,
@@ -238,39 +289,13 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
                               std::optional<Uuid>& kept)
 {
     ClipboardStore& store = services_.store;
-    // What the store kept: the newest clip when the copy changed it (a new clip, or an older one
-    // moved to the top), or when it is the same text as the copy.
-    struct Newest {
-        Uuid id;
-        Instant timestamp = 0;
-    };
-    const auto newest = [&store]() -> std::optional<Newest> {
-        if (store.items().empty())
-            return std::nullopt;
-        return Newest{store.items().front().id, store.items().front().timestamp};
-    };
-    const auto before = newest();
-    const auto took = [&](bool taken, const std::string& copiedText = {}) {
-        kept.reset();
-        const auto after = newest();
-        if (!taken || !after)
-            return taken;
-        if (!before || before->id != after->id || before->timestamp != after->timestamp) {
-            kept = after->id;
-        } else if (!copiedText.empty()) {
-            const ClipItem& front = store.items().front();
-            if (front.content.isText()
-                && UnicodeText::trimmed(front.content.text()) == UnicodeText::trimmed(copiedText))
-                kept = after->id;
-        }
+    // What the store kept of the copy: the clip it made, moved to the top or found the same.
+    const auto took = [&](bool taken) {
+        kept = taken ? store.capturedClip() : std::nullopt;
         return taken;
     };
     const auto& name = source.name;
     const auto& bundleID = source.bundleID;
-
-    const PlainText plain = plainText(snapshot);
-    const std::string text = plain.text.toStdString();
-    const std::string trimmed(UnicodeText::trimmed(text));
 
     if (const auto svg = snapshot.first(ClipboardTypes::svg())) {
         const std::string svgText = svg->toStdString();
@@ -279,6 +304,8 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
             return took(true);
         }
     }
+    const std::string text = plainText(snapshot).text;
+    const std::string trimmed(UnicodeText::trimmed(text));
     if (!trimmed.empty() && SVGRenderer::looksLikeSVG(trimmed)) {
         store.addSvg(trimmed, name, bundleID);
         return took(true);
@@ -299,11 +326,11 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
     const auto rtf = asIs(snapshot.first(ClipboardTypes::rtf()));
     const auto html = asIs(snapshot.first(ClipboardTypes::html()));
     const bool rich = rtf || html;
-    const bool hasText = plain.present && !trimmed.empty();
+    const bool hasText = !trimmed.empty();
     const PreparedText* analysis = preparedText ? &*preparedText : nullptr;
     if (rich && hasText) {
         store.addText(text, rtf, html, name, bundleID, analysis);
-        return took(true, text);
+        return took(true);
     }
     // The picture, prepared here unless it was prepared off the main thread. A copy without one
     // needs no look at the pictures kept.
@@ -317,7 +344,7 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
         return took(true);
     if (hasText) {
         store.addText(text, std::nullopt, std::nullopt, name, bundleID, analysis);
-        return took(true, text);
+        return took(true);
     }
     return false;
 }

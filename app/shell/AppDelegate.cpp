@@ -472,7 +472,9 @@ void AppDelegate::startCapture()
             s.captureEnabled = [this] { return settings().captureEnabled().get(); };
             s.excludedApps = [this] { return settings().excludedApps().get(); };
             s.pasteSpeedMultiplier = [this] { return settings().pasteSpeedMultiplier().get(); };
-            s.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
+            // No log while it is off: the watcher then reads no form only the log would want.
+            if (captureLog().enabled() && !captureLog().path().isEmpty())
+                s.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
             s.toast = [this](const QString& message, const QString& icon) { toasts_->show(message, icon); };
             s.popupVisible = [this] { return statusBar_->popupPanel() && statusBar_->popupPanel()->isVisible(); };
             s.popupHoldsKeyboard = [this] { return statusBar_->popupHoldsKeyboard(); };

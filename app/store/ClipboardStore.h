@@ -1,5 +1,6 @@
 #pragma once
 #include "app/store/ClipDatabase.h"
+#include "app/store/ClipboardContent.h"
 #include "app/store/ClipDetailsPool.h"
 #include "app/store/ClipItem.h"
 #include "app/store/DesktopSearchIndexer.h"
@@ -129,6 +130,9 @@ public:
     PreparedFiles::Context filesContext() const;
     bool addFiles(PreparedFiles& files, const std::optional<std::string>& sourceApp,
                   const std::optional<std::string>& sourceBundleID);
+    // The clip the last capture insert kept: the clip it made, the one the copy moved to the top,
+    // or the one the copy is the same as; nothing when it kept none (refused, blocked).
+    const std::optional<Uuid>& capturedClip() const { return capturedClip_; }
     void moveToFront(const Uuid& id);
     std::set<ClipCategory> activeCategories() const;
 
@@ -175,10 +179,15 @@ public:
     // Puts the clip on the clipboard in one write. False, with the clipboard unchanged, when its
     // payload cannot be read.
     bool writeToPasteboard(const ClipItem& item, bool plainOnly, bool movesToFront);
+    // Where the clips' payloads are, for making their clipboard content on another thread.
+    ClipboardContent::Folders contentFolders() const;
+    // A picture clip's PNG while it waits in memory for the disk, for making its clipboard content.
+    ClipboardContent::Picture heldPicture(const ClipItem& item) const;
     // Replaces the clipboard with content of the application's own (a derived text, a picture) in
     // one write, noted in pendingStoreWriteSkips so that the watcher does not record it; takes
-    // ownership of data.
-    void writeOwnContent(QMimeData* data);
+    // ownership of data. False when the write did not take the clipboard (another program's copy
+    // came first): then nothing is noted.
+    bool writeOwnContent(QMimeData* data);
     // Removes the private folders earlier writes of file clips left (at launch and at quit).
     void removeTemporaryPasteFolders() const;
     // Moves the store file (and its write-ahead log) aside under "morvel.store.unreadable-<UTC
@@ -338,6 +347,7 @@ private:
     QDateTime openedAt_;
     int undecodableRecords_ = 0;
     std::optional<Uuid> lastTaggedID_;
+    std::optional<Uuid> capturedClip_;
     QString incomingFolder_;
 
     // Decoded pictures, bounded in bytes.

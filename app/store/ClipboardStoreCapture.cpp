@@ -70,6 +70,7 @@ ClipItem ClipboardStore::newItem(ClipContent content, ClipCategory category,
 
 void ClipboardStore::push(ClipItem item)
 {
+    capturedClip_ = item.id;
     if (hasRoute(pinboards_, captureRoutePinboard_) && !item.details().pinboardName)
         item.editDetails().pinboardName = captureRoutePinboard_;
     detailsPool_.share(item);
@@ -114,12 +115,14 @@ bool ClipboardStore::handleDuplicate(std::optional<std::size_t> index, const std
     if (!index)
         return false;
     if (*index == 0) {
+        capturedClip_ = items_.front().id;
         deletedGuard.captured(items_.front().id, fingerprint);
         log([] { return QStringLiteral("same as the newest clip — not added again"); });
         return true;
     }
     ClipItem clip = std::move(items_[*index]);
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*index));
+    capturedClip_ = clip.id;
     const Instant oldTimestamp = clip.timestamp;
     clip.timestamp = now();
     if (!clip.details().pinboardName && hasRoute(pinboards_, captureRoutePinboard_))
@@ -146,6 +149,7 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
                              const std::optional<std::string>& html, const std::optional<std::string>& sourceApp,
                              const std::optional<std::string>& sourceBundleID, const PreparedText* prepared)
 {
+    capturedClip_.reset();
     if (UnicodeText::trimmed(text).empty())
         return;
     const std::string fingerprint = "text:" + text;
@@ -194,6 +198,7 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
 void ClipboardStore::addSvg(const std::string& svg, const std::optional<std::string>& sourceApp,
                             const std::optional<std::string>& sourceBundleID)
 {
+    capturedClip_.reset();
     std::optional<std::size_t> match;
     for (std::size_t i = 0; i < items_.size() && !match; ++i) {
         if (items_[i].content.kind() != ClipContent::Kind::svg)
@@ -242,6 +247,7 @@ ClipboardStore::ImageTaken ClipboardStore::takeImage(PreparedPicture& picture,
                                                      const std::optional<std::string>& sourceApp,
                                                      const std::optional<std::string>& sourceBundleID)
 {
+    capturedClip_.reset();
     switch (picture.failure) {
     case PreparedPicture::Failure::notAPicture: {
         const auto count = picture.copiedBytes;
@@ -342,7 +348,7 @@ PreparedFiles::Context ClipboardStore::filesContext() const
     for (std::size_t i = 0; i < std::min<std::size_t>(3, items_.size()); ++i) {
         const ClipContent::Kind kind = items_[i].content.kind();
         if (kind == ClipContent::Kind::video || kind == ClipContent::Kind::file)
-            context.recent.emplace_back(kind, payloadPath(kind, items_[i].content.filename()));
+            context.recent.push_back({kind, payloadPath(kind, items_[i].content.filename()), items_[i].id});
     }
     return context;
 }
@@ -350,6 +356,7 @@ PreparedFiles::Context ClipboardStore::filesContext() const
 bool ClipboardStore::addFiles(PreparedFiles& files, const std::optional<std::string>& sourceApp,
                               const std::optional<std::string>& sourceBundleID)
 {
+    capturedClip_.reset();
     for (const auto& [kind, error] : files.failures)
         systemLog((kind == ClipContent::Kind::video ? QStringLiteral("Morvel: failed to copy video — %1")
                                                     : QStringLiteral("Morvel: failed to copy document — %1"))
@@ -360,9 +367,12 @@ bool ClipboardStore::addFiles(PreparedFiles& files, const std::optional<std::str
     }
     if (!files.copied)
         return false;
-    // A recent clip of this kind with the same bytes is the same copy.
-    if (files.sameAsRecent)
+    // A recent clip of this kind with the same bytes is the same copy: that clip is kept, while it is.
+    if (const auto same = files.sameAsRecent) {
+        if (std::any_of(items_.begin(), items_.end(), [&same](const ClipItem& clip) { return clip.id == *same; }))
+            capturedClip_ = *same;
         return true;
+    }
     const std::string name = files.takePayload();
     const bool video = *files.copied == ClipContent::Kind::video;
     ClipContent content = video ? ClipContent::makeVideo(name) : ClipContent::makeFile(name, files.originalName);

@@ -65,6 +65,11 @@ bool sameContents(const QString& a, const QString& b)
 
 }
 
+bool PreparedFiles::keeps(const QString& path)
+{
+    return extensionOf(path) == QStringLiteral("svg") || isVideo(path) || isDocument(path);
+}
+
 PreparedFiles PreparedFiles::prepare(const QStringList& paths, const Context& context)
 {
     PreparedFiles files;
@@ -106,10 +111,10 @@ bool PreparedFiles::copyIn(const QString& path, ClipContent::Kind kind, const Co
     if (error)
         return false;
     if (found == RegularFile::Kind::file) {
-        for (const auto& [recentKind, payload] : context.recent) {
-            if (recentKind == kind && sameContents(source, payload)) {
+        for (const auto& recent : context.recent) {
+            if (recent.kind == kind && sameContents(source, recent.payload)) {
                 copied = kind;
-                sameAsRecent = true;
+                sameAsRecent = recent.clipID;
                 return true;
             }
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/Uuid.h"
 #include "core/store/ClipContent.h"
 
 #include <QString>
@@ -22,10 +23,18 @@ public:
     struct Context {
         QString videoFolder;
         QString fileFolder;
-        // The payload files of the newest clips that are videos or documents: a copy with the same
-        // bytes as one of them is that clip.
-        std::vector<std::pair<ClipContent::Kind, QString>> recent;
+        // The newest clips that are videos or documents, with their payload files: a copy with the
+        // same bytes as one of them is that clip.
+        struct Recent {
+            ClipContent::Kind kind;
+            QString payload;
+            Uuid clipID;
+        };
+        std::vector<Recent> recent;
     };
+
+    // Whether a file of this name is one a preparation keeps: an SVG, a video or a document.
+    static bool keeps(const QString& path);
 
     static PreparedFiles prepare(const QStringList& paths, const Context& context);
     // One file or folder copied in as a clip of this kind (video or file), whatever its name says.
@@ -44,7 +53,8 @@ public:
     std::optional<std::string> svgText;
     // Video or file, when a copy was made or found among the newest clips.
     std::optional<ClipContent::Kind> copied;
-    bool sameAsRecent = false;
+    // The newest clip it has the same bytes as, when it was found among them.
+    std::optional<Uuid> sameAsRecent;
     std::string originalName;
     // Copies that failed on the way, and why.
     std::vector<std::pair<ClipContent::Kind, std::string>> failures;

@@ -1,24 +1,55 @@
 #!/usr/bin/env bash
-# Copy to clip, side by side with CopyQ, on a private X server: the same texts copied with xclip,
-# a varying pause apart (so that each copy lands anywhere in Morvel's 0.25 s poll), first into the
-# real morvel with a history of the given number of clips (made by seed_store), then into CopyQ
-# with as many items (at most 10,000, the most a CopyQ tab holds), when CopyQ is installed.
-# Morvel's time is the diagnostics log's stamp of the copy's "captured on first read" line (the
-# store has taken the clip then); CopyQ's, a script in CopyQ that looks at its newest item every
-# 2 ms. Prints the median, 95th percentile and worst in milliseconds for each.
+# Copy to clip on a private X server, with the real morvel and a history of the given number of
+# clips (made by seed_store), once with the capture log off and once with it on:
+# - texts copied with xclip, a varying pause apart;
+# - a program offering a text beside an 8 MB form that Morvel does not keep (the offer helper);
+# - xterm copying a text (OSC 52) and quitting at once, 25 times: how many are stored, and how many
+#   the clipboard still gives once xterm has gone;
+# - a program copying 20 MB of text and quitting, and another copying 0 to 100 ms later, 6 times:
+#   how often that copy is stored.
+# The time is from the copy until the store file holds the clip (bench/app/copy_probe.py looks at
+# it every millisecond). Then the xclip copies side by side with CopyQ, with as many items (at most
+# 10,000, the most a CopyQ tab holds), when CopyQ is installed. Prints the median, 95th percentile
+# and worst in milliseconds for each.
 #   bench/app/copy.sh [clips] [copies]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${MORVEL_BUILD_DIR:-$root/build}
 clips=${1:-100000}
 copies=${2:-40}
-morvel=$build/app/morvel seed=$build/bench/seed_store
-for program in "$morvel" "$seed"; do [[ -x $program ]] || { echo "copy: $program is not built" >&2; exit 1; }; done
+morvel=$build/app/morvel seed=$build/bench/seed_store offer=$build/tests/e2e/offer
+for program in "$morvel" "$seed" "$offer"; do
+    [[ -x $program ]] || { echo "copy: $program is not built" >&2; exit 1; }
+done
+for tool in xclip xterm; do command -v "$tool" >/dev/null || { echo "copy: $tool is missing" >&2; exit 1; }; done
+probe=$root/bench/app/copy_probe.py
 
 source "$root/bench/app/desktop.sh"
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# The wall clock in milliseconds, in $ms, without starting a process.
+# morvel_run <log on: true|false>: Morvel in a seeded home of its own, through the three kinds of copy.
+morvel_run() {
+    local log=$1 home=$work/morvel-$1
+    local label="capture log $([[ $1 == true ]] && echo on || echo off), $clips clips"
+    seeded_home "$home" "$clips" "$log"
+    local store=$home/.local/share/Morvel/morvel.store
+    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
+    local app=$!
+    started+=($app)
+    # The watcher starts once the store is open: copy until it has taken one.
+    COPY_PROBE_LABEL="warming up" python3 "$probe" "$store" warm 240 || { echo "copy: morvel captured nothing" >&2; exit 1; }
+    COPY_PROBE_LABEL=$label python3 "$probe" "$store" xclip "$copies"
+    COPY_PROBE_LABEL=$label python3 "$probe" "$store" offer "$copies" "$offer"
+    COPY_PROBE_LABEL=$label python3 "$probe" "$store" xterm 25
+    COPY_PROBE_LABEL=$label python3 "$probe" "$store" handover 6 "$offer"
+    kill -TERM "$app"
+    wait "$app" 2>/dev/null || true
+}
+morvel_run false
+morvel_run true
+
+# CopyQ, with xclip copies as above; its time is a script in CopyQ that looks at its newest item
+# every 2 ms.
 clock_ms() { local t=$EPOCHREALTIME; ms=$((${t//[.,]/} / 1000)); }
 stats() { # label, values...
     local label=$1
@@ -31,42 +62,6 @@ copy() { printf '%s' "$1" | xclip -selection clipboard -i; }
 # The pause after copy i: 300 to 549 ms.
 pause() { sleep "0.$((300 + ($1 * 37) % 250))"; }
 text_of() { echo "copy number $1 of the side-by-side benchmark"; }
-
-# Morvel with the seeded history; log stamps in UTC, so that they compare with the epoch.
-home=$work/morvel
-seeded_home "$home" "$clips"
-log=$home/.local/share/Morvel/diagnostics.log
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME TZ=UTC HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
-app=$!
-started+=($app)
-captures() { grep -c 'captured on first read' "$log" 2>/dev/null || true; }
-# The watcher starts once the store is open: copy until it has taken one.
-for attempt in $(seq 60); do
-    before=$(captures)
-    copy "warming up $attempt"
-    sleep 0.5
-    (($(captures) > before)) && break
-done
-(($(captures) > 0)) || { echo "copy: morvel captured nothing" >&2; exit 1; }
-
-morvel_times=()
-for i in $(seq "$copies"); do
-    before=$(captures)
-    clock_ms
-    copied=$ms
-    copy "$(text_of "$i")"
-    for _ in $(seq 500); do (($(captures) > before)) && break; sleep 0.01; done
-    (($(captures) > before)) || { echo "copy: morvel did not capture copy $i" >&2; exit 1; }
-    stamp=$(grep 'captured on first read' "$log" | tail -1 | cut -d' ' -f1)
-    IFS=':.' read -r h m s milli <<<"$stamp"
-    stored=$(((10#$h * 3600 + 10#$m * 60 + 10#$s) * 1000 + 10#$milli))
-    latency=$(((stored - copied % 86400000 + 86400000) % 86400000))
-    morvel_times+=("$latency")
-    pause "$i"
-done
-kill -TERM "$app"
-wait "$app" 2>/dev/null || true
-stats "Morvel, $clips clips" "${morvel_times[@]}"
 
 if ! copyq_with_items "$clips"; then
     echo "CopyQ is not installed (Debian package copyq): no comparison"

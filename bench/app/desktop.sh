@@ -32,19 +32,20 @@ start_window_manager() {
     return 1
 }
 
-# seeded_home <folder> <clips>: a home for morvel with a history of that many clips (made by
-# $seed, seed_store) and the diagnostics log on, in <folder>/.local/share/Morvel/diagnostics.log.
+# seeded_home <folder> <clips> [log]: a home for morvel with a history of that many clips (made by
+# $seed, seed_store) and the diagnostics log on (off when log is "false"), in
+# <folder>/.local/share/Morvel/diagnostics.log.
 seeded_home() {
-    local home=$1 clips=$2
+    local home=$1 clips=$2 log=${3:-true}
     mkdir -p "$home/run"
     chmod 700 "$home/run"
     "$seed" "$home/.local/share" "$home/.config" "$clips" >/dev/null
-    python3 - "$home/.config/Morvel/defaults.json" <<'PY'
+    python3 - "$home/.config/Morvel/defaults.json" "$log" <<'PY'
 import json, sys
 path = sys.argv[1]
 with open(path) as f:
     defaults = json.load(f)
-defaults["captureDiagnostics"] = True
+defaults["captureDiagnostics"] = sys.argv[2] == "true"
 with open(path, "w") as f:
     json.dump(defaults, f)
 PY

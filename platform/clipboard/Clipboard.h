@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QMimeData;
 
@@ -14,17 +15,19 @@ namespace morvel {
 // that exits is no change. Main thread only; callbacks run on the main thread.
 class Clipboard {
 public:
-    // Given the offered types, names the types whose bytes a read fetches. It may run on another
+    // Given what a read has so far (the offered types, the forms that came, the forms asked for),
+    // names the next form to fetch, or nothing when the read is done. It may run on another
     // thread: it must only look at its argument.
-    using TypeChooser = std::function<QStringList(const QStringList& types)>;
+    using NextForm = std::function<std::optional<QString>(const ClipboardSnapshot& sofar)>;
     using ReadDone = std::function<void(ClipboardSnapshot snapshot)>;
 
     virtual ~Clipboard() = default;
     virtual long changeCount() const = 0;
     // The plain text on the clipboard, or a null string when it holds none.
     virtual QString text() const = 0;
-    // Replaces the whole content with one write (one change); takes ownership of data.
-    virtual void write(QMimeData* data) = 0;
+    // Replaces the whole content with one write (one change); takes ownership of data. False when
+    // the clipboard was not taken (another program's copy came first): nothing is counted then.
+    virtual bool write(QMimeData* data) = 0;
     // Whether the clipboard currently holds our own write.
     virtual bool ownsContent() const = 0;
     // Puts our own clipboard content on the primary selection as well (what some terminals paste);
@@ -32,8 +35,11 @@ public:
     virtual void copyToPrimary() = 0;
 
     // Reads what another program offers, without blocking the caller: first the types, then the
-    // bytes of the chosen ones. `done` runs later, never inside the call.
-    virtual void read(TypeChooser wanted, ReadDone done) = 0;
+    // chosen forms. `done` runs later, never inside the call.
+    virtual void read(NextForm next, ReadDone done) = 0;
+    // From now on every change counted arrives in `changed`, in order: another program's copy, read
+    // with `next` as soon as it was seen (while that program still owns it), or our own write.
+    virtual void watch(NextForm next, ReadDone changed) = 0;
 
     // As the desktop's clipboard manager: the owner of the content counted as `changeCount` went
     // away and left the clipboard empty.

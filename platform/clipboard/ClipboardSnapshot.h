@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/windows/ActiveWindowTracker.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -12,8 +14,18 @@ namespace morvel {
 // did not answer in time.
 struct ClipboardSnapshot {
     long changeCount = 0;
+    // The content is our own write.
+    bool own = false;
+    // The clipboard has no owner (a program cleared it, or its owner quit before it answered):
+    // nothing will land.
+    bool ownerless = false;
     QStringList types;
     std::map<QString, QByteArray> data;
+    // The forms asked for, in order, whether their bytes came or not.
+    QStringList asked;
+    // The program that made the copy: the window of the owner's program (else the window in front)
+    // as it was when the change was seen. Nothing when that is not known.
+    std::optional<WindowInfo> source;
 
     bool offers(const QString& type) const { return types.contains(type); }
     // The bytes of the first of these types that came with the read.

@@ -28,11 +28,22 @@ QtClipboard::QtClipboard(QObject* parent) : QObject(parent)
     if (auto* application = x11(); application && application->connection()) {
         // Windows of Qt's connection carry its client bits: an owner with them is one of ours.
         const xcb_setup_t* setup = xcb_get_setup(application->connection());
-        const std::uint32_t base = setup->resource_id_base;
-        const std::uint32_t mask = setup->resource_id_mask;
+        clientBase_ = setup->resource_id_base;
+        clientMask_ = setup->resource_id_mask;
         QPointer<QtClipboard> self(this);
         X11SelectionThread::Callbacks callbacks;
-        callbacks.isOwnWindow = [base, mask](std::uint32_t window) { return (window & ~mask) == (base & ~mask); };
+        callbacks.isOwnWindow = [base = clientBase_, mask = clientMask_](std::uint32_t window) {
+            return (window & ~mask) == (base & ~mask);
+        };
+        callbacks.changed = [self](ClipboardSnapshot snapshot) {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, snapshot = std::move(snapshot)]() mutable {
+                    if (self && self->changed_)
+                        self->changed_(std::move(snapshot));
+                },
+                Qt::QueuedConnection);
+        };
         callbacks.ownerGone = [self](long cc) {
             QMetaObject::invokeMethod(
                 self.data(),
@@ -72,6 +83,8 @@ QtClipboard::QtClipboard(QObject* parent) : QObject(parent)
         if (ownsContent())
             return;  // counted when we wrote it
         ++changeCount_;
+        if (changed_)
+            readThroughQt(watchNext_, changed_, false);
     });
 }
 
@@ -93,26 +106,37 @@ QString QtClipboard::text() const
     return data->text();
 }
 
-void QtClipboard::write(QMimeData* data)
+bool QtClipboard::write(QMimeData* data)
 {
     writing_ = true;
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
     writing_ = false;
-    if (selection_)
+    if (selection_) {
+        // Qt's time stamp may be older than another program's copy made a moment ago: then the X
+        // server kept that program as the owner, and the clipboard is not ours.
+        const unsigned long owner = selectionOwner();
+        if (owner == 0 || !isOwnWindow(owner))
+            return false;
         selection_->countOwnWrite();
-    else
+        ownOwner_ = owner;
+    } else {
         ++changeCount_;
-    ownOwner_ = selectionOwner();
+        ownOwner_ = selectionOwner();
+    }
+    // Our own content: nothing of it is read.
+    if (changed_)
+        readThroughQt({}, changed_, true);
+    return true;
 }
 
-void QtClipboard::read(TypeChooser wanted, ReadDone done)
+void QtClipboard::read(NextForm next, ReadDone done)
 {
     if (!selection_ || ownsContent()) {
-        readOwn(wanted, std::move(done));
+        readThroughQt(std::move(next), std::move(done), ownsContent());
         return;
     }
     QPointer<QtClipboard> self(this);
-    selection_->read(std::move(wanted), [self, done = std::move(done)](ClipboardSnapshot snapshot) mutable {
+    selection_->read(std::move(next), [self, done = std::move(done)](ClipboardSnapshot snapshot) mutable {
         QMetaObject::invokeMethod(
             self.data(),
             [self, done = std::move(done), snapshot = std::move(snapshot)]() mutable {
@@ -123,19 +147,33 @@ void QtClipboard::read(TypeChooser wanted, ReadDone done)
     });
 }
 
-void QtClipboard::readOwn(const TypeChooser& wanted, ReadDone done)
+void QtClipboard::watch(NextForm next, ReadDone changed)
+{
+    watchNext_ = next;
+    changed_ = std::move(changed);
+    if (selection_)
+        selection_->watch(std::move(next));
+}
+
+void QtClipboard::readThroughQt(NextForm next, ReadDone done, bool own)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, wanted, done = std::move(done)] {
+        [this, next = std::move(next), done = std::move(done), own, cc = changeCount()] {
             ClipboardSnapshot snapshot;
-            snapshot.changeCount = changeCount();
+            snapshot.changeCount = cc;
+            snapshot.own = own;
             if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)) {
                 for (const auto& type : data->formats())
                     if (!ClipboardTypes::isProtocolTarget(type))
                         snapshot.types << type;
-                for (const auto& type : wanted(snapshot.types))
-                    snapshot.data[type] = data->data(type);
+                while (next) {
+                    const auto form = next(snapshot);
+                    if (!form || snapshot.asked.contains(*form) || !snapshot.types.contains(*form))
+                        break;
+                    snapshot.asked << *form;
+                    snapshot.data[*form] = data->data(*form);
+                }
             }
             done(std::move(snapshot));
         },
@@ -163,6 +201,11 @@ bool QtClipboard::ownsContent() const
         return owner != 0 && owner == ownOwner_;
     }
     return QGuiApplication::clipboard()->ownsClipboard();
+}
+
+bool QtClipboard::isOwnWindow(unsigned long window) const
+{
+    return (window & ~static_cast<unsigned long>(clientMask_)) == (clientBase_ & ~clientMask_);
 }
 
 unsigned long QtClipboard::selectionOwner() const

@@ -2,6 +2,7 @@
 #include "platform/clipboard/Clipboard.h"
 
 #include <QObject>
+#include <cstdint>
 #include <memory>
 
 namespace morvel {
@@ -25,10 +26,11 @@ public:
     // its own thread a moment after construction (at once without an X display).
     bool watching() const;
     QString text() const override;
-    void write(QMimeData* data) override;
+    bool write(QMimeData* data) override;
     bool ownsContent() const override;
     void copyToPrimary() override;
-    void read(TypeChooser wanted, ReadDone done) override;
+    void read(NextForm next, ReadDone done) override;
+    void watch(NextForm next, ReadDone changed) override;
     void setOwnerGoneHandler(std::function<void(long)> handler) override { ownerGone_ = std::move(handler); }
     void setSaveRequestHandler(std::function<void(long, std::function<void(bool)>)> handler) override
     {
@@ -37,13 +39,19 @@ public:
 
 private:
     unsigned long selectionOwner() const;
-    // Our own content, read from Qt without a round trip through the X server.
-    void readOwn(const TypeChooser& wanted, ReadDone done);
+    bool isOwnWindow(unsigned long window) const;
+    // The content as Qt has it, read on a later turn (counted as the change now): our own, or any
+    // without an X display.
+    void readThroughQt(NextForm next, ReadDone done, bool own);
 
     std::unique_ptr<X11SelectionThread> selection_;
     long changeCount_ = 0;
     bool writing_ = false;
     unsigned long ownOwner_ = 0;
+    std::uint32_t clientBase_ = 0;
+    std::uint32_t clientMask_ = 0;
+    NextForm watchNext_;
+    ReadDone changed_;
     std::function<void(long)> ownerGone_;
     std::function<void(long, std::function<void(bool)>)> saveRequest_;
 };

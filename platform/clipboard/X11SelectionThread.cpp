@@ -1,7 +1,10 @@
 #include "platform/clipboard/X11SelectionThread.h"
 
 #include "platform/clipboard/ClipboardTypes.h"
+#include "platform/windows/DesktopApps.h"
+#include "platform/windows/X11WindowDescription.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +19,7 @@ namespace morvel {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 struct FreeDeleter {
     void operator()(void* pointer) const { std::free(pointer); }
@@ -24,7 +27,10 @@ struct FreeDeleter {
 template <class T>
 using Owned = std::unique_ptr<T, FreeDeleter>;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double secondsSince(SteadyClock::time_point start)
+{
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
 
 }
 
@@ -33,12 +39,24 @@ struct X11SelectionThread::Connection {
     X11SelectionThread& owner;
     xcb_connection_t* c = nullptr;
     xcb_window_t window = 0;
+    xcb_window_t root = 0;
+    std::uint32_t clientMask = 0;  // the bits of a resource id that one client chooses
     std::uint8_t xfixesEvent = 0;
     xcb_atom_t clipboard = 0, targets = 0, incr = 0, manager = 0, saveTargets = 0, property = 0, atomType = 0;
     std::map<QString, xcb_atom_t> atoms;
     std::map<xcb_atom_t, QString> names;
     // The window that owns the content now, when it is another program's.
     xcb_window_t foreignOwner = 0;
+    // Changes of owner seen, ours included, and owners that went: a read that sees either stops.
+    std::uint64_t ownerChanges = 0;
+    std::uint64_t ownersGone = 0;
+    // Another program's copy that is still to be read.
+    struct Change {
+        long count;
+        xcb_window_t owner;
+    };
+    std::optional<Change> changeToRead;
+    DesktopApps desktopApps;
     bool isManager = false;
     std::uint64_t nextSaveId = 1;
     struct SaveRequest {
@@ -68,6 +86,8 @@ struct X11SelectionThread::Connection {
         if (!screens.rem)
             return false;
         const xcb_screen_t* screen = screens.data;
+        root = screen->root;
+        clientMask = setup->resource_id_mask;
 
         const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(c, &xcb_xfixes_id);
         if (!fixes || !fixes->present)
@@ -171,11 +191,13 @@ struct X11SelectionThread::Connection {
 
     // Waits for an event that matches, handling every other one as it comes; nothing on time-out,
     // on a lost connection or when the thread stops.
-    // `returnOnWake`: also return when the owner of the thread wakes it (a new request).
+    // `idle`: also return when the owner of the thread wakes it (a new request) or a copy is to be read.
+    // `abandon`: also return once it holds.
     template <class Matches>
-    xcb_generic_event_t* waitFor(Matches matches, double timeout, bool returnOnWake = false)
+    xcb_generic_event_t* waitFor(Matches matches, double timeout, bool idle = false,
+                                 const std::function<bool()>& abandon = {})
     {
-        const auto start = Clock::now();
+        const auto start = SteadyClock::now();
         for (;;) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
                 if (matches(event))
@@ -183,7 +205,8 @@ struct X11SelectionThread::Connection {
                 handle(event);
                 std::free(event);
             }
-            if (xcb_connection_has_error(c) || owner.stopping_.load())
+            if (xcb_connection_has_error(c) || owner.stopping_.load() || (idle && changeToRead)
+                || (abandon && abandon()))
                 return nullptr;
             const double left = timeout - secondsSince(start);
             if (left <= 0)
@@ -192,7 +215,7 @@ struct X11SelectionThread::Connection {
             ::poll(fds, 2, static_cast<int>(left * 1000) + 1);
             if (fds[1].revents & POLLIN) {
                 answerSaveRequests();
-                if (returnOnWake)
+                if (idle)
                     return nullptr;
             }
         }
@@ -207,18 +230,20 @@ struct X11SelectionThread::Connection {
             if (notify->selection != clipboard)
                 return;
             if (notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER) {
+                ++ownerChanges;
                 if (notify->owner != XCB_NONE && owner.callbacks_.isOwnWindow(notify->owner)) {
                     foreignOwner = 0;
                     return;
                 }
                 foreignOwner = notify->owner;
-                ++owner.changeCount_;
+                changeToRead = Change{++owner.changeCount_, notify->owner};
                 return;
             }
             // The owner's window or its whole program went away (the event names no owner then):
             // the content is gone with it.
             if (foreignOwner != 0) {
                 foreignOwner = 0;
+                ++ownersGone;
                 if (owner.callbacks_.ownerGone)
                     owner.callbacks_.ownerGone(owner.changeCount_.load());
             }
@@ -303,13 +328,25 @@ struct X11SelectionThread::Connection {
         xcb_atom_t type = XCB_NONE;
     };
 
-    // One form of the content, incremental transfers included, within the time-outs and `budget`.
-    Transfer convert(xcb_atom_t target, double firstTimeout, qsizetype budget)
+    // Asks the owner for one form; its answer is waited for by convert().
+    void askFor(xcb_atom_t target)
     {
-        Transfer transfer;
         xcb_delete_property(c, window, property);
         xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
         xcb_flush(c);
+    }
+
+    // One form of the content, incremental transfers included, within the time-outs and `budget`.
+    // `asked`: askFor(target) went out already.
+    Transfer convert(xcb_atom_t target, double firstTimeout, qsizetype budget, bool asked = false)
+    {
+        Transfer transfer;
+        // The owner that would answer went, or another took its place: no answer is coming.
+        const auto abandoned = [this, changes = ownerChanges, gone = ownersGone] {
+            return ownerChanges != changes || ownersGone != gone;
+        };
+        if (!asked)
+            askFor(target);
         Owned<xcb_generic_event_t> event(waitFor(
             [this, target](const xcb_generic_event_t* e) {
                 if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
@@ -317,7 +354,7 @@ struct X11SelectionThread::Connection {
                 const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
                 return notify->requestor == window && notify->selection == clipboard && notify->target == target;
             },
-            firstTimeout));
+            firstTimeout, false, abandoned));
         if (!event || reinterpret_cast<xcb_selection_notify_event_t*>(event.get())->property == XCB_NONE)
             return transfer;
         Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
@@ -333,7 +370,12 @@ struct X11SelectionThread::Connection {
             return transfer;
         }
         // Incremental: each piece is a new value of the property, which we delete to ask for the next;
-        // an empty piece ends it.
+        // an empty piece ends it. The first value is a lower bound of the size.
+        if (xcb_get_property_value_length(reply.get()) >= 4) {
+            std::uint32_t lowerBound = 0;
+            std::memcpy(&lowerBound, xcb_get_property_value(reply.get()), 4);
+            transfer.bytes.reserve(std::min<qsizetype>(lowerBound, budget));
+        }
         for (;;) {
             Owned<xcb_generic_event_t> piece(waitFor(
                 [this](const xcb_generic_event_t* e) {
@@ -343,7 +385,7 @@ struct X11SelectionThread::Connection {
                     return notify->window == window && notify->atom == property
                            && notify->state == XCB_PROPERTY_NEW_VALUE;
                 },
-                owner.limits_.chunkTimeout));
+                owner.limits_.chunkTimeout, false, abandoned));
             if (!piece)
                 return {};
             Owned<xcb_get_property_reply_t> chunk(xcb_get_property_reply(
@@ -372,29 +414,130 @@ struct X11SelectionThread::Connection {
         return QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), length);
     }
 
-    ClipboardSnapshot read(const TypeChooser& wanted)
+    // The types, then the forms `next` names one by one; a change of owner meanwhile ends it.
+    // `text`: the UTF-8 text the owner gave already, when it did.
+    void read(ClipboardSnapshot& snapshot, const NextForm& next, std::optional<QByteArray> text = std::nullopt)
     {
-        ClipboardSnapshot snapshot;
-        snapshot.changeCount = owner.changeCount_.load();
+        const std::uint64_t changes = ownerChanges;
         const Transfer offered = convert(targets, owner.limits_.targetsTimeout, 64 * 1024);
-        if (!offered.ok || offered.bytes.size() % 4 != 0)
-            return snapshot;
+        const QString utf8 = QStringLiteral("UTF8_STRING");
+        if (!offered.ok || offered.bytes.size() % 4 != 0) {
+            // Its owner has gone: nothing more will land. What it gave before it went is the copy.
+            snapshot.ownerless = foreignOwner == 0 && ownerChanges == changes;
+            if (text && snapshot.ownerless) {
+                snapshot.types = {utf8};
+                snapshot.asked = {utf8};
+                snapshot.data[utf8] = std::move(*text);
+            }
+            return;
+        }
         std::vector<xcb_atom_t> list(static_cast<std::size_t>(offered.bytes.size() / 4));
         std::memcpy(list.data(), offered.bytes.constData(), static_cast<std::size_t>(offered.bytes.size()));
         for (const QString& type : nameAll(list))
             if (!ClipboardTypes::isProtocolTarget(type))
                 snapshot.types << type;
         qsizetype budget = owner.limits_.maxBytes;
-        for (const QString& type : wanted(snapshot.types)) {
-            if (!snapshot.types.contains(type))
-                continue;
-            Transfer form = convert(intern(type), owner.limits_.convertTimeout, budget);
-            if (!form.ok)
-                continue;
-            budget -= form.bytes.size();
-            snapshot.data[type] = std::move(form.bytes);
+        if (text && snapshot.types.contains(utf8)) {
+            budget -= text->size();
+            snapshot.asked << utf8;
+            snapshot.data[utf8] = std::move(*text);
         }
-        return snapshot;
+        while (ownerChanges == changes) {
+            const auto form = next(snapshot);
+            if (!form || snapshot.asked.contains(*form) || !snapshot.types.contains(*form))
+                return;
+            snapshot.asked << *form;
+            Transfer transfer = convert(intern(*form), owner.limits_.convertTimeout, budget);
+            if (!transfer.ok)
+                continue;
+            budget -= transfer.bytes.size();
+            snapshot.data[*form] = std::move(transfer.bytes);
+        }
+    }
+
+    // One property of a window, for X11WindowDescription.
+    QByteArray windowProperty(xcb_window_t of, const char* name, const char* type)
+    {
+        Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c,
+            xcb_get_property(c, 0, of, intern(QString::fromLatin1(name)), intern(QString::fromLatin1(type)), 0, 4096),
+            nullptr));
+        return reply && reply->type != XCB_NONE ? bytesOf(reply.get()) : QByteArray();
+    }
+
+    std::vector<xcb_window_t> windows(xcb_window_t of, const char* name)
+    {
+        const QByteArray bytes = windowProperty(of, name, "WINDOW");
+        std::vector<xcb_window_t> list(static_cast<std::size_t>(bytes.size() / 4));
+        std::memcpy(list.data(), bytes.constData(), list.size() * 4);
+        return list;
+    }
+
+    // The owner window, or the nearest window above it, that names its program (WM_CLASS): a
+    // program's window the window manager has not listed yet.
+    xcb_window_t classedAncestor(xcb_window_t from)
+    {
+        xcb_window_t at = from;
+        for (int depth = 0; depth < 8 && at != XCB_NONE && at != root; ++depth) {
+            if (!windowProperty(at, "WM_CLASS", "STRING").isEmpty())
+                return at;
+            Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr));
+            at = tree ? tree->parent : XCB_NONE;
+        }
+        return XCB_NONE;
+    }
+
+    // What the window of the owner's program says: the window in front when it is one of that
+    // program's (its windows share their client bits), else its last listed one; the window in
+    // front for a program without windows of its own.
+    std::optional<X11WindowDescription::Said> sourceOf(xcb_window_t ownerWindow)
+    {
+        const auto sameClient = [this, ownerWindow](xcb_window_t other) {
+            return (other & ~clientMask) == (ownerWindow & ~clientMask);
+        };
+        const auto active = windows(root, "_NET_ACTIVE_WINDOW");
+        const xcb_window_t front = active.empty() ? XCB_NONE : active.front();
+        xcb_window_t program = front != XCB_NONE && sameClient(front) ? front : XCB_NONE;
+        if (program == XCB_NONE) {
+            const auto listed = windows(root, "_NET_CLIENT_LIST");
+            const auto last = std::find_if(listed.rbegin(), listed.rend(), sameClient);
+            program = last != listed.rend() ? *last : classedAncestor(ownerWindow);
+        }
+        if (program == XCB_NONE)
+            program = front;
+        if (program == XCB_NONE)
+            return std::nullopt;
+        return X11WindowDescription::read(program, [this, program](const char* name, const char* type) {
+            return windowProperty(program, name, type);
+        });
+    }
+
+    // Reads the newest copy of another program at once, and hands it on unless a newer one came
+    // meanwhile (that one is read next).
+    void readChange(const NextForm& next)
+    {
+        const Change change = *changeToRead;
+        changeToRead.reset();
+        if (!next || !owner.callbacks_.changed)
+            return;
+        ClipboardSnapshot snapshot;
+        snapshot.changeCount = change.count;
+        if (change.owner == XCB_NONE) {
+            snapshot.ownerless = true;
+        } else {
+            // Its program may quit right after the copy (xterm does as soon as its shell ends): the
+            // text is asked for first, its window is read while it answers, then the rest.
+            const xcb_atom_t utf8 = intern(QStringLiteral("UTF8_STRING"));
+            askFor(utf8);
+            const auto source = sourceOf(change.owner);
+            Transfer text = convert(utf8, owner.limits_.targetsTimeout, owner.limits_.maxBytes, true);
+            read(snapshot, next, text.ok ? std::optional(std::move(text.bytes)) : std::nullopt);
+            if (changeToRead)
+                return;
+            if (source)
+                snapshot.source = X11WindowDescription::named(*source, desktopApps);
+        }
+        owner.callbacks_.changed(std::move(snapshot));
     }
 };
 
@@ -430,11 +573,17 @@ void X11SelectionThread::wake()
     [[maybe_unused]] const auto ignored = ::write(wakeFd_, &one, sizeof one);
 }
 
-void X11SelectionThread::read(TypeChooser wanted, std::function<void(ClipboardSnapshot)> done)
+void X11SelectionThread::watch(NextForm next)
+{
+    std::lock_guard lock(mutex_);
+    watching_ = std::move(next);
+}
+
+void X11SelectionThread::read(NextForm next, std::function<void(ClipboardSnapshot)> done)
 {
     {
         std::lock_guard lock(mutex_);
-        requests_.push_back({std::move(wanted), std::move(done)});
+        requests_.push_back({std::move(next), std::move(done)});
     }
     wake();
 }
@@ -452,13 +601,18 @@ void X11SelectionThread::run()
 {
     Connection connection(*this);
     connected_ = connection.open(displayName_);
+    // Before the first copy needs them to name its program.
+    if (connected_.load())
+        connection.desktopApps.load();
     for (;;) {
         if (stopping_.load())
             return;
         const bool live = connected_.load() && !xcb_connection_has_error(connection.c);
         if (live) {
-            Owned<xcb_generic_event_t> none(
-                connection.waitFor([](const xcb_generic_event_t*) { return false; }, 3600, true));
+            if (!connection.changeToRead) {
+                Owned<xcb_generic_event_t> none(
+                    connection.waitFor([](const xcb_generic_event_t*) { return false; }, 3600, true));
+            }
         } else {
             // No X connection: reads are answered empty.
             connected_ = false;
@@ -469,7 +623,19 @@ void X11SelectionThread::run()
         }
         if (stopping_.load())
             return;
+        // A new copy first, while its program still owns it; then the requests in order.
         for (;;) {
+            if (connection.changeToRead) {
+                NextForm next;
+                {
+                    std::lock_guard lock(mutex_);
+                    next = watching_;
+                }
+                connection.readChange(next);
+                if (stopping_.load())
+                    return;
+                continue;
+            }
             Request request;
             {
                 std::lock_guard lock(mutex_);
@@ -481,7 +647,7 @@ void X11SelectionThread::run()
             ClipboardSnapshot snapshot;
             snapshot.changeCount = changeCount_.load();
             if (connected_.load())
-                snapshot = connection.read(request.wanted);
+                connection.read(snapshot, request.next);
             if (stopping_.load())
                 return;
             request.done(std::move(snapshot));

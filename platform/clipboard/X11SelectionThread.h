@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -18,6 +19,8 @@ namespace morvel {
 // holds up the interface:
 // - counts changes of owner (XFixes); an owner that is one of our own windows is not counted here
 //   (our writes are counted when we make them), and an owner that exits is no change;
+// - reads another program's copy the moment it takes the clipboard, while it still owns it, with
+//   the window of its program as it was then;
 // - reads the offered types and the chosen forms, large ones (INCR) included, each step bounded by
 //   a time-out and every read by a size limit;
 // - holds CLIPBOARD_MANAGER while no other program does, and passes an exiting owner's request to
@@ -26,11 +29,13 @@ namespace morvel {
 // Callbacks run on this thread; the caller moves them where it needs them.
 class X11SelectionThread {
 public:
-    using TypeChooser = std::function<QStringList(const QStringList& types)>;
+    using NextForm = std::function<std::optional<QString>(const ClipboardSnapshot& sofar)>;
 
     struct Callbacks {
         // Whether a window belongs to this process (any thread).
         std::function<bool(std::uint32_t window)> isOwnWindow;
+        // Another program took the clipboard: what the watching read found.
+        std::function<void(ClipboardSnapshot)> changed;
         // The owner of the content counted as `changeCount` exited.
         std::function<void(long changeCount)> ownerGone;
         // An exiting owner asks to keep its content; answer through answerSaveRequest(id, kept).
@@ -56,14 +61,17 @@ public:
     // Our own write: counted at once, by the writer.
     void countOwnWrite() { ++changeCount_; }
 
+    // Every change of owner to another program from now on is read at once with `next` and
+    // handed to Callbacks::changed; nothing is read at a change while there is no `next`.
+    void watch(NextForm next);
     // Reads on this thread in request order; `done` runs here with the snapshot.
-    void read(TypeChooser wanted, std::function<void(ClipboardSnapshot)> done);
+    void read(NextForm next, std::function<void(ClipboardSnapshot)> done);
     void answerSaveRequest(std::uint64_t id, bool kept);
 
 private:
     struct Connection;
     struct Request {
-        TypeChooser wanted;
+        NextForm next;
         std::function<void(ClipboardSnapshot)> done;
     };
     struct Answer {
@@ -82,6 +90,7 @@ private:
     std::atomic<bool> stopping_{false};
     int wakeFd_ = -1;
     std::mutex mutex_;
+    NextForm watching_;
     std::deque<Request> requests_;
     std::deque<Answer> answers_;
     std::thread thread_;

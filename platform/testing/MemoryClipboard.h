@@ -11,7 +11,8 @@
 namespace morvel {
 
 // The clipboard in memory. Another program's copy is a list of (type, bytes) in its order. Reads
-// are answered through the scheduler on a later turn when one is given, else by deliverReads().
+// are answered through the scheduler on a later turn when one is given, else by deliverReads(); a
+// watcher gets each change the same way, read at the moment of the change.
 class MemoryClipboard final : public Clipboard {
 public:
     using Offer = std::vector<std::pair<QString, QByteArray>>;
@@ -29,14 +30,21 @@ public:
                 return QString::fromUtf8(bytes);
         return {};
     }
-    void write(QMimeData* data) override
+    bool write(QMimeData* data) override
     {
-        data_.reset(data);
+        std::unique_ptr<QMimeData> written(data);
+        if (refuseWrites)
+            return false;
+        data_ = std::move(written);
         offer_.clear();
         ownsContent_ = true;
         ++changeCount_;
         ++writes;
+        noteChange();
+        return true;
     }
+    // While true, writes do not take the clipboard (another program's copy came first).
+    bool refuseWrites = false;
     bool ownsContent() const override { return ownsContent_; }
     // What the clipboard holds now, or nothing.
     const QMimeData* mimeData() const { return data_.get(); }
@@ -47,11 +55,15 @@ public:
     }
     QString primaryText;
 
-    void read(TypeChooser wanted, ReadDone done) override
+    void read(NextForm next, ReadDone done) override
     {
-        pending_.push_back({std::move(wanted), std::move(done)});
-        if (scheduler_)
-            scheduler_->schedule(0, [this] { deliverReads(); });
+        pending_.push_back({std::move(next), std::move(done), std::nullopt});
+        deliverSoon();
+    }
+    void watch(NextForm next, ReadDone changed) override
+    {
+        watchNext_ = std::move(next);
+        changed_ = std::move(changed);
     }
     void setOwnerGoneHandler(std::function<void(long)> handler) override { ownerGone_ = std::move(handler); }
     void setSaveRequestHandler(std::function<void(long, std::function<void(bool)>)> handler) override
@@ -59,17 +71,21 @@ public:
         saveRequest_ = std::move(handler);
     }
 
-    // Answers every read waiting, with the content as it is now.
+    // Answers every read waiting (with the content as it is now) and hands on every change seen.
     void deliverReads()
     {
         auto pending = std::move(pending_);
         pending_.clear();
         for (auto& read : pending)
-            read.done(snapshot(read.wanted));
+            read.done(read.taken ? std::move(*read.taken) : snapshot(read.next));
     }
     std::size_t pendingReads() const { return pending_.size(); }
     // While true, reads of the types find no answer (an owner that does not answer in time).
     bool silent = false;
+    // Every form any read asked for, in order.
+    QStringList asked;
+    // The window of the program that takes the clipboard next (what a change reports as its source).
+    std::optional<WindowInfo> ownerWindow;
 
     // Another program takes the clipboard; a null text leaves it holding no text.
     void copyFromElsewhere(const QString& text)
@@ -87,6 +103,7 @@ public:
         offer_ = std::move(offer);
         ownsContent_ = false;
         ++changeCount_;
+        noteChange();
     }
     // The forms of the current owner change without a new owner (its data lands late).
     void replaceOffer(Offer offer) { offer_ = std::move(offer); }
@@ -112,28 +129,58 @@ public:
 
 private:
     struct PendingRead {
-        TypeChooser wanted;
+        NextForm next;
         ReadDone done;
+        std::optional<ClipboardSnapshot> taken;  // read at a change
     };
 
-    ClipboardSnapshot snapshot(const TypeChooser& wanted) const
+    // A watcher reads the change at once, while its owner still has it, and hears of it later.
+    void noteChange()
+    {
+        if (!changed_)
+            return;
+        ClipboardSnapshot taken = snapshot(watchNext_);
+        if (!ownsContent_)
+            taken.source = ownerWindow;
+        pending_.push_back({watchNext_, changed_, std::move(taken)});
+        deliverSoon();
+    }
+
+    void deliverSoon()
+    {
+        if (scheduler_)
+            scheduler_->schedule(0, [this] { deliverReads(); });
+    }
+
+    ClipboardSnapshot snapshot(const NextForm& next)
     {
         ClipboardSnapshot snapshot;
         snapshot.changeCount = changeCount_;
+        snapshot.own = ownsContent_;
         if (silent)
             return snapshot;
-        if (data_) {
-            snapshot.types = data_->formats();
-            for (const auto& type : wanted(snapshot.types))
-                snapshot.data[type] = data_->data(type);
-            return snapshot;
-        }
-        for (const auto& [type, bytes] : offer_)
-            snapshot.types << type;
-        for (const auto& type : wanted(snapshot.types))
+        const auto bytesOf = [this](const QString& type) -> std::optional<QByteArray> {
+            if (data_)
+                return data_->hasFormat(type) ? std::optional(data_->data(type)) : std::nullopt;
             for (const auto& [offered, bytes] : offer_)
                 if (offered == type)
-                    snapshot.data[type] = bytes;
+                    return bytes;
+            return std::nullopt;
+        };
+        if (data_)
+            snapshot.types = data_->formats();
+        else
+            for (const auto& [type, bytes] : offer_)
+                snapshot.types << type;
+        while (next) {
+            const auto form = next(snapshot);
+            if (!form || snapshot.asked.contains(*form) || !snapshot.types.contains(*form))
+                break;
+            snapshot.asked << *form;
+            asked << *form;
+            if (auto bytes = bytesOf(*form))
+                snapshot.data[*form] = std::move(*bytes);
+        }
         return snapshot;
     }
 
@@ -143,6 +190,8 @@ private:
     bool ownsContent_ = false;
     long changeCount_ = 0;
     std::vector<PendingRead> pending_;
+    NextForm watchNext_;
+    ReadDone changed_;
     std::function<void(long)> ownerGone_;
     std::function<void(long, std::function<void(bool)>)> saveRequest_;
 };

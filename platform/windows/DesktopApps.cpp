@@ -3,34 +3,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QHash>
 #include <QLocale>
-#include <mutex>
 
 namespace morvel {
 
 namespace {
-
-struct Index {
-    QHash<QString, DesktopApp> byId;       // lower-cased id
-    QHash<QString, DesktopApp> byWmClass;  // lower-cased StartupWMClass
-};
-
-QStringList applicationFolders()
-{
-    QStringList folders;
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    folders << dataHome + QStringLiteral("/applications");
-    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (dirs.isEmpty())
-        dirs = QStringLiteral("/usr/local/share:/usr/share");
-    for (const auto& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        if (QDir::isAbsolutePath(dir))
-            folders << dir + QStringLiteral("/applications");
-    return folders;
-}
 
 // Name, Name[ll_CC] and Name[ll] of the [Desktop Entry] group (the best for the user's language),
 // its StartupWMClass and Icon.
@@ -78,61 +55,107 @@ Entry readEntry(const QString& path)
     return entry;
 }
 
-const Index& index()
+}
+
+DesktopApps::DesktopApps(QStringList folders, const Clock* clock)
+    : folders_(std::move(folders))
+    , clock_(clock ? *clock : systemClock_)
 {
-    static Index built;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Earlier folders win: the user's own entries over the system's.
-        for (const auto& folder : applicationFolders()) {
-            QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString path = it.next();
-                // The id of a file in a subfolder joins the folders with "-".
-                QString id = QDir(folder).relativeFilePath(path);
-                id.chop(8);
-                id.replace(QLatin1Char('/'), QLatin1Char('-'));
-                const QString key = id.toLower();
-                if (built.byId.contains(key))
-                    continue;
-                const Entry entry = readEntry(path);
-                const DesktopApp app{id, entry.name, entry.icon};
-                built.byId.insert(key, app);
-                if (!entry.wmClass.isEmpty() && !built.byWmClass.contains(entry.wmClass.toLower()))
-                    built.byWmClass.insert(entry.wmClass.toLower(), app);
-            }
+}
+
+QStringList DesktopApps::applicationFolders()
+{
+    QStringList folders;
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    folders << dataHome + QStringLiteral("/applications");
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const auto& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir))
+            folders << dir + QStringLiteral("/applications");
+    return folders;
+}
+
+DesktopApps::Index DesktopApps::read(const QStringList& folders)
+{
+    Index index;
+    // Earlier folders win: the user's own entries over the system's.
+    for (const auto& folder : folders) {
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            // The id of a file in a subfolder joins the folders with "-".
+            QString id = QDir(folder).relativeFilePath(path);
+            id.chop(8);
+            id.replace(QLatin1Char('/'), QLatin1Char('-'));
+            const QString key = id.toLower();
+            if (index.byId.contains(key))
+                continue;
+            const Entry entry = readEntry(path);
+            const DesktopApp app{id, entry.name, entry.icon};
+            index.byId.insert(key, app);
+            if (!entry.wmClass.isEmpty() && !index.byWmClass.contains(entry.wmClass.toLower()))
+                index.byWmClass.insert(entry.wmClass.toLower(), app);
         }
-    });
-    return built;
+    }
+    return index;
 }
 
-}
-
-void DesktopApps::load() { index(); }
-
-std::optional<DesktopApp> DesktopApps::forWindow(const QString& applicationId, const QString& wmClassInstance,
-                                                 const QString& wmClassName)
+std::optional<DesktopApp> DesktopApps::find(const Index& index, const QString& applicationId,
+                                            const QString& wmClassInstance, const QString& wmClassName)
 {
-    const Index& entries = index();
     QString id = applicationId;
     if (id.endsWith(QStringLiteral(".desktop")))
         id.chop(8);
     if (!id.isEmpty())
-        if (const auto found = entries.byId.find(id.toLower()); found != entries.byId.end())
+        if (const auto found = index.byId.find(id.toLower()); found != index.byId.end())
             return *found;
     for (const auto& wmClass : {wmClassName, wmClassInstance}) {
         if (wmClass.isEmpty())
             continue;
-        if (const auto found = entries.byWmClass.find(wmClass.toLower()); found != entries.byWmClass.end())
+        if (const auto found = index.byWmClass.find(wmClass.toLower()); found != index.byWmClass.end())
             return *found;
     }
     for (const auto& wmClass : {wmClassInstance, wmClassName}) {
         if (wmClass.isEmpty())
             continue;
-        if (const auto found = entries.byId.find(wmClass.toLower()); found != entries.byId.end())
+        if (const auto found = index.byId.find(wmClass.toLower()); found != index.byId.end())
             return *found;
     }
     return std::nullopt;
+}
+
+void DesktopApps::load()
+{
+    std::lock_guard lock(mutex_);
+    if (!index_)
+        readNow();
+}
+
+void DesktopApps::readNow()
+{
+    index_ = std::make_unique<const Index>(read(folders_));
+    readAt_ = clock_.now();
+}
+
+std::optional<DesktopApp> DesktopApps::forWindow(const QString& applicationId, const QString& wmClassInstance,
+                                                 const QString& wmClassName)
+{
+    std::lock_guard lock(mutex_);
+    if (!index_)
+        readNow();
+    if (auto found = find(*index_, applicationId, wmClassInstance, wmClassName))
+        return found;
+    const bool named = !applicationId.isEmpty() || !wmClassInstance.isEmpty() || !wmClassName.isEmpty();
+    // A clock set back counts as a minute gone.
+    const double since = clock_.now() - readAt_;
+    if (!named || (since >= 0 && since < rereadInterval))
+        return std::nullopt;
+    readNow();
+    return find(*index_, applicationId, wmClassInstance, wmClassName);
 }
 
 }

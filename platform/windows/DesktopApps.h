@@ -1,5 +1,12 @@
 #pragma once
+#include "platform/Clock.h"
+#include "platform/SystemClock.h"
+
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace morvel {
@@ -11,14 +18,41 @@ struct DesktopApp {
     QString icon;  // Icon: a theme icon's name or a file's path; empty when the entry names none
 };
 
-// The desktop entries of the user and of the system ($XDG_DATA_HOME and $XDG_DATA_DIRS
-// "applications" folders), read once on first use (any thread), matched to a window by the
+// The desktop entries of some folders (by default the user's and the system's: the "applications"
+// folders of $XDG_DATA_HOME and $XDG_DATA_DIRS), read on first use and matched to a window by the
 // application id it names (GTK, KDE) or by its WM_CLASS (StartupWMClass, else the entry's name).
-struct DesktopApps {
-    static std::optional<DesktopApp> forWindow(const QString& applicationId, const QString& wmClassInstance,
-                                               const QString& wmClassName);
+// A window that no entry names has the entries read again, at most once every rereadInterval
+// seconds, so that a program installed meanwhile is named. Any thread.
+class DesktopApps {
+public:
+    static constexpr double rereadInterval = 60;
+
+    // `clock`: the system's when not given; it must outlive this.
+    explicit DesktopApps(QStringList folders = applicationFolders(), const Clock* clock = nullptr);
+
+    std::optional<DesktopApp> forWindow(const QString& applicationId, const QString& wmClassInstance,
+                                        const QString& wmClassName);
     // Reads the entries now, so the first lookup finds them ready.
-    static void load();
+    void load();
+    static QStringList applicationFolders();
+
+private:
+    struct Index {
+        QHash<QString, DesktopApp> byId;       // lower-cased id
+        QHash<QString, DesktopApp> byWmClass;  // lower-cased StartupWMClass
+    };
+    static Index read(const QStringList& folders);
+    // Reads the entries into the index (the mutex held).
+    void readNow();
+    static std::optional<DesktopApp> find(const Index& index, const QString& applicationId,
+                                          const QString& wmClassInstance, const QString& wmClassName);
+
+    const QStringList folders_;
+    SystemClock systemClock_;
+    const Clock& clock_;
+    std::mutex mutex_;
+    std::unique_ptr<const Index> index_;
+    double readAt_ = 0;
 };
 
 }

@@ -86,7 +86,8 @@ std::optional<WindowInfo> EwmhActiveWindowTracker::activeWindow()
     const auto active =
         X11WindowDescription::longs(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW);
     const unsigned long window = active.empty() ? 0 : active.front();
-    auto info = window == 0 ? std::nullopt : std::optional(X11WindowDescription::describe(display_, window));
+    auto info =
+        window == 0 ? std::nullopt : std::optional(X11WindowDescription::describe(display_, window, desktopApps_));
     X11QueuedEvents::readLater(display_, this, &EwmhActiveWindowTracker::readEvents);
     return info;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/windows/ActiveWindowTracker.h"
+#include "platform/windows/DesktopApps.h"
 
 #include <QObject>
 
@@ -30,6 +31,7 @@ private:
     unsigned long activeAtom_ = 0;
     unsigned long lastEventTime_ = 0;
     std::optional<WindowInfo> previousForeign_;
+    DesktopApps desktopApps_;
 };
 
 }

@@ -4,7 +4,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <cstdint>
+#include <cstring>
 
 namespace morvel {
 
@@ -30,6 +31,47 @@ std::vector<unsigned char> property(Display* display, Window window, Atom name, 
     return bytes;
 }
 
+// The first item of a 32-bit property, when it has one.
+std::optional<std::uint32_t> firstItem(const QByteArray& bytes)
+{
+    if (bytes.size() < 4)
+        return std::nullopt;
+    std::uint32_t item = 0;
+    std::memcpy(&item, bytes.constData(), 4);
+    return item;
+}
+
+}
+
+X11WindowDescription::Said X11WindowDescription::read(unsigned long window, const PropertyReader& property)
+{
+    Said said;
+    WindowInfo& info = said.info;
+    info.id = window;
+    if (const auto pid = property("_NET_WM_PID", "CARDINAL"); pid.size() == 4)
+        info.pid = *firstItem(pid);
+    // "instance\0class\0"
+    const QList<QByteArray> wmClass = property("WM_CLASS", "STRING").split('\0');
+    if (wmClass.size() >= 2) {
+        info.wmClassInstance = QString::fromLocal8Bit(wmClass[0]);
+        info.wmClassName = QString::fromLocal8Bit(wmClass[1]);
+    }
+    info.title = QString::fromUtf8(property("_NET_WM_NAME", "UTF8_STRING"));
+    said.applicationId = QString::fromUtf8(property("_GTK_APPLICATION_ID", "UTF8_STRING"));
+    if (said.applicationId.isEmpty())
+        said.applicationId = QString::fromUtf8(property("_KDE_NET_WM_DESKTOP_FILE", "UTF8_STRING"));
+    return said;
+}
+
+WindowInfo X11WindowDescription::named(Said said, DesktopApps& apps)
+{
+    WindowInfo& info = said.info;
+    if (const auto app = apps.forWindow(said.applicationId, info.wmClassInstance, info.wmClassName)) {
+        info.desktopId = app->id;
+        info.appName = app->name;
+        info.iconName = app->icon;
+    }
+    return info;
 }
 
 std::vector<unsigned long> X11WindowDescription::longs(Display* display, unsigned long window, const char* name,
@@ -44,36 +86,25 @@ std::vector<unsigned long> X11WindowDescription::longs(Display* display, unsigne
     return {items, items + count};
 }
 
-WindowInfo X11WindowDescription::describe(Display* display, unsigned long window)
+WindowInfo X11WindowDescription::describe(Display* display, unsigned long window, DesktopApps& apps)
 {
-    WindowInfo info;
-    info.id = window;
-    if (const auto pid = longs(display, window, "_NET_WM_PID", XA_CARDINAL); pid.size() == 1)
-        info.pid = static_cast<long long>(pid.front());
-    XClassHint hint{};
-    if (XGetClassHint(display, window, &hint)) {
-        info.wmClassInstance = QString::fromLocal8Bit(hint.res_name);
-        info.wmClassName = QString::fromLocal8Bit(hint.res_class);
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-    }
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    const auto text = [&](const char* name) {
+    const auto reader = [display, window](const char* name, const char* type) {
         int format = 0;
         unsigned long count = 0;
-        const auto bytes = property(display, window, XInternAtom(display, name, False), utf8, format, count);
-        return QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        const auto bytes = property(display, window, XInternAtom(display, name, False),
+                                    XInternAtom(display, type, False), format, count);
+        if (format != 32)
+            return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        // Xlib gives 32-bit items as longs.
+        QByteArray items;
+        const auto* longs = reinterpret_cast<const unsigned long*>(bytes.data());
+        for (unsigned long i = 0; i < count; ++i) {
+            const auto item = static_cast<std::uint32_t>(longs[i]);
+            items.append(reinterpret_cast<const char*>(&item), 4);
+        }
+        return items;
     };
-    info.title = text("_NET_WM_NAME");
-    QString applicationId = text("_GTK_APPLICATION_ID");
-    if (applicationId.isEmpty())
-        applicationId = text("_KDE_NET_WM_DESKTOP_FILE");
-    if (const auto app = DesktopApps::forWindow(applicationId, info.wmClassInstance, info.wmClassName)) {
-        info.desktopId = app->id;
-        info.appName = app->name;
-        info.iconName = app->icon;
-    }
-    return info;
+    return named(read(window, reader), apps);
 }
 
 }

@@ -94,7 +94,7 @@ std::vector<ListedWindow> X11WindowList::frontToBack()
             const auto side = [&](std::size_t i) { return static_cast<int>(extents[i]); };
             frame.adjust(-side(0), -side(2), side(1), side(3));  // left, right, top, bottom
         }
-        WindowInfo info = X11WindowDescription::describe(display_, window);
+        WindowInfo info = X11WindowDescription::describe(display_, window, desktopApps_);
         if (info.pid == 0)
             continue;
         const QRectF logical(frame.x() / ratio, frame.y() / ratio, frame.width() / ratio, frame.height() / ratio);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/windows/DesktopApps.h"
 #include "platform/windows/WindowList.h"
 
 #include <memory>
@@ -25,6 +26,7 @@ public:
 private:
     Display* display_ = nullptr;
     std::unique_ptr<X11ErrorTrap> errors_;
+    DesktopApps desktopApps_;
 };
 
 }

@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -56,7 +57,7 @@ TEST(ClipboardTest, OwnWritesCountOnceAndForeignOwnersCountOnce)
 
     auto* data = new QMimeData;
     data->setText(QStringLiteral("ours"));
-    clipboard.write(data);
+    EXPECT_TRUE(clipboard.write(data));
     settle();
     EXPECT_EQ(clipboard.changeCount(), start + 1);
     EXPECT_TRUE(clipboard.ownsContent());
@@ -73,6 +74,63 @@ TEST(ClipboardTest, OwnWritesCountOnceAndForeignOwnersCountOnce)
     settle();
     EXPECT_EQ(clipboard.changeCount(), start + 3);
     EXPECT_TRUE(clipboard.ownsContent());
+}
+
+// The X server's time now, from a property change on our own window.
+xcb_timestamp_t serverTime(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c);
+    for (;;) {
+        xcb_generic_event_t* event = xcb_wait_for_event(c);
+        if (!event)
+            return XCB_CURRENT_TIME;
+        const bool notify = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+        const xcb_timestamp_t time = notify ? reinterpret_cast<xcb_property_notify_event_t*>(event)->time : 0;
+        std::free(event);
+        if (notify)
+            return time;
+    }
+}
+
+// Qt takes the clipboard with the time of the last event it handled; a program that took it after
+// that keeps it. Such a write did not take the clipboard: nothing is counted, and the clipboard is
+// not ours (the next change is that program's copy, not our paste).
+TEST(ClipboardTest, AWriteThatDidNotTakeTheClipboardIsNotOurs)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    QtClipboard clipboard;
+    ASSERT_TRUE(settle([&] { return clipboard.watching(); }));
+
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    const xcb_window_t window = xcb_generate_id(other);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(other, xcb_intern_atom(other, 0, 9, "CLIPBOARD"), nullptr);
+    ASSERT_NE(atom, nullptr);
+    // Qt has handled every event there is; the other program copies a server millisecond later.
+    settle();
+    const long before = clipboard.changeCount();
+    const xcb_timestamp_t seen = serverTime(other, window);
+    while (serverTime(other, window) == seen) {
+    }
+    xcb_set_selection_owner(other, window, atom->atom, XCB_CURRENT_TIME);
+    std::free(xcb_get_selection_owner_reply(other, xcb_get_selection_owner(other, atom->atom), nullptr));
+    std::free(atom);
+
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("too late"));
+    EXPECT_FALSE(clipboard.write(data));
+    EXPECT_FALSE(clipboard.ownsContent());
+    // The other program's copy, and nothing more.
+    ASSERT_TRUE(settle([&] { return clipboard.changeCount() >= before + 1; }));
+    EXPECT_EQ(clipboard.changeCount(), before + 1);
+    EXPECT_FALSE(clipboard.ownsContent());
+    xcb_disconnect(other);
 }
 
 // An owner on a connection of its own that takes the clipboard and never answers a request, either

@@ -1,6 +1,7 @@
 #include "platform/clipboard/QtClipboard.h"
-#include "tests/platform/WaitUntil.h"
 #include "platform/clipboard/X11SelectionThread.h"
+#include "tests/platform/SelectionOwner.h"
+#include "tests/platform/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <xcb/xcb.h>
 
@@ -47,10 +49,19 @@ struct Xclip {
     QProcess process;
 };
 
-ClipboardSnapshot read(Clipboard& clipboard, Clipboard::TypeChooser wanted)
+// Every offered form, in the owner's order.
+std::optional<QString> everyForm(const ClipboardSnapshot& sofar)
+{
+    for (const auto& type : sofar.types)
+        if (!sofar.asked.contains(type))
+            return type;
+    return std::nullopt;
+}
+
+ClipboardSnapshot read(Clipboard& clipboard, Clipboard::NextForm next = everyForm)
 {
     std::optional<ClipboardSnapshot> answer;
-    clipboard.read(std::move(wanted), [&answer](ClipboardSnapshot snapshot) { answer = std::move(snapshot); });
+    clipboard.read(std::move(next), [&answer](ClipboardSnapshot snapshot) { answer = std::move(snapshot); });
     EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
     return answer.value_or(ClipboardSnapshot{});
 }
@@ -68,14 +79,10 @@ TEST(SelectionReadTest, CountsCopiesReadsTheirFormsAndSeesTheirOwnerGo)
     auto owner = std::make_unique<Xclip>(QStringLiteral("UTF8_STRING"), "from xclip");
     ASSERT_TRUE(waitUntil([&] { return clipboard.changeCount() == start + 1; }));
     EXPECT_FALSE(clipboard.ownsContent());
-    QStringList offered;
-    const auto snapshot = read(clipboard, [&offered](const QStringList& types) {
-        offered = types;
-        return types;
-    });
+    const auto snapshot = read(clipboard);
     EXPECT_EQ(snapshot.changeCount, start + 1);
     EXPECT_EQ(snapshot.types, QStringList{QStringLiteral("UTF8_STRING")});
-    EXPECT_EQ(offered, snapshot.types);
+    EXPECT_EQ(snapshot.asked, snapshot.types);
     EXPECT_EQ(snapshot.first({QStringLiteral("UTF8_STRING")}).value_or(""), "from xclip");
 
     // The owner quits: no change is counted, and the manager hears of it.
@@ -83,17 +90,19 @@ TEST(SelectionReadTest, CountsCopiesReadsTheirFormsAndSeesTheirOwnerGo)
     ASSERT_TRUE(waitUntil([&] { return !gone.empty(); }));
     EXPECT_EQ(gone, std::vector<long>{start + 1});
     EXPECT_EQ(clipboard.changeCount(), start + 1);
-    EXPECT_TRUE(read(clipboard, [](const QStringList& types) { return types; }).types.isEmpty());
+    EXPECT_TRUE(read(clipboard).types.isEmpty());
 
     // Our own writes count once, at the write, and are read without asking the X server.
     auto* data = new QMimeData;
     data->setText(QStringLiteral("ours"));
-    clipboard.write(data);
+    EXPECT_TRUE(clipboard.write(data));
     EXPECT_EQ(clipboard.changeCount(), start + 2);
     waitUntil([] { return false; }, 300);
     EXPECT_EQ(clipboard.changeCount(), start + 2);
     EXPECT_TRUE(clipboard.ownsContent());
-    EXPECT_TRUE(read(clipboard, [](const QStringList& types) { return types; }).types.contains("text/plain"));
+    const auto own = read(clipboard);
+    EXPECT_TRUE(own.own);
+    EXPECT_TRUE(own.types.contains("text/plain"));
 }
 
 TEST(SelectionReadTest, ALargePictureComesWholeInPieces)
@@ -118,7 +127,7 @@ TEST(SelectionReadTest, ALargePictureComesWholeInPieces)
     const long before = clipboard.changeCount();
     Xclip owner(QStringLiteral("image/png"), bytes);
     ASSERT_TRUE(waitUntil([&] { return clipboard.changeCount() > before; }));
-    const auto snapshot = read(clipboard, [](const QStringList& types) { return types; });
+    const auto snapshot = read(clipboard);
     EXPECT_EQ(snapshot.first({QStringLiteral("image/png")}).value_or(QByteArray()), bytes);
 }
 
@@ -152,11 +161,10 @@ TEST(SelectionReadTest, AnOwnerThatNeverAnswersBlocksNothing)
 
     QElapsedTimer timer;
     timer.start();
-    selection.read([](const QStringList& types) { return types; },
-                   [&](ClipboardSnapshot result) {
-                       snapshot = std::move(result);
-                       answered = true;
-                   });
+    selection.read(everyForm, [&](ClipboardSnapshot result) {
+        snapshot = std::move(result);
+        answered = true;
+    });
     EXPECT_LT(timer.elapsed(), 20);  // the caller never waits
     ASSERT_TRUE(waitUntil([&] { return answered.load(); }, 3000));
     EXPECT_TRUE(snapshot.types.isEmpty());
@@ -177,15 +185,49 @@ TEST(SelectionReadTest, AReadStopsAtItsSizeLimit)
     ASSERT_TRUE(waitUntil([&] { return selection.changeCount() > before; }));
     std::atomic<bool> answered{false};
     ClipboardSnapshot snapshot;
-    selection.read([](const QStringList& types) { return types; },
-                   [&](ClipboardSnapshot result) {
-                       snapshot = std::move(result);
-                       answered = true;
-                   });
+    selection.read(everyForm, [&](ClipboardSnapshot result) {
+        snapshot = std::move(result);
+        answered = true;
+    });
     ASSERT_TRUE(waitUntil([&] { return answered.load(); }));
     EXPECT_EQ(snapshot.types, QStringList{QStringLiteral("text/plain")});
     EXPECT_TRUE(snapshot.data.empty());
 }
 
+// A program that copies and quits at once, as xterm does when its shell ends: its copy is read the
+// moment it takes the clipboard, while it is still there, together with the window of the program
+// (not the clipboard's own window of the toolkit, and not whichever window comes to the front).
+TEST(SelectionReadTest, ACopyIsReadTheMomentItIsMadeWithItsProgram)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    std::mutex mutex;
+    std::vector<ClipboardSnapshot> changes;
+    X11SelectionThread::Callbacks callbacks;
+    callbacks.changed = [&](ClipboardSnapshot snapshot) {
+        std::lock_guard lock(mutex);
+        changes.push_back(std::move(snapshot));
+    };
+    X11SelectionThread selection(qgetenv("DISPLAY"), callbacks);
+    selection.watch(everyForm);
+    ASSERT_TRUE(waitUntil([&] { return selection.connected(); }));
+
+    testing::SelectionOwner owner({.forms = {{"UTF8_STRING", "copied, then gone"}},
+                                   .quitAfterMs = 20,
+                                   .wmClass = QByteArray("quickquit\0QuickQuit\0", 20)});
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return !changes.empty();
+    }));
+    ASSERT_TRUE(waitUntil([&] { return owner.gone(); }));
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(changes.size(), 1u);
+    const ClipboardSnapshot& change = changes.front();
+    EXPECT_EQ(change.changeCount, selection.changeCount());
+    EXPECT_EQ(change.first({QStringLiteral("UTF8_STRING")}).value_or(""), "copied, then gone");
+    ASSERT_TRUE(change.source.has_value());
+    EXPECT_EQ(change.source->id, owner.programWindow());
+    EXPECT_EQ(change.source->wmClassName, QStringLiteral("QuickQuit"));
+}
 }
 }

@@ -41,9 +41,10 @@ protected:
         };
         s.presentSequentialPastePanel = [this] { ++panelPresented; };
         s.dismissSequentialPastePanel = [this] { ++panelDismissed; };
-        s.captureLog = [this](const std::function<QString()>& message) {
-            captureLines.push_back(message().toStdString());
-        };
+        if (captureLogOn)
+            s.captureLog = [this](const std::function<QString()>& message) {
+                captureLines.push_back(message().toStdString());
+            };
         s.toast = [this](const QString& message, const QString&) { toasts.push_back(message.toStdString()); };
         return s;
     }
@@ -90,6 +91,8 @@ protected:
     std::unique_ptr<AccessibilityPrompt> prompt;
     std::unique_ptr<PasteSimulator> simulator;
 
+    // The diagnostics log: while it is off, the capture has no log to write to.
+    bool captureLogOn = true;
     bool captureEnabled = true;
     QStringList excludedApps;
     double speed = 1.0;

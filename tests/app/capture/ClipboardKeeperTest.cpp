@@ -1,6 +1,9 @@
 #include "tests/app/capture/CaptureFixture.h"
 
 #include "app/capture/ClipboardKeeper.h"
+#include "platform/testing/FileSizeLimit.h"
+
+#include <QUrl>
 
 namespace morvel::testing {
 namespace {
@@ -22,8 +25,32 @@ protected:
         return memoryClipboard.changeCount();
     }
 
+    // The work the watcher and the keeper hand to another thread waits until runHandedOff().
+    void handOff()
+    {
+        keeper.reset();
+        monitor.reset();
+        CaptureServices services = captureServices();
+        services.offMainThread = [this](std::function<void()> work, std::function<void()> then) {
+            handedOff.emplace_back(std::move(work), std::move(then));
+        };
+        monitor = std::make_unique<ClipboardMonitor>(services);
+        keeper = std::make_unique<ClipboardKeeper>(services, *monitor);
+        monitor->start();
+    }
+    void runHandedOff()
+    {
+        while (!handedOff.empty()) {
+            auto [work, then] = std::move(handedOff.front());
+            handedOff.erase(handedOff.begin());
+            work();
+            then();
+        }
+    }
+
     std::unique_ptr<ClipboardMonitor> monitor;
     std::unique_ptr<ClipboardKeeper> keeper;
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> handedOff;
 };
 
 TEST_F(ClipboardKeeperTest, AKeptCopyOutlivesItsProgram)
@@ -90,5 +117,91 @@ TEST_F(ClipboardKeeperTest, AnExitingProgramAskingToKeepItsCopyIsAnsweredByTheVe
     EXPECT_EQ(memoryClipboard.keepAnswer, std::optional<bool>(false));
 }
 
+// Another program took the clipboard a moment before the keeper's write: that write is not ours,
+// and nothing waits to pass the next change over as our own paste.
+TEST_F(ClipboardKeeperTest, AServingThatDidNotTakeTheClipboardIsNotOurs)
+{
+    copy({{"UTF8_STRING", "from the program that quit"}});
+    memoryClipboard.refuseWrites = true;
+    memoryClipboard.ownerExits();
+    EXPECT_FALSE(memoryClipboard.ownsContent());
+    EXPECT_EQ(store->pendingStoreWriteSkips, 0);
+    memoryClipboard.refuseWrites = false;
+    copy({{"UTF8_STRING", "from the next program"}});
+    EXPECT_EQ(texts(), (std::vector<std::string>{"from the next program", "from the program that quit"}));
+}
+
+// A program that quits right after copying (xterm does, as soon as its shell has ended): the copy
+// was read as it was made, and is served once the program has gone, also when the capture was
+// still preparing it then.
+TEST_F(ClipboardKeeperTest, ACopyWhoseProgramQuitsAtOnceIsStoredAndServed)
+{
+    memoryClipboard.offerFromElsewhere({{"UTF8_STRING", "quick quit"}});
+    memoryClipboard.ownerExits();
+    scheduler.advance(0.05);
+    ASSERT_EQ(texts(), std::vector<std::string>{"quick quit"});
+    EXPECT_TRUE(memoryClipboard.ownsContent());
+    EXPECT_EQ(memoryClipboard.text(), QStringLiteral("quick quit"));
+
+    handOff();
+    memoryClipboard.offerFromElsewhere({{"image/png", picture("PNG", 8, 6)}});
+    scheduler.runDue();
+    ASSERT_EQ(handedOff.size(), 1u);  // the picture, being prepared
+    memoryClipboard.ownerExits();
+    EXPECT_FALSE(memoryClipboard.ownsContent());
+    runHandedOff();
+    ASSERT_EQ(store->items().front().content.kind(), ClipContent::Kind::image);
+    EXPECT_TRUE(memoryClipboard.ownsContent());
+    ASSERT_NE(memoryClipboard.mimeData(), nullptr);
+    EXPECT_TRUE(memoryClipboard.mimeData()->hasImage());
+}
+
+// A picture the disk refused waits in memory, and is served from there once its program quits.
+TEST_F(ClipboardKeeperTest, APictureWaitingForTheDiskIsServed)
+{
+    handOff();
+    {
+        FileSizeLimit full(0);
+        copy({{"image/png", picture("PNG", 8, 6)}});
+        runHandedOff();  // the picture, then the keeper's content
+        ASSERT_EQ(store->unsavedClips().size(), 1u);
+        memoryClipboard.ownerExits();
+    }
+    EXPECT_TRUE(memoryClipboard.ownsContent());
+    ASSERT_NE(memoryClipboard.mimeData(), nullptr);
+    EXPECT_TRUE(memoryClipboard.mimeData()->hasImage());
+    EXPECT_TRUE(store->saveUnsavedNow().empty());
+}
+
+// The newest clip copied again is "not added again", and it is served once its program quits,
+// whatever its kind.
+TEST_F(ClipboardKeeperTest, TheNewestClipCopiedAgainIsServedToo)
+{
+    const QByteArray png = picture("PNG", 8, 6);
+    const QString pdf = writeFile(root.path() + "/Report.pdf", "%PDF-1.4 report");
+    struct Case {
+        const char* name;
+        MemoryClipboard::Offer offer;
+        QString served;  // a type the clipboard must offer
+    };
+    const Case cases[] = {
+        {"a picture", {{"image/png", png}}, "image/png"},
+        {"a file", {{"text/uri-list", QUrl::fromLocalFile(pdf).toEncoded() + "\r\n"}}, "text/uri-list"},
+        {"a text", {{"UTF8_STRING", "twice"}}, "text/plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        copy(c.offer);
+        const std::size_t clips = store->items().size();
+        memoryClipboard.ownerExits();
+        copy(c.offer);
+        EXPECT_EQ(store->items().size(), clips);
+        memoryClipboard.ownerExits();
+        EXPECT_TRUE(memoryClipboard.ownsContent());
+        ASSERT_NE(memoryClipboard.mimeData(), nullptr);
+        EXPECT_TRUE(memoryClipboard.mimeData()->hasFormat(c.served))
+            << memoryClipboard.mimeData()->formats().join(", ").toStdString();
+    }
+}
 }
 }

@@ -17,13 +17,20 @@ protected:
         monitor->start();
     }
 
-    // Another program copies; the next tick reads it.
+    // Another program copies; a moment later the watcher has dealt with it.
     long copy(MemoryClipboard::Offer offer)
     {
-        memoryClipboard.offerFromElsewhere(std::move(offer));
-        const long cc = memoryClipboard.changeCount();
+        const long cc = seen(std::move(offer));
         scheduler.advance(ClipboardMonitor::pollInterval);
         return cc;
+    }
+
+    // Another program copies, and the watcher hears of it (it is read at once).
+    long seen(MemoryClipboard::Offer offer)
+    {
+        memoryClipboard.offerFromElsewhere(std::move(offer));
+        scheduler.runDue();
+        return memoryClipboard.changeCount();
     }
 
     static MemoryClipboard::Offer text(const char* value)
@@ -325,7 +332,7 @@ TEST_F(ClipboardMonitorTest, AnEmptyChangeWaitsWithOneLineUntilItsFormsLand)
 
 TEST_F(ClipboardMonitorTest, AnUnreadableCopyIsTriedTwelveTimesOverTenSecondsThenGivenUp)
 {
-    const long cc = copy(text(" \n\t "));
+    const long cc = seen(text(" \n\t "));
     const double start = scheduler.clock().now();
     scheduler.advance(10.0);
     EXPECT_FALSE(hasLine(captureLines, "cc=" + std::to_string(cc)
@@ -343,7 +350,7 @@ TEST_F(ClipboardMonitorTest, AnUnreadableCopyIsTriedTwelveTimesOverTenSecondsThe
 
 TEST_F(ClipboardMonitorTest, DataThatLandsLateIsCapturedOnADeferredRead)
 {
-    const long cc = copy({{"image/png", QByteArray()}});
+    const long cc = seen({{"image/png", QByteArray()}});
     memoryClipboard.replaceOffer({{"image/png", picture("PNG")}});
     scheduler.advance(0.25);
     ASSERT_EQ(store->items().size(), 1u);
@@ -369,7 +376,7 @@ TEST_F(ClipboardMonitorTest, ANewerCopyEndsAChainOfDeferredReadsSilently)
 
 TEST_F(ClipboardMonitorTest, ACopyFromAnotherDeviceIsReadLaterAndNamedSo)
 {
-    const long cc = copy({{"com.apple.is-remote-clipboard", ""}, {"UTF8_STRING", "from my phone"}});
+    const long cc = seen({{"com.apple.is-remote-clipboard", ""}, {"UTF8_STRING", "from my phone"}});
     EXPECT_TRUE(store->items().empty());
     scheduler.advance(0.39);
     EXPECT_TRUE(store->items().empty());
@@ -392,5 +399,150 @@ TEST_F(ClipboardMonitorTest, AnOwnerThatDoesNotAnswerReadsAsEmptyAndIsLookedAtAg
     EXPECT_EQ(texts(), std::vector<std::string>{"slow owner"});
 }
 
+// Files copied in file managers, with the bytes each sends: CRLF or LF line ends, a list ended by a
+// NUL, a comment line; the file kept may be the list's last. Read with the log on and off.
+TEST_F(ClipboardMonitorTest, FilesCopiedInFileManagersAreKept)
+{
+    struct Case {
+        const char* name;
+        std::function<MemoryClipboard::Offer(const QByteArray& kept, const QByteArray& other,
+                                             const QByteArray& keptPath, const QByteArray& otherPath)>
+            offer;
+    };
+    const Case cases[] = {
+        {"pcmanfm, one file",
+         [](const QByteArray& kept, const QByteArray&, const QByteArray&, const QByteArray&) {
+             return MemoryClipboard::Offer{{"text/uri-list", kept + '\0'},
+                                           {"x-special/gnome-copied-files", "copy\n" + kept + '\0'},
+                                           {"application/x-kde-cutselection", ""}};
+         }},
+        {"pcmanfm, two files, the kept one last",
+         [](const QByteArray& kept, const QByteArray& other, const QByteArray&, const QByteArray&) {
+             return MemoryClipboard::Offer{{"text/uri-list", other + "\r\n" + kept + '\0'},
+                                           {"x-special/gnome-copied-files", "copy\n" + other + "\n" + kept + '\0'},
+                                           {"application/x-kde-cutselection", ""}};
+         }},
+        {"thunar",
+         [](const QByteArray& kept, const QByteArray& other, const QByteArray& keptPath, const QByteArray& otherPath) {
+             return MemoryClipboard::Offer{{"text/uri-list", other + "\r\n" + kept + "\r\n"},
+                                           {"x-special/gnome-copied-files", "copy\n" + other + "\n" + kept},
+                                           {"UTF8_STRING", otherPath + "\n" + keptPath}};
+         }},
+        {"caja",
+         [](const QByteArray& kept, const QByteArray& other, const QByteArray& keptPath, const QByteArray& otherPath) {
+             return MemoryClipboard::Offer{{"x-special/mate-copied-files", "copy\n" + other + "\n" + kept},
+                                           {"text/uri-list", other + "\r\n" + kept + "\r\n"},
+                                           {"UTF8_STRING", otherPath + "\n" + keptPath},
+                                           {"text/plain", otherPath + "\r\n" + keptPath}};
+         }},
+        {"a Qt file manager",
+         [](const QByteArray& kept, const QByteArray& other, const QByteArray&, const QByteArray&) {
+             return MemoryClipboard::Offer{{"text/uri-list", other + "\r\n" + kept + "\r\n"}};
+         }},
+        {"a list with a comment and LF line ends",
+         [](const QByteArray& kept, const QByteArray&, const QByteArray&, const QByteArray&) {
+             return MemoryClipboard::Offer{{"text/uri-list", "# copied from a script\n" + kept + "\n"}};
+         }},
+    };
+    int made = 0;
+    for (const bool logOn : {true, false}) {
+        captureLogOn = logOn;
+        monitor = std::make_unique<ClipboardMonitor>(captureServices());
+        monitor->start();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (logOn ? ", log on" : ", log off"));
+            // A file of its own each time: the same bytes again would be the clip there is.
+            const QString folder = root.path() + QStringLiteral("/copied/%1").arg(++made);
+            QDir().mkpath(folder);
+            const QString kept = writeFile(folder + "/Report one.pdf", "%PDF-1.4 report " + QByteArray::number(made));
+            const QString other = writeFile(folder + "/notes.odt", "not kept as a file");
+            copy(c.offer(QUrl::fromLocalFile(kept).toEncoded(), QUrl::fromLocalFile(other).toEncoded(), kept.toUtf8(),
+                         other.toUtf8()));
+            ASSERT_FALSE(store->items().empty());
+            const ClipItem& clip = store->items().front();
+            EXPECT_EQ(clip.content.kind(), ClipContent::Kind::file);
+            EXPECT_EQ(clip.content.originalName(), "Report one.pdf");
+        }
+    }
+}
+
+// With the log off, a copy is read only as far as the capture needs: in the order it prefers the
+// forms, stopping at the first that serves, so a form it never keeps (a private type, a second
+// picture) is never fetched. With the log on, every form is, for its size in the log.
+TEST_F(ClipboardMonitorTest, WithTheLogOffOnlyTheFormsTheCaptureNeedsAreRead)
+{
+    using Kind = ClipContent::Kind;
+    const QByteArray png = picture("PNG", 8, 6);
+    const QByteArray large(8 << 20, 'x');
+    const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg"></svg>)";
+    const QString pdf = writeFile(root.path() + "/Minutes.pdf", "%PDF-1.4 minutes");
+    struct Case {
+        const char* name;
+        bool logOn;
+        MemoryClipboard::Offer offer;
+        QStringList asked;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"text beside a private 8 MB form",
+         false,
+         {{"UTF8_STRING", "beside a private form"}, {"application/x-private", large}},
+         {"UTF8_STRING"},
+         Kind::text},
+        {"text with HTML beside its picture",
+         false,
+         {{"text/html", "<b>rich</b> words"}, {"image/png", png}, {"UTF8_STRING", "rich words"}},
+         {"UTF8_STRING", "text/html"},
+         Kind::text},
+        {"a picture in two encodings with a caption",
+         false,
+         {{"image/bmp", large}, {"image/png", png}, {"UTF8_STRING", "a caption"}},
+         {"UTF8_STRING", "image/png"},
+         Kind::image},
+        {"an SVG with its text", false, {{"image/svg+xml", svg}, {"UTF8_STRING", svg}}, {"image/svg+xml"}, Kind::svg},
+        {"a file with its path as text",
+         false,
+         {{"UTF8_STRING", pdf.toUtf8()}, {"text/uri-list", QUrl::fromLocalFile(pdf).toEncoded() + "\r\n"}},
+         {"UTF8_STRING", "text/uri-list"},
+         Kind::file},
+        {"the log on: every form but the second picture",
+         true,
+         {{"UTF8_STRING", "logged"}, {"application/x-private", large}, {"image/bmp", large}, {"image/png", png}},
+         {"UTF8_STRING", "application/x-private", "image/png"},
+         Kind::image},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        captureLogOn = c.logOn;
+        monitor = std::make_unique<ClipboardMonitor>(captureServices());
+        monitor->start();
+        memoryClipboard.asked.clear();
+        copy(c.offer);
+        EXPECT_EQ(memoryClipboard.asked, c.asked);
+        ASSERT_FALSE(store->items().empty());
+        EXPECT_EQ(store->items().front().content.kind(), c.kind);
+    }
+}
+
+// The program that made the copy is the one whose window owned the clipboard, even when another
+// window is in front by the time the copy is read (the copying program has quit).
+TEST_F(ClipboardMonitorTest, TheSourceIsTheProgramThatOwnedTheClipboard)
+{
+    memoryClipboard.ownerWindow = window(0x600001, 777, "xterm", "XTerm");
+    windows.active = window(0x700001, 888, "mousepad", "Mousepad", "org.xfce.mousepad");
+    copy(text("from the terminal"));
+    ASSERT_EQ(texts(), std::vector<std::string>{"from the terminal"});
+    EXPECT_EQ(store->items().front().details().sourceApp.value_or(""), "XTerm");
+    EXPECT_EQ(store->items().front().details().sourceBundleID.value_or(""), "xterm");
+}
+
+// The clipboard tells of each change: while nothing changes, nothing is looked at.
+TEST_F(ClipboardMonitorTest, AnIdleWatcherWakesForNothing)
+{
+    copy(text("one copy"));
+    ASSERT_EQ(texts(), std::vector<std::string>{"one copy"});
+    scheduler.advance(60);  // whatever the store does after a copy is done by now
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
 }
 }

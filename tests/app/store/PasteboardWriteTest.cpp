@@ -49,6 +49,21 @@ TEST_F(PasteboardWriteTest, AMissingPayloadChangesNothingAndReportsFailure)
     EXPECT_EQ(store->pendingStoreWriteSkips, 0);
 }
 
+// A picture whose pixels would pass the decode limit is never decoded for a paste: it goes out as
+// its PNG alone.
+TEST_F(PasteboardWriteTest, APictureTooLargeToDecodeGoesOutAsItsPNG)
+{
+    ASSERT_TRUE(store->addImageData(picture("PNG"), std::nullopt, std::nullopt));
+    const std::string name = store->items()[0].content.filename();
+    const QByteArray bomb = pictureBomb(16000);
+    writeFile(store->imageDirectory() + "/" + QString::fromStdString(name), bomb);
+    restart();
+    ASSERT_TRUE(store->writeToPasteboard(store->items()[0], false, false));
+    ASSERT_NE(memoryClipboard.mimeData(), nullptr);
+    EXPECT_FALSE(memoryClipboard.mimeData()->hasImage());
+    EXPECT_EQ(memoryClipboard.mimeData()->data("image/png"), bomb);
+}
+
 TEST_F(PasteboardWriteTest, PrivatePasteFoldersGoAtQuitAndLaunch)
 {
     QDir().mkpath(root.path() + "/src");

@@ -1,0 +1,163 @@
+#pragma once
+#include <QByteArray>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <thread>
+#include <utility>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace morvel::testing {
+
+// Another program owning the clipboard, on an X connection and thread of its own, as a toolkit
+// does it: a mapped window of the program (listed by the window manager) and an unmapped window
+// that owns the selection. It answers TARGETS and its forms (small ones), or nothing; it can quit
+// a while after taking the clipboard, or take it again and again.
+class SelectionOwner {
+public:
+    struct Options {
+        std::vector<std::pair<QByteArray, QByteArray>> forms;  // target and bytes
+        bool answers = true;
+        int quitAfterMs = -1;   // disconnects then; -1: serves until destroyed
+        int retakeEveryMs = 0;  // takes the clipboard again this often; 0: once
+        QByteArray wmClass = QByteArray("owner\0Owner\0", 12);
+    };
+
+    explicit SelectionOwner(Options options) : options_(std::move(options))
+    {
+        thread_ = std::thread([this] { run(); });
+        while (!owning_.load() && !gone_.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~SelectionOwner()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    SelectionOwner(const SelectionOwner&) = delete;
+    SelectionOwner& operator=(const SelectionOwner&) = delete;
+
+    bool gone() const { return gone_.load(); }
+    // The program's window, as the window manager lists it.
+    xcb_window_t programWindow() const { return programWindow_.load(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    xcb_atom_t intern(xcb_connection_t* c, const QByteArray& name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.constData()), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+        std::free(reply);
+        return atom;
+    }
+
+    bool listed(xcb_connection_t* c, xcb_window_t root, xcb_atom_t clientList, xcb_window_t window)
+    {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root, clientList, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+        bool found = false;
+        if (reply) {
+            const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+            for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+                found |= windows[i] == window;
+        }
+        std::free(reply);
+        return found;
+    }
+
+    void run()
+    {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_window_t program = xcb_generate_id(c);
+        const xcb_window_t owner = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, program, screen->root, 0, 0, 60, 40, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, screen->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, program, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(options_.wmClass.size()), options_.wmClass.constData());
+        xcb_map_window(c, program);
+        xcb_flush(c);
+        // A program copies from a window the window manager knows.
+        const xcb_atom_t clientList = intern(c, "_NET_CLIENT_LIST");
+        for (int i = 0; i < 500 && !listed(c, screen->root, clientList, program); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        programWindow_ = program;
+
+        const xcb_atom_t clipboard = intern(c, "CLIPBOARD");
+        const xcb_atom_t targets = intern(c, "TARGETS");
+        std::vector<std::pair<xcb_atom_t, QByteArray>> forms;
+        for (const auto& [name, bytes] : options_.forms)
+            forms.emplace_back(intern(c, name), bytes);
+        xcb_set_selection_owner(c, owner, clipboard, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        owning_ = true;
+
+        const auto start = Clock::now();
+        auto taken = start;
+        const auto since = [](Clock::time_point at) {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - at).count();
+        };
+        while (!stop_.load() && (options_.quitAfterMs < 0 || since(start) < options_.quitAfterMs)) {
+            if (options_.retakeEveryMs > 0 && since(taken) >= options_.retakeEveryMs) {
+                xcb_set_selection_owner(c, owner, clipboard, XCB_CURRENT_TIME);
+                xcb_flush(c);
+                taken = Clock::now();
+            }
+            pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&fd, 1, 1);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+                if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST && options_.answers)
+                    answer(c, *reinterpret_cast<xcb_selection_request_event_t*>(event), targets, forms);
+                std::free(event);
+            }
+        }
+        xcb_disconnect(c);
+        gone_ = true;
+    }
+
+    void answer(xcb_connection_t* c, const xcb_selection_request_event_t& request, xcb_atom_t targets,
+                const std::vector<std::pair<xcb_atom_t, QByteArray>>& forms)
+    {
+        xcb_atom_t property = request.property == XCB_NONE ? request.target : request.property;
+        if (request.target == targets) {
+            std::vector<xcb_atom_t> offered{targets};
+            for (const auto& form : forms)
+                offered.push_back(form.first);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
+                                static_cast<std::uint32_t>(offered.size()), offered.data());
+        } else {
+            property = XCB_NONE;
+            for (const auto& [target, bytes] : forms)
+                if (target == request.target) {
+                    property = request.property == XCB_NONE ? request.target : request.property;
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, target, 8,
+                                        static_cast<std::uint32_t>(bytes.size()), bytes.constData());
+                }
+        }
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request.time;
+        notify.requestor = request.requestor;
+        notify.selection = request.selection;
+        notify.target = request.target;
+        notify.property = property;
+        xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+        xcb_flush(c);
+    }
+
+    Options options_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> owning_{false};
+    std::atomic<bool> gone_{false};
+    std::atomic<xcb_window_t> programWindow_{XCB_NONE};
+};
+
+}
