@@ -384,6 +384,7 @@ void AppDelegate::openStore()
     startCapture();
     startBridge();
     startSync();
+    statusBar_->historyOpened();
 }
 
 StoreServices AppDelegate::storeServices()
