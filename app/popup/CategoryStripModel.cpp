@@ -1,7 +1,7 @@
 #include "app/popup/CategoryStripModel.h"
 #include "app/popup/ClipPicker.h"
 #include "app/popup/PopupSearch.h"
-#include "app/popup/PopupTexts.h"
+#include "app/cards/CardLabels.h"
 #include "app/popup/PopupTransition.h"
 
 #include "app/store/ClipboardStore.h"
@@ -130,7 +130,7 @@ void CategoryStripModel::refresh()
             if (!category)
                 continue;
             pill.kind = QStringLiteral("category");
-            pill.label = PopupTexts::categoryTitle(*category);
+            pill.label = CardLabels::categoryTitle(*category);
             pill.count = byCategory[*category];
             pill.isOn =
                 !search_.showingReminders() && !search_.selectedPinboard() && search_.selectedCategory() == *category;

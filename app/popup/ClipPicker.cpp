@@ -1,7 +1,6 @@
 #include "app/popup/ClipPicker.h"
 #include "app/popup/PopupSearch.h"
 
-#include "app/shell/PlatformWords.h"
 #include "app/shell/tips/HelperTipStore.h"
 #include "app/shell/tips/CardTips.h"
 #include "app/store/ClipboardStore.h"
@@ -92,8 +91,7 @@ void ClipPicker::pasteSingle(const ClipItem& picked)
                      action == ClipClickAction::paste ? QStringLiteral("paste") : QStringLiteral("copyInstead"));
         });
         if (action == ClipClickAction::copyInstead) {
-            copyOnly(item, plain,
-                     PlatformWords::adapted(QStringLiteral("Copied. Click where you want it, then press ⌘V")));
+            copyOnly(item, plain, QStringLiteral("Copied. Click where you want it, then press Ctrl+V"));
             return;
         }
         if (TipEngine* tips = services_.tips)

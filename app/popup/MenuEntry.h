@@ -12,7 +12,7 @@ struct MenuEntry {
 
     Kind kind = Kind::action;
     QString title;
-    QString symbol;  // the Parts' symbol name, or empty
+    QString symbol;  // the symbol's name, or empty
     bool destructive = false;
     std::function<void()> action;    // action only
     std::vector<MenuEntry> entries;  // submenu only

@@ -1,7 +1,6 @@
 #include "app/popup/PopupBanners.h"
 #include "app/popup/PopupTransition.h"
 
-#include "app/shell/PlatformWords.h"
 #include "app/shell/SettingsStore.h"
 #include "app/store/ClipboardStore.h"
 
@@ -55,9 +54,8 @@ QString PopupBanners::pasteOffTitle() const
 
 QString PopupBanners::pasteOffDetail() const
 {
-    return pasteAccessFixing()
-               ? QStringLiteral("Already on? Switch it off and on again. That fixes it.")
-               : PlatformWords::adapted(QStringLiteral("macOS needs to allow Morvel to paste for you."));
+    return pasteAccessFixing() ? QStringLiteral("Already on? Switch it off and on again. That fixes it.")
+                               : QStringLiteral("Linux needs to allow Morvel to paste for you.");
 }
 
 bool PopupBanners::showsPausedBanner() const { return !services_.settings.captureEnabled().get(); }

@@ -1,6 +1,6 @@
 #include "app/popup/PopupSearch.h"
 #include "app/popup/CardPictureSizes.h"
-#include "app/popup/PopupTexts.h"
+#include "app/cards/CardLabels.h"
 #include "app/popup/PopupTransition.h"
 
 #include "app/shell/tips/HelperTipStore.h"
@@ -347,7 +347,7 @@ QString PopupSearch::emptyStateSymbol() const
         return QStringLiteral("alarm");
     if (selectedPinboard_)
         return QStringLiteral("pin");
-    return PopupTexts::categorySymbol(selectedCategory_);
+    return CardLabels::categorySymbol(selectedCategory_);
 }
 
 QString PopupSearch::emptyStateMessage() const
@@ -356,7 +356,7 @@ QString PopupSearch::emptyStateMessage() const
     if (showingReminders_)
         label = "Reminders";
     else if (selectedCategory_ != ClipCategory::all)
-        label = PopupTexts::categoryTitle(selectedCategory_).toStdString();
+        label = CardLabels::categoryTitle(selectedCategory_).toStdString();
     return QString::fromStdString(
         EmptyStateMessage::text(!services_.store.items().empty(), searchText_.toStdString(), selectedPinboard_, label));
 }

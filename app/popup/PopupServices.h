@@ -45,7 +45,7 @@ struct RunningApp {
 };
 
 // Everything the popup view uses from the rest of the application, in one place. The references
-// are the shared services; each function is the one operation of its owner the Parts name. An
+// are the shared services; each function is one operation of its owner. An
 // empty function does nothing and answers the neutral value (no prompt answer, no picture, paste
 // access on), so a view can be built with only what a test needs.
 struct PopupServices {

@@ -1,6 +1,5 @@
 #include "app/defaults/AppDefaults.h"
 #include "app/shell/MorvelLinks.h"
-#include "app/shell/PlatformWords.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/tray/StatusBarController.h"
 #include "tests/app/shell/StatusBarFixture.h"
@@ -132,27 +131,6 @@ TEST(ShellChromeTest, StatusMenuOpensOnlyWindowsThatAreBuilt)
     std::unique_ptr<QMenu> menu(library.controller->buildStatusMenu());
     menu->actions().first()->trigger();
     EXPECT_EQ(libraries, 1);
-}
-
-TEST(ShellChromeTest, PlatformWordsReplacePhrasesOnce)
-{
-    struct Case {
-        const char* mac;
-        const char* linux;
-    } cases[] = {
-        {"Show in the Finder", "Show in the file manager"},
-        {"Open Finder", "Open the file manager"},
-        {"Clips from your Mac and this Mac", "Clips from this computer and this computer"},
-        {"macOS 15 and iCloud", "Linux 15 and Sync"},
-        {"Copied from Spotlight", "Copied from desktop search"},
-        {"Open System Settings", "Open the system settings"},
-        {"Machine", "Machine"},
-        {"sync: disconnected from iCloud", "sync: disconnected from the sync server"},
-        {"Paused: a different iCloud account is signed in", "Paused: a different server or user is set up"},
-        {"Deleting a clip deletes it on every Mac.", "Deleting a clip deletes it on every computer."},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(PlatformWords::adapted(QString::fromUtf8(c.mac)), QString::fromUtf8(c.linux));
 }
 
 TEST(ShellChromeTest, LinksOpenOnlyWebAddresses)
