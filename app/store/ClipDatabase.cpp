@@ -309,16 +309,25 @@ bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Value& 
         return sqlite3_bind_double(s, index, *number) == SQLITE_OK;
     if (const auto* flag = std::get_if<bool>(&value))
         return sqlite3_bind_int64(s, index, *flag ? 1 : 0) == SQLITE_OK;
+    // Not copied: the value lives until the statement has run, and run() unbinds it then.
     const std::string& bytes = std::get<std::string>(value);
     if (columnOf(column).storage == Storage::blob)  // a present empty value must stay present, not NULL
         return bytes.empty() ? sqlite3_bind_zeroblob(s, index, 0) == SQLITE_OK
-                             : sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) == SQLITE_OK;
-    return sqlite3_bind_text64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+                             : sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_STATIC) == SQLITE_OK;
+    return sqlite3_bind_text64(s, index, bytes.data(), bytes.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
 }
 
 bool ClipDatabase::run(const Operation& operation)
 {
-    const auto step = [](sqlite3_stmt* s) { return s && sqlite3_step(s) == SQLITE_DONE; };
+    // Run once and unbound at once: a statement holds no value (a text of megabytes) after it.
+    const auto step = [](sqlite3_stmt* s) {
+        if (!s)
+            return false;
+        const bool done = sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return done;
+    };
     if (const auto* upsert = std::get_if<Upsert>(&operation)) {
         static const std::string sql = [] {
             std::string columns = allColumns(), params = "?1", updates;
