@@ -31,8 +31,9 @@ TEST(ClipContentEncodingTest, TextIsStoredAsTheJsonLibraryWritesIt)
         EXPECT_EQ(encoded, expected.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         const auto decoded = ClipContent::decode(encoded);
         ASSERT_TRUE(decoded);
-        if (text.find('\xFF') == std::string::npos)
+        if (text.find('\xFF') == std::string::npos) {
             EXPECT_EQ(decoded->text(), text);
+        }
     }
 }
 
