@@ -105,15 +105,14 @@ std::string plainText(const ClipboardSnapshot& snapshot)
     return form ? decodedPlain(form->first, form->second) : std::string();
 }
 
-// The same, taken out of the snapshot: its bytes are let go once decoded, so a text of hundreds of
-// megabytes is held twice only for that moment.
+// The same, taken out of the snapshot with every other plain form: the bytes are let go once
+// decoded, so a text of hundreds of megabytes is held twice only for that moment.
 std::string takePlainText(ClipboardSnapshot& snapshot)
 {
     const auto form = plainForm(snapshot);
-    if (!form)
-        return {};
-    snapshot.data.erase(form->first);
-    return decodedPlain(form->first, form->second);
+    for (const auto& type : ClipboardTypes::plainText())
+        snapshot.data.erase(type);
+    return form ? decodedPlain(form->first, form->second) : std::string();
 }
 
 // The list of a file manager's copy: text/uri-list (RFC 2483: CRLF or LF line ends, # comments),
@@ -180,7 +179,9 @@ std::optional<QString> ClipboardMonitor::nextForm(const ClipboardSnapshot& sofar
         return svg;
     if (const auto svg = sofar.first(ClipboardTypes::svg()); svg && UnicodeText::isValidUtf8(viewOf(*svg)))
         return std::nullopt;
-    if (const auto text = ask(ClipboardTypes::plainText()))
+    // One plain form is enough: the selection thread reads UTF8_STRING before anything else.
+    const bool hasPlain = !sofar.first(ClipboardTypes::plainText()).value_or(QByteArray()).isEmpty();
+    if (const auto text = hasPlain ? std::nullopt : ask(ClipboardTypes::plainText()))
         return text;
     const std::string_view trimmed = trimmedPlain(sofar);
     if (SVGRenderer::looksLikeSVG(trimmed))
