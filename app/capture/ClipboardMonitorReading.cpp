@@ -74,8 +74,8 @@ std::string_view trimmedPlain(const ClipboardSnapshot& snapshot)
 std::string latin1ToUtf8(const QByteArray& bytes)
 {
     std::string text;
-    text.reserve(static_cast<std::size_t>(bytes.size()) + static_cast<std::size_t>(std::count_if(
-                                                              bytes.begin(), bytes.end(), [](char c) { return c < 0; })));
+    const auto high = std::count_if(bytes.begin(), bytes.end(), [](char c) { return c < 0; });
+    text.reserve(static_cast<std::size_t>(bytes.size() + high));
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80) {
