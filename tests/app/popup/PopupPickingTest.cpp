@@ -192,10 +192,10 @@ TEST_F(PopupPickingTest, APastedDerivedTextIsNoNewClip)
     open();
     add("one");
     auto& popup = makeView();
-    const int skips = store->pendingStoreWriteSkips;
+    const int skips = store->ledger().pendingSkips();
     popup.extractText(QStringLiteral("recognised words"));
     EXPECT_EQ(clipboardText(), QStringLiteral("recognised words"));
-    EXPECT_EQ(store->pendingStoreWriteSkips, skips + 1);
+    EXPECT_EQ(store->ledger().pendingSkips(), skips + 1);
     EXPECT_EQ(pastesAfterClosing, 1);
     EXPECT_EQ(store->items().size(), 1u);
 }
@@ -296,7 +296,7 @@ TEST_F(PopupPickingTest, AMoodBoardOfTheSelectedPictures)
     EXPECT_EQ(pastesAfterClosing, 0) << "no pictures, nothing happens";
     for (const Uuid& each : {text, first, second})
         popup.tapCard(id(each));
-    const int skips = store->pendingStoreWriteSkips;
+    const int skips = store->ledger().pendingSkips();
     popup.pasteMoodBoard();
     EXPECT_EQ(moodBoardPictures, 2u);
     EXPECT_EQ(formats(), (QStringList{QStringLiteral("text/plain"), QStringLiteral("image/svg+xml"),
@@ -304,7 +304,7 @@ TEST_F(PopupPickingTest, AMoodBoardOfTheSelectedPictures)
     EXPECT_EQ(memoryClipboard.mimeData()->html(), QStringLiteral("<img src=\"data:image/png;base64,")
                                                       + QString::fromLatin1(QByteArray("PNGDATA").toBase64())
                                                       + QStringLiteral("\">"));
-    EXPECT_EQ(store->pendingStoreWriteSkips, skips + 1);
+    EXPECT_EQ(store->ledger().pendingSkips(), skips + 1);
     EXPECT_EQ(pastesAfterClosing, 1);
     EXPECT_FALSE(popup.multiSelectMode()) << "left once the paste was sent";
     EXPECT_TRUE(helperTips.progress().used.count(HelperTip::moodboard));
