@@ -1,7 +1,5 @@
 #include "app/capture/SequentialPasteProgress.h"
 
-#include "app/shell/PlatformWords.h"
-
 #include <algorithm>
 
 namespace morvel {
@@ -28,8 +26,8 @@ SequentialPasteProgress SequentialPasteProgress::of(const SequentialPasteRunner:
                     + number(state.total),
                 QStringLiteral("Cancelled"), share(state.completed, state.total), false};
     case Phase::blocked:
-        return {QStringLiteral("Can't paste"),
-                PlatformWords::adapted(QStringLiteral("Grant Accessibility in System Settings")), 0.0, false};
+        return {QStringLiteral("Can't paste"), QStringLiteral("Grant Accessibility in the system settings"), 0.0,
+                false};
     case Phase::idle:
         break;
     }

@@ -5,11 +5,41 @@
 #include "core/cards/TextCardExcerpt.h"
 
 #include <QStringList>
+#include <array>
 
 namespace morvel {
 
 namespace {
+
 QString fromStd(const std::string& text) { return QString::fromStdString(text); }
+
+struct CategoryLabel {
+    ClipCategory category;
+    const char* title;
+    const char* symbol;
+};
+
+// Every category's title and symbol, for the cards, the inspector and the popup alike.
+constexpr std::array<CategoryLabel, 9> categoryLabels{{
+    {ClipCategory::all, "All", "tray.full"},
+    {ClipCategory::link, "Links", "link"},
+    {ClipCategory::color, "Colors", "paintpalette"},
+    {ClipCategory::image, "Images", "photo"},
+    {ClipCategory::svg, "SVG", "chevron.left.forwardslash.chevron.right"},
+    {ClipCategory::icon, "Icons", "app.dashed"},
+    {ClipCategory::video, "Videos", "film"},
+    {ClipCategory::file, "Documents", "doc.richtext"},
+    {ClipCategory::text, "Text", "doc.text"},
+}};
+
+const CategoryLabel& categoryLabel(ClipCategory category)
+{
+    for (const CategoryLabel& label : categoryLabels)
+        if (label.category == category)
+            return label;
+    return categoryLabels.back();
+}
+
 }
 
 QString CardLabels::typePillLabel(const ClipItem& item, const std::string& locale)
@@ -104,55 +134,9 @@ QColor CardLabels::pillFill(Skin skin, bool dark)
     }
 }
 
-QString CardLabels::categorySymbol(ClipCategory category)
-{
-    switch (category) {
-    case ClipCategory::all:
-        return QStringLiteral("tray.full");
-    case ClipCategory::link:
-        return QStringLiteral("link");
-    case ClipCategory::color:
-        return QStringLiteral("paintpalette");
-    case ClipCategory::image:
-        return QStringLiteral("photo");
-    case ClipCategory::svg:
-        return QStringLiteral("chevron.left.forwardslash.chevron.right");
-    case ClipCategory::icon:
-        return QStringLiteral("app.dashed");
-    case ClipCategory::video:
-        return QStringLiteral("film");
-    case ClipCategory::file:
-        return QStringLiteral("doc.richtext");
-    case ClipCategory::text:
-        return QStringLiteral("doc.text");
-    }
-    return QStringLiteral("doc.text");
-}
+QString CardLabels::categorySymbol(ClipCategory category) { return QString::fromUtf8(categoryLabel(category).symbol); }
 
-QString CardLabels::categoryTitle(ClipCategory category)
-{
-    switch (category) {
-    case ClipCategory::all:
-        return QStringLiteral("All");
-    case ClipCategory::link:
-        return QStringLiteral("Links");
-    case ClipCategory::color:
-        return QStringLiteral("Colors");
-    case ClipCategory::image:
-        return QStringLiteral("Images");
-    case ClipCategory::svg:
-        return QStringLiteral("SVG");
-    case ClipCategory::icon:
-        return QStringLiteral("Icons");
-    case ClipCategory::video:
-        return QStringLiteral("Videos");
-    case ClipCategory::file:
-        return QStringLiteral("Documents");
-    case ClipCategory::text:
-        return QStringLiteral("Text");
-    }
-    return QStringLiteral("Text");
-}
+QString CardLabels::categoryTitle(ClipCategory category) { return QString::fromUtf8(categoryLabel(category).title); }
 
 QString CardLabels::defaultClickHint(bool hasRichText)
 {

@@ -3,7 +3,6 @@
 #include "app/shell/AlertDialog.h"
 #include "app/shell/Alerts.h"
 #include "app/shell/AppMover.h"
-#include "app/shell/PlatformWords.h"
 #include "core/shell/AppLocationPolicy.h"
 
 #include <QCoreApplication>
@@ -93,10 +92,10 @@ bool AppMover::moveAndRelaunch(const MoveServices& services)
         AlertDialog alert;
         alert.setMessageText(QStringLiteral("Morvel couldn't move itself"));
         alert.setInformativeText(
-            PlatformWords::adapted(QStringLiteral("Drag Morvel into the Applications folder in Finder, then open it "
-                                                  "from there. ("))
+            QStringLiteral("Drag Morvel into the Applications folder in the file manager, then open it "
+                           "from there. (")
             + message + u')');
-        alert.addButton(PlatformWords::adapted(QStringLiteral("Show in Finder")));
+        alert.addButton(QStringLiteral("Show in the file manager"));
         alert.addButton(QStringLiteral("OK"));
         const int response = services.runAlert ? services.runAlert(alert) : Alerts::runAlertAbovePanels(alert);
         if (response == AlertDialog::firstButton && services.showInFileManager)

@@ -3,7 +3,7 @@
 
 namespace morvel {
 
-// The timing curves the Parts name, as cubic Béziers.
+// The named timing curves our animations use, as cubic Béziers.
 struct Easing {
     static QEasingCurve easeInOut();  // (0.42, 0) (0.58, 1)
     static QEasingCurve easeOut();    // (0, 0) (0.58, 1)

@@ -15,7 +15,7 @@ struct sqlite3_stmt;
 namespace morvel {
 
 // The clip records in one SQLite file (WAL), one column per record attribute, every value bound.
-// The columns are described once, in ClipDatabase.cpp's column table.
+// The columns are described once, in ClipColumns.h.
 // Works like an object context: changes are queued in order and written by save() in one
 // transaction; a failed save keeps them queued so the next save tries again.
 class ClipDatabase {

@@ -1,6 +1,5 @@
 #include "app/sync/CloudProbe.h"
 
-#include "app/shell/PlatformWords.h"
 #include "app/sync/CloudTransport.h"
 #include "core/base/Uuid.h"
 
@@ -14,7 +13,7 @@ namespace {
 
 void say(std::FILE* out, const QString& line)
 {
-    const QByteArray text = PlatformWords::adapted(line).toUtf8();
+    const QByteArray text = line.toUtf8();
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), out);
     std::fputc('\n', out);
     std::fflush(out);
@@ -52,11 +51,11 @@ int CloudProbe::run(CloudDatabase& database, bool configured, std::FILE* out)
     }
     const auto status = database.accountStatus();
     if (const auto* error = std::get_if<CloudError>(&status)) {
-        say(out, QStringLiteral("✗ Couldn't read the iCloud account: ") + describe(*error));
+        say(out, QStringLiteral("✗ Couldn't read the sync account: ") + describe(*error));
         return 3;
     }
     const auto account = std::get<CloudAccountStatus>(status);
-    say(out, QStringLiteral("iCloud account: ") + nameOf(account));
+    say(out, QStringLiteral("Sync account: ") + nameOf(account));
     if (account != CloudAccountStatus::available)
         return 3;
 
@@ -66,7 +65,7 @@ int CloudProbe::run(CloudDatabase& database, bool configured, std::FILE* out)
         say(out, QStringLiteral("✗ Couldn't create the zone: ") + describe(*error));
         return 4;
     }
-    say(out, QStringLiteral("✓ Morvel's zone exists in your private iCloud database"));
+    say(out, QStringLiteral("✓ Morvel's zone exists in your database on the sync server"));
 
     CloudRecord probe;
     probe.name = "probe-" + Uuid::random().toString();

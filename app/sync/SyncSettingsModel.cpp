@@ -1,6 +1,5 @@
 #include "app/sync/SyncSettingsModel.h"
 
-#include "app/shell/PlatformWords.h"
 #include "app/shell/SettingsStore.h"
 #include "app/sync/SyncCoordinator.h"
 #include "core/sync/SyncStatusLine.h"
@@ -15,8 +14,6 @@
 namespace morvel {
 
 namespace {
-
-QString words(const char* text) { return PlatformWords::adapted(QString::fromUtf8(text)); }
 
 QString noSecretService(const SecretStore::Unavailable& unavailable)
 {
@@ -142,29 +139,33 @@ QString SyncSettingsModel::status() const
 {
     const std::string line = SyncStatusLine::text(syncEnabled(), sync_.pendingCount().get(), sync_.canReachCloud(),
                                                   sync_.cloudStatus().get());
-    return PlatformWords::adapted(QString::fromStdString(line));
+    return QString::fromStdString(line);
 }
 
 QString SyncSettingsModel::scopeText() const
 {
-    return everything() ? words("Your whole history, pinboards and notes. Deleting a clip deletes it on every Mac.")
-                        : words("Clips on a pinboard, with their notes. Recent history stays on each Mac.");
+    return everything()
+               ? QStringLiteral(
+                   "Your whole history, pinboards and notes. Deleting a clip deletes it on every computer.")
+               : QStringLiteral("Clips on a pinboard, with their notes. Recent history stays on each computer.");
 }
 
 QStringList SyncSettingsModel::texts() const
 {
     return {
-        words("iCloud sync (beta)"),
-        words("Sync with iCloud"),
-        words("Use Morvel on more than one Mac. Your clips go to your own iCloud, end-to-end encrypted, and "
-              "nowhere else."),
-        words("What to sync"),
-        words("Pinboards only"),
-        words("Everything"),
-        words("Sync sensitive clips"),
-        words("Passwords, keys and card numbers Morvel spots. Off keeps them on the Mac they were copied on."),
-        words("Status"),
-        words("iCloud"),
+        QStringLiteral("Sync (beta)"),
+        QStringLiteral("Sync between computers"),
+        QStringLiteral(
+            "Use Morvel on more than one computer. Your clips go to your own sync server, end-to-end encrypted, and "
+            "nowhere else."),
+        QStringLiteral("What to sync"),
+        QStringLiteral("Pinboards only"),
+        QStringLiteral("Everything"),
+        QStringLiteral("Sync sensitive clips"),
+        QStringLiteral(
+            "Passwords, keys and card numbers Morvel spots. Off keeps them on the computer they were copied on."),
+        QStringLiteral("Status"),
+        QStringLiteral("Sync"),
     };
 }
 

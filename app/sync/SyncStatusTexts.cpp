@@ -1,7 +1,5 @@
 #include "app/sync/SyncStatusTexts.h"
 
-#include "app/shell/PlatformWords.h"
-
 #include <QStringList>
 
 namespace morvel {
@@ -10,33 +8,36 @@ namespace {
 
 using Kind = SyncCloudStatus::Kind;
 
-SyncCloudStatus make(Kind kind, const QString& text) { return {kind, PlatformWords::adapted(text).toStdString()}; }
+SyncCloudStatus make(Kind kind, const QString& text) { return {kind, text.toStdString()}; }
 
 QString records(int count) { return count == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(count); }
 
 }
 
-SyncCloudStatus SyncStatusTexts::signedIn() { return make(Kind::progress, QStringLiteral("Signed in to iCloud")); }
+SyncCloudStatus SyncStatusTexts::signedIn()
+{
+    return make(Kind::progress, QStringLiteral("Connected to the sync server"));
+}
 SyncCloudStatus SyncStatusTexts::signedOut()
 {
-    return make(Kind::paused, QStringLiteral("Paused: not signed in to iCloud"));
+    return make(Kind::paused, QStringLiteral("Paused: no sync server is set up"));
 }
 SyncCloudStatus SyncStatusTexts::switchedAccount()
 {
-    return make(Kind::paused, QStringLiteral("Paused: a different iCloud account is signed in"));
+    return make(Kind::paused, QStringLiteral("Paused: a different server or user is set up"));
 }
 SyncCloudStatus SyncStatusTexts::storageFull()
 {
-    return make(Kind::paused, QStringLiteral("Paused: iCloud storage is full"));
+    return make(Kind::paused, QStringLiteral("Paused: the sync server's storage is full"));
 }
 SyncCloudStatus SyncStatusTexts::schemaNotReady(const QString& reason)
 {
-    const QString text = QStringLiteral("Waiting: iCloud isn't set up for Morvel yet");
+    const QString text = QStringLiteral("Waiting: the sync server isn't set up for Morvel yet");
     return make(Kind::waiting, reason.isEmpty() ? text : text + QStringLiteral(" (%1)").arg(reason));
 }
 SyncCloudStatus SyncStatusTexts::zoneDeleted()
 {
-    return make(Kind::zoneDeleted, QStringLiteral("Morvel's iCloud data was deleted"));
+    return make(Kind::zoneDeleted, QStringLiteral("Morvel's data on the sync server was deleted"));
 }
 SyncCloudStatus SyncStatusTexts::upToDate() { return make(Kind::progress, QStringLiteral("Up to date")); }
 

@@ -25,7 +25,7 @@ struct HotkeyPolicy {
     };
 
     static const HotkeyCombo::Map& defaults();
-    // Key codes of the digit row 1 to 9 and 0, which paste a recent clip with control + command.
+    // Key codes of the digit row 1 to 9 and 0, which paste a recent clip with Ctrl+Super.
     static const std::set<std::uint16_t>& digitKeyCodes();
 
     static std::optional<Rejection> rejection(const HotkeyCombo& combo, HotkeyAction action,

@@ -9,7 +9,7 @@ std::string SyncStatusLine::text(bool syncEnabled, int pendingCount, bool canRea
         return "Off";
     const std::string changes = pendingCount == 1 ? "1 change" : std::to_string(pendingCount) + " changes";
     if (!canReachCloud)
-        return "This build can't reach iCloud \u00B7 " + changes + " kept on this Mac";
+        return "This build can't reach a sync server \u00B7 " + changes + " kept on this computer";
     if (cloudStatus && cloudStatus->isShown())
         return cloudStatus->text;
     if (pendingCount == 0)

@@ -86,7 +86,13 @@ aside() { ls "$home/.local/share/Morvel" | grep -x 'morvel.store.unreadable-[0-9
 wait_for 10 aside >/dev/null || fail "the old store was not set aside"
 [[ $(sha256sum <"$home/.local/share/Morvel/$(aside)") == "$before" ]] || fail "the set-aside file is not the old one"
 wait_for 10 test -s "$home/.local/share/Morvel/morvel.store" || fail "no new store"
-sleep 1
+# Running on: a copy reaches the new history (copied again until capture has begun).
+copy_stored() {
+    printf 'copied into the new history' | xclip -selection clipboard >/dev/null 2>&1
+    wait_for 1 test "$(sqlite3 -readonly "$home/.local/share/Morvel/morvel.store" \
+        "SELECT count(*) FROM ClipRecord" 2>/dev/null)" = 1
+}
+wait_for 20 copy_stored || fail "morvel did not run on with the empty history"
 ended "$app" && fail "morvel ended after starting with an empty history"
 has_alert "$app" && fail "the alert came back"
 kill -TERM "$app"

@@ -1,3 +1,4 @@
+#include "tests/app/SettledFrames.h"
 #include "tests/app/capture/SequentialPastePanelFixture.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ TEST_F(SequentialPastePictureTest, RunningThenStopped)
     ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     // The entrance and the bar's step have run their course.
-    QTest::qWait(900);
+    ASSERT_TRUE(waitForSettledFrames(*window));
     const QRect frame = window->geometry();
     EXPECT_EQ(frame, QRect(screen.topLeft() + QPoint(10, 10), QSize(271, 93)));
     const QImage shot = grab(frame.adjusted(-10, -10, 10, 10));
@@ -69,8 +70,7 @@ TEST_F(SequentialPastePictureTest, RunningThenStopped)
     ASSERT_TRUE(stop->isVisible());
     QTest::mouseClick(window, Qt::LeftButton, {},
                       stop->mapToScene(QPointF(stop->width() / 2, stop->height() / 2)).toPoint());
-    QTest::qWait(50);
-    EXPECT_EQ(runner->state(), SequentialPasteRunner::State::stopped(1, 3));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runner->state() == SequentialPasteRunner::State::stopped(1, 3); }));
     EXPECT_FALSE(stop->isVisible());
     // The panel never took the keyboard.
     EXPECT_FALSE(window->isActive());

@@ -374,8 +374,8 @@ TEST_F(SyncCoordinatorTest, TheProbe)
         const char* lastLine;
     } cases[] = {
         {"no server set up", false, "alice", false, 2, "✗ No sync server is set up"},
-        {"no account", true, "", false, 3, "sync account: no account"},
-        {"the server down", true, "alice", true, 3, "sync account: temporarily unavailable"},
+        {"no account", true, "", false, 3, "Sync account: no account"},
+        {"the server down", true, "alice", true, 3, "Sync account: temporarily unavailable"},
         {"all passes", true, "alice", false, 0, "✓ Removed the test record"},
     };
     for (const auto& c : cases) {

@@ -16,9 +16,9 @@ TEST(SyncStatusLineTest, ThePanesStatusRow)
         const char* expected;
     } cases[] = {
         {false, 7, true, status(Kind::paused, "Paused: storage is full"), "Off"},
-        {true, 3, false, std::nullopt, "This build can't reach iCloud \u00B7 3 changes kept on this Mac"},
-        {true, 1, false, std::nullopt, "This build can't reach iCloud \u00B7 1 change kept on this Mac"},
-        {true, 0, false, std::nullopt, "This build can't reach iCloud \u00B7 0 changes kept on this Mac"},
+        {true, 3, false, std::nullopt, "This build can't reach a sync server \u00B7 3 changes kept on this computer"},
+        {true, 1, false, std::nullopt, "This build can't reach a sync server \u00B7 1 change kept on this computer"},
+        {true, 0, false, std::nullopt, "This build can't reach a sync server \u00B7 0 changes kept on this computer"},
         {true, 5, true, status(Kind::paused, "Paused: storage is full"), "Paused: storage is full"},
         {true, 5, true, status(Kind::waiting, "Waiting: not set up yet"), "Waiting: not set up yet"},
         {true, 0, true, status(Kind::zoneDeleted, "The data was deleted"), "The data was deleted"},
