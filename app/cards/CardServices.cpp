@@ -2,12 +2,10 @@
 
 #include "app/cards/CardImageProvider.h"
 #include "app/cards/CardPictures.h"
-#include "app/cards/Theme.h"
 #include "app/store/ClipboardStore.h"
 #include "core/base/UserLocale.h"
 
 #include <QMimeData>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTimeZone>
 
@@ -26,7 +24,6 @@ CardServices::CardServices(ClipboardStore& store, ThumbnailCache& thumbnails, Sc
           CardPictures::Folders{store.imageDirectory(), store.videoDirectory(), store.fileDirectory()}, thumbnails))
     , calendar_(QTimeZone::systemTimeZoneId().toStdString(), UserLocale::current())
     , locale_(UserLocale::current())
-    , glassTheme_(new Theme(this))
 {
     connect(&store_, &ClipboardStore::itemsChanged, this, [this] { pictures_->forgetUnreadable(); });
 }
@@ -37,8 +34,6 @@ void CardServices::install(QQmlEngine& engine)
 {
     engine.addImageProvider(QLatin1String(CardImageProvider::name), new CardImageProvider(pictures_));
     engine.setProperty(kEngineProperty, QVariant::fromValue(static_cast<QObject*>(this)));
-    // A view tree that nobody themed wears glass.
-    engine.rootContext()->setContextProperty(QStringLiteral("theme"), glassTheme_);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 

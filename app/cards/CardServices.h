@@ -16,13 +16,12 @@ namespace morvel {
 class CardPictures;
 class ClipboardStore;
 class Scheduler;
-class Theme;
 class ThumbnailCache;
 
 // What the cards use from the rest of the application, one per QML engine: the store (main
 // thread), the pictures for the image provider, the scheduler for the card's timers, the
 // calendar of the age texts and the store's background work for a clip. install() puts the
-// image provider "morvel" and a glass theme (for views nobody themed) into an engine.
+// image provider "morvel" into an engine; the views take their theme as a property.
 class CardServices final : public QObject {
     Q_OBJECT
 public:
@@ -48,7 +47,6 @@ public:
     CardPictures& pictures() { return *pictures_; }
     const Calendar& calendar() const { return calendar_; }
     const std::string& locale() const { return locale_; }
-    Theme& glassTheme() { return *glassTheme_; }
 
     Enrichment enrichment;
     // Puts a text on the clipboard as the application's own write (the watcher records nothing).
@@ -61,7 +59,6 @@ private:
     std::shared_ptr<CardPictures> pictures_;
     Calendar calendar_;
     std::string locale_;
-    Theme* glassTheme_;
 };
 
 }

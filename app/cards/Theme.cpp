@@ -5,7 +5,7 @@
 
 namespace morvel {
 
-Theme::Theme(QObject* parent) : QObject(parent) { colours_ = ThemeColours::of(skin_, scheme(), mat_); }
+Theme::Theme(QObject* parent) : QObject(parent) { update(); }
 
 void Theme::follow(const SettingsStore& settings)
 {
@@ -48,6 +48,7 @@ void Theme::setMat(const CuttingBoardMat& mat)
 void Theme::update()
 {
     colours_ = ThemeColours::of(skin_, scheme(), mat_);
+    popupColours_ = PopupColours::of(skin_, scheme(), colours_);
     emit changed();
 }
 

@@ -13,9 +13,9 @@ namespace morvel {
 class SettingsStore;
 
 // A skin made concrete for the views: colours, fills and strokes, the background behind a themed
-// window, toolbar icon choices and the strip's card tilt. Hosts make one, set its skin (or let it
-// follow the settings) and hand it to their views as `theme`; a view tree nobody themed sees the
-// glass theme. The cutting-board values follow the current mat.
+// window, toolbar icon choices, the popup's own colours and the strip's card tilt. Hosts make one,
+// set its skin (or let it follow the settings) and hand it to their views as the required property
+// `theme`. The cutting-board values follow the current mat.
 class Theme : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -41,6 +41,11 @@ class Theme : public QObject {
     Q_PROPERTY(QColor matGridColour READ matGridColour NOTIFY changed)
     Q_PROPERTY(double matGridIntensity READ matGridIntensity NOTIFY changed)
     Q_PROPERTY(QColor multiSelectAccent READ multiSelectAccent NOTIFY changed)
+    // The popup's own colours.
+    Q_PROPERTY(QColor pillOnFill READ pillOnFill NOTIFY changed)
+    Q_PROPERTY(QColor pillOnText READ pillOnText NOTIFY changed)
+    Q_PROPERTY(QColor mutedText READ mutedText NOTIFY changed)
+    Q_PROPERTY(QColor notchBannerForeground READ notchBannerForeground NOTIFY changed)
 
     // The scheme's named colours.
     Q_PROPERTY(QColor label READ label NOTIFY changed)
@@ -90,6 +95,10 @@ public:
     QColor matGridColour() const;
     double matGridIntensity() const { return mat_.gridIntensity; }
     QColor multiSelectAccent() const;
+    QColor pillOnFill() const { return popupColours_.pillOnFill; }
+    QColor pillOnText() const { return popupColours_.pillOnText; }
+    QColor mutedText() const { return popupColours_.mutedText; }
+    QColor notchBannerForeground() const { return popupColours_.notchBannerForeground; }
 
     QColor label() const { return scheme().label; }
     QColor secondaryLabel() const { return scheme().secondaryLabel; }
@@ -122,6 +131,7 @@ private:
     bool desktopPrefersDark_ = false;
     CuttingBoardMat mat_ = CuttingBoardMat::standard;
     ThemeColours colours_;
+    PopupColours popupColours_;
 };
 
 }

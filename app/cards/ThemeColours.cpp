@@ -1,4 +1,5 @@
 #include "app/cards/ThemeColours.h"
+#include "app/cards/BoardBackground.h"
 
 namespace morvel {
 
@@ -74,6 +75,32 @@ QColor ThemeColours::cuttingBoardToolbarColour(int kind)
     default:
         return QColor::fromRgbF(0.3f, 0.69f, 0.31f);
     }
+}
+
+PopupColours PopupColours::of(Skin skin, const SchemeColours& scheme, const ThemeColours& theme)
+{
+    // Light pills on the dark skins, dark ones on the light skins.
+    const bool lightSkin = skin == Skin::light || skin == Skin::corkBoard || skin == Skin::picnic;
+    PopupColours colours;
+    colours.pillOnFill = lightSkin ? Qt::black : Qt::white;
+    colours.pillOnText = lightSkin                 ? QColor(Qt::white)
+                         : skin == Skin::blueprint ? BoardBackground::blueprintInk
+                                                   : Qt::black;
+    // White where the cork board wants it instead of the theme's secondary text.
+    colours.mutedText = skin == Skin::corkBoard ? white(0.55) : theme.secondaryText;
+    switch (skin) {
+    case Skin::glass:
+        colours.notchBannerForeground = scheme.label;
+        break;
+    case Skin::light:
+    case Skin::corkBoard:
+        colours.notchBannerForeground = Qt::black;
+        break;
+    default:
+        colours.notchBannerForeground = Qt::white;
+        break;
+    }
+    return colours;
 }
 
 }

@@ -44,4 +44,15 @@ struct ThemeColours {
     static QColor cuttingBoardToolbarColour(int kind);
 };
 
+// The popup's own colours by skin, beside the theme's: a selected pill's fill and text (and the
+// "Done" chip's), the muted text and symbols of its controls, the notch banner's text.
+struct PopupColours {
+    QColor pillOnFill;
+    QColor pillOnText;
+    QColor mutedText;
+    QColor notchBannerForeground;
+
+    static PopupColours of(Skin skin, const SchemeColours& scheme, const ThemeColours& theme);
+};
+
 }

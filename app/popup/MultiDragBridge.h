@@ -45,7 +45,9 @@ public:
         QPointF hotSpot;
     };
 
-    MultiDragBridge(PopupServices& services, bool inPasteBoard) : services_(services), inPasteBoard_(inPasteBoard) {}
+    MultiDragBridge(const PopupServices& services, bool inPasteBoard) : services_(services), inPasteBoard_(inPasteBoard)
+    {
+    }
 
     // Prepares the drag of the clips (nothing to carry: none) and notes what its end will need.
     std::optional<Drag> startDrag(const std::vector<ClipItem>& clips);
@@ -76,7 +78,7 @@ private:
     void warn(const std::string& message) const;
     void cleanUp();
 
-    PopupServices& services_;
+    const PopupServices& services_;
     bool inPasteBoard_ = false;
     int missingFiles_ = 0;
     bool draggedText_ = false;

@@ -41,7 +41,6 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QStandardPaths>
@@ -171,22 +170,23 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     };
     s.openURL = [](const QUrl& url) { MorvelLinks::open(url); };
     s.openPasteBoard = [self] { self->showPasteBoard(); };
+    s.presentMenu = [](MenuSpec menu, QPointF at) { MenuPresenter::popup(menu, at, menuIcon); };
 
     if (configure)
         configure(s);
 
     view_ = std::make_unique<ClipboardPopupView>(services_, false, 0);
-    view_->presentMenu = [](MenuSpec menu, QPointF at) { MenuPresenter::popup(menu, at, menuIcon); };
     connect(&statusBar, &StatusBarController::popupWillShow, view_.get(), &ClipboardPopupView::popupWillShow);
     connect(&statusBar, &StatusBarController::popupWillHide, view_.get(), &ClipboardPopupView::popupWillHide);
     connect(&statusBar, &StatusBarController::popupWillShow, this, [] { HeapTuning::keepFreedPages(true); });
     connect(&statusBar, &StatusBarController::popupWillHide, this, [] { HeapTuning::keepFreedPages(false); });
     connect(&statusBar, &StatusBarController::popupSessionExpired, view_.get(),
             &ClipboardPopupView::popupSessionExpired);
-    connect(&capture.access(), &PasteAccess::allowedChanged, view_.get(), &ClipboardPopupView::pasteAccessChanged);
-    connect(&capture.access(), &PasteAccess::fixingChanged, view_.get(), &ClipboardPopupView::pasteAccessChanged);
+    PopupBanners* banners = view_->banners();
+    connect(&capture.access(), &PasteAccess::allowedChanged, banners, &PopupBanners::pasteAccessChanged);
+    connect(&capture.access(), &PasteAccess::fixingChanged, banners, &PopupBanners::pasteAccessChanged);
     lent.tips.statusChanged = [self](const std::string& id, TipStatus status) {
-        self->view_->tipStatusChanged(id, status);
+        self->view_->tips()->tipStatusChanged(id, status);
     };
     // The search's folding of the history, begun a moment after the popup first shows (its first
     // frame drawn, before the first keystroke as a rule) and kept from then on: an idle Morvel
@@ -194,7 +194,8 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     connect(&statusBar, &StatusBarController::popupWillShow, this, [self] {
         constexpr double kWarmSearchDelay = 0.3;
         if (!self->warmSearch_)
-            self->warmSearch_ = self->lent_.scheduler.schedule(kWarmSearchDelay, [self] { self->view_->warmSearch(); });
+            self->warmSearch_ =
+                self->lent_.scheduler.schedule(kWarmSearchDelay, [self] { self->view_->search()->warmSearch(); });
     });
 }
 
@@ -221,7 +222,6 @@ void Popup::showPasteBoard()
 {
     if (!pasteBoard_) {
         boardView_ = std::make_unique<ClipboardPopupView>(services_, true, 0);
-        boardView_->presentMenu = view_->presentMenu;
         boardView_->cameOnScreen();
         // Like the popup's, the board drops its tips and an arrangement when the popup hides.
         connect(&lent_.statusBar, &StatusBarController::popupWillHide, boardView_.get(),
@@ -278,19 +278,20 @@ void Popup::prepare(QQmlEngine& engine)
 
 QQuickItem* Popup::makeItem(QQmlEngine& engine, ClipboardPopupView& view, Theme& theme, QQuickItem* parent)
 {
-    auto* context = new QQmlContext(engine.rootContext());
-    context->setContextProperty(QStringLiteral("theme"), &theme);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Morvel/Popup/ClipboardPopupView.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Morvel/Popup/PopupBody.qml")));
+    if (!component.isReady()) {
+        qWarning("Morvel: the popup's view did not load: %s", qPrintable(component.errorString()));
+        return nullptr;
+    }
     QObject* made = component.createWithInitialProperties(
-        {{QStringLiteral("view"), QVariant::fromValue(static_cast<QObject*>(&view))}}, context);
+        {{QStringLiteral("view"), QVariant::fromValue(static_cast<QObject*>(&view))},
+         {QStringLiteral("theme"), QVariant::fromValue(static_cast<QObject*>(&theme))}});
     auto* item = qobject_cast<QQuickItem*>(made);
     if (!item) {
         qWarning("Morvel: the popup's view did not load: %s", qPrintable(component.errorString()));
         delete made;
-        delete context;
         return nullptr;
     }
-    context->setParent(item);
     item->setParentItem(parent);
     return item;
 }

@@ -1,7 +1,9 @@
 #pragma once
+#include "app/popup/MenuEntry.h"
 #include "app/shell/AppWindows.h"
 #include "app/store/ClipItem.h"
 #include "core/base/Calendar.h"
+#include "core/base/Instant.h"
 #include "core/paste/PasteTargetKind.h"
 #include "platform/windows/ActiveWindowTracker.h"
 
@@ -15,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class QMimeData;
+
 namespace morvel {
 
 class AppDefaults;
@@ -25,7 +29,7 @@ class Scheduler;
 class SettingsStore;
 class TipEngine;
 struct AppState;
-struct MenuEntry;
+struct HelperTipProgress;
 
 // What has the keyboard focus in the window a paste would go to.
 struct PasteFocus {
@@ -137,6 +141,29 @@ struct PopupServices {
     std::function<std::vector<RunningApp>()> runningApps;
     // The reminder entries of a clip's menu.
     std::function<std::vector<MenuEntry>(const ClipItem& item)> reminderMenuItems;
+    // Shows a menu at a point of the screen (Qt's global coordinates).
+    std::function<void(MenuSpec menu, QPointF globalPosition)> presentMenu;
+
+    // The calls as the popup's parts make them.
+    Instant now() const;
+    Calendar userCalendar() const;
+    bool isPopupVisible() const;
+    bool reducesMotion() const;
+    // Plain text is wanted with Shift (a click; Alt and a click is the window manager's) or Alt
+    // held (Ctrl+Alt+digit, Alt and a menu entry).
+    bool plainTextHeld() const;
+    void showToast(const QString& message, const QString& icon) const;
+    void logCapture(const std::function<QString()>& message) const;
+    // Hides the popup, not fast, with nothing to do after.
+    void closePopup() const;
+    void changeTipProgress(const std::function<void(HelperTipProgress&)>& change) const;
+    // The clip of an id in the store, or nothing.
+    const ClipItem* clip(const Uuid& id) const;
+    const ClipItem* clip(const QString& id) const;
+    // Writes the clipboard ourselves in one write, noted so that it is not captured.
+    void writeOwnClipboard(QMimeData* data) const;
+    void writeOwnText(const QString& text) const;
+    void showMenu(MenuSpec menu, QPointF globalPosition) const;
 };
 
 }

@@ -1,9 +1,9 @@
 #include "app/popup/TextOverflow.h"
+#include "app/cards/Fonts.h"
 
 #include "core/base/UnicodeText.h"
 #include "core/cards/TextCardExcerpt.h"
 
-#include <QFontMetricsF>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -20,13 +20,6 @@ std::map<Uuid, bool>& TextOverflow::cache()
     return answers;
 }
 
-QFont TextOverflow::cardFont()
-{
-    QFont font;
-    font.setPixelSize(12);
-    return font;
-}
-
 bool TextOverflow::exceedsCard(const Uuid& id, std::string_view text, double width, int lines)
 {
     auto& answers = cache();
@@ -41,25 +34,23 @@ bool TextOverflow::measure(std::string_view text, double width, int lines)
 {
     const std::string opening = TextCardExcerpt::opening(text, kOpening);
 
-    const QFont font = cardFont();
-    // Line feeds end lines only as line separators.
-    QTextLayout layout(QString::fromStdString(opening).replace(QLatin1Char('\n'), QChar::LineSeparator), font);
+    // Laid out as the card lays out its text, which shows `lines` lines at the most.
+    QTextLayout layout(QString::fromStdString(opening).replace(QLatin1Char('\n'), QChar::LineSeparator),
+                       Fonts::cardText());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    const double lineHeight = QFontMetricsF(font).lineSpacing();
-    const double limit = lineHeight * lines + 1;
-    double height = 0;
+    int laidOut = 0;
     layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setLeadingIncluded(true);
-        height += line.height();
-        if (height > limit)
+    while (laidOut <= lines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
             break;
+        line.setLineWidth(width);
+        ++laidOut;
     }
     layout.endLayout();
-    if (height > limit)
+    if (laidOut > lines)
         return true;
 
     // More than 40 characters left out: counted only as far as that needs, so a long text costs

@@ -387,6 +387,7 @@ void AppDelegate::openStore()
     startCapture();
     startBridge();
     startSync();
+    statusBar_->historyOpened();
 }
 
 StoreServices AppDelegate::storeServices()

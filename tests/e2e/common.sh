@@ -1,11 +1,22 @@
 # Sourced by the end-to-end scripts: a private work folder ($work), removed at exit together with
 # every process whose pid is in $pids; waiting for a condition against a deadline; morvel's tray icon.
+# A script that passes fails all the same when the programs' output ($work/out.log) holds a warning
+# of the QML engine.
 
 work=$(mktemp -d)
 pids=()
+# A QML warning starts with the view's file and line (as tests/app/QmlWarnings.h reads them).
+qml_warning='\.qml:[0-9]+(:[0-9]+)?: '
 cleanup() {
+    local status=$?
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    if ((status == 0)) && [[ -f $work/out.log ]] && grep -Eq "$qml_warning" "$work/out.log"; then
+        echo "FAIL: QML warnings in the output:"
+        grep -E "$qml_warning" "$work/out.log" | sort | uniq -c | sort -rn | head -20
+        status=1
+    fi
     rm -rf "$work"
+    exit "$status"
 }
 trap cleanup EXIT
 

@@ -8,8 +8,7 @@ Column {
     property var item
     property bool isHidden: false
     property real libraryScale: 1
-    property Theme themeOverride: null
-    readonly property Theme activeTheme: themeOverride ? themeOverride : theme
+    required property Theme theme
     readonly property ClipMetadataModel metadataModel: model
     spacing: 10
 
@@ -28,7 +27,7 @@ Column {
             spacing: list.spacing
             MetadataField {
                 width: parent.width
-                theme: list.activeTheme
+                theme: list.theme
                 libraryScale: list.libraryScale
                 label: "Note"
                 placeholder: "Add a note\u2026"
@@ -38,7 +37,7 @@ Column {
             }
             MetadataField {
                 width: parent.width
-                theme: list.activeTheme
+                theme: list.theme
                 libraryScale: list.libraryScale
                 label: "Tags"
                 placeholder: "Add your own tags\u2026"
@@ -64,7 +63,7 @@ Column {
                 font.family: Fonts.ui
                 font.pixelSize: 11 * list.libraryScale
                 font.weight: Font.Medium
-                color: list.activeTheme.secondaryLabel
+                color: list.theme.secondaryLabel
             }
             TextEdit {
                 width: row.width - 96
@@ -75,9 +74,9 @@ Column {
                 text: row.modelData.value
                 font.family: Fonts.ui
                 font.pixelSize: 11 * list.libraryScale
-                color: list.activeTheme.label
-                selectionColor: Qt.rgba(list.activeTheme.accent.r, list.activeTheme.accent.g,
-                                        list.activeTheme.accent.b, 0.35)
+                color: list.theme.label
+                selectionColor: Qt.rgba(list.theme.accent.r, list.theme.accent.g,
+                                        list.theme.accent.b, 0.35)
             }
         }
     }

@@ -10,8 +10,7 @@ Column {
     property var item
     property bool fillsHeight: false
     property real libraryScale: 1
-    property Theme themeOverride: null
-    readonly property Theme activeTheme: themeOverride ? themeOverride : theme
+    required property Theme theme
     readonly property OcrSectionModel sectionModel: model
     readonly property bool showing: model.loading || model.hasText
     spacing: 6
@@ -33,7 +32,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "text.viewfinder"
                 pointSize: 11 * section.libraryScale
-                color: section.activeTheme.secondaryLabel
+                color: section.theme.secondaryLabel
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -41,7 +40,7 @@ Column {
                 font.family: Fonts.ui
                 font.pixelSize: 11 * section.libraryScale
                 font.weight: Font.Medium
-                color: section.activeTheme.secondaryLabel
+                color: section.theme.secondaryLabel
             }
         }
         Text {
@@ -52,7 +51,7 @@ Column {
             text: "Copy text"
             font.family: Fonts.ui
             font.pixelSize: 11 * section.libraryScale
-            color: section.activeTheme.accent
+            color: section.theme.accent
             MouseArea {
                 anchors.fill: parent
                 anchors.margins: -4
@@ -68,8 +67,8 @@ Column {
                 ? (section.fillsHeight ? Math.max(0, section.height - y) : Math.min(320, textBox.contentHeight))
                 : progress.height + 24
         radius: 6
-        color: Qt.rgba(section.activeTheme.quaternaryLabel.r, section.activeTheme.quaternaryLabel.g,
-                       section.activeTheme.quaternaryLabel.b, section.activeTheme.quaternaryLabel.a * 0.3)
+        color: Qt.rgba(section.theme.quaternaryLabel.r, section.theme.quaternaryLabel.g,
+                       section.theme.quaternaryLabel.b, section.theme.quaternaryLabel.a * 0.3)
 
         Row {
             id: progress
@@ -88,7 +87,7 @@ Column {
                 text: "Extracting text\u2026"
                 font.family: Fonts.ui
                 font.pixelSize: 11 * section.libraryScale
-                color: section.activeTheme.secondaryLabel
+                color: section.theme.secondaryLabel
             }
         }
 
@@ -107,7 +106,7 @@ Column {
                 width: textBox.width - 24
                 sectionModel: model
                 libraryScale: section.libraryScale
-                theme: section.activeTheme
+                theme: section.theme
             }
         }
     }

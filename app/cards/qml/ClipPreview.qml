@@ -10,10 +10,9 @@ Item {
     property bool isRevealed: false
     property bool playsVideo: false
     property real libraryScale: 1
-    property Theme themeOverride: null
+    required property Theme theme
     signal revealRequested()
 
-    readonly property Theme activeTheme: themeOverride ? themeOverride : theme
     readonly property ClipPreviewModel previewModel: model
 
     ClipPreviewModel {
@@ -57,9 +56,9 @@ Item {
         width: revealRow.implicitWidth + 24
         height: revealRow.implicitHeight + 14
         radius: height / 2
-        color: preview.activeTheme.material
-        border.color: Qt.rgba(preview.activeTheme.orange.r, preview.activeTheme.orange.g,
-                              preview.activeTheme.orange.b, 0.4)
+        color: preview.theme.material
+        border.color: Qt.rgba(preview.theme.orange.r, preview.theme.orange.g,
+                              preview.theme.orange.b, 0.4)
         border.width: 0.5
         Row {
             id: revealRow
@@ -69,7 +68,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "lock.fill"
                 pointSize: 12 * preview.libraryScale
-                color: preview.activeTheme.orange
+                color: preview.theme.orange
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -77,7 +76,7 @@ Item {
                 font.family: Fonts.ui
                 font.pixelSize: 12 * preview.libraryScale
                 font.weight: Font.Medium
-                color: preview.activeTheme.orange
+                color: preview.theme.orange
             }
         }
         MouseArea {
@@ -105,10 +104,10 @@ Item {
                 wrapMode: TextEdit.Wrap
                 font.family: Fonts.ui
                 font.pixelSize: 13 * preview.libraryScale
-                color: preview.activeTheme.label
-                selectionColor: Qt.rgba(preview.activeTheme.accent.r, preview.activeTheme.accent.g,
-                                        preview.activeTheme.accent.b, 0.35)
-                selectedTextColor: preview.activeTheme.label
+                color: preview.theme.label
+                selectionColor: Qt.rgba(preview.theme.accent.r, preview.theme.accent.g,
+                                        preview.theme.accent.b, 0.35)
+                selectedTextColor: preview.theme.label
                 Component.onCompleted: model.fillText(textDocument)
             }
             Rectangle {
@@ -118,7 +117,7 @@ Item {
                 x: flick.width - 5
                 y: flick.contentY + flick.visibleArea.yPosition * flick.height
                 height: Math.max(12, flick.visibleArea.heightRatio * flick.height)
-                color: preview.activeTheme.tertiaryLabel
+                color: preview.theme.tertiaryLabel
             }
         }
     }
@@ -154,7 +153,7 @@ Item {
                         name: "link"
                         pointSize: 34 * preview.libraryScale
                         weight: "light"
-                        color: preview.activeTheme.tertiaryLabel
+                        color: preview.theme.tertiaryLabel
                     }
                 }
                 Text {
@@ -170,7 +169,7 @@ Item {
                     font.family: Fonts.ui
                     font.pixelSize: 13 * preview.libraryScale
                     font.weight: Font.Medium
-                    color: preview.activeTheme.label
+                    color: preview.theme.label
                 }
             }
         }
@@ -227,14 +226,14 @@ Item {
                     name: "photo"
                     pointSize: 40 * preview.libraryScale
                     weight: "light"
-                    color: preview.activeTheme.tertiaryLabel
+                    color: preview.theme.tertiaryLabel
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "File is missing"
                     font.family: Fonts.ui
                     font.pixelSize: 12 * preview.libraryScale
-                    color: preview.activeTheme.tertiaryLabel
+                    color: preview.theme.tertiaryLabel
                 }
             }
         }
@@ -253,7 +252,7 @@ Item {
         VideoThumbView {
             source: model.pictureSource
             playGlyphSize: 40
-            theme: preview.activeTheme
+            theme: preview.theme
         }
     }
 
@@ -284,7 +283,7 @@ Item {
                 originalName: model.documentName
                 showsName: true
                 scaleFactor: preview.libraryScale
-                theme: preview.activeTheme
+                theme: preview.theme
             }
         }
     }

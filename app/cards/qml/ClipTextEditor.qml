@@ -7,8 +7,7 @@ Flickable {
     id: editor
     property var item
     property real libraryScale: 1
-    property Theme themeOverride: null
-    readonly property Theme activeTheme: themeOverride ? themeOverride : theme
+    required property Theme theme
     readonly property alias textArea: area
     readonly property ClipTextEditorModel editorModel: model
 
@@ -34,10 +33,10 @@ Flickable {
         persistentSelection: false
         font.family: model.monospaced ? Fonts.mono : Fonts.ui
         font.pixelSize: 13 * editor.libraryScale
-        color: editor.activeTheme.label
-        selectionColor: Qt.rgba(editor.activeTheme.accent.r, editor.activeTheme.accent.g,
-                                editor.activeTheme.accent.b, 0.35)
-        selectedTextColor: editor.activeTheme.label
+        color: editor.theme.label
+        selectionColor: Qt.rgba(editor.theme.accent.r, editor.theme.accent.g,
+                                editor.theme.accent.b, 0.35)
+        selectedTextColor: editor.theme.label
         text: model.initialText
         Component.onCompleted: {
             model.loaded(text)

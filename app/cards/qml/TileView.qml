@@ -8,8 +8,8 @@ import Morvel.Cards
 //
 // In a list view, one card per row, recycled:
 //     ListView { reuseItems: true; model: clips   // a model with the role "item" (a ClipValue)
-//                delegate: TileView { required property var item; width: 150; height: 160 } }
-// Only `item` is needed; the rest take the defaults of a card that offers nothing more.
+//                delegate: TileView { required property var item; theme: view.theme; width: 150; height: 160 } }
+// Only `item` and `theme` are needed; the rest take the defaults of a card that offers nothing more.
 Item {
     id: card
 
@@ -32,7 +32,7 @@ Item {
     property bool showsCoach: false
     property string tip: ""                 // the card tip it carries: "basics" (the card) or "copy"
     property var helper: null               // a helper tip beside it: { kind, actionTitle }
-    property Theme themeOverride: null      // else the context's `theme`
+    required property Theme theme
 
     signal tapped()
     signal longPressed()
@@ -46,14 +46,13 @@ Item {
     signal helperAction()                   // the helper tip's action was chosen
     signal tipClosed(string which)          // "basics", "copy" or "helper": its close button
 
-    readonly property Theme activeTheme: themeOverride ? themeOverride : theme
     readonly property CardModel cardModel: model
     readonly property real radius: 14
 
     CardModel {
         id: model
         clip: card.item
-        theme: card.activeTheme
+        theme: card.theme
         selectionIndex: card.selectionIndex
         isMultiSelect: card.isMultiSelect
         clockTick: card.clockTick
@@ -78,14 +77,14 @@ Item {
 
     Loader {
         anchors.fill: parent
-        active: card.activeTheme.skinName === "corkBoard"
+        active: card.theme.skinName === "corkBoard"
         sourceComponent: CardShadow { radius: card.radius }
     }
 
     Rectangle {
         anchors.fill: parent
         radius: card.radius
-        color: card.activeTheme.tileFill
+        color: card.theme.tileFill
     }
 
     Item {
@@ -100,7 +99,7 @@ Item {
         CardFace {
             anchors.fill: parent
             cardModel: model
-            theme: card.activeTheme
+            theme: card.theme
             radius: card.radius
         }
     }
@@ -109,7 +108,7 @@ Item {
         id: strip
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         cardModel: model
-        theme: card.activeTheme
+        theme: card.theme
         radius: card.radius
     }
 
@@ -118,7 +117,7 @@ Item {
         radius: card.radius
         visible: opacity > 0
         opacity: model.isSelected ? 1 : 0
-        color: Qt.rgba(card.activeTheme.accent.r, card.activeTheme.accent.g, card.activeTheme.accent.b, 0.18)
+        color: Qt.rgba(card.theme.accent.r, card.theme.accent.g, card.theme.accent.b, 0.18)
         Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.InOutQuad } }
     }
 
@@ -133,7 +132,7 @@ Item {
     Loader {
         x: 7
         y: 6
-        active: card.activeTheme.skinName === "corkBoard"
+        active: card.theme.skinName === "corkBoard"
         sourceComponent: Pushpin { size: 18 }
     }
 
@@ -141,13 +140,13 @@ Item {
         anchors.fill: parent
         card: card
         cardModel: model
-        theme: card.activeTheme
+        theme: card.theme
     }
 
     Loader {
         active: card.tip === "basics" || card.tip === "copy"
         sourceComponent: TipPopover {
-            theme: card.activeTheme
+            theme: card.theme
             anchorItem: card
             texts: TipTexts.cardTip(card.tip)
             onClosed: card.tipClosed(card.tip)
@@ -157,7 +156,7 @@ Item {
     Loader {
         active: card.helper !== null && card.helper !== undefined
         sourceComponent: TipPopover {
-            theme: card.activeTheme
+            theme: card.theme
             anchorItem: card
             texts: TipTexts.helperTip(card.helper.kind, card.helper.actionTitle || "")
             onActionChosen: card.helperAction()

@@ -7,8 +7,7 @@ import Morvel.Cards
 Item {
     id: viewer
     property string source
-    property Theme themeOverride: null
-    readonly property Theme activeTheme: themeOverride ? themeOverride : theme
+    required property Theme theme
     readonly property ZoomScrollView zoomView: view
 
     ZoomScrollView {
@@ -28,8 +27,8 @@ Item {
         width: row.implicitWidth + 12
         height: row.implicitHeight + 8
         radius: height / 2
-        color: viewer.activeTheme.material
-        border.color: Qt.rgba(viewer.activeTheme.label.r, viewer.activeTheme.label.g, viewer.activeTheme.label.b, 0.12)
+        color: viewer.theme.material
+        border.color: Qt.rgba(viewer.theme.label.r, viewer.theme.label.g, viewer.theme.label.b, 0.12)
         border.width: 0.5
         Row {
             id: row
@@ -38,7 +37,7 @@ Item {
             ZoomButton {
                 symbol: "minus.magnifyingglass"
                 label: "Zoom out"
-                theme: viewer.activeTheme
+                theme: viewer.theme
                 enabled: !view.isFitted
                 onClicked: view.zoomOut()
             }
@@ -50,7 +49,7 @@ Item {
                 font.family: Fonts.mono
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
-                color: viewer.activeTheme.label
+                color: viewer.theme.label
                 MouseArea {
                     anchors.fill: parent
                     onClicked: view.fitWhole()
@@ -60,7 +59,7 @@ Item {
             ZoomButton {
                 symbol: "plus.magnifyingglass"
                 label: "Zoom in"
-                theme: viewer.activeTheme
+                theme: viewer.theme
                 onClicked: view.zoomIn()
             }
         }

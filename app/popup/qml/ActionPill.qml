@@ -5,6 +5,7 @@ import Morvel.Cards
 // multi-select colour.
 Rectangle {
     id: pill
+    required property Theme theme
     property string symbol
     property string title
     signal clicked()
@@ -13,7 +14,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 22
     height: 28
     radius: 8
-    color: theme.multiSelectAccent
+    color: pill.theme.multiSelectAccent
     antialiasing: true
 
     Row {

@@ -1,16 +1,17 @@
 import QtQuick
 import Morvel.Cards
+import Morvel.Popup
 
 // The row of pills: All, the keyed pills in the strip's order (press and hold to arrange them),
 // then the add-pinboard chip or, while arranging, "Done". A plain mouse wheel scrolls it sideways.
 Item {
     id: strip
-    required property var view
-    property alias newPinboardInput: nameInput
+    required property CategoryStripModel model
+    required property NewPinboardModel newPinboard
+    required property Theme theme
+    property alias newPinboardInput: chip.input
     implicitHeight: 38
     clip: true
-
-    readonly property color muted: view.mutesInWhite ? Qt.rgba(1, 1, 1, 0.55) : theme.secondaryText
 
     Flickable {
         id: flick
@@ -36,17 +37,17 @@ Item {
 
             Chip {
                 anchors.verticalCenter: parent.verticalCenter
-                view: strip.view
+                theme: strip.theme
                 label: "All"
-                count: strip.view.allCount
-                isOn: strip.view.allIsOn
-                opacity: strip.view.arrangingPills ? 0.5 : 1
+                count: strip.model.allCount
+                isOn: strip.model.allIsOn
+                opacity: strip.model.arranging ? 0.5 : 1
                 Behavior on opacity { NumberAnimation { duration: 200 } }
-                TapHandler { onTapped: strip.view.allPillClicked() }
+                TapHandler { onTapped: strip.model.allPillClicked() }
             }
 
             Repeater {
-                model: strip.view.pills
+                model: strip.model.pills
                 delegate: Item {
                     id: slot
                     required property int index
@@ -58,8 +59,8 @@ Item {
                     required property string icon
                     required property string dot
 
-                    readonly property bool dragged: strip.view.draggingPill === key
-                    readonly property bool wobbles: strip.view.arrangingPills && !strip.view.reduceMotion && !dragged
+                    readonly property bool dragged: strip.model.draggingPill === key
+                    readonly property bool wobbles: strip.model.arranging && !strip.model.reduceMotion && !dragged
                     property real angle: 0
                     property real lift: 0
 
@@ -68,7 +69,7 @@ Item {
                     height: pill.implicitHeight
                     z: dragged ? 1 : 0
 
-                    function report() { strip.view.reportPillFrame(key, x, y, width, height) }
+                    function report() { strip.model.reportPillFrame(key, x, y, width, height) }
                     onXChanged: report()
                     onWidthChanged: report()
                     Component.onCompleted: report()
@@ -76,7 +77,7 @@ Item {
                     FrameAnimation {
                         running: slot.wobbles
                         onTriggered: {
-                            const pose = strip.view.pillPose(strip.view.arrangingElapsed(), slot.index)
+                            const pose = strip.model.pillPose(strip.model.arrangingElapsed(), slot.index)
                             slot.angle = pose.angle
                             slot.lift = pose.lift
                         }
@@ -84,7 +85,7 @@ Item {
                     }
 
                     transform: Translate {
-                        x: slot.dragged ? strip.view.dragPointerX - strip.view.pillGrabDX - (slot.x + slot.width / 2) : 0
+                        x: slot.dragged ? strip.model.dragPointerX - strip.model.pillGrabDX - (slot.x + slot.width / 2) : 0
                     }
 
                     Item {
@@ -107,20 +108,20 @@ Item {
                         Chip {
                             id: pill
                             anchors.fill: parent
-                            view: strip.view
+                            theme: strip.theme
                             label: slot.label
                             count: slot.count
                             isOn: slot.isOn
                             icon: slot.icon
                             dot: slot.dot
-                            onMenuRequested: (position) => strip.view.showPillMenu(slot.key, position.x, position.y)
+                            onMenuRequested: (position) => strip.model.showPillMenu(slot.key, position.x, position.y)
                         }
                         Rectangle {
                             anchors.fill: parent
-                            visible: strip.view.arrangingPills
+                            visible: strip.model.arranging
                             radius: height / 2
                             color: "transparent"
-                            border.color: Qt.rgba(theme.label.r, theme.label.g, theme.label.b, 0.28)
+                            border.color: Qt.rgba(strip.theme.label.r, strip.theme.label.g, strip.theme.label.b, 0.28)
                             border.width: 1
                         }
                     }
@@ -134,15 +135,15 @@ Item {
                             const at = mapToItem(row, mouse.x, mouse.y)
                             startX = at.x
                             startY = at.y
-                            strip.view.pillPressChanged(slot.key, at.x, startX, 0, 0)
+                            strip.model.pillPressChanged(slot.key, at.x, startX, 0, 0)
                         }
                         onPositionChanged: (mouse) => {
                             const at = mapToItem(row, mouse.x, mouse.y)
-                            strip.view.pillPressChanged(slot.key, at.x, startX, at.x - startX, at.y - startY)
+                            strip.model.pillPressChanged(slot.key, at.x, startX, at.x - startX, at.y - startY)
                         }
-                        onReleased: strip.view.pillPressEnded()
-                        onCanceled: strip.view.pillPressEnded()
-                        onClicked: strip.view.pillClicked(slot.key)
+                        onReleased: strip.model.pillPressEnded()
+                        onCanceled: strip.model.pillPressEnded()
+                        onClicked: strip.model.pillClicked(slot.key)
                     }
                 }
             }
@@ -151,82 +152,28 @@ Item {
             Item {
                 id: done
                 anchors.verticalCenter: parent.verticalCenter
-                visible: strip.view.arrangingPills
+                visible: strip.model.arranging
                 width: visible ? doneText.implicitWidth + 24 : 0
                 height: 28
-                GlassControl { anchors.fill: parent; hasFill: true; fill: strip.view.pillOnFill }
+                GlassControl { anchors.fill: parent; theme: strip.theme; hasFill: true; fill: strip.theme.pillOnFill }
                 Text {
                     id: doneText
                     anchors.centerIn: parent
                     text: "Done"
                     textFormat: Text.PlainText
-                    color: strip.view.pillOnText
+                    color: strip.theme.pillOnText
                     font.family: Fonts.ui
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                 }
-                TapHandler { onTapped: strip.view.stopArrangingPills() }
+                TapHandler { onTapped: strip.model.stopArrangingPills() }
             }
-            Item {
-                id: add
+            NewPinboardChip {
+                id: chip
                 anchors.verticalCenter: parent.verticalCenter
-                visible: !strip.view.arrangingPills && !strip.view.addingPinboard
-                width: visible ? 35 : 0
-                height: 27
-                GlassControl { anchors.fill: parent }
-                Symbol {
-                    anchors.centerIn: parent
-                    name: "plus"
-                    pointSize: 11
-                    weight: "bold"
-                    color: strip.muted
-                }
-                TapHandler { onTapped: strip.view.addPinboardChipClicked() }
-                TooltipArea { text: "New pinboard" }
-            }
-            Item {
-                id: field
-                anchors.verticalCenter: parent.verticalCenter
-                visible: !strip.view.arrangingPills && strip.view.addingPinboard
-                width: visible ? 12 + 11 + 5 + 104 + 12 : 0
-                height: 28
-                GlassControl { anchors.fill: parent }
-                Symbol {
-                    id: pin
-                    anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
-                    name: "pin.fill"
-                    pointSize: 9
-                    color: strip.muted
-                }
-                Item {
-                    anchors { left: pin.right; leftMargin: 5; verticalCenter: parent.verticalCenter }
-                    width: 104
-                    height: 18
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: nameInput.text.length === 0
-                        text: "Pinboard name"
-                        textFormat: Text.PlainText
-                        color: strip.muted
-                        font.family: Fonts.ui
-                        font.pixelSize: 12
-                        font.weight: Font.Medium
-                    }
-                    TextInput {
-                        id: nameInput
-                        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
-                        text: strip.view.newPinboardName
-                        onTextEdited: strip.view.newPinboardName = text
-                        color: theme.controlTextStrong
-                        font.family: Fonts.ui
-                        font.pixelSize: 12
-                        font.weight: Font.Medium
-                        clip: true
-                        onAccepted: strip.view.commitNewPinboard()
-                        Keys.onEscapePressed: strip.view.cancelNewPinboard()
-                        onActiveFocusChanged: strip.view.newPinboardFocused = activeFocus
-                    }
-                }
+                visible: !strip.model.arranging
+                model: strip.newPinboard
+                theme: strip.theme
             }
         }
     }

@@ -5,7 +5,7 @@ import Morvel.Cards
 // solidly filled while it is on.
 Item {
     id: chip
-    required property var view
+    required property Theme theme
     property string label
     property int count: 0
     property bool isOn: false
@@ -17,13 +17,13 @@ Item {
     implicitWidth: row.implicitWidth + 24
     implicitHeight: 28
 
-    readonly property color muted: view.mutesInWhite ? Qt.rgba(1, 1, 1, 0.55) : theme.secondaryText
-    readonly property color ink: isOn ? view.pillOnText : muted
+    readonly property color ink: isOn ? chip.theme.pillOnText : chip.theme.mutedText
 
     GlassControl {
         anchors.fill: parent
+        theme: chip.theme
         hasFill: chip.isOn
-        fill: chip.view.pillOnFill
+        fill: chip.theme.pillOnFill
     }
     Row {
         id: row
@@ -64,7 +64,7 @@ Item {
         radius: 3.5
         x: chip.width - width + 1
         y: -1
-        color: chip.dot === "red" ? theme.red : theme.orange
+        color: chip.dot === "red" ? chip.theme.red : chip.theme.orange
         border.color: Qt.rgba(1, 1, 1, 0.7)
         border.width: 0.5
     }

@@ -5,6 +5,7 @@ import Morvel.Cards
 // glass control; a tooltip and a hover label.
 Item {
     id: button
+    required property Theme theme
     property string icon
     property string help
     property string label
@@ -17,10 +18,11 @@ Item {
     // Disabled (enabled: false) it is greyed and takes no tap, hover or tooltip.
     opacity: enabled ? 1 : 0.35
 
-    readonly property string picture: theme.toolbarIconSource(kind)
+    readonly property string picture: button.theme.toolbarIconSource(kind)
 
     GlassControl {
         anchors.fill: parent
+        theme: button.theme
         visible: button.picture.length === 0
     }
     Symbol {
@@ -29,7 +31,7 @@ Item {
         name: button.icon
         pointSize: 13
         weight: "regular"
-        color: theme.toolbarIconColor(theme.label, button.kind)
+        color: button.theme.toolbarIconColor(button.theme.label, button.kind)
     }
     Image {
         anchors.fill: parent

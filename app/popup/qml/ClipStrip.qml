@@ -1,5 +1,6 @@
 import QtQuick
 import Morvel.Cards
+import Morvel.Popup
 
 // The row of clip cards: one card per clip of the filtered list, sized by its picture, tilted by
 // the skin, dimmed while the mood-board pill is hovered; a click pastes (or selects), a press
@@ -8,12 +9,13 @@ import Morvel.Cards
 ListView {
     id: list
     objectName: "clipStrip"
-    required property var view
+    required property ClipStripModel strip
+    required property Theme theme
 
     orientation: ListView.Horizontal
-    spacing: view.cardSpacing
-    header: Item { width: list.view.cardSpacing; height: 1 }
-    footer: Item { width: list.view.cardSpacing; height: 1 }
+    spacing: list.strip.cardSpacing
+    header: Item { width: list.strip.cardSpacing; height: 1 }
+    footer: Item { width: list.strip.cardSpacing; height: 1 }
     topMargin: 6
     bottomMargin: 6
     clip: true
@@ -27,14 +29,14 @@ ListView {
     currentIndex: -1
     highlightFollowsCurrentItem: false
     boundsBehavior: Flickable.StopAtBounds
-    model: view.filtered
+    model: list.strip.rows
 
-    HorizontalScrollWheel { target: list; blocked: list.view.hoverRead.pointerOverExpandedCard }
+    HorizontalScrollWheel { target: list; blocked: list.strip.hoverRead.pointerOverExpandedCard }
 
-    // A new strip identity starts again at the first card.
+    // A new strip starts again at the first card.
     Connections {
-        target: list.view
-        function onStripResetIDChanged() {
+        target: list.strip
+        function onResetRequested() {
             list.farthest = -1
             list.positionViewAtBeginning()
         }
@@ -46,7 +48,7 @@ ListView {
         const last = indexAt(contentX + width - 1, 80)
         if (last > farthest) {
             farthest = last
-            view.cardAppeared(last)
+            list.strip.cardAppeared(last)
         }
     }
     onContentXChanged: seen()
@@ -63,7 +65,7 @@ ListView {
         required property bool dimmed
 
         width: tileWidth
-        height: list.view.cardHeight
+        height: list.strip.cardHeight
         // A card's width animates as its clip's changes; a card recycled for another clip takes
         // that clip's width at once (the view sets it between these two signals).
         property bool animatesWidth: true
@@ -77,44 +79,45 @@ ListView {
         TileView {
             id: card
             anchors.fill: parent
+            theme: list.theme
             item: cell.item
             selectionIndex: cell.selectionIndex
-            isMultiSelect: list.view.multiSelectMode
-            clockTick: list.view.clockTick
+            isMultiSelect: list.strip.isMultiSelect
+            clockTick: list.strip.clockTick
             analyzesImages: true
             showsHoverRemove: true
-            offersCopy: !list.view.isPasteBoard
-            showsHoverControls: list.view.coachTileID === cell.clipId
-            searchQuery: list.view.searchText
+            offersCopy: list.strip.offersCopy
+            showsHoverControls: list.strip.coachTileID === cell.clipId
+            searchQuery: list.strip.searchQuery
             isExpanded: cell.expanded
-            showsCoach: list.view.showsTileCoach
+            showsCoach: list.strip.showsCoach
             // (The skin's name makes the tilt follow a change of skin.)
-            rotation: theme.skinName, theme.tileTilt(cell.index, list.count)
+            rotation: list.theme.skinName, list.theme.tileTilt(cell.index, list.count)
             antialiasing: true
             opacity: cell.dimmed ? 0.32 : 1
             Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
 
-            onTapped: list.view.tapCard(cell.clipId)
-            onLongPressed: list.view.longPressCard(cell.clipId)
-            onExtractText: (text) => list.view.extractText(text)
-            onRemoveRequested: list.view.removeCard(cell.clipId)
-            onCopyRequested: list.view.copyCard(cell.clipId)
-            onHoverRead: (position) => list.view.hoverCard(cell.clipId, position.x, position.y)
-            onHoverEnded: list.view.leaveCard(cell.clipId)
-            onCoachShown: list.view.coachShown(cell.clipId)
+            onTapped: list.strip.tapCard(cell.clipId)
+            onLongPressed: list.strip.longPressCard(cell.clipId)
+            onExtractText: (text) => list.strip.extractText(text)
+            onRemoveRequested: list.strip.removeCard(cell.clipId)
+            onCopyRequested: list.strip.copyCard(cell.clipId)
+            onHoverRead: (position) => list.strip.hoverCard(cell.clipId, position.x, position.y)
+            onHoverEnded: list.strip.leaveCard(cell.clipId)
+            onCoachShown: list.strip.coachShown(cell.clipId)
         }
         // A drag of more than 4 px takes the press from the card and drags its clips out.
         DragHandler {
             target: null
             dragThreshold: 4
             acceptedButtons: Qt.LeftButton
-            onActiveChanged: if (active) list.view.dragCard(cell.clipId, cell)
+            onActiveChanged: if (active) list.strip.dragCard(cell.clipId, cell)
         }
         TapHandler {
             acceptedButtons: Qt.RightButton
             onTapped: (point) => {
                 const at = cell.mapToGlobal(point.position.x, point.position.y)
-                list.view.showCardMenu(cell.clipId, at.x, at.y)
+                list.strip.showCardMenu(cell.clipId, at.x, at.y)
             }
         }
     }

@@ -1,10 +1,12 @@
 import QtQuick
 import Morvel.Cards
+import Morvel.Popup
 
 // What the strip shows when it has nothing to show: the filter's symbol, why, and a hint.
 Item {
     id: empty
-    required property var view
+    required property PopupSearch search
+    required property Theme theme
 
     Column {
         anchors.centerIn: parent
@@ -12,16 +14,16 @@ Item {
         spacing: 10
         Symbol {
             anchors.horizontalCenter: parent.horizontalCenter
-            name: empty.view.emptyStateSymbol
+            name: empty.search.emptyStateSymbol
             pointSize: 28
             weight: "light"
-            color: theme.tertiaryLabel
+            color: empty.theme.tertiaryLabel
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: empty.view.emptyStateMessage
+            text: empty.search.emptyStateMessage
             textFormat: Text.PlainText
-            color: theme.secondaryLabel
+            color: empty.theme.secondaryLabel
             font.family: Fonts.ui
             font.pixelSize: 13
         }
@@ -29,11 +31,11 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: text.length > 0
             width: Math.min(implicitWidth, 420)
-            text: empty.view.emptyStateHint
+            text: empty.search.emptyStateHint
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
-            color: theme.tertiaryLabel
+            color: empty.theme.tertiaryLabel
             font.family: Fonts.ui
             font.pixelSize: 11
         }

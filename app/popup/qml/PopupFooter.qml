@@ -1,98 +1,106 @@
 import QtQuick
 import Morvel.Cards
+import Morvel.Popup
 
 // The bottom row: the clip count and Quit, or in multi-select how to build a selection and what
 // to do with it.
 Item {
     id: footer
-    required property var view
+    required property PopupSearch search
+    required property PopupSelection selection
+    required property Theme theme
+    signal quitClicked()
     implicitHeight: 28
 
     // The normal footer.
     Item {
         anchors.fill: parent
-        visible: !footer.view.multiSelectMode
+        visible: !footer.selection.multiSelectMode
         Text {
             anchors { left: parent.left; verticalCenter: parent.verticalCenter }
-            text: footer.view.footerText
+            text: footer.search.footerText
             textFormat: Text.PlainText
-            color: theme.footerText
+            color: footer.theme.footerText
             font.family: Fonts.ui
             font.pixelSize: 11
         }
         TextButton {
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             text: "Quit"
-            color: theme.footerText
-            onClicked: footer.view.quit()
+            color: footer.theme.footerText
+            onClicked: footer.quitClicked()
         }
     }
 
     // The multi-select footer.
     Item {
         anchors.fill: parent
-        visible: footer.view.multiSelectMode
+        visible: footer.selection.multiSelectMode
         TextButton {
             anchors { left: parent.left; verticalCenter: parent.verticalCenter }
             text: "Cancel"
-            color: theme.footerText
+            color: footer.theme.footerText
             font.weight: Font.Medium
-            onClicked: footer.view.exitMultiSelect()
+            onClicked: footer.selection.exitMultiSelect()
         }
         Row {
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             spacing: 8
-            visible: footer.view.selectionCount === 0
+            visible: footer.selection.count === 0
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Click clips in the order you want them"
                 textFormat: Text.PlainText
-                color: theme.footerText
+                color: footer.theme.footerText
                 font.family: Fonts.ui
                 font.pixelSize: 11
             }
             TextButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Select All"
-                color: theme.footerText
+                color: footer.theme.footerText
                 font.weight: Font.DemiBold
-                onClicked: footer.view.selectAll()
+                onClicked: footer.selection.selectAll()
             }
         }
         Row {
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             spacing: 8
-            visible: footer.view.selectionCount > 0
-            readonly property string n: String(footer.view.selectionCount)
+            visible: footer.selection.count > 0
+            readonly property string n: String(footer.selection.count)
             ActionPill {
                 id: pinboards
+                theme: footer.theme
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "pin"
                 title: "Add " + parent.n + " to Pinboard"
                 onClicked: {
                     const at = pinboards.mapToGlobal(0, pinboards.height)
-                    footer.view.showSelectionPinboardMenu(at.x, at.y)
+                    footer.selection.showPinboardMenu(at.x, at.y)
                 }
             }
             ActionPill {
+                theme: footer.theme
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "list.number"
                 title: "Paste multiple (" + parent.n + ")"
-                onClicked: footer.view.pasteSequentially(false)
+                onClicked: footer.selection.pasteSequentially(false)
             }
             ActionPill {
+                theme: footer.theme
                 anchors.verticalCenter: parent.verticalCenter
-                visible: footer.view.orderedSelectionVisualCount >= 1
+                visible: footer.selection.pictureCount >= 1
                 symbol: "square.grid.2x2"
                 title: "Paste as moodboard"
-                onClicked: footer.view.pasteMoodBoard()
-                onHoveredChanged: (hovered) => footer.view.moodBoardHovering = hovered
+                onClicked: footer.selection.pasteMoodBoard()
+                onHoveredChanged: (hovered) => footer.selection.moodBoardHovering = hovered
             }
             ActionPill {
+                theme: footer.theme
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "trash"
                 title: "Delete " + parent.n
-                onClicked: footer.view.deleteSelection()
+                onClicked: footer.selection.deleteSelection()
                 TooltipArea { text: "Delete the selected clips" }
             }
             Item {
@@ -103,10 +111,10 @@ Item {
                     anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                     name: "xmark.circle.fill"
                     pointSize: 14
-                    color: theme.footerText
+                    color: footer.theme.footerText
                     opacity: 0.7
                 }
-                TapHandler { onTapped: footer.view.clearSelection() }
+                TapHandler { onTapped: footer.selection.clearSelection() }
             }
         }
     }

@@ -1,13 +1,21 @@
 import QtQuick
 import Morvel.Cards
+import Morvel.Popup
 
 // The top row: the search capsule and the four round buttons (library, settings, help,
 // multi-select).
 Item {
     id: header
-    required property var view
+    required property PopupSearch search
+    required property PopupSelection selection
+    required property Theme theme
+    // The buttons of windows not built yet show disabled.
+    required property bool libraryBuilt
+    required property bool settingsBuilt
     property alias searchInput: input
-    readonly property color muted: view.mutesInWhite ? Qt.rgba(1, 1, 1, 0.55) : theme.secondaryText
+    signal libraryClicked()
+    signal settingsClicked()
+    signal helpClicked()
 
     implicitHeight: 32
 
@@ -17,6 +25,7 @@ Item {
 
         GlassControl {
             id: capsule
+            theme: header.theme
             width: header.width - 4 * 32 - 4 * 10
             height: 32
 
@@ -25,7 +34,7 @@ Item {
                 anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
                 name: "magnifyingglass"
                 pointSize: 13
-                color: header.muted
+                color: header.theme.mutedText
             }
             Item {
                 anchors { left: glass.right; leftMargin: 8; right: clear.left; rightMargin: 8
@@ -35,42 +44,42 @@ Item {
                     visible: input.text.length === 0
                     text: "Search"
                     textFormat: Text.PlainText
-                    color: header.muted
+                    color: header.theme.mutedText
                     font.family: Fonts.ui
                     font.pixelSize: 14
                 }
                 TextInput {
                     id: input
                     anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
-                    text: header.view.searchText
-                    onTextEdited: header.view.searchText = text
-                    color: theme.controlTextStrong
-                    selectionColor: theme.accent
+                    text: header.search.searchText
+                    onTextEdited: header.search.searchText = text
+                    color: header.theme.controlTextStrong
+                    selectionColor: header.theme.accent
                     font.family: Fonts.ui
                     font.pixelSize: 14
                     clip: true
                     selectByMouse: true
-                    onAccepted: header.view.submitSearch()
-                    onActiveFocusChanged: header.view.searchFocused = activeFocus
+                    onAccepted: header.search.submit()
+                    onActiveFocusChanged: header.search.searchFocused = activeFocus
                     Keys.onEscapePressed: (event) => { event.accepted = false }
                 }
             }
             Item {
                 id: clear
                 anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
-                width: header.view.searchText.length > 0 ? 17 : 0
+                width: header.search.searchText.length > 0 ? 17 : 0
                 height: 17
                 Symbol {
                     anchors.centerIn: parent
                     name: "xmark.circle.fill"
                     pointSize: 13
-                    color: theme.tertiaryLabel
-                    scale: header.view.searchText.length > 0 ? 1 : 0.00001
-                    opacity: header.view.searchText.length > 0 ? 1 : 0
+                    color: header.theme.tertiaryLabel
+                    scale: header.search.searchText.length > 0 ? 1 : 0.00001
+                    opacity: header.search.searchText.length > 0 ? 1 : 0
                     Behavior on scale { NumberAnimation { duration: 120 } }
                     Behavior on opacity { NumberAnimation { duration: 120 } }
                 }
-                TapHandler { onTapped: header.view.clearSearch() }
+                TapHandler { onTapped: header.search.clear() }
             }
         }
 
@@ -79,39 +88,42 @@ Item {
             help: "Open all clips"
             label: "All Clips"
             kind: Theme.Library
-            enabled: header.view.libraryBuilt
-            onClicked: header.view.openLibrary()
+            theme: header.theme
+            enabled: header.libraryBuilt
+            onClicked: header.libraryClicked()
         }
         CircularToolButton {
             icon: "gearshape"
             help: "Settings"
             label: "Settings"
             kind: Theme.Settings
-            enabled: header.view.settingsBuilt
-            onClicked: header.view.openSettings()
+            theme: header.theme
+            enabled: header.settingsBuilt
+            onClicked: header.settingsClicked()
         }
         CircularToolButton {
             icon: "questionmark"
             help: "Help: how to use Morvel"
             label: "Help"
             kind: Theme.Help
-            onClicked: header.view.openHelp()
+            theme: header.theme
+            onClicked: header.helpClicked()
         }
         Item {
             id: multi
             width: 32
             height: 32
-            readonly property bool on: header.view.multiSelectMode
-            readonly property string picture: theme.toolbarIconSource(Theme.MultiSelect)
+            readonly property bool on: header.selection.multiSelectMode
+            readonly property string picture: header.theme.toolbarIconSource(Theme.MultiSelect)
 
-            GlassControl { anchors.fill: parent; visible: !multi.on && multi.picture.length === 0 }
+            GlassControl { anchors.fill: parent; theme: header.theme; visible: !multi.on && multi.picture.length === 0 }
             Symbol {
                 anchors.centerIn: parent
                 visible: !multi.on && multi.picture.length === 0
                 name: "checkmark"
                 pointSize: 14
                 weight: "bold"
-                color: theme.toolbarIconColor(theme.label, Theme.MultiSelect)
+                color: header.theme.toolbarIconColor(header.theme.label, Theme.MultiSelect)
             }
             Image {
                 anchors.fill: parent
@@ -123,12 +135,12 @@ Item {
                 anchors.fill: parent
                 visible: multi.on
                 radius: width / 2
-                color: theme.multiSelectAccent
+                color: header.theme.multiSelectAccent
                 border.color: Qt.rgba(1, 1, 1, 0.9)
                 border.width: 1
                 Symbol { anchors.centerIn: parent; name: "xmark"; pointSize: 13; weight: "bold"; color: "white" }
             }
-            TapHandler { onTapped: header.view.toggleMultiSelect() }
+            TapHandler { onTapped: header.selection.toggleMultiSelect() }
             HoverHandler { id: multiHover }
             TooltipArea { text: multi.on ? "Stop selecting" : "Pick several clips to paste one after another" }
             ToolbarHoverLabel { text: multi.on ? "Stop selecting" : "Select"; alignRight: true; hovered: multiHover.hovered }

@@ -1,18 +1,18 @@
 import QtQuick
 import Morvel.Cards
+import Morvel.Popup
 
 // The capsule that offers a newly tagged clip's tag for correction: Return or the check mark
 // keeps the field's text as the tag, the cross closes it.
 Rectangle {
     id: toast
-    property string tag
-    signal commit(string text)
-    signal dismiss()
+    required property TagToastModel model
+    required property Theme theme
 
     implicitWidth: row.implicitWidth + 24
     implicitHeight: row.implicitHeight + 14
     radius: height / 2
-    color: theme.material
+    color: toast.theme.material
     border.color: Qt.rgba(1, 1, 1, 0.12)
     border.width: 0.5
 
@@ -20,12 +20,12 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 8
-        Symbol { anchors.verticalCenter: parent.verticalCenter; name: "tag.fill"; pointSize: 10; color: theme.secondaryLabel }
+        Symbol { anchors.verticalCenter: parent.verticalCenter; name: "tag.fill"; pointSize: 10; color: toast.theme.secondaryLabel }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: "Tagged"
             textFormat: Text.PlainText
-            color: theme.secondaryLabel
+            color: toast.theme.secondaryLabel
             font.family: Fonts.ui
             font.pixelSize: 11
         }
@@ -38,35 +38,35 @@ Rectangle {
                 visible: field.text.length === 0
                 text: "Tag"
                 textFormat: Text.PlainText
-                color: theme.tertiaryLabel
+                color: toast.theme.tertiaryLabel
                 font.family: Fonts.ui
                 font.pixelSize: 11
             }
             TextInput {
                 id: field
                 anchors.fill: parent
-                text: toast.tag
-                color: theme.label
+                text: toast.model.tag
+                color: toast.theme.label
                 font.family: Fonts.ui
                 font.pixelSize: 11
                 font.weight: Font.Medium
                 clip: true
-                onAccepted: toast.commit(text)
+                onAccepted: toast.model.commit(text)
             }
         }
         Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 14
             height: 14
-            Symbol { anchors.centerIn: parent; name: "checkmark"; pointSize: 9; weight: "bold"; color: theme.accent }
-            TapHandler { onTapped: toast.commit(field.text) }
+            Symbol { anchors.centerIn: parent; name: "checkmark"; pointSize: 9; weight: "bold"; color: toast.theme.accent }
+            TapHandler { onTapped: toast.model.commit(field.text) }
         }
         Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 14
             height: 14
-            Symbol { anchors.centerIn: parent; name: "xmark"; pointSize: 9; weight: "bold"; color: theme.secondaryLabel }
-            TapHandler { onTapped: toast.dismiss() }
+            Symbol { anchors.centerIn: parent; name: "xmark"; pointSize: 9; weight: "bold"; color: toast.theme.secondaryLabel }
+            TapHandler { onTapped: toast.model.dismiss() }
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QScreen>
+#include <utility>
 
 namespace morvel {
 
@@ -105,8 +106,31 @@ void StatusBarController::statusItemClicked() { togglePopup(); }
 
 void StatusBarController::togglePopup()
 {
-    if (popupPanel_ && popupPanel_->isVisible())
+    // A popup on its way out comes back.
+    if (popupPanel_ && popupPanel_->isVisible() && !isClosing_)
         hidePopup(false);
+    else if (historyReadyFor(false))
+        showPopup(false);
+}
+
+bool StatusBarController::historyReadyFor(bool pinned)
+{
+    if (!s_.historyOpen || s_.historyOpen())
+        return true;
+    earlyPress_ = EarlyPress{s_.scheduler.clock().now(), pinned};
+    s_.captureLog([] { return QStringLiteral("popup: asked for before the history is open; shown once it is"); });
+    return false;
+}
+
+void StatusBarController::historyOpened()
+{
+    const auto press = std::exchange(earlyPress_, std::nullopt);
+    if (!press || s_.scheduler.clock().now() - press->at > earlyPressLifetime)
+        return;
+    if (popupPanel_ && popupPanel_->isVisible())
+        return;
+    if (press->pinned)
+        togglePinnedPopup();
     else
         showPopup(false);
 }
@@ -187,7 +211,7 @@ void StatusBarController::togglePinnedPopup()
         return;
     }
     if (!popupPanel_ || !popupPanel_->isVisible()) {
-        if (s_.historyOpen && !s_.historyOpen())
+        if (!historyReadyFor(true))
             return;
         setPinned(true);
         showPopup(false);

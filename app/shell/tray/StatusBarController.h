@@ -108,6 +108,8 @@ public:
     static constexpr double awayPollInterval = 0.15;
     static constexpr double skinPreviewDuration = 3.0;
     static constexpr double activationRetryInterval = 0.1;
+    // How long a press that came before the history opened is still answered once it opens.
+    static constexpr double earlyPressLifetime = 5.0;
 
     // Makes the popup view's root item in `engine`, as a child of `parent`, which it fills.
     // topInset: the height to keep free at the view's top (0: no screen has a notch here).
@@ -132,6 +134,8 @@ public:
     void pasteAfterClosing(std::function<void()> then = {});
     void togglePopup();
     void pasteHistoryItem(int position);
+    // The history is open: the popup asked for by a press shortly before shows now.
+    void historyOpened();
 
     ClipPanel* popupPanel() const { return popupPanel_; }
     bool isClosing() const { return isClosing_; }
@@ -183,6 +187,8 @@ private:
     void statusItemClicked();
     void showStatusMenu();
     // Hotkey actions.
+    // Whether the history is open; else the press is kept for historyOpened().
+    bool historyReadyFor(bool pinned);
     void openQuickEdit();
     void pasteHistoryByDigit(int digit);
     void togglePinnedPopup();
@@ -230,6 +236,12 @@ private:
     std::optional<double> lastClosedAt_;
     Scheduler::Token skinPreviewHideTask_ = 0;
     bool isPreviewingSkin_ = false;
+    // A press for the popup (pinned or not) that came before the history opened, and when.
+    struct EarlyPress {
+        double at;
+        bool pinned;
+    };
+    std::optional<EarlyPress> earlyPress_;
     // The panel held the keyboard when its last close began.
     bool heldKeyboardAtClose_ = false;
     // Bumped by every show and close, so a late animation step of an earlier one does nothing.

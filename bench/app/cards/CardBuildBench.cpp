@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -57,11 +56,10 @@ struct Fixture {
         store = std::make_unique<ClipboardStore>(std::move(s));
         services = std::make_unique<CardServices>(*store, thumbnails, scheduler);
         services->install(engine);
-        engine.rootContext()->setContextProperty("benchTheme", &theme);
         window.resize(400, 300);
         component = std::make_unique<QQmlComponent>(&engine);
         component->setData("import QtQuick\nimport Morvel.Cards\n"
-                           "TileView { width: 150; height: 160; themeOverride: benchTheme }",
+                           "TileView { width: 150; height: 160 }",
                            QUrl());
         if (!component->isReady())
             qFatal("%s", qPrintable(component->errorString()));
@@ -81,8 +79,11 @@ struct Fixture {
     // One card made and laid out; the item is handed back so the caller decides when it goes.
     QQuickItem* build(const ClipItem& item, bool expanded = false, const QString& query = {})
     {
-        auto* card = qobject_cast<QQuickItem*>(component->createWithInitialProperties(
-            {{"item", QVariant::fromValue(ClipValue(item))}, {"isExpanded", expanded}, {"searchQuery", query}}));
+        auto* card = qobject_cast<QQuickItem*>(
+            component->createWithInitialProperties({{"item", QVariant::fromValue(ClipValue(item))},
+                                                    {"theme", QVariant::fromValue(static_cast<QObject*>(&theme))},
+                                                    {"isExpanded", expanded},
+                                                    {"searchQuery", query}}));
         card->setParentItem(window.contentItem());
         // What the window's next frame does before it draws: the texts are laid out.
         for (auto* text : card->findChildren<ExcerptText*>())

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -127,9 +126,11 @@ int run(int argc, char** argv)
     constexpr int count = 100000;
     Clips clips(makeClips(count, pictures));
 
+    Theme theme;  // outlives the view that draws with it
     QQuickView view;
     cards.install(*view.engine());
-    view.engine()->rootContext()->setContextProperty("clips", &clips);
+    view.setInitialProperties({{"theme", QVariant::fromValue(static_cast<QObject*>(&theme))},
+                               {"clips", QVariant::fromValue(static_cast<QObject*>(&clips))}});
     view.setSource(QUrl::fromLocalFile(MORVEL_SOURCE_DIR "/bench/app/cards_strip/StripScroll.qml"));
     if (view.status() != QQuickView::Ready) {
         std::fprintf(stderr, "%s\n", qPrintable(view.errors().value(0).toString()));

@@ -238,9 +238,9 @@ int main(int argc, char** argv)
     view.cameOnScreen();
     HeapTuning::keepFreedPages(true);  // as the program does while the popup is up
     // As the application does a few seconds after its start.
-    view.warmSearch();
+    view.search()->warmSearch();
     std::printf("history: %zu clips, %d of them 1-10 MB texts; strip of %d cards\n", store.items().size(), huge,
-                view.filteredModel()->count());
+                view.search()->filteredModel()->count());
 
     ThumbnailCache thumbnails;
     CardServices cards(store, thumbnails, scheduler);
@@ -270,19 +270,19 @@ int main(int argc, char** argv)
     std::vector<double> keystrokes;
     std::vector<double> results;
     std::vector<QString> typed;
-    // The view tells its footer at every update of the strip's rows: a frame synchronised after the
+    // The search tells its footer at every update of the strip's rows: a frame synchronised after the
     // newest such mark shows the update (one synchronised while the loop below ran does too).
     int landed = 0;
-    QObject::connect(&view, &ClipboardPopupView::footerChanged, &view, [&] { landed = frames.mark(); });
+    QObject::connect(view.search(), &PopupSearch::shownChanged, &view, [&] { landed = frames.mark(); });
     for (int round = 0; round < 2 && only != "scroll"; ++round) {
         for (const QString& query : queries) {
             for (int length = 1; length <= query.size() * 2; ++length) {
                 const int shown = length <= query.size() ? length : query.size() * 2 - length;
                 landed = 0;
                 const SteadyClock::time_point start = SteadyClock::now();
-                view.setSearchText(query.left(shown));
+                view.search()->setSearchText(query.left(shown));
                 // The search runs off the main thread: the strip is updated when its result comes.
-                runUntil([&] { return !view.stripPending(); }, std::chrono::seconds(10));
+                runUntil([&] { return !view.search()->stripPending(); }, std::chrono::seconds(10));
                 results.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
                 const int updated = landed ? landed : frames.mark();
                 window.update();
@@ -307,7 +307,7 @@ int main(int argc, char** argv)
     }
     if (only == "keys")
         return 0;
-    view.setSearchText({});
+    view.search()->setSearchText({});
     settle(500);
 
     // Wheel notches over the first few hundred cards.
@@ -335,7 +335,8 @@ int main(int argc, char** argv)
     QMetaObject::invokeMethod(strip, "indexAt", Q_RETURN_ARG(int, lastCard),
                               Q_ARG(qreal, strip->property("contentX").toDouble() + strip->width() - 20),
                               Q_ARG(qreal, strip->height() / 2));
-    std::printf("pages: %zu, last card shown: %d of %d\n", pages.size(), lastCard + 1, view.filteredModel()->count());
+    std::printf("pages: %zu, last card shown: %d of %d\n", pages.size(), lastCard + 1,
+                view.search()->filteredModel()->count());
     report("page to frame drawn, end to end", pages);
     settle(1000);
     reportResident("after the strip was scrolled end to end");

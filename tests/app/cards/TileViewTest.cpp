@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -24,15 +23,15 @@ protected:
     {
         auto view = std::make_unique<QQuickView>();
         services->install(*view->engine());
-        view->engine()->rootContext()->setContextProperty("cardTheme", &theme);
         const QString qml = QStringLiteral("import QtQuick\nimport Morvel.Cards\n"
                                            "TileView { required property var clipValue; item: clipValue; "
-                                           "themeOverride: cardTheme; width: 150; height: 160; %1 }")
+                                           "width: 150; height: 160; %1 }")
                                 .arg(extra);
         QQmlComponent component(view->engine());
         component.setData(qml.toUtf8(), QUrl());
         auto* card = qobject_cast<QQuickItem*>(
-            component.createWithInitialProperties({{"clipValue", QVariant::fromValue(ClipValue(item))}}));
+            component.createWithInitialProperties({{"clipValue", QVariant::fromValue(ClipValue(item))},
+                                                   {"theme", QVariant::fromValue(static_cast<QObject*>(&theme))}}));
         EXPECT_TRUE(card) << component.errorString().toStdString();
         if (!card)
             return view;

@@ -1,5 +1,6 @@
 #include "app/cards/module/CardsModule.h"
 #include "tests/app/LastFrame.h"
+#include "tests/app/QmlWarnings.h"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     morvel::linkCardsModule();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    morvel::testing::failOnQmlWarnings();
     const int result = RUN_ALL_TESTS();
     morvel::testing::drawOneMoreFrame();
     return result;

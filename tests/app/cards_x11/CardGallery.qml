@@ -33,7 +33,7 @@ Rectangle {
                 width: 150
                 height: 160
                 item: modelData.item
-                themeOverride: gallery.galleryTheme
+                theme: gallery.galleryTheme
                 searchQuery: modelData.search ? gallery.searchQuery : ""
                 isMultiSelect: modelData.multi === true
                 selectionIndex: modelData.selected ? 2 : 0

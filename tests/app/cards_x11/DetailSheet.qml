@@ -30,7 +30,7 @@ Rectangle {
                 ClipPreview {
                     anchors.fill: parent
                     item: sheet.clips[index]
-                    themeOverride: sheet.sheetTheme
+                    theme: sheet.sheetTheme
                     libraryScale: sheet.libraryScale
                 }
             }
@@ -44,7 +44,7 @@ Rectangle {
             ZoomablePicture {
                 anchors.fill: parent
                 source: sheet.pictureSource
-                themeOverride: sheet.sheetTheme
+                theme: sheet.sheetTheme
             }
         }
     }
@@ -62,7 +62,7 @@ Rectangle {
                 y: 12
                 width: 336
                 item: sheet.clips[0]
-                themeOverride: sheet.sheetTheme
+                theme: sheet.sheetTheme
                 libraryScale: sheet.libraryScale
             }
         }
@@ -74,7 +74,7 @@ Rectangle {
             ClipTextEditor {
                 anchors.fill: parent
                 item: sheet.clips[0]
-                themeOverride: sheet.sheetTheme
+                theme: sheet.sheetTheme
                 libraryScale: sheet.libraryScale
             }
         }
@@ -89,7 +89,7 @@ Rectangle {
                 width: 336
                 height: 206
                 item: sheet.clips[6]
-                themeOverride: sheet.sheetTheme
+                theme: sheet.sheetTheme
                 libraryScale: sheet.libraryScale
             }
         }

@@ -6,7 +6,6 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -22,7 +21,6 @@ protected:
     {
         auto view = std::make_unique<QQuickView>();
         services->install(*view->engine());
-        view->engine()->rootContext()->setContextProperty("sheetTheme", &theme);
         QQmlComponent component(view->engine());
         component.setData(qml.toUtf8(), QUrl());
         auto* item = qobject_cast<QQuickItem*>(component.create());

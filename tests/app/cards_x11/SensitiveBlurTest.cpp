@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -20,13 +19,14 @@ namespace {
 // before the first blur is ready, blurred anew when the content changes, sharp once revealed.
 class SensitiveBlurTest : public CardsFixture {
 protected:
-    std::unique_ptr<QQuickView> show(const QString& qml, const QVariantMap& properties, QSize size)
+    // `qml`'s root takes the fixture's theme as its required property `theme`.
+    std::unique_ptr<QQuickView> show(const QString& qml, QVariantMap properties, QSize size)
     {
         auto view = std::make_unique<QQuickView>();
         services->install(*view->engine());
-        view->engine()->rootContext()->setContextProperty("blurTheme", &theme);
         QQmlComponent component(view->engine());
         component.setData(("import QtQuick\nimport Morvel.Cards\n" + qml).toUtf8(), QUrl());
+        properties.insert("theme", QVariant::fromValue(static_cast<QObject*>(&theme)));
         auto* top = qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties));
         EXPECT_TRUE(top) << component.errorString().toStdString();
         if (!top)
@@ -40,8 +40,9 @@ protected:
 
     std::unique_ptr<QQuickView> showCard(const ClipItem& item)
     {
-        return show("Rectangle { color: 'white'; required property var clipValue;"
-                    " TileView { item: clipValue; themeOverride: blurTheme; width: 150; height: 160 } }",
+        return show("Rectangle { id: root; color: 'white'; required property var clipValue;"
+                    " required property Theme theme;"
+                    " TileView { item: root.clipValue; theme: root.theme; width: 150; height: 160 } }",
                     {{"clipValue", QVariant::fromValue(ClipValue(item))}}, QSize(150, 160));
     }
 
@@ -205,8 +206,9 @@ TEST_F(SensitiveBlurTest, APreviewIsBlurredUntilRevealed)
 {
     ClipItem secret = textClip("password: correct horse battery staple\napi key: 7f3a9c2e51b84d06\npin: 4711");
     secret.isSensitive = true;
-    auto view = show("Rectangle { color: 'white'; required property var clipValue;"
-                     " ClipPreview { anchors.fill: parent; item: clipValue; themeOverride: blurTheme } }",
+    auto view = show("Rectangle { id: root; color: 'white'; required property var clipValue;"
+                     " required property Theme theme;"
+                     " ClipPreview { anchors.fill: parent; item: root.clipValue; theme: root.theme } }",
                      {{"clipValue", QVariant::fromValue(ClipValue(secret))}}, QSize(420, 300));
     ASSERT_TRUE(view->rootObject());
     const QRect text(8, 8, 300, 60);  // above the reveal button

@@ -27,7 +27,6 @@ protected:
         if (!store)
             open();
         view = std::make_unique<ClipboardPopupView>(popupServices(), pasteBoard, 0);
-        view->presentMenu = [this](MenuSpec menu, QPointF) { shownMenu = std::move(menu); };
         view->cameOnScreen();
         settle();
         return *view;
@@ -120,6 +119,7 @@ protected:
         };
         s.hideDropHint = [this] { ++hintHides; };
         s.pointerPosition = [this] { return pointer; };
+        s.presentMenu = [this](MenuSpec menu, QPointF) { shownMenu = std::move(menu); };
         return s;
     }
 
@@ -148,7 +148,7 @@ protected:
     std::vector<std::string> strip() const
     {
         std::vector<std::string> result;
-        for (const ClipItem* each : view->filtered())
+        for (const ClipItem* each : view->search()->filtered())
             result.push_back(each->content.isText() ? each->content.text() : each->content.filename());
         return result;
     }
@@ -175,6 +175,12 @@ protected:
     }
 
     QString clipboardText() const { return memoryClipboard.text(); }
+    QStringList formats() const
+    {
+        return memoryClipboard.mimeData() ? memoryClipboard.mimeData()->formats() : QStringList();
+    }
+    // A clip's id as QML hands it.
+    static QString id(const Uuid& clip) { return QString::fromStdString(clip.toString()); }
 
     FakeLoginItem loginItem;
     SettingsStore settings;

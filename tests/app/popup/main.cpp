@@ -1,4 +1,5 @@
 #include "app/popup/module/PopupModule.h"
+#include "tests/app/QmlWarnings.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     morvel::linkPopupModule();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    morvel::testing::failOnQmlWarnings();
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 #include "app/cards/Theme.h"
 #include "app/popup/PasteBoardPanel.h"
 #include "app/popup/Popup.h"
+#include "core/hover/NotchApps.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
 
 #include <QBuffer>
@@ -202,7 +203,7 @@ protected:
     // The popup view drawn in a window of the popup's size.
     QQuickItem* showPopup(ClipboardPopupView& popup)
     {
-        popup.waitForPictureSizes();
+        popup.strip()->waitForPictureSizes();
         cards = std::make_unique<CardServices>(*store, thumbnails, scheduler);
         theme.follow(settings);
         window = std::make_unique<QQuickView>();
@@ -243,7 +244,7 @@ TEST_F(PopupScreensTest, ThePopupInEverySkin)
     auto& popup = makeView();
     QQuickItem* item = showPopup(popup);
     ASSERT_TRUE(item);
-    EXPECT_EQ(popup.filteredModel()->count(), 12);
+    EXPECT_EQ(popup.search()->filteredModel()->count(), 12);
 
     for (const Skin skin : Skins::allCases) {
         const QString name = QString::fromUtf8(Skins::toString(skin).data());
@@ -264,14 +265,14 @@ TEST_F(PopupScreensTest, ThePopupInEverySkin)
     }
 
     settings.setSkin(Skin::glass);
-    popup.toggleMultiSelect();
-    popup.tapCard(QString::fromStdString(store->items()[0].id.toString()));
-    popup.tapCard(QString::fromStdString(store->items()[3].id.toString()));
+    popup.selection()->toggleMultiSelect();
+    popup.strip()->tapCard(QString::fromStdString(store->items()[0].id.toString()));
+    popup.strip()->tapCard(QString::fromStdString(store->items()[3].id.toString()));
     shoot("popup-multiselect");
-    popup.exitMultiSelect();
-    popup.setSearchText(QStringLiteral("quick"));
+    popup.selection()->exitMultiSelect();
+    popup.search()->setSearchText(QStringLiteral("quick"));
     shoot("popup-search");
-    popup.setSearchText(QStringLiteral("nothing matches this"));
+    popup.search()->setSearchText(QStringLiteral("nothing matches this"));
     shoot("popup-empty-search");
 }
 
@@ -282,7 +283,7 @@ TEST_F(PopupScreensTest, AWeekOfWork)
     QQuickItem* item = showPopup(popup);
     ASSERT_TRUE(item);
     // (The second copy of the picture is the first one again.)
-    EXPECT_EQ(popup.filteredModel()->count(), 34);
+    EXPECT_EQ(popup.search()->filteredModel()->count(), 34);
 
     QObject* strip = item->findChild<QObject*>(QStringLiteral("clipStrip"));
     ASSERT_TRUE(strip);
@@ -295,11 +296,50 @@ TEST_F(PopupScreensTest, AWeekOfWork)
         QMetaObject::invokeMethod(strip, "positionViewAtBeginning");
     }
     settings.setSkin(Skin::light);
-    popup.pinboardPillClicked("Work & Play");
+    popup.pills()->pinboardPillClicked("Work & Play");
     shoot("week-pinboard");
-    popup.allPillClicked();
-    popup.setSearchText(QStringLiteral("invoice"));
+    popup.pills()->allPillClicked();
+    popup.search()->setSearchText(QStringLiteral("invoice"));
     shoot("week-search");
+}
+
+// What comes and goes over the strip: the four banners with the pinned popup's grip, the tag toast,
+// arranging the pills and the new-pinboard field.
+TEST_F(PopupScreensTest, BannersToastsAndFields)
+{
+    history();
+    reduceMotion = true;  // pills that keep still while arranging, for a picture that stays the same
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    auto& popup = makeView();
+    ASSERT_TRUE(showPopup(popup));
+    settings.setSkin(Skin::glass);
+    running = {{NotchApps::known().front().name, std::nullopt}};
+    pasteAllowed = false;
+    settings.setCaptureEnabled(false);
+    store->createPinboard("Work");
+    store->setCaptureRoute(std::string("Work"));
+    appState.isPinned.publish(true);
+    popup.popupWillShow();
+    shoot("parts-banners");
+
+    pasteAllowed = true;
+    popup.banners()->pasteAccessChanged();
+    settings.setCaptureEnabled(true);
+    store->setCaptureRoute(std::nullopt);
+    popup.banners()->answerNotchApp(false);
+    appState.isPinned.publish(false);
+    settings.setCustomTaggingEnabled(true);
+    addText("Quarterly numbers for the board meeting");
+    shoot("parts-tag-toast");
+    popup.tagToast()->dismiss();
+
+    popup.pills()->startArrangingPills();
+    shoot("parts-arranging");
+    popup.pills()->stopArrangingPills();
+    popup.newPinboard()->start();
+    scheduler.runDue();
+    popup.newPinboard()->setName(QStringLiteral("Recipes"));
+    shoot("parts-new-pinboard");
 }
 
 // A card recycled for another clip as the strip scrolls takes that clip's width at once: it does
@@ -347,8 +387,8 @@ TEST_F(PopupScreensTest, TheStripIsStillOnceASearchIsDrawn)
     QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&frames] { ++frames; });
     for (const char* query : {"anna", "", "select", "", "flour", ""}) {
         SCOPED_TRACE(query);
-        popup.setSearchText(QString::fromUtf8(query));
-        popup.finishStrip();
+        popup.search()->setSearchText(QString::fromUtf8(query));
+        popup.search()->finishStrip();
         ASSERT_TRUE(settleView(*window));
         QTest::qWait(500);  // the search field's clear button fades for 120 ms
         frames = 0;
@@ -380,7 +420,7 @@ TEST_F(PopupScreensTest, HugeTexts)
     ASSERT_TRUE(showPopup(popup));
     settings.setSkin(Skin::glass);
     shoot("huge-texts");
-    popup.setSearchText(QStringLiteral("invoice"));
+    popup.search()->setSearchText(QStringLiteral("invoice"));
     shoot("huge-texts-search");
 }
 
@@ -388,7 +428,7 @@ TEST_F(PopupScreensTest, ThePasteBoard)
 {
     longHistory();
     auto& board = makeView(true);
-    board.waitForPictureSizes();
+    board.strip()->waitForPictureSizes();
     theme.follow(settings);
     PasteBoardPanel panel({.defaults = *defaults,
                            .settings = settings,

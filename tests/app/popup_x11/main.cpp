@@ -1,5 +1,6 @@
 #include "app/popup/module/PopupModule.h"
 #include "platform/testing/DrawingTests.h"
+#include "tests/app/QmlWarnings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
     morvel::linkPopupModule();
     return morvel::runDrawingTests(argc, argv, [&] {
         ::testing::InitGoogleTest(&argc, argv);
+        morvel::testing::failOnQmlWarnings();
         return RUN_ALL_TESTS();
     });
 }

@@ -112,6 +112,15 @@ TEST(StatusBarControllerTest, TheTrayIconTogglesThePopup)
     EXPECT_TRUE(popup.controller->isClosing());
     popup.scheduler.advance(1);
     EXPECT_FALSE(popup.shown());
+
+    // A click while the popup fades out brings it back rather than being lost.
+    popup.tray.leftClick();
+    popup.tray.leftClick();
+    popup.scheduler.advance(0.1);
+    popup.tray.leftClick();
+    EXPECT_FALSE(popup.controller->isClosing());
+    popup.scheduler.advance(1);
+    EXPECT_TRUE(popup.shown());
 }
 
 TEST(StatusBarControllerTest, ASecondCloseDoesNotRestartTheFirst)
@@ -471,6 +480,35 @@ TEST(StatusBarControllerTest, NoPopupWhileTheHistoryIsNotOpen)
     popup.historyOpen = true;
     popup.press(WithHotkeys::keyV);
     EXPECT_TRUE(popup.shown());
+}
+
+// A press a moment before the history opens is not lost: the popup it asked for shows when the
+// history opens; one from long before is forgotten.
+TEST(StatusBarControllerTest, APressJustBeforeTheHistoryOpensIsAnsweredWhenItOpens)
+{
+    struct Case {
+        std::uint16_t key;
+        double waited;
+        bool shown;
+        bool pinned;
+    };
+    for (const Case& c : {Case{WithHotkeys::keyV, 0.5, true, false}, Case{WithHotkeys::keyB, 0.5, true, true},
+                          Case{WithHotkeys::keyV, 6, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " waited " << c.waited);
+        WithHotkeys popup;
+        popup.historyOpen = false;
+        popup.press(c.key);
+        popup.scheduler.advance(c.waited);
+        popup.historyOpen = true;
+        popup.controller->historyOpened();
+        EXPECT_EQ(popup.shown(), c.shown);
+        EXPECT_EQ(popup.controller->isPinned(), c.pinned);
+        // Answered once.
+        popup.controller->hidePopup(false);
+        popup.scheduler.advance(1);
+        popup.controller->historyOpened();
+        EXPECT_FALSE(popup.shown());
+    }
 }
 
 TEST(StatusBarControllerTest, DigitHotkeysPasteOneOfTheTenNewestClips)

@@ -1,4 +1,5 @@
 #include "tests/app/LastFrame.h"
+#include "tests/app/QmlWarnings.h"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    morvel::testing::failOnQmlWarnings();
     const int result = RUN_ALL_TESTS();
     morvel::testing::drawOneMoreFrame();
     return result;

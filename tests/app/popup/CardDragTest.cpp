@@ -19,12 +19,12 @@ WindowInfo program(const char* name, const char* desktopId = "")
 
 // Dragging cards out of the strip: which clips a press carries, what the drop is offered, the
 // hint on the way and what the end of the drag does.
-class PopupDragTest : public PopupFixture {
+class CardDragTest : public PopupFixture {
 protected:
     ClipboardPopupView& makeDraggingView(bool pasteBoard = false)
     {
         auto& popup = makeView(pasteBoard);
-        popup.performDrag = [this](MultiDragBridge::Drag drag) {
+        popup.drag()->performDrag = [this](MultiDragBridge::Drag drag) {
             for (const QPointF& at : moves) {
                 pointer = at;
                 scheduler.advance(0.03);
@@ -49,7 +49,7 @@ protected:
     std::vector<QImage> pictures;
 };
 
-TEST_F(PopupDragTest, ATextCardDragsItsTextAndAPictureCardItsFile)
+TEST_F(CardDragTest, ATextCardDragsItsTextAndAPictureCardItsFile)
 {
     open();
     const Uuid text = add("  meeting notes \n");
@@ -57,15 +57,15 @@ TEST_F(PopupDragTest, ATextCardDragsItsTextAndAPictureCardItsFile)
     pasteAllowed = false;
     auto& popup = makeDraggingView();
 
-    EXPECT_EQ(popup.itemsForPress(text).size(), 1u);
-    EXPECT_TRUE(popup.itemsForPress(picture).empty());  // its own drag serves it
+    EXPECT_EQ(popup.drag()->itemsForPress(text).size(), 1u);
+    EXPECT_TRUE(popup.drag()->itemsForPress(picture).empty());  // its own drag serves it
 
-    popup.dragCard(idOf(text));
+    popup.strip()->dragCard(idOf(text));
     ASSERT_EQ(drags.size(), 1u);
     EXPECT_EQ(drags[0]->text(), "meeting notes");
     EXPECT_FALSE(drags[0]->hasUrls());
 
-    popup.dragCard(idOf(picture));
+    popup.strip()->dragCard(idOf(picture));
     ASSERT_EQ(drags.size(), 2u);
     ASSERT_EQ(drags[1]->urls().size(), 1);
     const QString path = drags[1]->urls()[0].toLocalFile();
@@ -76,17 +76,17 @@ TEST_F(PopupDragTest, ATextCardDragsItsTextAndAPictureCardItsFile)
 
     // With paste access the text is pasted after the drag: the drag carries only what no program takes.
     pasteAllowed = true;
-    popup.dragCard(idOf(text));
+    popup.strip()->dragCard(idOf(text));
     ASSERT_EQ(drags.size(), 3u);
     EXPECT_EQ(drags[2]->formats(), QStringList{MultiDragBridge::privateType});
     EXPECT_EQ(drags[2]->data(MultiDragBridge::privateType), QByteArray::fromStdString(text.toString()) + '\n');
 
     // A clip gone meanwhile drags nothing.
-    popup.dragCard(QStringLiteral("00000000-0000-0000-0000-000000000000"));
+    popup.strip()->dragCard(QStringLiteral("00000000-0000-0000-0000-000000000000"));
     EXPECT_EQ(drags.size(), 3u);
 }
 
-TEST_F(PopupDragTest, InMultiSelectASelectedCardCarriesTheSelectionInItsOrder)
+TEST_F(CardDragTest, InMultiSelectASelectedCardCarriesTheSelectionInItsOrder)
 {
     open();
     const Uuid first = add("first");
@@ -95,46 +95,46 @@ TEST_F(PopupDragTest, InMultiSelectASelectedCardCarriesTheSelectionInItsOrder)
     const Uuid other = add("not selected");
     pasteAllowed = false;
     auto& popup = makeDraggingView();
-    popup.toggleMultiSelect();
-    popup.tapCard(idOf(second));
-    popup.tapCard(idOf(picture));
-    popup.tapCard(idOf(first));
+    popup.selection()->toggleMultiSelect();
+    popup.strip()->tapCard(idOf(second));
+    popup.strip()->tapCard(idOf(picture));
+    popup.strip()->tapCard(idOf(first));
 
-    popup.dragCard(idOf(picture));
+    popup.strip()->dragCard(idOf(picture));
     ASSERT_EQ(drags.size(), 1u);
     EXPECT_EQ(drags[0]->text(), "second first");
     EXPECT_EQ(drags[0]->urls().size(), 1);
 
     // An unselected card carries itself alone; a deleted one of the selection is skipped.
-    popup.dragCard(idOf(other));
+    popup.strip()->dragCard(idOf(other));
     ASSERT_EQ(drags.size(), 2u);
     EXPECT_EQ(drags[1]->text(), "not selected");
     store->remove(second);
     settle();
-    const auto items = popup.itemsForPress(first);
+    const auto items = popup.drag()->itemsForPress(first);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0]->id, picture);
     EXPECT_EQ(items[1]->id, first);
 }
 
-TEST_F(PopupDragTest, APictureWhoseFileIsGoneDragsNothing)
+TEST_F(CardDragTest, APictureWhoseFileIsGoneDragsNothing)
 {
     open();
     const Uuid picture = goneImage();
     auto& popup = makeDraggingView();
-    popup.dragCard(idOf(picture));
+    popup.strip()->dragCard(idOf(picture));
     ASSERT_EQ(drags.size(), 1u);
     EXPECT_FALSE(drags[0]->hasUrls());
     EXPECT_FALSE(drags[0]->hasText());
 
     // Selected alone it is no drag of several either.
-    popup.toggleMultiSelect();
-    popup.tapCard(idOf(picture));
-    popup.dragCard(idOf(picture));
+    popup.selection()->toggleMultiSelect();
+    popup.strip()->tapCard(idOf(picture));
+    popup.strip()->dragCard(idOf(picture));
     EXPECT_EQ(drags.size(), 1u);
 }
 
-TEST_F(PopupDragTest, TheHintFollowsThePointerAndTheClipsArePastedWhereTheyAreDropped)
+TEST_F(CardDragTest, TheHintFollowsThePointerAndTheClipsArePastedWhereTheyAreDropped)
 {
     open();
     const Uuid a = add("alpha");
@@ -142,13 +142,13 @@ TEST_F(PopupDragTest, TheHintFollowsThePointerAndTheClipsArePastedWhereTheyAreDr
     const Uuid c = add("gamma");
     windowUnderPointer = program("Editor");
     auto& popup = makeDraggingView();
-    popup.toggleMultiSelect();
+    popup.selection()->toggleMultiSelect();
     for (const Uuid& id : {a, b, c})
-        popup.tapCard(idOf(id));
+        popup.strip()->tapCard(idOf(id));
 
     // The program under the pointer is looked up again only once the pointer moved more than 8 px.
     moves = {{100, 100}, {104, 104}, {120, 100}};
-    popup.dragCard(idOf(b));
+    popup.strip()->dragCard(idOf(b));
     ASSERT_EQ(drags.size(), 1u);
     EXPECT_EQ(drags[0]->data(MultiDragBridge::privateType),
               QByteArray::fromStdString(a.toString() + '\n' + b.toString() + '\n' + c.toString() + '\n'));
@@ -169,43 +169,43 @@ TEST_F(PopupDragTest, TheHintFollowsThePointerAndTheClipsArePastedWhereTheyAreDr
     // Without paste access the texts drop as one, with no hint.
     pasteAllowed = false;
     hints.clear();
-    popup.dragCard(idOf(b));
+    popup.strip()->dragCard(idOf(b));
     EXPECT_EQ(drags.back()->text(), "alpha beta gamma");
     EXPECT_TRUE(hints.empty());
 }
 
-TEST_F(PopupDragTest, SixClipsShowFivePicturesAndAllSixArePasted)
+TEST_F(CardDragTest, SixClipsShowFivePicturesAndAllSixArePasted)
 {
     open();
     auto& popup = makeDraggingView();
-    popup.toggleMultiSelect();
+    popup.selection()->toggleMultiSelect();
     for (const char* text : {"1", "2", "3", "4", "5", "6"})
-        popup.tapCard(idOf(add(text)));
+        popup.strip()->tapCard(idOf(add(text)));
     settle();
     windowUnderPointer = program("Editor");
-    popup.dragCard(idOf(store->items().front().id));
+    popup.strip()->dragCard(idOf(store->items().front().id));
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0].size(), QSize(80, 80));
     scheduler.advance(1);
     EXPECT_EQ(pastesInto, std::vector<std::string>{"1|2|3|4|5|6 -> front window"});
 }
 
-TEST_F(PopupDragTest, InThePasteBoardTheRunnerStartsWithoutClosingIt)
+TEST_F(CardDragTest, InThePasteBoardTheRunnerStartsWithoutClosingIt)
 {
     open();
     const Uuid text = add("alpha");
     const Uuid picture = addImage();
     windowUnderPointer = program("Editor");
     auto& board = makeDraggingView(true);
-    board.dragCard(idOf(text));
+    board.strip()->dragCard(idOf(text));
     EXPECT_EQ(pastesInto, std::vector<std::string>{"alpha -> front window"});
 
     // Files dropped and taken: the text follows 0.45 s later.
-    board.toggleMultiSelect();
-    board.tapCard(idOf(text));
-    board.tapCard(idOf(picture));
+    board.selection()->toggleMultiSelect();
+    board.strip()->tapCard(idOf(text));
+    board.strip()->tapCard(idOf(picture));
     dropTaken = true;
-    board.dragCard(idOf(picture));
+    board.strip()->dragCard(idOf(picture));
     EXPECT_EQ(drags.back()->urls().size(), 1);
     EXPECT_FALSE(drags.back()->formats().contains("text/plain"));
     scheduler.advance(0.44);
@@ -216,7 +216,7 @@ TEST_F(PopupDragTest, InThePasteBoardTheRunnerStartsWithoutClosingIt)
 }
 
 // The end of a drag: what it pastes where and when, or the toast that says why not.
-TEST_F(PopupDragTest, TheEndOfADragPastesOrSaysWhy)
+TEST_F(CardDragTest, TheEndOfADragPastesOrSaysWhy)
 {
     enum class Under { nothing, editor, fileManager, ownWindow };
     struct Case {

@@ -3,17 +3,10 @@
 namespace morvel::testing {
 namespace {
 
-class PopupPickingTest : public PopupFixture {
-protected:
-    QString id(const Uuid& clip) const { return QString::fromStdString(clip.toString()); }
-    QStringList formats() const
-    {
-        return memoryClipboard.mimeData() ? memoryClipboard.mimeData()->formats() : QStringList();
-    }
-};
+class ClipPickerTest : public PopupFixture {};
 
 // What a click on a card asks of the rest of the application, by host, target focus and clip.
-TEST_F(PopupPickingTest, AClickPastesCopiesOrOpensByTheTarget)
+TEST_F(ClipPickerTest, AClickPastesCopiesOrOpensByTheTarget)
 {
     struct Case {
         const char* name;
@@ -140,7 +133,7 @@ TEST_F(PopupPickingTest, AClickPastesCopiesOrOpensByTheTarget)
         openedURLs.clear();
         logLines.clear();
 
-        popup.tapCard(id(picked));
+        popup.strip()->tapCard(id(picked));
         scheduler.advance(0.4);
         EXPECT_EQ(pastesAfterClosing, c.pastesAfterClosing);
         EXPECT_EQ(pastesIntoFront, c.pastesIntoFront);
@@ -158,7 +151,7 @@ TEST_F(PopupPickingTest, AClickPastesCopiesOrOpensByTheTarget)
     }
 }
 
-TEST_F(PopupPickingTest, ShiftOrAltPastesPlainText)
+TEST_F(ClipPickerTest, ShiftOrAltPastesPlainText)
 {
     open();
     store->addText("rich", std::nullopt, std::string("<b>rich</b>"), std::nullopt, std::nullopt);
@@ -173,144 +166,56 @@ TEST_F(PopupPickingTest, ShiftOrAltPastesPlainText)
     }
 }
 
-TEST_F(PopupPickingTest, PicksAreRecordedForTipsInThePopupOnly)
+TEST_F(ClipPickerTest, PicksAreRecordedForTipsInThePopupOnly)
 {
     open();
     const Uuid first = add("one");
     add("two");
     auto& popup = makeView();
-    popup.tapCard(id(first));
+    popup.strip()->tapCard(id(first));
     EXPECT_EQ(helperTips.progress().pasteCounts.at(first.toString()), 1);
     EXPECT_EQ(helperTips.progress().earlyPicks, 1);
     auto& board = makeView(true);
-    board.tapCard(id(first));
+    board.strip()->tapCard(id(first));
     EXPECT_EQ(helperTips.progress().pasteCounts.at(first.toString()), 1);
 }
 
-TEST_F(PopupPickingTest, APastedDerivedTextIsNoNewClip)
+TEST_F(ClipPickerTest, APastedDerivedTextIsNoNewClip)
 {
     open();
     add("one");
     auto& popup = makeView();
     const int skips = store->ledger().pendingSkips();
-    popup.extractText(QStringLiteral("recognised words"));
+    popup.strip()->extractText(QStringLiteral("recognised words"));
     EXPECT_EQ(clipboardText(), QStringLiteral("recognised words"));
     EXPECT_EQ(store->ledger().pendingSkips(), skips + 1);
     EXPECT_EQ(pastesAfterClosing, 1);
     EXPECT_EQ(store->items().size(), 1u);
 }
 
-TEST_F(PopupPickingTest, ReturnInTheSearchField)
+TEST_F(ClipPickerTest, ReturnInTheSearchField)
 {
     open();
     add("alpha one");
     const Uuid beta = add("beta two");
     auto& popup = makeView();
-    popup.setSearchText(QStringLiteral("alpha"));
-    popup.submitSearch();
+    popup.search()->setSearchText(QStringLiteral("alpha"));
+    popup.search()->submit();
     EXPECT_EQ(clipboardText(), QStringLiteral("alpha one"));
-    popup.setSearchText(QStringLiteral("nothing like it"));
-    popup.submitSearch();
+    popup.search()->setSearchText(QStringLiteral("nothing like it"));
+    popup.search()->submit();
     EXPECT_EQ(pastesAfterClosing, 1) << "an empty strip pastes nothing";
 
-    popup.setSearchText({});
-    popup.toggleMultiSelect();
-    popup.submitSearch();
+    popup.search()->setSearchText({});
+    popup.selection()->toggleMultiSelect();
+    popup.search()->submit();
     EXPECT_TRUE(sequentialPastes.empty()) << "multi-select with nothing selected";
-    popup.tapCard(id(beta));
-    popup.submitSearch();
+    popup.strip()->tapCard(id(beta));
+    popup.search()->submit();
     EXPECT_EQ(sequentialPastes, (std::vector<std::vector<std::string>>{{"beta two"}}));
 }
 
-TEST_F(PopupPickingTest, SelectingInOrderAndDeletingTheSelection)
-{
-    open();
-    const Uuid one = add("one");
-    const Uuid two = add("two");
-    const Uuid three = add("three");
-    store->setPinboard(std::string("Work"), one);
-    auto& popup = makeView();
-    popup.longPressCard(id(three));
-    EXPECT_TRUE(popup.multiSelectMode());
-    EXPECT_FALSE(popup.searchFocused());
-    popup.tapCard(id(one));
-    popup.tapCard(id(two));
-    EXPECT_EQ(popup.selectionOrder(), (std::vector<Uuid>{three, one, two}));
-    popup.tapCard(id(three));
-    EXPECT_EQ(popup.selectionOrder(), (std::vector<Uuid>{one, two}));
-
-    popup.deleteSelection();
-    EXPECT_EQ(alerts.back(), "Delete 2 clips?|One is on a pinboard. This can't be undone.");
-    EXPECT_EQ(store->items().size(), 3u) << "cancelled";
-    EXPECT_TRUE(popup.multiSelectMode());
-
-    store->setPinboard(std::string("Work"), two);
-    store->setPinboard(std::string("Work"), three);
-    popup.tapCard(id(three));
-    popup.deleteSelection();
-    EXPECT_EQ(alerts.back(), "Delete 3 clips?|3 are on a pinboard. This can't be undone.");
-
-    popup.clearSelection();
-    popup.tapCard(id(three));
-    store->setPinboard(std::nullopt, three);
-    deleteConfirmed = true;
-    popup.deleteSelection();
-    EXPECT_EQ(alerts.back(), "Delete this clip?|This can't be undone.");
-    EXPECT_EQ(store->items().size(), 2u);
-    EXPECT_FALSE(popup.multiSelectMode());
-    EXPECT_TRUE(popup.selectionOrder().empty());
-    EXPECT_TRUE(popup.searchFocused());
-}
-
-TEST_F(PopupPickingTest, PastingTheSelectionInOrder)
-{
-    open();
-    const Uuid one = add("one");
-    const Uuid two = add("two");
-    for (const bool board : {false, true}) {
-        SCOPED_TRACE(board ? "board" : "popup");
-        auto& popup = makeView(board);
-        sequentialPastes.clear();
-        hides.clear();
-        popup.toggleMultiSelect();
-        popup.tapCard(id(two));
-        popup.tapCard(id(one));
-        popup.pasteSequentially(false);
-        EXPECT_EQ(sequentialPastes, (std::vector<std::vector<std::string>>{{"two", "one"}}));
-        EXPECT_FALSE(lastSendEach);
-        EXPECT_EQ(hides, board ? std::vector<bool>{} : std::vector<bool>{false});
-        EXPECT_EQ(popup.multiSelectMode(), board) << "the board stays in multi-select";
-        EXPECT_TRUE(popup.selectionOrder().empty());
-    }
-}
-
-TEST_F(PopupPickingTest, AMoodBoardOfTheSelectedPictures)
-{
-    open();
-    const Uuid text = add("words");
-    const Uuid first = addImage();
-    const Uuid second = addImage(20, 20);
-    auto& popup = makeView();
-    popup.toggleMultiSelect();
-    popup.pasteMoodBoard();
-    EXPECT_EQ(pastesAfterClosing, 0) << "no pictures, nothing happens";
-    for (const Uuid& each : {text, first, second})
-        popup.tapCard(id(each));
-    const int skips = store->ledger().pendingSkips();
-    popup.pasteMoodBoard();
-    EXPECT_EQ(moodBoardPictures, 2u);
-    EXPECT_EQ(formats(), (QStringList{QStringLiteral("text/plain"), QStringLiteral("image/svg+xml"),
-                                      QStringLiteral("image/png"), QStringLiteral("text/html")}));
-    EXPECT_EQ(memoryClipboard.mimeData()->html(), QStringLiteral("<img src=\"data:image/png;base64,")
-                                                      + QString::fromLatin1(QByteArray("PNGDATA").toBase64())
-                                                      + QStringLiteral("\">"));
-    EXPECT_EQ(store->ledger().pendingSkips(), skips + 1);
-    EXPECT_EQ(pastesAfterClosing, 1);
-    EXPECT_FALSE(popup.multiSelectMode()) << "left once the paste was sent";
-    EXPECT_TRUE(helperTips.progress().used.count(HelperTip::moodboard));
-}
-
-TEST_F(PopupPickingTest, APinboardIsPastedOldestFirst)
+TEST_F(ClipPickerTest, APinboardIsPastedOldestFirst)
 {
     open();
     const Uuid nine = add("09:00");
@@ -322,10 +227,10 @@ TEST_F(PopupPickingTest, APinboardIsPastedOldestFirst)
     for (const Uuid& each : {ten, tenToo, nine})
         store->setPinboard(std::string("Work"), each);
     auto& popup = makeView();
-    popup.pastePinboardInOrder("Work", false);
+    popup.picker()->pastePinboardInOrder("Work", false);
     // Equal times keep the history order, newest first.
     EXPECT_EQ(sequentialPastes, (std::vector<std::vector<std::string>>{{"09:00", "10:00 too", "10:00"}}));
-    popup.pastePinboardInOrder("Empty", false);
+    popup.picker()->pastePinboardInOrder("Empty", false);
     EXPECT_EQ(sequentialPastes.size(), 1u);
 }
 

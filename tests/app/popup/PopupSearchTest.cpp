@@ -1,14 +1,9 @@
 #include "tests/app/popup/PopupFixture.h"
 
-#include "app/popup/TextOverflow.h"
-#include "app/store/PayloadFiles.h"
-
-#include <QFile>
-
 namespace morvel::testing {
 namespace {
 
-class PopupListsTest : public PopupFixture {
+class PopupSearchTest : public PopupFixture {
 protected:
     // A small history: texts, links, a colour, a picture, two pinboards, two reminders.
     void history()
@@ -37,7 +32,7 @@ protected:
     Uuid note, link, colour, picture, budget;
 };
 
-TEST_F(PopupListsTest, TheStripPerFilterAndSearch)
+TEST_F(PopupSearchTest, TheStripPerFilterAndSearch)
 {
     history();
     auto& popup = makeView();
@@ -89,24 +84,24 @@ TEST_F(PopupListsTest, TheStripPerFilterAndSearch)
         SCOPED_TRACE(c.name);
         popup.resetToDefaults();
         if (c.category != ClipCategory::all)
-            popup.categoryPillClicked(c.category);
+            popup.pills()->categoryPillClicked(c.category);
         if (c.pinboard)
-            popup.pinboardPillClicked(*c.pinboard);
+            popup.pills()->pinboardPillClicked(*c.pinboard);
         if (c.reminders)
-            popup.remindersPillClicked();
+            popup.pills()->remindersPillClicked();
         if (c.pinboard && c.reminders) {
-            EXPECT_FALSE(popup.selectedPinboard()) << "turning Reminders on clears the pinboard";
+            EXPECT_FALSE(popup.search()->selectedPinboard()) << "turning Reminders on clears the pinboard";
         }
-        popup.setSearchText(QString::fromUtf8(c.search));
+        popup.search()->setSearchText(QString::fromUtf8(c.search));
         EXPECT_EQ(strip(), c.shown);
     }
 }
 
-TEST_F(PopupListsTest, TheStripFollowsTheStoreKeepingItsRows)
+TEST_F(PopupSearchTest, TheStripFollowsTheStoreKeepingItsRows)
 {
     history();
     auto& popup = makeView();
-    auto* model = popup.filteredModel();
+    auto* model = popup.search()->filteredModel();
     const int resets = model->resets();
     add("fresh copy");
     EXPECT_EQ(model->count(), 6);
@@ -120,11 +115,11 @@ TEST_F(PopupListsTest, TheStripFollowsTheStoreKeepingItsRows)
     EXPECT_EQ(value.item()->content.text(), "meeting notes for the quarter");
 }
 
-TEST_F(PopupListsTest, AHiddenPopupLeavesItsStripAloneUntilItShows)
+TEST_F(PopupSearchTest, AHiddenPopupLeavesItsStripAloneUntilItShows)
 {
     history();
     auto& popup = makeView();
-    auto* model = popup.filteredModel();
+    auto* model = popup.search()->filteredModel();
     int updates = 0;
     const auto count = [&] { ++updates; };
     for (const auto& changed : {QObject::connect(model, &QAbstractItemModel::rowsInserted, count),
@@ -151,34 +146,34 @@ TEST_F(PopupListsTest, AHiddenPopupLeavesItsStripAloneUntilItShows)
 
 // Searches run off the main thread; only the newest keystroke's result reaches the strip, and a
 // change of the store shows at once, whatever search is on its way.
-TEST_F(PopupListsTest, OnlyTheNewestSearchReachesTheStrip)
+TEST_F(PopupSearchTest, OnlyTheNewestSearchReachesTheStrip)
 {
     history();
     auto& popup = makeView();
     const auto everything = strip();
     holdJobs = true;
-    popup.setSearchText(QStringLiteral("meeting"));
-    popup.setSearchText(QStringLiteral("budget"));
+    popup.search()->setSearchText(QStringLiteral("meeting"));
+    popup.search()->setSearchText(QStringLiteral("budget"));
     ASSERT_EQ(heldJobs.size(), 2u);
-    EXPECT_TRUE(popup.stripPending());
+    EXPECT_TRUE(popup.search()->stripPending());
     EXPECT_EQ(strip(), everything) << "nothing shows before its result";
     heldJobs[1]();
     EXPECT_EQ(strip(), std::vector<std::string>{"budget draft"});
-    EXPECT_FALSE(popup.stripPending());
+    EXPECT_FALSE(popup.search()->stripPending());
     heldJobs[0]();
     EXPECT_EQ(strip(), std::vector<std::string>{"budget draft"}) << "a stale result is dropped";
 
     heldJobs.clear();
-    popup.setSearchText(QStringLiteral("fresh"));
+    popup.search()->setSearchText(QStringLiteral("fresh"));
     add("fresh copy");
     EXPECT_EQ(strip(), std::vector<std::string>{"fresh copy"}) << "the store's change searched at once";
-    EXPECT_FALSE(popup.stripPending());
+    EXPECT_FALSE(popup.search()->stripPending());
     heldJobs.at(0)();
     EXPECT_EQ(strip(), std::vector<std::string>{"fresh copy"});
 
     heldJobs.clear();
-    popup.setSearchText(QStringLiteral("report"));
-    popup.categoryPillClicked(ClipCategory::text);
+    popup.search()->setSearchText(QStringLiteral("report"));
+    popup.pills()->categoryPillClicked(ClipCategory::text);
     ASSERT_EQ(heldJobs.size(), 2u);
     heldJobs[0]();
     heldJobs[1]();
@@ -187,14 +182,14 @@ TEST_F(PopupListsTest, OnlyTheNewestSearchReachesTheStrip)
 
 // The search folds the history ahead (warmSearch) off the main thread; a keystroke that comes
 // first folds it itself, and what the store changes between keystrokes is in the next search.
-TEST_F(PopupListsTest, TheNextKeystrokeSearchesTheChangedStore)
+TEST_F(PopupSearchTest, TheNextKeystrokeSearchesTheChangedStore)
 {
     history();
     holdJobs = true;
     auto& popup = makeView();
-    popup.warmSearch();
+    popup.search()->warmSearch();
     ASSERT_EQ(heldJobs.size(), 1u) << "the warming waits";
-    popup.setSearchText(QStringLiteral("dra"));
+    popup.search()->setSearchText(QStringLiteral("dra"));
     ASSERT_EQ(heldJobs.size(), 2u);
     heldJobs[1]();
     EXPECT_EQ(strip(), std::vector<std::string>{"budget draft"}) << "the search before the warming";
@@ -203,42 +198,42 @@ TEST_F(PopupListsTest, TheNextKeystrokeSearchesTheChangedStore)
     EXPECT_EQ(strip(), std::vector<std::string>{"budget draft"});
 
     store->setNote(std::string("first draft"), note);
-    popup.setSearchText(QStringLiteral("draf"));
+    popup.search()->setSearchText(QStringLiteral("draf"));
     EXPECT_EQ(strip(), (std::vector<std::string>{"budget draft", "meeting notes for the quarter"}));
     add("draft two");
     store->updateText(budget, "budget final");
-    popup.setSearchText(QStringLiteral("draft"));
+    popup.search()->setSearchText(QStringLiteral("draft"));
     EXPECT_EQ(strip(), (std::vector<std::string>{"draft two", "meeting notes for the quarter"}));
     store->remove(note);
-    popup.setSearchText(QStringLiteral("draft t"));
+    popup.search()->setSearchText(QStringLiteral("draft t"));
     EXPECT_EQ(strip(), std::vector<std::string>{"draft two"});
 }
 
 // A change of the store that leaves much to fold (a long text, or the history before its first
 // folding is done) does not fold it on the main thread: the rows still in the store stay until the search
 // answers; a small change searches at once.
-TEST_F(PopupListsTest, AStoreChangeWithMuchToFoldSearchesOffTheMainThread)
+TEST_F(PopupSearchTest, AStoreChangeWithMuchToFoldSearchesOffTheMainThread)
 {
     history();
     holdJobs = true;
     auto& popup = makeView();
     const auto everything = strip();
-    popup.setSearchText(QStringLiteral("draft"));
+    popup.search()->setSearchText(QStringLiteral("draft"));
     const std::string longText = "a long draft " + std::string(300000, 'x');
     add(longText);
-    EXPECT_TRUE(popup.stripPending());
+    EXPECT_TRUE(popup.search()->stripPending());
     EXPECT_EQ(strip(), everything) << "the rows still in the store";
     heldJobs.back()();
     EXPECT_EQ(strip(), (std::vector<std::string>{longText, "budget draft"}));
-    EXPECT_FALSE(popup.stripPending());
+    EXPECT_FALSE(popup.search()->stripPending());
 
     add("draft three");
-    EXPECT_FALSE(popup.stripPending()) << "a small change searches at once";
+    EXPECT_FALSE(popup.search()->stripPending()) << "a small change searches at once";
     EXPECT_EQ(strip(), (std::vector<std::string>{"draft three", longText, "budget draft"}));
 }
 
 // Return, a digit or Select All right after a keystroke act on that keystroke's strip.
-TEST_F(PopupListsTest, KeysThatActOnTheStripWaitForItsSearch)
+TEST_F(PopupSearchTest, KeysThatActOnTheStripWaitForItsSearch)
 {
     history();
     add("alpha one");
@@ -246,153 +241,84 @@ TEST_F(PopupListsTest, KeysThatActOnTheStripWaitForItsSearch)
     services.runOffMainThread = {};
     ClipboardPopupView popup(services, false, 0);
     popup.cameOnScreen();
-    popup.setSearchText(QStringLiteral("budget"));
-    popup.selectAll();
-    EXPECT_EQ(popup.selectionOrder(), std::vector<Uuid>{budget});
-    popup.setSearchText(QStringLiteral("alpha"));
-    popup.submitSearch();
+    popup.search()->setSearchText(QStringLiteral("budget"));
+    popup.selection()->selectAll();
+    EXPECT_EQ(popup.selection()->selectionOrder(), std::vector<Uuid>{budget});
+    popup.search()->setSearchText(QStringLiteral("alpha"));
+    popup.search()->submit();
     EXPECT_EQ(clipboardText(), QStringLiteral("alpha one"));
-    popup.setSearchText(QStringLiteral("meeting"));
+    popup.search()->setSearchText(QStringLiteral("meeting"));
     popup.digitPressed(1);
     EXPECT_EQ(clipboardText(), QStringLiteral("meeting notes for the quarter"));
 }
 
-TEST_F(PopupListsTest, DerivedCountsAndCategories)
+TEST_F(PopupSearchTest, DerivedCountsAndCategories)
 {
     open();
     auto& popup = makeView();
-    EXPECT_EQ(popup.visibleCategories(), std::vector<ClipCategory>{ClipCategory::all});
-    EXPECT_EQ(popup.reminderCount(), 0);
+    EXPECT_EQ(popup.pills()->visibleCategories(), std::vector<ClipCategory>{ClipCategory::all});
+    EXPECT_EQ(popup.search()->reminderCount(), 0);
     history();
-    EXPECT_EQ(popup.reminderCount(), 3);
-    EXPECT_EQ(popup.visibleCategories(),
+    EXPECT_EQ(popup.search()->reminderCount(), 3);
+    EXPECT_EQ(popup.pills()->visibleCategories(),
               (std::vector<ClipCategory>{ClipCategory::all, ClipCategory::link, ClipCategory::color,
                                          ClipCategory::image, ClipCategory::text}));
 }
 
-TEST_F(PopupListsTest, TheOrderedSelectionSkipsDeletedClipsAndCountsPictures)
-{
-    history();
-    auto& popup = makeView();
-    const Uuid svg = [&] {
-        store->addSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>", std::nullopt,
-                      std::nullopt);
-        return store->items().front().id;
-    }();
-    popup.toggleMultiSelect();
-    for (const Uuid& id : {colour, link, picture, svg})
-        popup.tapCard(QString::fromStdString(id.toString()));
-    EXPECT_EQ(popup.orderedSelectionVisualCount(), 2);
-    store->remove(link);
-    EXPECT_EQ(popup.selectionOrder().size(), 4u) << "the id stays selected";
-    std::vector<Uuid> ids;
-    for (const ClipItem* each : popup.orderedSelection())
-        ids.push_back(each->id);
-    EXPECT_EQ(ids, (std::vector<Uuid>{colour, picture, svg}));
-
-    popup.setMoodBoardHovering(true);
-    EXPECT_TRUE(popup.moodBoardDimmed(item(colour)));
-    EXPECT_FALSE(popup.moodBoardDimmed(item(picture)));
-    EXPECT_FALSE(popup.moodBoardDimmed(item(budget))) << "unselected cards are never dimmed";
-}
-
-TEST_F(PopupListsTest, WhichCardsGrowForReading)
+TEST_F(PopupSearchTest, TheRemindersPillSwitchesOffWithTheLastReminder)
 {
     open();
-    std::string longText;
-    for (int i = 0; i < 40; ++i)
-        longText += "line " + std::to_string(i) + "\n";
-    const Uuid longClip = add(longText);
-    const Uuid shortClip = add("short");
-    const Uuid linkClip = add("https://example.com");
-    const Uuid colourClip = add("#00ff00");
-    const Uuid svgText = add("<svg width=\"1\"></svg>\n" + longText);
-    const Uuid pictureClip = addImage();
-    const Uuid secret = add(longText + "x");
-    store->setSensitive(true, secret);
+    const Uuid one = add("one");
+    add("two");
+    const Instant now = scheduler.clock().now();
+    store->setReminder(ClipReminder(now + 60, std::nullopt, now), one);
+    auto& popup = makeView();
+    popup.pills()->remindersPillClicked();
+    EXPECT_EQ(popup.search()->filtered().size(), 1u);
+    store->setReminder(std::nullopt, one);
+    EXPECT_FALSE(popup.search()->showingReminders());
+    EXPECT_EQ(popup.search()->filtered().size(), 2u);
+    EXPECT_EQ(popup.transitionMs(), 150);
+}
+
+TEST_F(PopupSearchTest, TheFooterAndTheEmptyState)
+{
+    open();
     auto& popup = makeView();
     struct Case {
         const char* name;
-        Uuid id;
-        bool grows;
+        std::function<void()> setUp;
+        const char* footer;
+        const char* symbol;
+        const char* message;
+        const char* hint;
     } cases[] = {
-        {"a long text", longClip, true},        {"a short text", shortClip, false},
-        {"a link, even short", linkClip, true}, {"a colour", colourClip, false},
-        {"SVG markup", svgText, false},         {"a picture", pictureClip, false},
-        {"a sensitive text", secret, false},    {"a clip that is gone", Uuid::random(), false},
+        {"no clips at all", [] {}, "0 items", "clipboard", "Nothing copied yet", "Copy something and it lands here"},
+        {"a search without a match",
+         [&] {
+             add("one");
+             popup.search()->setSearchText(QStringLiteral("a search of forty characters in all right"));
+         },
+         "1 items", "tray.full", "No matches for “a search of forty characters in…”", ""},
+        {"an empty pinboard",
+         [&] {
+             store->createPinboard("Work");
+             popup.pills()->pinboardPillClicked("Work");
+         },
+         "0 of 1", "pin", "No clips in Work yet",
+         "Right-click a clip and choose Add to Pinboard, or right-click Work to keep every new copy in it"},
+        {"an empty category", [&] { popup.pills()->categoryPillClicked(ClipCategory::video); }, "0 of 1", "film",
+         "No videos found", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(popup.canGrowForReading(c.id), c.grows);
+        popup.resetToDefaults();
+        c.setUp();
+        EXPECT_EQ(popup.search()->footerText().toStdString(), c.footer);
+        EXPECT_EQ(popup.search()->emptyStateSymbol().toStdString(), c.symbol);
+        EXPECT_EQ(popup.search()->emptyStateMessage().toStdString(), c.message);
+        EXPECT_EQ(popup.search()->emptyStateHint().toStdString(), c.hint);
     }
-    popup.toggleMultiSelect();
-    EXPECT_FALSE(popup.canGrowForReading(longClip)) << "not in multi-select";
-    auto& board = makeView(true);
-    EXPECT_FALSE(board.canGrowForReading(longClip)) << "never on the paste board";
-}
-
-TEST_F(PopupListsTest, TextOverflowReadsOnlyTheOpening)
-{
-    // 2,100 characters in one paragraph: the opening stops at 2,000, more than 40 are left out.
-    EXPECT_TRUE(TextOverflow::measure(std::string(2100, 'a'), 100000, 6));
-    EXPECT_FALSE(TextOverflow::measure("one line", 130, 6));
-    EXPECT_FALSE(TextOverflow::measure("1\n2\n3\n4\n5\n6", 130, 6)) << "six lines fit";
-    EXPECT_TRUE(TextOverflow::measure("1\n2\n3\n4\n5\n6\n7", 130, 6));
-    // Blank lines are left out of the opening: 30 of them are not more than 40 characters.
-    EXPECT_FALSE(TextOverflow::measure("short" + std::string(30, '\n'), 130, 6));
-    // The first answer for a clip stands.
-    const Uuid id = Uuid::random();
-    EXPECT_FALSE(TextOverflow::exceedsCard(id, "short", 130, 6));
-    EXPECT_FALSE(TextOverflow::exceedsCard(id, std::string(5000, 'x'), 130, 6));
-}
-
-TEST_F(PopupListsTest, CardWidthsFollowThePictureShape)
-{
-    open();
-    const Uuid landscape = addImage(1000, 500);
-    const Uuid panorama = addImage(1000, 300);
-    const Uuid portrait = addImage(300, 1000);
-    const Uuid text = add("text");
-    auto& popup = makeView();
-    for (const Uuid& id : {landscape, panorama, portrait, text})
-        popup.tileWidth(item(id));
-    // The sizes are read off the main thread; the strip is told when they arrive.
-    int changes = 0;
-    QObject::connect(popup.filteredModel(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
-    popup.waitForPictureSizes();
-    settle();
-    settle();
-    EXPECT_GT(changes, 0);
-    EXPECT_DOUBLE_EQ(popup.tileWidth(item(landscape)), 264);
-    EXPECT_DOUBLE_EQ(popup.tileWidth(item(panorama)), 300);
-    EXPECT_DOUBLE_EQ(popup.tileWidth(item(portrait)), 150);
-    EXPECT_DOUBLE_EQ(popup.tileWidth(item(text)), 150);
-}
-
-// A picture whose file is missing sizes its card as a text's until the file comes (a synced clip's
-// file follows its record); the next change of the store looks again.
-TEST_F(PopupListsTest, APictureWhoseFileComesLaterTakesItsShape)
-{
-    open();
-    const Uuid landscape = addImage(1000, 500);
-    const QString file = PayloadFiles::path(store->imageDirectory(), item(landscape).content.filename());
-    ASSERT_TRUE(QFile::rename(file, file + ".away"));
-    auto& popup = makeView();
-    popup.tileWidth(item(landscape));
-    popup.waitForPictureSizes();
-    settle();
-    EXPECT_DOUBLE_EQ(popup.tileWidth(item(landscape)), 150);
-
-    ASSERT_TRUE(QFile::rename(file + ".away", file));
-    popup.tileWidth(item(landscape));
-    popup.waitForPictureSizes();
-    settle();
-    EXPECT_DOUBLE_EQ(popup.tileWidth(item(landscape)), 150) << "not looked for again without a change";
-    add("a change of the store");
-    popup.tileWidth(item(landscape));
-    popup.waitForPictureSizes();
-    settle();
-    EXPECT_DOUBLE_EQ(popup.tileWidth(item(landscape)), 264);
 }
 
 }

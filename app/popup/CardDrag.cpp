@@ -1,8 +1,10 @@
-// Dragging cards out of the strip: one card's file, or several clips at once.
-#include "app/popup/ClipboardPopupView.h"
+#include "app/popup/CardDrag.h"
+#include "app/popup/HoverReadModel.h"
+#include "app/popup/PopupSelection.h"
 
 #include "app/store/ClipboardStore.h"
 #include "core/paste/MultiDragPolicy.h"
+#include "platform/Scheduler.h"
 
 #include <QCursor>
 #include <QDrag>
@@ -13,43 +15,47 @@
 
 namespace morvel {
 
-namespace {
-
-// How often the pointer is looked at while a drag runs (the drag reports nothing outside our
-// windows).
-constexpr double pointerSampling = 0.03;
-
+CardDrag::CardDrag(const PopupServices& services, PopupSelection& selection, HoverReadModel& hoverRead,
+                   bool isPasteBoard, QObject* parent)
+    : QObject(parent)
+    , services_(services)
+    , selection_(selection)
+    , hoverRead_(hoverRead)
+    , multiDrag_(services, isPasteBoard)
+{
 }
 
-void ClipboardPopupView::dragCard(const QString& id, QObject* card)
+bool CardDrag::run(MultiDragBridge::Drag drag)
 {
-    const ClipItem* pressed = clip(id);
+    if (performDrag)
+        return performDrag(std::move(drag));
+    auto* qdrag = new QDrag(this);
+    qdrag->setMimeData(drag.data.release());
+    if (!drag.picture.isNull()) {
+        qdrag->setPixmap(QPixmap::fromImage(drag.picture));
+        qdrag->setHotSpot(drag.hotSpot.toPoint());
+    }
+    // Copy only: a file manager would otherwise move the payload out of the store.
+    const bool taken = qdrag->exec(Qt::CopyAction) != Qt::IgnoreAction;
+    qdrag->deleteLater();
+    return taken;
+}
+
+void CardDrag::dragCard(const QString& id, QObject* card)
+{
+    const ClipItem* pressed = services_.clip(id);
     if (!pressed)
         return;
     const auto* item = qobject_cast<QQuickItem*>(card);
     const QRectF ownWindow = item && item->window() ? QRectF(item->window()->frameGeometry()) : QRectF();
     const auto pointer = [this] { return services_.pointerPosition ? services_.pointerPosition() : QCursor::pos(); };
-    const auto run = [this](MultiDragBridge::Drag drag) {
-        if (performDrag)
-            return performDrag(std::move(drag));
-        auto* qdrag = new QDrag(this);
-        qdrag->setMimeData(drag.data.release());
-        if (!drag.picture.isNull()) {
-            qdrag->setPixmap(QPixmap::fromImage(drag.picture));
-            qdrag->setHotSpot(drag.hotSpot.toPoint());
-        }
-        // Copy only: a file manager would otherwise move the payload out of the store.
-        const bool taken = qdrag->exec(Qt::CopyAction) != Qt::IgnoreAction;
-        qdrag->deleteLater();
-        return taken;
-    };
 
     std::vector<ClipItem> clips;
     for (const ClipItem* each : itemsForPress(pressed->id))
         clips.push_back(*each);
     if (clips.empty()) {
         // Outside multi-select a card that is not text drags its own file.
-        if (multiSelectMode_ || pressed->content.isText())
+        if (selection_.multiSelectMode() || pressed->content.isText())
             return;
         int missing = 0;
         const auto payload = MultiDragBridge::payload(services_.store, {*pressed}, missing);
@@ -71,16 +77,18 @@ void ClipboardPopupView::dragCard(const QString& id, QObject* card)
     multiDrag_.endedAt(pointer(), taken, ownWindow);
 }
 
-std::vector<const ClipItem*> ClipboardPopupView::itemsForPress(const Uuid& pressed)
+std::vector<const ClipItem*> CardDrag::itemsForPress(const Uuid& pressed)
 {
     // An open card closes before the drag.
     hoverRead_.close();
-    const ClipItem* item = clip(pressed);
-    if (!item || (!multiSelectMode_ && !item->content.isText()))
+    const ClipItem* item = services_.clip(pressed);
+    const bool multiSelect = selection_.multiSelectMode();
+    if (!item || (!multiSelect && !item->content.isText()))
         return {};
     std::vector<const ClipItem*> items;
-    for (const Uuid& id : MultiDragPolicy::dragged(pressed, multiSelectMode_ ? selectionOrder_ : std::vector<Uuid>{}))
-        if (const ClipItem* each = clip(id))
+    for (const Uuid& id :
+         MultiDragPolicy::dragged(pressed, multiSelect ? selection_.selectionOrder() : std::vector<Uuid>{}))
+        if (const ClipItem* each = services_.clip(id))
             items.push_back(each);
     return items;
 }

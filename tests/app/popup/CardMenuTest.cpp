@@ -1,18 +1,14 @@
 #include "tests/app/popup/PopupFixture.h"
 
-#include "app/popup/MenuPresenter.h"
-
-#include <QMenu>
-
 namespace morvel::testing {
 namespace {
 
-class PopupMenusTest : public PopupFixture {
+class CardMenuTest : public PopupFixture {
 protected:
-    MenuSpec cardMenu(const Uuid& id) { return view->tileContextMenu(item(id)); }
+    MenuSpec cardMenu(const Uuid& id) { return view->cardMenu()->menu(item(id)); }
 };
 
-TEST_F(PopupMenusTest, TheCardMenuByKindOfClip)
+TEST_F(CardMenuTest, TheCardMenuByKindOfClip)
 {
     open();
     const Uuid text = add("plain words");
@@ -51,7 +47,7 @@ TEST_F(PopupMenusTest, TheCardMenuByKindOfClip)
     }
 }
 
-TEST_F(PopupMenusTest, WindowsNotBuiltAreShownDisabled)
+TEST_F(CardMenuTest, WindowsNotBuiltAreShownDisabled)
 {
     open();
     const Uuid clip = add("some text");
@@ -75,7 +71,7 @@ TEST_F(PopupMenusTest, WindowsNotBuiltAreShownDisabled)
     EXPECT_EQ(settingsOpens, 1);
 }
 
-TEST_F(PopupMenusTest, EntriesFollowTheClipAndTheView)
+TEST_F(CardMenuTest, EntriesFollowTheClipAndTheView)
 {
     open();
     const Uuid clip = add("some text");
@@ -95,20 +91,20 @@ TEST_F(PopupMenusTest, EntriesFollowTheClipAndTheView)
     EXPECT_EQ(pinboards[0].symbol, QStringLiteral("checkmark"));
     EXPECT_TRUE(pinboards[1].symbol.isEmpty());
 
-    popup.toggleMultiSelect();
-    popup.tapCard(QString::fromStdString(clip.toString()));
+    popup.selection()->toggleMultiSelect();
+    popup.strip()->tapCard(QString::fromStdString(clip.toString()));
     EXPECT_EQ(titles(cardMenu(clip))[2], "Deselect");
 
     // Preview is gone from a card already open for reading, and from every card on the board.
     store->setSensitive(false, clip);
-    popup.exitMultiSelect();
+    popup.selection()->exitMultiSelect();
     popup.hoverRead()->open(clip);
     EXPECT_EQ(titles(cardMenu(clip))[1], "Open in All Clips");
     makeView(true);
     EXPECT_EQ(titles(cardMenu(clip))[1], "Open in All Clips");
 }
 
-TEST_F(PopupMenusTest, WhatTheCardEntriesDo)
+TEST_F(CardMenuTest, WhatTheCardEntriesDo)
 {
     open();
     const Uuid link = add("https://example.com/page");
@@ -169,7 +165,7 @@ TEST_F(PopupMenusTest, WhatTheCardEntriesDo)
     EXPECT_EQ(clipboardText(), QStringLiteral("[example.com](https://example.com/page)"));
 }
 
-TEST_F(PopupMenusTest, PictureEntries)
+TEST_F(CardMenuTest, PictureEntries)
 {
     open();
     const Uuid picture = addImage();
@@ -185,12 +181,12 @@ TEST_F(PopupMenusTest, PictureEntries)
     view.reset();
     open();
     makeView();
-    choose(view->tileContextMenu(store->items().front()), "Remove Background");
+    choose(view->cardMenu()->menu(store->items().front()), "Remove Background");
     EXPECT_EQ(popupToasts.back(), "⚠️ Couldn’t open this image");
     (void)popup;
 }
 
-TEST_F(PopupMenusTest, SavingAPayloadReplacesTheChosenFileOnlyWhenComplete)
+TEST_F(CardMenuTest, SavingAPayloadReplacesTheChosenFileOnlyWhenComplete)
 {
     open();
     const Uuid picture = addImage();
@@ -205,7 +201,7 @@ TEST_F(PopupMenusTest, SavingAPayloadReplacesTheChosenFileOnlyWhenComplete)
         return answer;
     };
     view = std::make_unique<ClipboardPopupView>(services, false, 0);
-    choose(view->tileContextMenu(item(picture)), "Save Image…");
+    choose(view->cardMenu()->menu(item(picture)), "Save Image…");
     EXPECT_EQ(prompts.back(), "Save Image|" + item(picture).content.filename());
     QFile saved(chosen);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -213,72 +209,9 @@ TEST_F(PopupMenusTest, SavingAPayloadReplacesTheChosenFileOnlyWhenComplete)
 
     // The payload itself chosen as the destination is left alone.
     answer = store->imageDirectory() + QLatin1Char('/') + QString::fromStdString(item(picture).content.filename());
-    choose(view->tileContextMenu(item(picture)), "Save Image…");
+    choose(view->cardMenu()->menu(item(picture)), "Save Image…");
     EXPECT_TRUE(QFileInfo(*answer).size() > 0);
     (void)popup;
-}
-
-TEST_F(PopupMenusTest, PillMenus)
-{
-    open();
-    const Uuid clip = add("one");
-    store->setPinboard(std::string("Work"), clip);
-    store->createPinboard("Empty");
-    auto& popup = makeView();
-    EXPECT_EQ(titles(popup.pinboardPillMenu("Work")),
-              (std::vector<std::string>{"Keep every new copy in this pinboard until you stop", "Save new copies here",
-                                        "—", "Paste all", "—", "Rename…", "Delete Pinboard…", "—",
-                                        "Hold any pill to rearrange them"}));
-    choose(popup.pinboardPillMenu("Work"), "Save new copies here");
-    EXPECT_EQ(store->captureRoutePinboard(), std::string("Work"));
-    EXPECT_EQ(titles(popup.pinboardPillMenu("Empty")),
-              (std::vector<std::string>{"Keep every new copy in this pinboard until you stop", "Save new copies here",
-                                        "—", "Rename…", "Delete Pinboard…", "—", "Hold any pill to rearrange them"}));
-    const auto routed = popup.pinboardPillMenu("Work");
-    EXPECT_EQ(titles(routed)[0], "Every new copy is being added to this pinboard");
-    choose(routed, "Stop saving new copies here");
-    EXPECT_FALSE(store->captureRoutePinboard());
-    choose(routed, "Paste all");
-    EXPECT_EQ(sequentialPastes, (std::vector<std::vector<std::string>>{{"one"}}));
-    choose(routed, "Rename…");
-    choose(routed, "Delete Pinboard…");
-    EXPECT_EQ(prompts, (std::vector<std::string>{"rename|Work", "delete|Work"}));
-    EXPECT_TRUE(entry(routed, "Delete Pinboard…").destructive);
-
-    EXPECT_EQ(titles(popup.remindersPillMenu()), (std::vector<std::string>{"Clips with a reminder, soonest first", "—",
-                                                                           "Hold any pill to rearrange them"}));
-}
-
-TEST_F(PopupMenusTest, TheSelectionsPinboardMenu)
-{
-    open();
-    const Uuid one = add("one");
-    const Uuid two = add("two");
-    auto& popup = makeView();
-    EXPECT_EQ(titles(popup.selectionPinboardMenu()), std::vector<std::string>{"New Pinboard…"});
-    popup.toggleMultiSelect();
-    popup.tapCard(QString::fromStdString(one.toString()));
-    popup.tapCard(QString::fromStdString(two.toString()));
-    nameAnswer = QStringLiteral("Batch");
-    choose(popup.selectionPinboardMenu(), "New Pinboard…");
-    EXPECT_EQ(item(one).details().pinboardName, std::string("Batch"));
-    EXPECT_EQ(item(two).details().pinboardName, std::string("Batch"));
-    EXPECT_TRUE(popup.selectionOrder().empty());
-    EXPECT_TRUE(popup.multiSelectMode());
-    EXPECT_EQ(titles(popup.selectionPinboardMenu()), (std::vector<std::string>{"Batch", "—", "New Pinboard…"}));
-}
-
-TEST_F(PopupMenusTest, TheMenuShowsNamesAsWritten)
-{
-    const MenuSpec menu{MenuEntry::info(QStringLiteral("Work & Play")), MenuEntry::separator(),
-                        MenuEntry::item(QStringLiteral("R&D"), {}, [] {})};
-    std::unique_ptr<QMenu> shown(MenuPresenter::build(menu));
-    const auto actions = shown->actions();
-    ASSERT_EQ(actions.size(), 3);
-    EXPECT_EQ(actions[0]->text(), QStringLiteral("Work && Play"));
-    EXPECT_FALSE(actions[0]->isEnabled());
-    EXPECT_TRUE(actions[1]->isSeparator());
-    EXPECT_EQ(actions[2]->text(), QStringLiteral("R&&D"));
 }
 
 }

@@ -1,0 +1,371 @@
+#include "app/popup/PopupSearch.h"
+#include "app/popup/CardPictureSizes.h"
+#include "app/popup/PopupTexts.h"
+#include "app/popup/PopupTransition.h"
+
+#include "app/shell/tips/HelperTipStore.h"
+#include "app/store/ClipSearch.h"
+#include "app/store/ClipSearchIndex.h"
+#include "app/store/ClipboardStore.h"
+#include "core/base/UnicodeText.h"
+#include "core/popup/EmptyStateMessage.h"
+#include "core/reminders/ReminderRules.h"
+
+#include <QThreadPool>
+#include <algorithm>
+#include <unordered_map>
+
+namespace morvel {
+
+namespace {
+
+// A keystroke's search that answers within this is drawn in the typed letter's frame: one frame
+// instead of two (the letter, then the result), which on a software renderer take as long as
+// the search.
+constexpr std::chrono::milliseconds keystrokeResultWait{10};
+
+// The first cards' pictures are measured ahead, so the strip opens with their widths known.
+constexpr std::size_t measuredAhead = 30;
+
+}
+
+PopupSearch::PopupSearch(const PopupServices& services, PopupTransition& transition, CardPictureSizes& pictureSizes,
+                         bool isPasteBoard, QObject* parent)
+    : QObject(parent)
+    , services_(services)
+    , transition_(transition)
+    , pictureSizes_(pictureSizes)
+    , filterJobs_(services.runOffMainThread)
+    , isPasteBoard_(isPasteBoard)
+{
+    connect(&services_.store, &ClipboardStore::itemsChanged, this, &PopupSearch::storeItemsChanged);
+    reminderCount_ = reminderCount();
+    behindStore_ = hiddenPopup();
+    refilter(true);
+}
+
+// MARK: State
+
+void PopupSearch::setSearchText(const QString& text)
+{
+    if (text == searchText_)
+        return;
+    searchText_ = text;
+    emit searchTextChanged();
+    if (!text.isEmpty())
+        services_.helperTips.used(HelperTip::search);
+    refilter();
+    filterJobs_.finishWithin(keystrokeResultWait);
+}
+
+void PopupSearch::setSearchFocused(bool focused)
+{
+    if (focused == searchFocused_)
+        return;
+    searchFocused_ = focused;
+    emit searchFocusedChanged();
+}
+
+void PopupSearch::setSelectedCategory(ClipCategory category)
+{
+    if (category == selectedCategory_)
+        return;
+    selectedCategory_ = category;
+    emit categoryChanged();
+    refilter();
+}
+
+void PopupSearch::setSelectedPinboard(std::optional<std::string> name)
+{
+    if (name == selectedPinboard_)
+        return;
+    selectedPinboard_ = std::move(name);
+    emit pinboardChanged();
+    refilter();
+}
+
+void PopupSearch::setShowingReminders(bool showing)
+{
+    if (showing == showingReminders_)
+        return;
+    showingReminders_ = showing;
+    emit remindersChanged();
+    refilter();
+}
+
+bool PopupSearch::showsAll() const
+{
+    return !showingReminders_ && !selectedPinboard_ && selectedCategory_ == ClipCategory::all;
+}
+
+void PopupSearch::clear()
+{
+    transition_.animate(120);
+    setSearchText({});
+}
+
+void PopupSearch::clockTicked()
+{
+    if (showingReminders_)
+        refilter();
+}
+
+// MARK: The store
+
+void PopupSearch::storeItemsChanged()
+{
+    services_.searchIndex.itemsChanged();
+    if (hiddenPopup())
+        fallBehindStore();
+    else
+        followStore();
+}
+
+bool PopupSearch::hiddenPopup() const
+{
+    // The board shows on its own, whatever the popup does.
+    return !isPasteBoard_ && services_.popupVisible && !services_.popupVisible();
+}
+
+void PopupSearch::popupShowing()
+{
+    if (!behindStore_)
+        return;
+    followStore();
+    emit caughtUpWithStore();
+}
+
+void PopupSearch::fallBehindStore()
+{
+    if (behindStore_)
+        return;
+    behindStore_ = true;
+    filterJobs_.cancel();
+    showRows({}, ClipListModel::plan(filteredModel_.keys(), {}), filteredModel_.version());
+}
+
+void PopupSearch::followStore()
+{
+    behindStore_ = false;
+    storeChanged_ = true;
+    refilter(true);
+    const int count = reminderCount();
+    if (count == reminderCount_)
+        return;
+    reminderCount_ = count;
+    // The last reminder gone: the Reminders pill switches off.
+    if (count == 0 && showingReminders_) {
+        transition_.animate(150);
+        setShowingReminders(false);
+    }
+}
+
+int PopupSearch::reminderCount() const
+{
+    const ClipList& items = services_.store.items();
+    return static_cast<int>(std::count_if(items.begin(), items.end(),
+                                          [](const ClipItem& item) { return item.details().reminder.has_value(); }));
+}
+
+// MARK: The rows
+
+void PopupSearch::refilter(bool storeChanged)
+{
+    if (behindStore_)
+        return;
+    // Whatever was on its way is older than this.
+    filterJobs_.cancel();
+    const ClipList& items = services_.store.items();
+    const std::string query = searchText_.toStdString();
+    const bool searching = !UnicodeText::trimmed(query, TrimSet::whiteSpace).empty();
+
+    if (showingReminders_) {
+        showFiltered(reminders(query, searching));
+        return;
+    }
+    std::function<bool(const ClipItem&)> keeps;
+    if (selectedPinboard_)
+        keeps = [name = *selectedPinboard_](const ClipItem& item) {
+            return item.details().pinboardName && *item.details().pinboardName == name;
+        };
+    else if (selectedCategory_ != ClipCategory::all)
+        keeps = [category = selectedCategory_](const ClipItem& item) { return item.category == category; };
+    // Off the main thread too when the history is shown again after a search or through another
+    // pill (a strip already filled stays meanwhile): its diff with the rows shown is as long as
+    // the history.
+    if (!storeChanged && (searching || filteredModel_.count() > 0)) {
+        startSearch(query, std::move(keeps));
+        return;
+    }
+    std::vector<const ClipItem*> shown;
+    const Instant now = services_.now();
+    const Calendar calendar = services_.userCalendar();
+    if (searching && !services_.searchIndex.snapshot(items, now, calendar)->readySoon()) {
+        // Much to fold (a long text came, or the history's first folding is under way): the rows
+        // still in the store stay until the search, off the main thread, answers.
+        std::unordered_map<Uuid, const ClipItem*, UuidHash> byID;
+        byID.reserve(items.size());
+        for (const auto& item : items)
+            byID.emplace(item.id, &item);
+        for (const Uuid& id : filteredModel_.keys())
+            if (const auto found = byID.find(id); found != byID.end())
+                shown.push_back(found->second);
+        showFiltered(std::move(shown));
+        startSearch(query, std::move(keeps));
+        return;
+    }
+    if (searching) {
+        // The ranking grades each clip on its own and keeps list order within a rank, so the
+        // ranked history filtered is the filtered history ranked.
+        for (const ClipItem* item : services_.searchIndex.matchingSearch(items, query, now, calendar))
+            if (!keeps || keeps(*item))
+                shown.push_back(item);
+    } else {
+        shown.reserve(items.size());
+        for (const auto& item : items)
+            if (!keeps || keeps(item))
+                shown.push_back(&item);
+    }
+    showFiltered(std::move(shown));
+}
+
+// The clips with a reminder, overdue first, then by fire date; a search keeps that order.
+std::vector<const ClipItem*> PopupSearch::reminders(const std::string& query, bool searching) const
+{
+    std::vector<ReminderRules::Item> reminders;
+    std::unordered_map<std::string, const ClipItem*> byID;
+    for (const auto& item : services_.store.items()) {
+        if (!item.details().reminder)
+            continue;
+        reminders.push_back({item.id, *item.details().reminder});
+        byID.emplace(item.id.toString(), &item);
+    }
+    const Instant now = services_.now();
+    const Calendar calendar = services_.userCalendar();
+    std::vector<const ClipItem*> shown;
+    for (const auto& id : ReminderRules::listOrder(reminders, now, calendar))
+        if (const auto found = byID.find(id.toString()); found != byID.end())
+            shown.push_back(found->second);
+    if (!searching)
+        return shown;
+    // Few clips: ranked in the Reminders order by the plain search.
+    ClipList ordered;
+    for (const ClipItem* item : shown)
+        ordered.push_back(*item);
+    shown.clear();
+    for (const auto& match : ClipSearch::matchingSearch(ordered, query, now, calendar))
+        shown.push_back(byID.at(match.id.toString()));
+    return shown;
+}
+
+// The search grades and ranks the history off the main thread; a keystroke that comes meanwhile
+// makes it stale, and it stops.
+void PopupSearch::startSearch(const std::string& query, std::function<bool(const ClipItem&)> keeps)
+{
+    const ClipList& items = services_.store.items();
+    auto snapshot = services_.searchIndex.snapshot(items, services_.now(), services_.userCalendar());
+    // Which places of the list the pill lets through (clips can't be read off the main thread).
+    std::shared_ptr<std::vector<bool>> kept;
+    if (keeps) {
+        kept = std::make_shared<std::vector<bool>>(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+            (*kept)[i] = keeps(items[i]);
+    }
+    ClipSearchIndex& index = services_.searchIndex;
+    filterJobs_.start([this, &index, snapshot, query, kept, shownKeys = filteredModel_.keys(),
+                       version = filteredModel_.version()](const std::function<bool()>& stop) {
+        auto positions = index.rank(*snapshot, query, stop);
+        if (!positions)
+            return LatestJobRunner::Delivery();
+        if (kept)
+            std::erase_if(*positions, [&](std::uint32_t i) { return !(*kept)[i]; });
+        std::vector<Uuid> ids;
+        ids.reserve(positions->size());
+        for (const std::uint32_t i : *positions)
+            ids.push_back(snapshot->ids[i]);
+        auto plan = ClipListModel::plan(shownKeys, ids);
+        return LatestJobRunner::Delivery(
+            [this, snapshot, positions = std::move(*positions), ids = std::move(ids), plan = std::move(plan), version] {
+                // Any change of the store since made this result stale; the count only guards it.
+                const ClipList& now = services_.store.items();
+                if (now.size() != snapshot->ids.size())
+                    return;
+                std::vector<ClipRow> rows;
+                rows.reserve(positions.size());
+                for (std::size_t k = 0; k < positions.size(); ++k)
+                    rows.push_back({ids[k], &now[positions[k]]});
+                showRows(std::move(rows), plan, version);
+            });
+    });
+}
+
+void PopupSearch::warmSearch()
+{
+    const auto run = services_.runOffMainThread ? services_.runOffMainThread : [](std::function<void()> job) {
+        QThreadPool::globalInstance()->start(std::move(job));
+    };
+    services_.searchIndex.warm(services_.store.items(), services_.now(), services_.userCalendar(), run);
+}
+
+void PopupSearch::showFiltered(std::vector<const ClipItem*> shown)
+{
+    std::vector<ClipRow> rows;
+    rows.reserve(shown.size());
+    std::vector<Uuid> ids;
+    ids.reserve(shown.size());
+    for (const ClipItem* item : shown) {
+        rows.push_back({item->id, item});
+        ids.push_back(item->id);
+    }
+    showRows(std::move(rows), ClipListModel::plan(filteredModel_.keys(), ids), filteredModel_.version());
+}
+
+void PopupSearch::showRows(std::vector<ClipRow> rows, const ClipListModel::Plan& plan, int planVersion)
+{
+    for (std::size_t i = 0; i < std::min(rows.size(), measuredAhead); ++i)
+        pictureSizes_.aspect(*rows[i].item);
+    filteredModel_.setRows(std::move(rows), plan, planVersion, storeChanged_);
+    storeChanged_ = false;
+    emit shownChanged();
+}
+
+// MARK: Footer and empty state
+
+QString PopupSearch::footerText() const
+{
+    const auto total = static_cast<qlonglong>(services_.store.items().size());
+    if (!showsAll())
+        return QStringLiteral("%1 of %2").arg(filteredModel_.count()).arg(total);
+    return QStringLiteral("%1 items").arg(total);
+}
+
+QString PopupSearch::emptyStateSymbol() const
+{
+    if (services_.store.items().empty())
+        return QStringLiteral("clipboard");
+    if (showingReminders_)
+        return QStringLiteral("alarm");
+    if (selectedPinboard_)
+        return QStringLiteral("pin");
+    return PopupTexts::categorySymbol(selectedCategory_);
+}
+
+QString PopupSearch::emptyStateMessage() const
+{
+    std::optional<std::string> label;
+    if (showingReminders_)
+        label = "Reminders";
+    else if (selectedCategory_ != ClipCategory::all)
+        label = PopupTexts::categoryTitle(selectedCategory_).toStdString();
+    return QString::fromStdString(
+        EmptyStateMessage::text(!services_.store.items().empty(), searchText_.toStdString(), selectedPinboard_, label));
+}
+
+QString PopupSearch::emptyStateHint() const
+{
+    const auto hint =
+        EmptyStateMessage::hint(!services_.store.items().empty(), searchText_.toStdString(), selectedPinboard_);
+    return hint ? QString::fromStdString(*hint) : QString();
+}
+
+}

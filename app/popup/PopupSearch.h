@@ -1,0 +1,126 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include "app/popup/ClipListModel.h"
+#include "app/popup/LatestJobRunner.h"
+#include "app/popup/PopupServices.h"
+#include "core/store/ClipCategory.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace morvel {
+
+class CardPictureSizes;
+class PopupTransition;
+
+// The popup's search and filters (category, pinboard, Reminders) and the clips they leave, the
+// strip's rows (`filtered`), with what the footer and the empty state say about them. A search
+// runs off the main thread and only the newest one's answer is shown. The search field draws it.
+// Main thread only.
+class PopupSearch final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the popup view")
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY searchFocusedChanged)
+    Q_PROPERTY(morvel::ClipListModel* filtered READ filteredModel CONSTANT)
+    Q_PROPERTY(QString footerText READ footerText NOTIFY shownChanged)
+    Q_PROPERTY(QString emptyStateSymbol READ emptyStateSymbol NOTIFY shownChanged)
+    Q_PROPERTY(QString emptyStateMessage READ emptyStateMessage NOTIFY shownChanged)
+    Q_PROPERTY(QString emptyStateHint READ emptyStateHint NOTIFY shownChanged)
+
+public:
+    // `pictureSizes` measures the first cards' pictures before their rows are shown.
+    PopupSearch(const PopupServices& services, PopupTransition& transition, CardPictureSizes& pictureSizes,
+                bool isPasteBoard, QObject* parent = nullptr);
+
+    // A hidden popup does no work for the store's changes: its strip lets go of its rows, which
+    // point into the store's list, and follows the store again when the popup shows.
+    bool behindStore() const { return behindStore_; }
+    // The popup is about to show, or has just shown (a skin preview shows it without
+    // popupWillShow): the strip follows the store again, then caughtUpWithStore.
+    void popupShowing();
+
+    const QString& searchText() const { return searchText_; }
+    void setSearchText(const QString& text);
+    bool searchFocused() const { return searchFocused_; }
+    void setSearchFocused(bool focused);
+    ClipCategory selectedCategory() const { return selectedCategory_; }
+    void setSelectedCategory(ClipCategory category);
+    const std::optional<std::string>& selectedPinboard() const { return selectedPinboard_; }
+    void setSelectedPinboard(std::optional<std::string> name);
+    bool showingReminders() const { return showingReminders_; }
+    void setShowingReminders(bool showing);
+    // No category, pinboard or Reminders selected.
+    bool showsAll() const;
+
+    ClipListModel* filteredModel() { return &filteredModel_; }
+    const std::vector<const ClipItem*>& filtered() const { return filteredModel_.items(); }
+    int reminderCount() const;
+
+    // Whether the strip is still to show the newest search or filter, which runs off the main
+    // thread; finishStrip() waits for it and shows it.
+    bool stripPending() const { return filterJobs_.pending(); }
+    void finishStrip() { filterJobs_.finish(); }
+    // Folds the history's search fields off the main thread now, so the first keystroke finds
+    // them folded (it waits for the folding when it comes first, off the main thread too).
+    void warmSearch();
+    // The minute's tick: the Reminders order and its overdue marks follow the clock.
+    void clockTicked();
+
+    // Return in the field (`submitted`), the field's clear button.
+    Q_INVOKABLE void submit() { emit submitted(); }
+    Q_INVOKABLE void clear();
+
+    QString footerText() const;
+    QString emptyStateSymbol() const;
+    QString emptyStateMessage() const;
+    QString emptyStateHint() const;
+
+signals:
+    void searchTextChanged();
+    void searchFocusedChanged();
+    void categoryChanged();
+    void pinboardChanged();
+    void remindersChanged();
+    void submitted();
+    void caughtUpWithStore();
+    // The rows shown, or what is said about them, changed.
+    void shownChanged();
+
+private:
+    void storeItemsChanged();
+    bool hiddenPopup() const;
+    void fallBehindStore();
+    void followStore();
+    // The strip follows the state. A search runs off the main thread, but not after a change of
+    // the store (`storeChanged`): the rows must point into the store's new list before anything
+    // draws them.
+    void refilter(bool storeChanged = false);
+    std::vector<const ClipItem*> reminders(const std::string& query, bool searching) const;
+    void startSearch(const std::string& query, std::function<bool(const ClipItem&)> keeps);
+    void showFiltered(std::vector<const ClipItem*> shown);
+    void showRows(std::vector<ClipRow> rows, const ClipListModel::Plan& plan, int planVersion);
+
+    const PopupServices& services_;
+    PopupTransition& transition_;
+    CardPictureSizes& pictureSizes_;
+    ClipListModel filteredModel_;
+    LatestJobRunner filterJobs_;
+    QString searchText_;
+    bool searchFocused_ = false;
+    ClipCategory selectedCategory_ = ClipCategory::all;
+    std::optional<std::string> selectedPinboard_;
+    bool showingReminders_ = false;
+    int reminderCount_ = 0;
+    bool storeChanged_ = true;
+    const bool isPasteBoard_;
+    bool behindStore_ = false;
+};
+
+}

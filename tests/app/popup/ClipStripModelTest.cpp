@@ -1,0 +1,97 @@
+#include "tests/app/popup/PopupFixture.h"
+
+#include "app/store/PayloadFiles.h"
+
+#include <QFile>
+
+namespace morvel::testing {
+namespace {
+
+class ClipStripModelTest : public PopupFixture {};
+
+TEST_F(ClipStripModelTest, WhichCardsGrowForReading)
+{
+    open();
+    std::string longText;
+    for (int i = 0; i < 40; ++i)
+        longText += "line " + std::to_string(i) + "\n";
+    const Uuid longClip = add(longText);
+    const Uuid shortClip = add("short");
+    const Uuid linkClip = add("https://example.com");
+    const Uuid colourClip = add("#00ff00");
+    const Uuid svgText = add("<svg width=\"1\"></svg>\n" + longText);
+    const Uuid pictureClip = addImage();
+    const Uuid secret = add(longText + "x");
+    store->setSensitive(true, secret);
+    auto& popup = makeView();
+    struct Case {
+        const char* name;
+        Uuid id;
+        bool grows;
+    } cases[] = {
+        {"a long text", longClip, true},        {"a short text", shortClip, false},
+        {"a link, even short", linkClip, true}, {"a colour", colourClip, false},
+        {"SVG markup", svgText, false},         {"a picture", pictureClip, false},
+        {"a sensitive text", secret, false},    {"a clip that is gone", Uuid::random(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(popup.strip()->canGrowForReading(c.id), c.grows);
+    }
+    popup.selection()->toggleMultiSelect();
+    EXPECT_FALSE(popup.strip()->canGrowForReading(longClip)) << "not in multi-select";
+    auto& board = makeView(true);
+    EXPECT_FALSE(board.strip()->canGrowForReading(longClip)) << "never on the paste board";
+}
+
+TEST_F(ClipStripModelTest, CardWidthsFollowThePictureShape)
+{
+    open();
+    const Uuid landscape = addImage(1000, 500);
+    const Uuid panorama = addImage(1000, 300);
+    const Uuid portrait = addImage(300, 1000);
+    const Uuid text = add("text");
+    auto& popup = makeView();
+    for (const Uuid& id : {landscape, panorama, portrait, text})
+        popup.strip()->tileWidth(item(id));
+    // The sizes are read off the main thread; the strip is told when they arrive.
+    int changes = 0;
+    QObject::connect(popup.search()->filteredModel(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    popup.strip()->waitForPictureSizes();
+    settle();
+    settle();
+    EXPECT_GT(changes, 0);
+    EXPECT_DOUBLE_EQ(popup.strip()->tileWidth(item(landscape)), 264);
+    EXPECT_DOUBLE_EQ(popup.strip()->tileWidth(item(panorama)), 300);
+    EXPECT_DOUBLE_EQ(popup.strip()->tileWidth(item(portrait)), 150);
+    EXPECT_DOUBLE_EQ(popup.strip()->tileWidth(item(text)), 150);
+}
+
+// A picture whose file is missing sizes its card as a text's until the file comes (a synced clip's
+// file follows its record); the next change of the store looks again.
+TEST_F(ClipStripModelTest, APictureWhoseFileComesLaterTakesItsShape)
+{
+    open();
+    const Uuid landscape = addImage(1000, 500);
+    const QString file = PayloadFiles::path(store->imageDirectory(), item(landscape).content.filename());
+    ASSERT_TRUE(QFile::rename(file, file + ".away"));
+    auto& popup = makeView();
+    popup.strip()->tileWidth(item(landscape));
+    popup.strip()->waitForPictureSizes();
+    settle();
+    EXPECT_DOUBLE_EQ(popup.strip()->tileWidth(item(landscape)), 150);
+
+    ASSERT_TRUE(QFile::rename(file + ".away", file));
+    popup.strip()->tileWidth(item(landscape));
+    popup.strip()->waitForPictureSizes();
+    settle();
+    EXPECT_DOUBLE_EQ(popup.strip()->tileWidth(item(landscape)), 150) << "not looked for again without a change";
+    add("a change of the store");
+    popup.strip()->tileWidth(item(landscape));
+    popup.strip()->waitForPictureSizes();
+    settle();
+    EXPECT_DOUBLE_EQ(popup.strip()->tileWidth(item(landscape)), 264);
+}
+
+}
+}
