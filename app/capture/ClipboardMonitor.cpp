@@ -159,16 +159,15 @@ void ClipboardMonitor::poll(ClipboardSnapshot snapshot)
     }
     ClipboardStore& store = services_.store;
     lastChangeCount_ = cc;
-    if (store.isPastingSequentially) {
+    if (store.ledger().isPastingSequentially()) {
         log([cc] { return QStringLiteral("cc=%1 Morvel is pasting several clips — not recorded").arg(cc); });
         noteSettled(cc);
         return;
     }
-    if (snapshot.own || store.pendingStoreWriteSkips > 0) {
+    if (snapshot.own || store.ledger().pendingSkips() > 0) {
         // One skipped change absorbs every pending write; another program's copy made right after
         // our write is still a copy.
-        store.pendingStoreWriteSkips = 0;
-        store.deletedGuard.clipboardTakenByMorvel();
+        store.ledger().clipboardTakenByMorvel();
         if (snapshot.own) {
             log([cc] { return QStringLiteral("cc=%1 Morvel's own paste — not recorded").arg(cc); });
             noteSettled(cc);
@@ -276,7 +275,7 @@ void ClipboardMonitor::scheduleRecapture(long changeCount, int attempt, bool isR
         const auto movedOn = [&monitor, changeCount] {
             return monitor.services_.clipboard.changeCount() != changeCount
                    || (monitor.services_.captureEnabled && !monitor.services_.captureEnabled())
-                   || monitor.services_.store.isPastingSequentially;
+                   || monitor.services_.store.ledger().isPastingSequentially();
         };
         if (movedOn()) {
             if (monitor.deferredFor_ == changeCount)

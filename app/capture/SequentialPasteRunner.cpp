@@ -75,7 +75,7 @@ void SequentialPasteRunner::start(const std::vector<ClipItem>& items, bool sendE
     index_ = 0;
     sendEach_ = sendEach;
     target_ = target ? target : services_.windows.activeWindow();
-    services_.store.isPastingSequentially = true;
+    services_.store.ledger().sequentialPasteStarted();
     setState(State::running(0, static_cast<int>(queue_.size())));
     setCurrentLabel({});
     if (services_.presentSequentialPastePanel)
@@ -102,7 +102,7 @@ void SequentialPasteRunner::scheduleNext()
     }
     // The flag clears in the same turn as the last write, so the watcher takes that write as ours.
     queue_.clear();
-    services_.store.isPastingSequentially = false;
+    services_.store.ledger().sequentialPasteEnded();
     setState(State::finished(count));
     finish(false);
 }
@@ -158,7 +158,7 @@ void SequentialPasteRunner::cancel(bool silently)
     if (!queue_.empty()) {
         const int total = static_cast<int>(queue_.size());
         queue_.clear();
-        services_.store.isPastingSequentially = false;
+        services_.store.ledger().sequentialPasteEnded();
         if (silently) {
             setState(State::idle());
         } else {

@@ -38,7 +38,7 @@ void PasteBoardPanel::show()
     if (!panel_)
         return;
     // A copy made just before shows on the board, unless the store is waiting on writes of its own.
-    if (lent_.store.pendingStoreWriteSkips == 0 && lent_.checkClipboard)
+    if (lent_.store.ledger().pendingSkips() == 0 && lent_.checkClipboard)
         lent_.checkClipboard();
 
     const auto saved = lent_.defaults.string(positionKey);

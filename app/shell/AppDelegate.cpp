@@ -1,5 +1,7 @@
 #include "app/shell/AppDelegate.h"
 #include "app/defaults/AppDefaults.h"
+#include "app/store/DesktopSearchIndexer.h"
+#include "app/store/enrichment/TextRecognizer.h"
 #include "app/shell/AppMover.h"
 #include "app/shell/AppWindows.h"
 #include "app/shell/tray/ClipPanel.h"
@@ -247,7 +249,7 @@ void AppDelegate::startPopup()
         if (capture_)
             capture_->simulator().pasteIntoFrontmostApp(std::nullopt, 0, {});
     };
-    services.pendingStoreWriteSkips = [this] { return store_ ? store_->pendingStoreWriteSkips : 0; };
+    services.pendingStoreWriteSkips = [this] { return store_ ? store_->ledger().pendingSkips() : 0; };
     services.historyCount = [this] { return store_ ? static_cast<int>(store_->items().size()) : 0; };
     services.writeHistoryItem = [this](int position) {
         if (store_ && position >= 0 && static_cast<std::size_t>(position) < store_->items().size()) {
@@ -370,6 +372,7 @@ void AppDelegate::openStore()
                 SystemLog::write("Morvel: the clip store that could not be opened is kept at " + aside->toStdString());
         }
     }
+    connect(store_.get(), &ClipboardStore::notice, toasts_.get(), &ToastCenter::show);
     store_->removeTemporaryPasteFolders();
     startDesktopSearch();
     // The tips of features the store already holds count as used; the store opens after the
@@ -402,7 +405,6 @@ StoreServices AppDelegate::storeServices()
     services.desktopSearchEnabled = [this] { return settings().spotlightIndexingEnabled().get(); };
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.systemLog = [](const QString& line) { SystemLog::write(line.toStdString()); };
-    services.toast = [this](const QString& message, const QString& icon) { toasts_->show(message, icon); };
     return services;
 }
 

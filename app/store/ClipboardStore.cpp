@@ -1,5 +1,8 @@
 #include "app/store/ClipboardStore.h"
 
+#include "app/store/DesktopSearchIndexer.h"
+#include "app/store/enrichment/TextRecognizer.h"
+#include "app/store/enrichment/LinkPreviewFetcher.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/store/thumbnails/BoundedPicture.h"
 #include "app/store/thumbnails/DocumentThumbnailer.h"
@@ -65,6 +68,7 @@ ClipboardStore::ClipboardStore(StoreServices services, QObject* parent)
     importLegacyPelloryStoreIfNeeded();
     removeTemporaryPasteFolders();
     removeLeftoverPayloads();
+    built_ = true;
 }
 
 std::optional<QString> ClipboardStore::setStoreFileAside(const QString& supportRoot, QString* error)
@@ -281,10 +285,13 @@ void ClipboardStore::systemLog(const QString& line) const
         SystemLog::write(line.toStdString());
 }
 
-void ClipboardStore::toast(const QString& message, const QString& icon) const
+void ClipboardStore::toast(const QString& message, const QString& icon)
 {
-    if (services_.toast)
-        services_.toast(message, icon);
+    if (built_)
+        emit notice(message, icon);
+    else
+        QMetaObject::invokeMethod(
+            this, [this, message, icon] { emit notice(message, icon); }, Qt::QueuedConnection);
 }
 
 std::optional<QImage> ClipboardStore::cachedImage(const std::string& filename)

@@ -3,20 +3,16 @@
 #include "app/store/ClipboardContent.h"
 #include "app/store/ClipDetailsPool.h"
 #include "app/store/ClipItem.h"
-#include "app/store/DesktopSearchIndexer.h"
 #include "app/store/PinboardMeta.h"
 #include "app/store/PreparedFiles.h"
 #include "app/store/PreparedPicture.h"
 #include "app/store/PreparedText.h"
+#include "app/store/StoreLedger.h"
 #include "app/store/StoreServices.h"
 #include "core/tips/FeaturesInUse.h"
 #include "app/store/TextDuplicateIndex.h"
-#include "app/store/enrichment/LinkPreviewFetcher.h"
-#include "app/store/enrichment/TextRecognizer.h"
-#include "core/links/LinkMetadataParser.h"
-#include "core/store/DeletedClipGuard.h"
+#include "app/store/enrichment/LinkFetchLimits.h"
 #include "core/sync/SyncClipSnapshot.h"
-#include "core/sync/records/SyncDeletionReason.h"
 
 #include <QByteArray>
 #include <QCache>
@@ -37,6 +33,12 @@
 class QMimeData;
 
 namespace morvel {
+
+class DesktopSearchIndexer;
+class LinkPreviewFetcher;
+class TextRecognizer;
+struct LinkMetadata;
+struct RecognizedText;
 
 // The one clip store: clips in memory (newest first) and in the clip database, payload files in
 // images/, videos/ and files/ under the data folder, pinboards with their metadata, the strip
@@ -70,11 +72,9 @@ public:
     const std::optional<std::string>& captureRoutePinboard() const { return captureRoutePinboard_; }
     const std::optional<Uuid>& lastTaggedID() const { return lastTaggedID_; }
 
-    // Shared with the pasteboard watcher and sync.
-    int pendingStoreWriteSkips = 0;
-    bool isPastingSequentially = false;
-    DeletedClipGuard deletedGuard;
-    std::map<Uuid, SyncDeletionReason> removalReasons;
+    // What the store, the clipboard watcher, the sequential paste and sync tell each other.
+    StoreLedger& ledger() { return ledger_; }
+    const StoreLedger& ledger() const { return ledger_; }
 
     // Folders (made on every access; a failure is left to the reads and writes that follow).
     QString dataFolder() const;
@@ -185,7 +185,7 @@ public:
     // A picture clip's PNG while it waits in memory for the disk, for making its clipboard content.
     ClipboardContent::Picture heldPicture(const ClipItem& item) const;
     // Replaces the clipboard with content of the application's own (a derived text, a picture) in
-    // one write, noted in pendingStoreWriteSkips so that the watcher does not record it; takes
+    // one write, noted in the ledger so that the watcher does not record it; takes
     // ownership of data. False when the write did not take the clipboard (another program's copy
     // came first): then nothing is noted.
     bool writeOwnContent(QMimeData* data);
@@ -238,6 +238,12 @@ signals:
     void stripOrderChanged();
     void captureRouteChanged();
     void lastTaggedIDChanged();
+    // A copy was kept as a new clip or moved its clip to the top; alreadyCopiedAt: the clip's time
+    // before, when it moved up. The shell offers the jot panel from here.
+    void clipCaptured(const ClipItem& clip, std::optional<Instant> alreadyCopiedAt);
+    // A short notice for the user (a save failure, a blocked copy); the shell shows it as a toast.
+    // One raised while the store is being built arrives once the event loop turns.
+    void notice(const QString& message, const QString& icon);
 
 private:
     friend class ClipboardStoreTestAccess;
@@ -273,8 +279,7 @@ private:
                      const std::optional<std::string>& sourceBundleID) const;
     void log(const std::function<QString()>& message) const;
     void systemLog(const QString& line) const;
-    void toast(const QString& message, const QString& icon) const;
-    void maybePresentJot(const ClipItem& item, std::optional<Instant> alreadyCopiedAt) const;
+    void toast(const QString& message, const QString& icon);
     // handled: kept, a duplicate moved up, or refused by the deleted-picture guard; clip: the
     // picture's clip in the first two cases.
     struct ImageTaken {
@@ -295,7 +300,7 @@ private:
     void noteSave(const std::optional<std::string>& error);
 
     // Enrichment.
-    void recognize(const std::string& filename, std::function<void(const TextRecognizer::Result&)> completion);
+    void recognize(const std::string& filename, std::function<void(const RecognizedText&)> completion);
     void applyImageMetadata(const Uuid& id, const std::string& tags, const std::optional<std::string>& ocr);
     LinkPreviewFetcher& linkFetcher();
     // Only when the application keeps a desktop search index (StoreServices).
@@ -312,7 +317,7 @@ private:
     void cleanupFiles(const ClipItem& item);
     void deleteRecord(const Uuid& id);
     // Trimming and clearing: reasons for sync, files, clips and records, then one save.
-    void dropClips(const std::vector<int>& indices, SyncDeletionReason reason, bool tellGuard);
+    void dropClips(const std::vector<int>& indices, SyncDeletionReason reason);
     void clearEverything();
 
     // Sync.
@@ -351,6 +356,8 @@ private:
     std::optional<Uuid> lastTaggedID_;
     std::optional<Uuid> capturedClip_;
     QString incomingFolder_;
+    StoreLedger ledger_;
+    bool built_ = false;
 
     // Decoded pictures, bounded in bytes.
     QCache<QString, QImage> imageCache_;
@@ -359,10 +366,10 @@ private:
     QCache<QString, QImage> docThumbCache_;
     std::map<std::string, std::optional<std::string>> ocrCache_;
     std::map<std::string, QImage> appIconCache_;
-    std::map<std::string, std::vector<std::function<void(const TextRecognizer::Result&)>>> ocrWaiters_;
+    std::map<std::string, std::vector<std::function<void(const RecognizedText&)>>> ocrWaiters_;
     std::set<Uuid> imageMetaInFlight_;
     std::set<Uuid> linkFetchInFlight_;
-    LinkPreviewFetcher::Limits linkFetchLimits_;
+    LinkFetchLimits linkFetchLimits_;
     std::unique_ptr<LinkPreviewFetcher> linkFetcher_;
     std::unique_ptr<DesktopSearchIndexer> desktopSearch_;
     // Last: its destructor cancels and waits for the work whose answers come back to the store.

@@ -86,7 +86,7 @@ void ClipboardStore::push(ClipItem item, PreparedText* prepared)
     save();
     indexForDesktopSearch(item);
     enforceLimit();
-    maybePresentJot(item, std::nullopt);
+    emit clipCaptured(item, std::nullopt);
 }
 
 std::optional<std::size_t> ClipboardStore::sameTextIndex(const std::string& text,
@@ -122,7 +122,7 @@ bool ClipboardStore::handleDuplicate(std::optional<std::size_t> index, const std
         return false;
     if (*index == 0) {
         capturedClip_ = items_.front().id;
-        deletedGuard.captured(items_.front().id, fingerprint);
+        ledger_.captured(items_.front().id, fingerprint);
         log([] { return QStringLiteral("same as the newest clip — not added again"); });
         return true;
     }
@@ -138,17 +138,10 @@ bool ClipboardStore::handleDuplicate(std::optional<std::size_t> index, const std
     updateRecord(clip.id, {{ClipDatabase::Column::timestamp, clip.timestamp},
                            {ClipDatabase::Column::pinboardName, ClipDatabase::optional(clip.details().pinboardName)}});
     save();
-    deletedGuard.captured(clip.id, fingerprint);
+    ledger_.captured(clip.id, fingerprint);
     log([] { return QStringLiteral("copied again — moved an existing clip to the top"); });
-    maybePresentJot(clip, oldTimestamp);
+    emit clipCaptured(clip, oldTimestamp);
     return true;
-}
-
-void ClipboardStore::maybePresentJot(const ClipItem& item, std::optional<Instant> alreadyCopiedAt) const
-{
-    if (services_.jotEnabled && services_.jotEnabled() && services_.jotCategoryChosen
-        && services_.jotCategoryChosen(item.category) && services_.presentJot)
-        services_.presentJot(item, alreadyCopiedAt);
 }
 
 void ClipboardStore::addText(const std::string& text, const std::optional<std::string>& rtf,
@@ -162,7 +155,7 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
     if (UnicodeText::trimmed(text).empty())
         return;
     const std::string fingerprint = prepared ? prepared->fingerprint : PreparedText::fingerprintOf(text);
-    if (deletedGuard.blocks(fingerprint)) {
+    if (ledger_.wasDeletedHere(fingerprint)) {
         log([] { return QStringLiteral("text you deleted came back onto the clipboard — not recorded"); });
         return;
     }
@@ -197,7 +190,7 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
     const Uuid id = item.id;
     const bool sensitive = item.isSensitive;
     push(std::move(item), prepared);
-    deletedGuard.captured(id, fingerprint);
+    ledger_.captured(id, fingerprint);
     lastTaggedID_ = id;
     emit lastTaggedIDChanged();
     if (sensitive)
@@ -280,7 +273,7 @@ ClipboardStore::ImageTaken ClipboardStore::takeImage(PreparedPicture& picture,
         break;
     }
     const std::string& fingerprint = picture.fingerprint;
-    if (deletedGuard.blocks(fingerprint)) {
+    if (ledger_.wasDeletedHere(fingerprint)) {
         log([] { return QStringLiteral("image you deleted came back onto the clipboard — not recorded"); });
         return {true, std::nullopt};
     }
@@ -322,7 +315,7 @@ ClipboardStore::ImageTaken ClipboardStore::takeImage(PreparedPicture& picture,
     push(std::move(item));
     if (unwritten)
         noteSave(unwritten);
-    deletedGuard.captured(id, fingerprint);
+    ledger_.captured(id, fingerprint);
     generateImageMetadataIfNeeded(id, name);
     return {true, id};
 }

@@ -1,5 +1,7 @@
 #include "app/store/ClipboardStore.h"
 
+#include "app/store/DesktopSearchIndexer.h"
+
 namespace morvel {
 
 DesktopSearchIndexer& ClipboardStore::desktopSearch()

@@ -1,5 +1,6 @@
 #include "app/store/ClipboardStore.h"
 
+#include "app/store/enrichment/TextRecognizer.h"
 #include "app/store/enrichment/ImageTagger.h"
 
 #include <QFileInfo>

@@ -1,5 +1,6 @@
 #include "app/store/ClipboardStore.h"
 
+#include "app/store/enrichment/LinkPreviewFetcher.h"
 #include "core/base/UnicodeText.h"
 #include "core/links/LinkMetadataParser.h"
 

@@ -58,7 +58,7 @@ bool ClipboardStore::writeOwnContent(QMimeData* data)
     const long before = clipboard.changeCount();
     if (!clipboard.write(data))
         return false;
-    pendingStoreWriteSkips += static_cast<int>(std::max(1L, clipboard.changeCount() - before));
+    ledger_.skipNextWrites(static_cast<int>(std::max(1L, clipboard.changeCount() - before)));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "app/store/ClipboardStore.h"
 
+#include "app/store/DesktopSearchIndexer.h"
+#include "app/store/enrichment/TextRecognizer.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/store/PayloadFiles.h"
 #include "platform/DiskUsage.h"
@@ -38,8 +40,7 @@ void ClipboardStore::remove(const Uuid& id)
     const ClipItem* item = find(id);
     if (item && item->details().reminder)
         toast(QStringLiteral("Removed, and its reminder"), QStringLiteral("\u23F0"));
-    removalReasons[id] = SyncDeletionReason::user;
-    deletedGuard.removed({id});
+    ledger_.removedByUser({id});
     if (item) {
         cleanupFiles(*item);
         unindexText(*item);
@@ -86,16 +87,15 @@ void ClipboardStore::cleanupFiles(const ClipItem& item)
 
 void ClipboardStore::deleteRecord(const Uuid& id) { database_->remove(id.toString()); }
 
-void ClipboardStore::dropClips(const std::vector<int>& indices, SyncDeletionReason reason, bool tellGuard)
+void ClipboardStore::dropClips(const std::vector<int>& indices, SyncDeletionReason reason)
 {
     std::set<Uuid> ids;
-    for (const int index : indices) {
-        const ClipItem& item = items_.at(static_cast<std::size_t>(index));
-        removalReasons[item.id] = reason;
-        ids.insert(item.id);
-    }
-    if (tellGuard)
-        deletedGuard.removed(ids);
+    for (const int index : indices)
+        ids.insert(items_.at(static_cast<std::size_t>(index)).id);
+    if (reason == SyncDeletionReason::trim)
+        ledger_.trimmed(ids);
+    else
+        ledger_.removedByUser(ids);
     for (const int index : indices) {
         cleanupFiles(items_.at(static_cast<std::size_t>(index)));
         unindexText(items_.at(static_cast<std::size_t>(index)));
@@ -119,7 +119,7 @@ void ClipboardStore::enforceLimit()
     const auto indices = HistoryTrimPolicy::indicesToDrop(
         protectedFlags(items_), static_cast<int>(std::clamp<long long>(limit, INT_MIN, INT_MAX)));
     if (!indices.empty())
-        dropClips(indices, SyncDeletionReason::trim, false);
+        dropClips(indices, SyncDeletionReason::trim);
 }
 
 void ClipboardStore::clear(bool includingPinned)
@@ -128,17 +128,15 @@ void ClipboardStore::clear(bool includingPinned)
     if (indices.size() >= items_.size())
         clearEverything();
     else if (!indices.empty())
-        dropClips(indices, SyncDeletionReason::user, true);
+        dropClips(indices, SyncDeletionReason::user);
 }
 
 void ClipboardStore::clearEverything()
 {
     std::set<Uuid> ids;
-    for (const auto& item : items_) {
-        removalReasons[item.id] = SyncDeletionReason::user;
+    for (const auto& item : items_)
         ids.insert(item.id);
-    }
-    deletedGuard.removed(ids);
+    ledger_.removedByUser(ids);
     for (const auto& item : items_)
         cleanupFiles(item);
     unwrittenPictures_.clear();

@@ -1,18 +1,14 @@
 #pragma once
-#include "core/store/ClipCategory.h"
-#include "core/base/Instant.h"
 #include "core/tips/HelperTip.h"
 
 #include <QString>
 #include <functional>
-#include <optional>
 
 namespace morvel {
 
 class AppDefaults;
 class Clipboard;
 class Scheduler;
-struct ClipItem;
 
 // What the clip store uses from the rest of the application. Settings are read through the
 // functions at the moment a rule needs them; a missing function reads as the setting's default
@@ -32,13 +28,9 @@ struct StoreServices {
     // trimmed on them. Absent: they are the user's.
     std::function<bool()> historyLimitIsUsers = {};
     std::function<bool()> blockSensitiveClips = {};
-    std::function<bool()> jotEnabled = {};
-    std::function<bool(ClipCategory)> jotCategoryChosen = {};
-    std::function<void(const ClipItem&, std::optional<Instant> alreadyCopiedAt)> presentJot = {};
     // The message is built only when the diagnostics log is on.
     std::function<void(const std::function<QString()>& message)> captureLog = {};
     std::function<void(const QString& line)> systemLog = {};
-    std::function<void(const QString& message, const QString& icon)> toast = {};
     std::function<void(HelperTip tip)> tipUsed = {};
     // Absent: no link previews are fetched.
     std::function<bool()> linkPreviewsEnabled = {};

@@ -63,7 +63,7 @@ void SyncCoordinator::receive(const std::vector<SyncRecord>& records)
     }
     keepAsBaseline(snapshotClips());
     lastPinboards_ = snapshotPinboards();
-    services_.store.removalReasons.clear();
+    services_.store.ledger().forgetRemovalReasons();
     if (!changes.empty())
         log(QStringLiteral("sync: applied %1 change(s) from the sync server").arg(changes.size()));
     flush();

@@ -30,9 +30,8 @@ std::size_t SyncCoordinator::record()
     auto clips = snapshotClips();
     auto pinboards = snapshotPinboards();
     std::map<std::string, SyncDeletionReason> reasons;
-    for (const auto& [id, reason] : services_.store.removalReasons)
+    for (const auto& [id, reason] : services_.store.ledger().takeRemovalReasons())
         reasons.emplace(id.toString(), reason);
-    services_.store.removalReasons.clear();
 
     const SyncScope scope = services_.settings.syncScope().get();
     const bool syncSensitive = services_.settings.syncSensitive().get();

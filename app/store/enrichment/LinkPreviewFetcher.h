@@ -1,4 +1,6 @@
 #pragma once
+#include "app/store/enrichment/LinkFetchLimits.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -13,14 +15,6 @@ class QNetworkReply;
 class QNetworkRequest;
 
 namespace morvel {
-
-struct LinkFetchLimits {
-    int pageTimeoutMilliseconds = 10000;
-    qint64 maxPageBytes = 4'000'000;
-    int pictureTimeoutMilliseconds = 60000;
-    qint64 maxPictureBytes = 8'000'000;
-    int maxRedirects = 10;
-};
 
 // Fetches a link's page and its preview pictures for the store. Only http and https, also after
 // redirects (https never goes down to http); no cookies are sent or kept; each body is cut off

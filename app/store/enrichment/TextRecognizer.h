@@ -16,6 +16,12 @@ struct MorvelOcrLine;
 
 namespace morvel {
 
+// What the recogniser read in a picture.
+struct RecognizedText {
+    bool readable = false;            // false: the picture could not be read, or the work was cancelled or cut short
+    std::optional<std::string> text;  // the laid-out text; never empty
+};
+
 // Reads the text in pictures with Tesseract (a module loaded on first use) on two workers off the
 // main thread: a tall picture is cut in two bands read side by side, else two pictures at once.
 // Answers come on the main thread; cancelAll() and the destructor cancel what is queued or
@@ -23,10 +29,7 @@ namespace morvel {
 class TextRecognizer final : public QObject {
     Q_OBJECT
 public:
-    struct Result {
-        bool readable = false;  // false: the picture could not be read, or the work was cancelled or cut short
-        std::optional<std::string> text;  // the laid-out text; never empty
-    };
+    using Result = RecognizedText;
 
     // The rows of a picture that one worker reads, from top up to bottom (not included).
     struct Band {

@@ -125,7 +125,7 @@ TEST_F(ClipboardKeeperTest, AServingThatDidNotTakeTheClipboardIsNotOurs)
     memoryClipboard.refuseWrites = true;
     memoryClipboard.ownerExits();
     EXPECT_FALSE(memoryClipboard.ownsContent());
-    EXPECT_EQ(store->pendingStoreWriteSkips, 0);
+    EXPECT_EQ(store->ledger().pendingSkips(), 0);
     memoryClipboard.refuseWrites = false;
     copy({{"UTF8_STRING", "from the next program"}});
     EXPECT_EQ(texts(), (std::vector<std::string>{"from the next program", "from the program that quit"}));

@@ -149,7 +149,7 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
          std::nullopt},
         {"capture paused", text("while paused"), [this] { captureEnabled = false; }, "saving is paused — not recorded",
          std::nullopt, "", std::nullopt},
-        {"a sequential paste running", text("mid-run"), [this] { store->isPastingSequentially = true; },
+        {"a sequential paste running", text("mid-run"), [this] { store->ledger().sequentialPasteStarted(); },
          "Morvel is pasting several clips — not recorded", std::nullopt, "", std::nullopt},
         {"a copy right after our own write is still a copy", text("theirs, just after ours"),
          [this] {
@@ -173,8 +173,8 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
         captureEnabled = true;
         excludedApps.clear();
         windows.active = editor;
-        store->isPastingSequentially = false;
-        store->pendingStoreWriteSkips = 0;
+        store->ledger().sequentialPasteEnded();
+        store->ledger().clipboardTakenByMorvel();
         if (c.arrange)
             c.arrange();
         const std::size_t before = store->items().size();
@@ -203,7 +203,7 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
             EXPECT_EQ(clip.details().sourceBundleID.value_or(""), "org.gnome.gedit");
         }
     }
-    EXPECT_EQ(store->pendingStoreWriteSkips, 0);
+    EXPECT_EQ(store->ledger().pendingSkips(), 0);
 }
 
 // The change line lists every type with the size of its data, and a form without bytes as 0 bytes.
@@ -324,12 +324,12 @@ TEST_F(ClipboardMonitorTest, OurOwnWritesAreOneChangeHoweverManyWerePending)
     addText("two");
     for (const auto& item : store->items())
         ASSERT_TRUE(store->writeToPasteboard(item, false, false));
-    EXPECT_EQ(store->pendingStoreWriteSkips, 2);
+    EXPECT_EQ(store->ledger().pendingSkips(), 2);
     const long cc = memoryClipboard.changeCount();
     scheduler.advance(ClipboardMonitor::pollInterval);
     EXPECT_EQ(linesFor(cc),
               std::vector<std::string>{"cc=" + std::to_string(cc) + " Morvel's own paste — not recorded"});
-    EXPECT_EQ(store->pendingStoreWriteSkips, 0);
+    EXPECT_EQ(store->ledger().pendingSkips(), 0);
     EXPECT_EQ(monitor->lastChangeCount(), cc);
     EXPECT_EQ(texts(), (std::vector<std::string>{"two", "one"}));
 }

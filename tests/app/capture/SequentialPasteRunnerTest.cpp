@@ -72,9 +72,9 @@ TEST_F(SequentialPasteRunnerTest, PacedByKindAndMultiplier)
             items.push_back(clip(std::string("clip ") + c.name, category));
         const double start = scheduler.clock().now();
         runner->start(items, false, editor);
-        EXPECT_TRUE(store->isPastingSequentially);
+        EXPECT_TRUE(store->ledger().isPastingSequentially());
         EXPECT_EQ(writeTimes(start, c.writes.back() + 3.5), c.writes);
-        EXPECT_FALSE(store->isPastingSequentially);
+        EXPECT_FALSE(store->ledger().isPastingSequentially());
         EXPECT_EQ(runner->state(), State::idle());
     }
 }
@@ -85,7 +85,7 @@ TEST_F(SequentialPasteRunnerTest, ThreeTextsStepThroughTheirStatesAndPasteEachWi
     runner->start({clip("one"), clip("two"), clip("three")}, true, editor);
     const auto writes = writeTimes(start, 1.11);
     // The last write clears the flag in its own turn, so the watcher takes it for our own write.
-    EXPECT_FALSE(store->isPastingSequentially);
+    EXPECT_FALSE(store->ledger().isPastingSequentially());
     EXPECT_EQ(runner->state(), State::finished(3));
     scheduler.advance(2);
     EXPECT_EQ(writes, (std::vector<double>{0.4, 0.75, 1.1}));
@@ -111,7 +111,7 @@ TEST_F(SequentialPasteRunnerTest, EscapeAfterTwoOfFiveStopsAndShowsItLonger)
     ASSERT_EQ(memoryClipboard.writes, 2);
     runner->cancel(false);
     EXPECT_EQ(runner->state(), State::stopped(2, 5));
-    EXPECT_FALSE(store->isPastingSequentially);
+    EXPECT_FALSE(store->ledger().isPastingSequentially());
     scheduler.advance(1.39);
     EXPECT_EQ(panelDismissed, 0);
     scheduler.advance(0.02);
@@ -128,7 +128,7 @@ TEST_F(SequentialPasteRunnerTest, AnEmptyStartEndsARunSilently)
     scheduler.advance(0.5);
     runner->start({}, false, editor);
     EXPECT_EQ(runner->state(), State::idle());
-    EXPECT_FALSE(store->isPastingSequentially);
+    EXPECT_FALSE(store->ledger().isPastingSequentially());
     scheduler.advance(5);
     EXPECT_EQ(memoryClipboard.writes, 1);
     EXPECT_EQ(panelDismissed, 0);
@@ -139,7 +139,7 @@ TEST_F(SequentialPasteRunnerTest, WithoutAccessItShowsBlockedAndWritesNothing)
     trust.trusted = false;
     runner->start({clip("a")}, false, editor);
     EXPECT_EQ(runner->state(), State::blocked());
-    EXPECT_FALSE(store->isPastingSequentially);
+    EXPECT_FALSE(store->ledger().isPastingSequentially());
     scheduler.advance(4.99);
     EXPECT_EQ(panelDismissed, 0);
     scheduler.advance(0.02);

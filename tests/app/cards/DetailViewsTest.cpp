@@ -269,7 +269,7 @@ TEST_F(DetailViewsTest, RecognisedTextLinesAndSectionStates)
     EXPECT_TRUE(section.hasText());
     section.copyText();  // without the heading markers, as the application's own write
     EXPECT_EQ(clipboard.text(), QString("Heading\nbody"));
-    EXPECT_EQ(store->pendingStoreWriteSkips, 1);
+    EXPECT_EQ(store->ledger().pendingSkips(), 1);
 
     section.setClip(fileClip(ClipContent::makeImage("slow.png"), ClipCategory::image));
     EXPECT_TRUE(section.loading());

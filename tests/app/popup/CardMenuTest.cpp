@@ -124,10 +124,10 @@ TEST_F(CardMenuTest, WhatTheCardEntriesDo)
     EXPECT_EQ(item(other).details().smartTag, std::string("Important"));
 
     const std::size_t clips = store->items().size();
-    const int skips = store->pendingStoreWriteSkips;
+    const int skips = store->ledger().pendingSkips();
     choose(cardMenu(link), "Copy URL");
     EXPECT_EQ(clipboardText(), QStringLiteral("https://example.com/page"));
-    EXPECT_EQ(store->pendingStoreWriteSkips, skips + 1) << "our own write, not a copy";
+    EXPECT_EQ(store->ledger().pendingSkips(), skips + 1) << "our own write, not a copy";
     EXPECT_TRUE(popupToasts.empty());
 
     choose(cardMenu(link), "Paste as Markdown");

@@ -185,10 +185,10 @@ TEST_F(ClipPickerTest, APastedDerivedTextIsNoNewClip)
     open();
     add("one");
     auto& popup = makeView();
-    const int skips = store->pendingStoreWriteSkips;
+    const int skips = store->ledger().pendingSkips();
     popup.strip()->extractText(QStringLiteral("recognised words"));
     EXPECT_EQ(clipboardText(), QStringLiteral("recognised words"));
-    EXPECT_EQ(store->pendingStoreWriteSkips, skips + 1);
+    EXPECT_EQ(store->ledger().pendingSkips(), skips + 1);
     EXPECT_EQ(pastesAfterClosing, 1);
     EXPECT_EQ(store->items().size(), 1u);
 }

@@ -101,10 +101,10 @@ TEST_F(PasteBoardPanelTest, ClosingSavesTheFrameAndTheNextShowPutsItBackOnTheScr
 TEST_F(PasteBoardPanelTest, AWriteOfTheStoreStillPendingIsNotPolled)
 {
     auto& board = makePanel();
-    store->pendingStoreWriteSkips = 1;
+    store->ledger().skipNextWrites(1);
     board.show();
     EXPECT_EQ(clipboardChecks, 0);
-    store->pendingStoreWriteSkips = 0;
+    store->ledger().clipboardTakenByMorvel();
     board.show();
     EXPECT_EQ(clipboardChecks, 1);
 }

@@ -79,7 +79,7 @@ TEST_F(PopupSelectionTest, AMoodBoardOfTheSelectedPictures)
     EXPECT_EQ(pastesAfterClosing, 0) << "no pictures, nothing happens";
     for (const Uuid& each : {text, first, second})
         popup.strip()->tapCard(id(each));
-    const int skips = store->pendingStoreWriteSkips;
+    const int skips = store->ledger().pendingSkips();
     popup.selection()->pasteMoodBoard();
     EXPECT_EQ(moodBoardPictures, 2u);
     EXPECT_EQ(formats(), (QStringList{QStringLiteral("text/plain"), QStringLiteral("image/svg+xml"),
@@ -87,7 +87,7 @@ TEST_F(PopupSelectionTest, AMoodBoardOfTheSelectedPictures)
     EXPECT_EQ(memoryClipboard.mimeData()->html(), QStringLiteral("<img src=\"data:image/png;base64,")
                                                       + QString::fromLatin1(QByteArray("PNGDATA").toBase64())
                                                       + QStringLiteral("\">"));
-    EXPECT_EQ(store->pendingStoreWriteSkips, skips + 1);
+    EXPECT_EQ(store->ledger().pendingSkips(), skips + 1);
     EXPECT_EQ(pastesAfterClosing, 1);
     EXPECT_FALSE(popup.selection()->multiSelectMode()) << "left once the paste was sent";
     EXPECT_TRUE(helperTips.progress().used.count(HelperTip::moodboard));

@@ -33,23 +33,24 @@ TEST_F(CaptureTest, TextCopiedAgainIsKeptOrMovedNotAdded)
     const Instant newest = store->items()[0].timestamp;
 
     scheduler.manualClock().advance(10);
+    captures.clear();
     addText("  a\n");
     EXPECT_EQ(texts(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
     EXPECT_EQ(store->items()[0].timestamp, newest);
     EXPECT_TRUE(hasLine(captureLines, "same as the newest clip — not added again"));
+    EXPECT_TRUE(captures.empty());
 
-    // The fifth clip moves up, takes the capture route and offers the jot with its old time.
+    // The fifth clip moves up, takes the capture route and is announced with its old time (for the jot).
     store->createPinboard("Inbox");
     store->setCaptureRoute("Inbox");
-    jotEnabled = true;
-    jotCategories.insert(ClipCategory::text);
+    captures.clear();
     const Instant old = store->items()[4].timestamp;
     addText("e");
     EXPECT_EQ(texts(), (std::vector<std::string>{"e", "a", "b", "c", "d"}));
     EXPECT_EQ(store->items()[0].timestamp, scheduler.clock().now());
     EXPECT_EQ(store->items()[0].details().pinboardName, "Inbox");
-    ASSERT_EQ(jots.size(), 1u);
-    EXPECT_EQ(jots[0].alreadyCopiedAt, old);
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(captures[0].alreadyCopiedAt, old);
     EXPECT_TRUE(hasLine(captureLines, "copied again — moved an existing clip to the top"));
 
     const auto& reloaded = restart().items();

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "tests/platform/WaitUntil.h"
+#include "app/store/DesktopSearchIndexer.h"
 #include "app/store/desktopsearch/DesktopSearchDatabase.h"
 #include "app/store/desktopsearch/DesktopSearchProvider.h"
 

@@ -166,7 +166,7 @@ TEST_F(PinboardTest, DeletingKeepsOrRemovesTheClips)
     store->deletePinboard("Drop", true);
     EXPECT_EQ(texts(), (std::vector<std::string>{"a"}));
     EXPECT_EQ(toasts, (std::vector<std::string>{"Removed, and its reminder"}));
-    EXPECT_EQ(store->removalReasons.size(), 2u);
+    EXPECT_EQ(store->ledger().removalReasons().size(), 2u);
     EXPECT_EQ(store->pinboards(), std::vector<std::string>{});
     EXPECT_TRUE(store->pinboardMeta().empty());
     EXPECT_EQ(restart().items().size(), 1u);

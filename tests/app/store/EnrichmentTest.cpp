@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "tests/platform/WaitUntil.h"
+#include "app/store/enrichment/TextRecognizer.h"
 #include "app/store/ClipSearch.h"
 #include "app/store/enrichment/OcrModule.h"
 #include "core/sync/SyncClipSnapshot.h"

@@ -24,8 +24,8 @@ TEST_F(HistoryTest, TrimmingDropsTheOldestUnprotectedClipsOnly)
     store->enforceLimit();
     EXPECT_EQ(store->items().size(), 36u);
     EXPECT_EQ(store->items().back().content.text(), "clip 0");
-    EXPECT_EQ(store->removalReasons.size(), 4u);
-    for (const auto& [id, reason] : store->removalReasons)
+    EXPECT_EQ(store->ledger().removalReasons().size(), 4u);
+    for (const auto& [id, reason] : store->ledger().removalReasons())
         EXPECT_EQ(reason, SyncDeletionReason::trim);
     EXPECT_EQ(restart().items().size(), 36u);
 
@@ -47,7 +47,7 @@ TEST_F(HistoryTest, ALimitThatIsNotTheUsersTrimsNothing)
     EXPECT_EQ(restart().items().size(), 300u);
     addText("one more");
     EXPECT_EQ(store->items().size(), 301u);
-    EXPECT_TRUE(store->removalReasons.empty());
+    EXPECT_TRUE(store->ledger().removalReasons().empty());
 
     // Once the user saves a setting, the limit is theirs.
     limitIsUsers = true;
@@ -99,14 +99,14 @@ TEST_F(HistoryTest, RemovingDeletesPayloadsAndOnlyAPlainArchiveName)
     EXPECT_FALSE(QFile::exists(payload));
     store->remove(clip.id);
     EXPECT_TRUE(store->items().empty());
-    EXPECT_EQ(store->removalReasons.at(clip.id), SyncDeletionReason::user);
+    EXPECT_EQ(store->ledger().removalReasons().at(clip.id), SyncDeletionReason::user);
 }
 
 TEST_F(HistoryTest, UnknownIdsAreStillRecordedForSync)
 {
     const Uuid ghost = Uuid::random();
     store->remove(ghost);
-    EXPECT_EQ(store->removalReasons.at(ghost), SyncDeletionReason::user);
+    EXPECT_EQ(store->ledger().removalReasons().at(ghost), SyncDeletionReason::user);
     EXPECT_TRUE(toasts.empty());
 }
 

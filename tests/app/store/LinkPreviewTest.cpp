@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "tests/platform/WaitUntil.h"
+#include "app/store/enrichment/LinkPreviewFetcher.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

@@ -15,7 +15,7 @@ TEST_F(PasteboardWriteTest, CountsTheWriteAndMovesTheClipLater)
     const ClipItem older = store->items()[1];
     ASSERT_TRUE(store->writeToPasteboard(older, false, true));
     EXPECT_EQ(memoryClipboard.text(), "older");
-    EXPECT_EQ(store->pendingStoreWriteSkips, 1);
+    EXPECT_EQ(store->ledger().pendingSkips(), 1);
     EXPECT_EQ(store->items()[0].content.text(), "newer");
     scheduler.advance(0.34);
     EXPECT_EQ(store->items()[0].content.text(), "newer");
@@ -26,7 +26,7 @@ TEST_F(PasteboardWriteTest, CountsTheWriteAndMovesTheClipLater)
     ASSERT_TRUE(store->writeToPasteboard(store->items()[1], false, false));
     scheduler.advance(1);
     EXPECT_EQ(store->items()[0].content.text(), "older");
-    EXPECT_EQ(store->pendingStoreWriteSkips, 2);
+    EXPECT_EQ(store->ledger().pendingSkips(), 2);
 }
 
 TEST_F(PasteboardWriteTest, AMissingPayloadChangesNothingAndReportsFailure)
@@ -46,7 +46,7 @@ TEST_F(PasteboardWriteTest, AMissingPayloadChangesNothingAndReportsFailure)
     }
     EXPECT_EQ(memoryClipboard.text(), "kept");
     EXPECT_EQ(memoryClipboard.changeCount(), count);
-    EXPECT_EQ(store->pendingStoreWriteSkips, 0);
+    EXPECT_EQ(store->ledger().pendingSkips(), 0);
 }
 
 // A picture whose pixels would pass the decode limit is never decoded for a paste: it goes out as

@@ -28,10 +28,7 @@ public:
         store.database_->setBusyTimeout(milliseconds);
     }
     static void cleanupFiles(ClipboardStore& store, const ClipItem& item) { store.cleanupFiles(item); }
-    static void setLinkFetchLimits(ClipboardStore& store, LinkPreviewFetcher::Limits limits)
-    {
-        store.linkFetchLimits_ = limits;
-    }
+    static void setLinkFetchLimits(ClipboardStore& store, LinkFetchLimits limits) { store.linkFetchLimits_ = limits; }
 };
 
 }
@@ -39,7 +36,7 @@ public:
 namespace morvel::testing {
 
 // A store on a real SQLite file in a temporary folder, with in-memory defaults, clipboard and
-// clock, recording what it logs, toasts and offers. restart() closes the store and opens it again
+// clock, recording what it logs, tells and captures. restart() closes the store and opens it again
 // on the same files and defaults.
 class StoreFixture : public ::testing::Test {
 protected:
@@ -56,14 +53,10 @@ protected:
         s.historyLimit = [this] { return limit; };
         s.historyLimitIsUsers = [this] { return limitIsUsers; };
         s.blockSensitiveClips = [this] { return blockSensitive; };
-        s.jotEnabled = [this] { return jotEnabled; };
-        s.jotCategoryChosen = [this](ClipCategory c) { return jotCategories.count(c) > 0; };
-        s.presentJot = [this](const ClipItem& item, std::optional<Instant> at) { jots.push_back({item.id, at}); };
         s.captureLog = [this](const std::function<QString()>& message) {
             captureLines.push_back(message().toStdString());
         };
         s.systemLog = [this](const QString& line) { systemLines.push_back(line.toStdString()); };
-        s.toast = [this](const QString& message, const QString&) { toasts.push_back(message.toStdString()); };
         s.tipUsed = [this](HelperTip tip) { tips.push_back(tip); };
         s.linkPreviewsEnabled = [this] { return linkPreviews; };
         s.desktopSearchEnabled = [this] { return desktopSearch; };
@@ -74,6 +67,12 @@ protected:
     {
         QDir().mkpath(root.path() + "/run");
         store = std::make_unique<ClipboardStore>(services());
+        QObject::connect(store.get(), &ClipboardStore::clipCaptured,
+                         [this](const ClipItem& item, std::optional<Instant> at) {
+                             captures.push_back({item.id, at});
+                         });
+        QObject::connect(store.get(), &ClipboardStore::notice,
+                         [this](const QString& message, const QString&) { toasts.push_back(message.toStdString()); });
         return *store;
     }
 
@@ -167,16 +166,13 @@ protected:
     long long limit = 50;
     bool limitIsUsers = true;
     bool blockSensitive = true;
-    bool jotEnabled = false;
     bool linkPreviews = false;
     bool desktopSearch = false;
-    std::set<ClipCategory> jotCategories{ClipCategory::image, ClipCategory::link};
-
-    struct Jot {
+    struct Capture {
         Uuid id;
         std::optional<Instant> alreadyCopiedAt;
     };
-    std::vector<Jot> jots;
+    std::vector<Capture> captures;
     std::vector<std::string> captureLines;
     std::vector<std::string> systemLines;
     std::vector<std::string> toasts;

@@ -93,7 +93,7 @@ TEST_F(ClipboardTargetsTest, SvgPictureAndFileClips)
     const QUrl url(read("text/uri-list").trimmed());
     EXPECT_EQ(url.fileName(), "Report 1.pdf");
     EXPECT_TRUE(url.toLocalFile().startsWith(root.path() + "/run/morvel-paste-"));
-    EXPECT_EQ(store->pendingStoreWriteSkips, 3);
+    EXPECT_EQ(store->ledger().pendingSkips(), 3);
 }
 
 TEST_F(ClipboardTargetsTest, AFailedWriteLeavesTheClipboardAsItWas)
@@ -105,7 +105,7 @@ TEST_F(ClipboardTargetsTest, AFailedWriteLeavesTheClipboardAsItWas)
     missing.content = ClipContent::makeImage("NOPE.png");
     EXPECT_FALSE(store->writeToPasteboard(missing, false, false));
     EXPECT_EQ(read("UTF8_STRING"), "before");
-    EXPECT_EQ(store->pendingStoreWriteSkips, 1);
+    EXPECT_EQ(store->ledger().pendingSkips(), 1);
 }
 
 }
