@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QWindow>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -112,7 +113,12 @@ TEST(ClipboardTest, AWriteThatDidNotTakeTheClipboardIsNotOurs)
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(other, xcb_intern_atom(other, 0, 9, "CLIPBOARD"), nullptr);
     ASSERT_NE(atom, nullptr);
-    // Qt has handled every event there is; the other program copies a server millisecond later.
+    // Qt has handled an event with a time of its own (a window of ours shown: its properties change),
+    // and every event there is; the other program copies a server millisecond later.
+    QWindow shown;
+    shown.resize(8, 8);
+    shown.show();
+    ASSERT_TRUE(settle([&] { return shown.isExposed(); }));
     settle();
     const long before = clipboard.changeCount();
     const xcb_timestamp_t seen = serverTime(other, window);
