@@ -43,21 +43,15 @@ std::string schema()
     return sql + "\n) STRICT;\nCREATE INDEX IF NOT EXISTS ClipRecordByTime ON ClipRecord (timestamp);\n";
 }
 
-// A column's value in the record, not copied.
-ClipDatabase::Bound valueOf(const ClipRecord& record, const ClipColumn& c)
+Value valueOf(const ClipRecord& record, const ClipColumn& c)
 {
     return std::visit(
-        [&record](auto member) -> ClipDatabase::Bound {
+        [&record](auto member) -> Value {
             const auto& value = record.*member;
-            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::optional<std::string>>) {
-                if (value)
-                    return std::string_view(*value);
-                return std::monostate();
-            } else if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
-                return std::string_view(value);
-            } else {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::optional<std::string>>)
+                return ClipDatabase::optional(value);
+            else
                 return value;
-            }
         },
         c.member);
 }
@@ -307,19 +301,7 @@ std::set<std::string> ClipDatabase::changedRecords() const
 
 void ClipDatabase::removeAll() { pending_.emplace_back(DeleteAll{}); }
 
-ClipDatabase::Bound ClipDatabase::bound(const Value& value)
-{
-    return std::visit(
-        [](const auto& held) -> Bound {
-            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::string>)
-                return std::string_view(held);
-            else
-                return held;
-        },
-        value);
-}
-
-bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Bound& value)
+bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Value& value)
 {
     if (std::holds_alternative<std::monostate>(value))
         return sqlite3_bind_null(s, index) == SQLITE_OK;
@@ -327,25 +309,16 @@ bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Bound& 
         return sqlite3_bind_double(s, index, *number) == SQLITE_OK;
     if (const auto* flag = std::get_if<bool>(&value))
         return sqlite3_bind_int64(s, index, *flag ? 1 : 0) == SQLITE_OK;
-    // Not copied: the value lives until the statement has run, and run() unbinds it then.
-    const std::string_view bytes = std::get<std::string_view>(value);
+    const std::string& bytes = std::get<std::string>(value);
     if (columnOf(column).storage == Storage::blob)  // a present empty value must stay present, not NULL
         return bytes.empty() ? sqlite3_bind_zeroblob(s, index, 0) == SQLITE_OK
-                             : sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_STATIC) == SQLITE_OK;
-    return sqlite3_bind_text64(s, index, bytes.data(), bytes.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
+                             : sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+    return sqlite3_bind_text64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
 }
 
 bool ClipDatabase::run(const Operation& operation)
 {
-    // Run once and unbound at once: a statement holds no value (a text of megabytes) after it.
-    const auto step = [](sqlite3_stmt* s) {
-        if (!s)
-            return false;
-        const bool done = sqlite3_step(s) == SQLITE_DONE;
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        return done;
-    };
+    const auto step = [](sqlite3_stmt* s) { return s && sqlite3_step(s) == SQLITE_DONE; };
     if (const auto* upsert = std::get_if<Upsert>(&operation)) {
         static const std::string sql = [] {
             std::string columns = allColumns(), params = "?1", updates;
@@ -371,7 +344,7 @@ bool ClipDatabase::run(const Operation& operation)
         for (const auto& [column, value] : update->changes) {
             sqlite3_stmt* s =
                 prepare(std::string("UPDATE ClipRecord SET ") + columnOf(column).name + "=?1 WHERE id=?2");
-            if (!s || !bind(s, 1, column, bound(value))
+            if (!s || !bind(s, 1, column, value)
                 || sqlite3_bind_text64(s, 2, update->id.data(), update->id.size(), SQLITE_TRANSIENT, SQLITE_UTF8)
                        != SQLITE_OK
                 || !step(s))

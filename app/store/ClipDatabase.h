@@ -6,7 +6,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -56,8 +55,6 @@ public:
     using Value = std::variant<std::monostate, std::string, double, bool>;
     using Changes = std::vector<std::pair<Column, Value>>;
     static Value optional(const std::optional<std::string>& value) { return value ? Value(*value) : Value(); }
-    // A value as bound: texts and bytes are not copied, so what they view outlives the statement's run.
-    using Bound = std::variant<std::monostate, std::string_view, double, bool>;
 
     ~ClipDatabase();
     ClipDatabase(const ClipDatabase&) = delete;
@@ -115,8 +112,7 @@ private:
     bool addMissingColumns(std::string* error);
     sqlite3_stmt* prepare(const std::string& sql);
     bool run(const Operation& operation);
-    static Bound bound(const Value& value);
-    bool bind(sqlite3_stmt* statement, int index, Column column, const Bound& value);
+    bool bind(sqlite3_stmt* statement, int index, Column column, const Value& value);
     std::string lastError() const;
 
     sqlite3* db_;
