@@ -56,7 +56,7 @@ pids+=($app)
 wait_for 20 grep -qs '  launch: Morvel ' "$log" || fail "morvel did not start"
 
 clips() { sqlite3 "$store" "select contentData from ClipRecord order by timestamp desc" 2>/dev/null; }
-newest() { clips | head -1; }
+newest() { sqlite3 "$store" "select contentData from ClipRecord order by timestamp desc limit 1" 2>/dev/null; }
 newest_has() { newest | grep -q -- "$1"; }
 newest_source() { sqlite3 "$store" "select sourceApp from ClipRecord order by timestamp desc limit 1" 2>/dev/null; }
 count_of() { clips | grep -c -- "$1"; }
