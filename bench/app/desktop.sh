@@ -51,6 +51,18 @@ with open(path, "w") as f:
 PY
 }
 
+# start_morvel_in <home>: Morvel in that seeded home ($app), once its hotkeys are taken and its
+# store and popup view have had time to load; false when it did not start.
+start_morvel_in() {
+    local home=$1 _
+    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
+    app=$!
+    started+=($app)
+    for _ in $(seq 200); do grep -qs 'hotkeys registered' "$home/.local/share/Morvel/diagnostics.log" && break; sleep 0.1; done
+    grep -qs 'hotkeys registered' "$home/.local/share/Morvel/diagnostics.log" || return 1
+    sleep 5 # the store loads and the popup view is built
+}
+
 # copyq_with_items <n>: CopyQ (when installed; false when not) in a home of its own, holding n
 # made-up items (at most 10,000, the most a CopyQ tab holds); `cq` runs a copyq command against
 # it and $copyq_env is its environment.

@@ -49,11 +49,7 @@ target=$(xdotool search --onlyvisible --name '^paste target$' | head -1)
 active() { printf '%d' "$(xdotool getactivewindow 2>/dev/null)"; }
 is_active() { [[ $(active) == "$1" ]]; }
 
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
-app=$!
-started+=($app)
-wait_for 200 grep -qs 'hotkeys registered' "$log" || { echo "paste: morvel did not start" >&2; exit 1; }
-sleep 5 # the store loads and the popup view is built
+start_morvel_in "$home" || { echo "paste: morvel did not start" >&2; exit 1; }
 
 # The clip to pick: a text copied now, the first card of the strip (the seeded history has pictures too).
 captures() { grep -c 'captured on first read' "$log" || true; }

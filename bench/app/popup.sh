@@ -19,12 +19,7 @@ echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 # Morvel with the seeded history.
 home=$work/morvel
 seeded_home "$home" "$clips"
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
-app=$!
-started+=($app)
-log=$home/.local/share/Morvel/diagnostics.log
-for _ in $(seq 200); do grep -qs 'hotkeys registered' "$log" && break; sleep 0.1; done
-sleep 5  # the store loads and the popup view is built
+start_morvel_in "$home" || { echo "popup: morvel did not start" >&2; exit 1; }
 echo "Morvel, $clips clips: Ctrl+Super+V until the popup is shown and drawn"
 "$probe" show "$rounds" Morvel 700 key:ctrl+super+v key:Escape
 kill "$app"
