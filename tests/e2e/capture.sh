@@ -26,27 +26,12 @@ fail() {
     [[ -f ${log:-} ]] && cat "$log"
     exit 1
 }
-wait_for() { # seconds, command...
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.05
-    done
-}
 
 # A desktop of our own: X server, window manager, session bus.
 start_x_server 1280x800x24 || fail "Xvfb did not start"
 start_window_manager || fail "no window manager"
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
-export QT_QPA_PLATFORM=xcb
-unset XDG_DATA_HOME XDG_CONFIG_HOME
-
-home=$work/home
-mkdir -p "$home/.config/Morvel" "$home/run" "$work/files"
-chmod 700 "$home/run"
-export HOME=$home XDG_RUNTIME_DIR=$home/run
+start_private_session
+mkdir -p "$work/files"
 # The diagnostics log is the oracle; a slow pace leaves time to press Escape between two pastes.
 echo '{"captureDiagnostics": true, "morvel.settings.pasteSpeedMultiplier": 3.0}' >"$home/.config/Morvel/defaults.json"
 log=$home/.local/share/Morvel/diagnostics.log

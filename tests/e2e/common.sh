@@ -22,7 +22,7 @@ trap cleanup EXIT
 
 wait_for() { # seconds, command...
     local deadline=$((SECONDS + $1)); shift
-    until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.1; done
+    until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.05; done
 }
 
 # Whether process $1 has ended.
@@ -69,7 +69,7 @@ start_private_session() {
     eval "$(dbus-launch --sh-syntax)"
     pids+=("$DBUS_SESSION_BUS_PID")
     export QT_QPA_PLATFORM=xcb
-    unset XDG_DATA_HOME XDG_CONFIG_HOME
+    unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
     home=$work/home
     mkdir -p "$home/.config/Morvel" "$home/run"
     chmod 700 "$home/run"
