@@ -15,6 +15,7 @@
 #include "app/shell/tips/HelperTipStore.h"
 #include "app/store/ClipSearchIndex.h"
 #include "app/store/ClipboardStore.h"
+#include "bench/MachineLoad.h"
 #include "bench/ProcessMemory.h"
 #include "bench/app/MixedClips.h"
 #include "core/bridge/BridgeProtocol.h"
@@ -432,16 +433,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    std::printf("machine load at start: %s",
-                [] {
-                    char line[128] = {};
-                    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-                        std::fgets(line, sizeof line, file);
-                        std::fclose(file);
-                    }
-                    return std::string(line);
-                }()
-                    .c_str());
+    std::printf("machine load at start: %s\n", loadAverage().c_str());
     const long argument = argc > 2 ? std::atol(argv[2]) : 0;
     if (mode == "saves")
         return saves(argument > 0 ? int(argument) : 45000);

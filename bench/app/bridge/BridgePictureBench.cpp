@@ -6,6 +6,7 @@
 #include "app/bridge/BridgeServer.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/store/ClipboardStore.h"
+#include "bench/MachineLoad.h"
 #include "bench/app/StallWatch.h"
 #include "core/bridge/BridgeProtocol.h"
 #include "platform/QtScheduler.h"
@@ -117,16 +118,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
-    std::printf("machine load at start: %s",
-                [] {
-                    char line[128] = {};
-                    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-                        std::fgets(line, sizeof line, file);
-                        std::fclose(file);
-                    }
-                    return std::string(line);
-                }()
-                    .c_str());
+    std::printf("machine load at start: %s\n", loadAverage().c_str());
 
     QTemporaryDir root;
     QDir().mkpath(root.path() + "/run");

@@ -2,6 +2,7 @@
 // Chromium → morvel-bridge → morvel's server → the store → the reply back in the extension, timed
 // by the extension. On one port (one host for all requests) and one message at a time (a host per
 // message, as sendNativeMessage does). Prints the figures; run one at a time.
+#include "bench/MachineLoad.h"
 #include "tests/app/bridge_e2e/BrowserSession.h"
 
 #include <algorithm>
@@ -50,12 +51,7 @@ int main()
         return 1;
     }
     std::signal(SIGPIPE, SIG_IGN);
-    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-        char line[128] = {};
-        std::fgets(line, sizeof line, file);
-        std::fclose(file);
-        std::printf("machine load at start: %s", line);
-    }
+    std::printf("machine load at start: %s\n", morvel::loadAverage().c_str());
     BrowserSession session(MORVEL_APP, MORVEL_BRIDGE_HOST);
     if (const auto problem = session.problem(); !problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());

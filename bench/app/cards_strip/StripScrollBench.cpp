@@ -1,3 +1,4 @@
+#include "bench/MachineLoad.h"
 #include "app/cards/CardServices.h"
 #include "app/cards/ClipValue.h"
 #include "app/cards/Theme.h"
@@ -84,14 +85,6 @@ std::vector<ClipValue> makeClips(int n, const std::vector<std::string>& pictures
         clips.emplace_back(std::move(item));
     }
     return clips;
-}
-
-std::string loadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 int run(int argc, char** argv)

@@ -8,6 +8,7 @@
 //   - a page of the strip (its width) until drawn, over the whole strip from end to end,
 // and the resident memory after the strip was scrolled from end to end; `keys` or `scroll` measures
 // only the keystrokes or only the scrolling.
+#include "bench/MachineLoad.h"
 #include "bench/ProcessMemory.h"
 #include "app/cards/CardServices.h"
 #include "app/cards/Theme.h"
@@ -32,7 +33,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -203,11 +203,7 @@ int main(int argc, char** argv)
     const int clips = std::atoi(argv[1]);
     const int huge = argc > 2 ? std::atoi(argv[2]) : 0;
     const std::string only = argc > 3 ? argv[3] : "";
-    {
-        QFile load(QStringLiteral("/proc/loadavg"));
-        load.open(QIODevice::ReadOnly);
-        std::printf("machine: %d cores, load %s\n", QThread::idealThreadCount(), load.readAll().left(14).constData());
-    }
+    std::printf("machine: %d cores, load %s\n", QThread::idealThreadCount(), loadAverage().c_str());
 
     QTemporaryDir root;
     writeHistory(root.path(), clips, huge);
