@@ -29,6 +29,9 @@
 #include "app/capture/PasteSimulator.h"
 #include "app/popup/Popup.h"
 #include "app/popup/module/PopupModule.h"
+#include "app/settings/SettingsPanel.h"
+#include "app/settings/SettingsView.h"
+#include "app/sync/SyncSettingsModel.h"
 #include "app/store/ClipboardStore.h"
 #include "app/store/desktopsearch/DesktopSearchProvider.h"
 #include "app/store/StoreOpenError.h"
@@ -46,6 +49,7 @@
 #include "platform/clipboard/QtClipboard.h"
 #include "platform/QtScheduler.h"
 #include "platform/windows/SessionAccessibilityTrust.h"
+#include "platform/windows/X11WindowList.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemTray.h"
 #include "platform/UnixSignalRelay.h"
@@ -55,6 +59,8 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
 #include <QDir>
 #include <QFileInfo>
 #include <QQmlApplicationEngine>
@@ -66,9 +72,9 @@ namespace morvel {
 
 namespace {
 
-// The windows built so far: the library (All Clips), quick edit, jot and settings are not yet, so
-// nothing offers them and their hotkeys are left to other programs. Building one switches it on here.
-constexpr AppWindows windowsBuilt{};
+// The windows built so far: the library (All Clips), quick edit and jot are not yet, so nothing
+// offers them and their hotkeys are left to other programs. Building one switches it on here.
+constexpr AppWindows windowsBuilt{.settings = true};
 
 std::optional<std::string_view> environment(const char* name, QByteArray& holder)
 {
@@ -159,7 +165,7 @@ CaptureLog& AppDelegate::captureLog()
 void AppDelegate::applicationDidFinishLaunching()
 {
     LegacyRename::run(*defaults_, dataHome_);
-    mainMenu_ = MainMenu::build(this, [this] { quit(); });
+    mainMenu_ = MainMenu::build(this, [this] { quit(); }, [this] { settingsPanel().show(); });
     AppMover::reportPlaceIfAsked(QCoreApplication::arguments(), captureLog(), *defaults_);
     AppMover::finishMoveIfJustMoved(QCoreApplication::arguments(), captureLog(), *defaults_, settings(), *loginItem_);
 
@@ -232,6 +238,8 @@ void AppDelegate::startPopup()
     services.engine = [this]() -> QQmlEngine& { return engine(); };
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.menu.quit = [this] { quit(); };
+    services.menu.openSettings = [this] { settingsPanel().show(); };
+    services.matColorPanelOpen = [this] { return settingsPanel_ && settingsPanel_->matColorPanel().isOpen(); };
     services.historyOpen = [this] { return store_ != nullptr; };
     services.appWindows = windowsBuilt;
     services.checkClipboardNow = [this] {
@@ -524,10 +532,64 @@ void AppDelegate::startPopupView()
                                      [this](PopupServices& s) {
                                          s.quit = [this] { quit(); };
                                          s.appWindows = windowsBuilt;
+                                         s.openSettings = [this] { settingsPanel().show(); };
                                      });
     statusBar_->setPopupContentFactory([this](QQmlEngine& engine, QQuickItem* parent, double topInset) {
         return popup_->makeContent(engine, parent, topInset);
     });
+}
+
+// The settings window, made when first opened; its panes reach the services that run by then.
+SettingsPanel& AppDelegate::settingsPanel()
+{
+    if (settingsPanel_)
+        return *settingsPanel_;
+    SettingsServices services{.settings = settings(), .clock = scheduler_->clock()};
+    services.store = [this] { return store_.get(); };
+    services.bridge = [this] { return browserBridge_.get(); };
+    services.hotkeys = [this] { return hotkeys_.get(); };
+    services.makeSyncPane = [this](QObject* parent) -> QObject* {
+        if (!sync_ || !syncAccount_)
+            return nullptr;
+        return new SyncSettingsModel(settings(), *sync_, *syncAccount_, parent);
+    };
+    services.syncListed = [this] { return defaults_->boolValue(SyncCoordinator::betaKey); };
+    services.accessibilityTrusted = [] { return SessionAccessibilityTrust().isTrusted(); };
+    services.notificationsAllowed = []() -> std::optional<bool> {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() || !bus.interface())
+            return std::nullopt;
+        return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")).value();
+    };
+    services.openNotificationSettings = [this] {
+        // The desktop's own page where one is known; elsewhere the button does nothing.
+        const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+        const auto open = [this](const QString& program, const QStringList& arguments) {
+            settingsPanel_->lower();
+            QProcess::startDetached(program, arguments);
+        };
+        if (desktop.contains(QStringLiteral("GNOME")))
+            open(QStringLiteral("gnome-control-center"), {QStringLiteral("notifications")});
+        else if (desktop.contains(QStringLiteral("KDE")))
+            open(QStringLiteral("systemsettings"), {QStringLiteral("kcm_notifications")});
+    };
+    services.runningAppNames = [] {
+        QStringList names;
+        for (const ListedWindow& window : X11WindowList().frontToBack()) {
+            if (window.layer != 0)
+                continue;
+            if (const auto name = window.info.name())
+                names << QString::fromStdString(*name);
+        }
+        return names;
+    };
+    services.confirmClearHistory = &Alerts::confirmClearHistory;
+    services.confirmDeletePinboard = &Alerts::confirmDeletePinboard;
+    services.previewSkinChange = [this] { statusBar_->previewSkinChange(); };
+    services.makeRoomForPreview = [this] { statusBar_->makeRoomForPreview(); };
+    settingsPanel_ =
+        std::make_unique<SettingsPanel>(std::move(services), [this]() -> QQmlEngine& { return engine(); });
+    return *settingsPanel_;
 }
 
 LaunchFacts AppDelegate::launchFacts()
@@ -564,6 +626,7 @@ void AppDelegate::applicationWillTerminate()
         hotkeys_->unregisterAll();
     // The views go first, then the watcher; closing the store saves what is unsaved and removes
     // the private paste folders.
+    settingsPanel_.reset();
     popup_.reset();
     sequentialPastePanel_.reset();
     browserBridge_.reset();

@@ -37,6 +37,7 @@ class JsonDefaultsFile;
 class QtClipboard;
 class QtScheduler;
 class QuitConfirmation;
+class SettingsPanel;
 class SettingsStore;
 class SingleInstance;
 class StatusBarController;
@@ -81,6 +82,7 @@ private:
     // The popup's view in the panel, once the store and capture run.
     void startPopupView();
     void quit();
+    SettingsPanel& settingsPanel();
     // What moving into the Applications folder uses (the settings window's action too).
     MoveServices moveServices();
 
@@ -121,6 +123,8 @@ private:
     AppState appState_;
     // The window commands, for the windows of the views to take.
     QList<QAction*> mainMenu_;
+    // Last, so that the window goes before the services it shows.
+    std::unique_ptr<SettingsPanel> settingsPanel_;
     bool didStartApp_ = false;
     bool handedOver_ = false;
 };

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The settings window of the real morvel: "Settings…" in the status menu opens it; choosing the Dark
+# skin there stores it and brings the popup down in it at once, and after a restart the popup is
+# still dark. Leaves a picture of every pane in <screens>/settings-<pane>.png.
+#   settings.sh <morvel> <screens folder>
+set -uo pipefail
+morvel=$1 screens=$2
+[[ -n ${DISPLAY:-} ]] || { echo "e2e: no DISPLAY"; exit 77; }
+
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && cat "$work/out.log"; exit 1; }
+
+if ! xdotool search --classname trayer >/dev/null 2>&1; then
+    trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
+    pids+=($!)
+    wait_for 10 xdotool search --classname trayer >/dev/null 2>&1
+fi
+start_private_session
+defaults=$home/.config/Morvel/defaults.json
+echo '{}' >"$defaults"
+
+start_morvel() {
+    "$morvel" >>"$work/out.log" 2>&1 &
+    app=$!
+    pids+=($app)
+    wait_for 10 tray_icon "$app" >/dev/null || fail "no tray icon"
+    icon=$(tray_icon "$app")
+    # The store opens a moment after launch; the skin is read before.
+    wait_for 10 test -s "$home/.local/share/Morvel/morvel.store" || fail "the clip store was not opened"
+}
+menus() { xdotool search --all --onlyvisible --pid "$app" --classname morvel 2>/dev/null | while read -r w; do
+    xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {if (w > 100 && h > 60) print "menu"}'
+done; }
+open_menu() {
+    local deadline=$((SECONDS + 10))
+    while ((SECONDS < deadline)); do
+        eval "$(xdotool getwindowgeometry --shell "$icon")"
+        xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+        wait_for 3 test -n "$(menus)" && return 0
+    done
+    return 1
+}
+settings_window() { xdotool search --onlyvisible --pid "$app" --name '^Settings$' 2>/dev/null | head -1; }
+popup() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$app" 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+        xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 760x340' && { echo "$w"; return 0; }
+    done
+    return 1
+}
+# How bright the popup is, 0 (black) to 1 (white).
+brightness() { import -window "$1" "$work/popup.png" 2>/dev/null && convert "$work/popup.png" -colorspace Gray -format '%[fx:mean]' info:; }
+# Clicks at x, y inside window $1.
+click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+# The sidebar's rows: 12 px from the top, 30 px each.
+section_y() { echo $((12 + 30 * $1 + 15)); }
+
+start_morvel
+xdotool key ctrl+super+v
+wait_for 10 popup >/dev/null || fail "the popup did not show"
+glass=$(brightness "$(popup)")
+xdotool key Escape
+no_popup() { ! popup >/dev/null; }
+wait_for 5 no_popup || fail "Escape did not hide the popup"
+
+# "Settings…" is the status menu's first item that can be chosen.
+open_menu || fail "the status menu did not open"
+xdotool key Down Return
+wait_for 10 test -n "$(settings_window)" || fail "Settings… did not open the settings window"
+window=$(settings_window)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+((WIDTH == 720 && HEIGHT == 520)) || fail "the settings window is ${WIDTH}x$HEIGHT"
+
+# Every pane, as a user sees it.
+mkdir -p "$screens"
+panes=(general opening appearance jot reminders pinboards privacy intelligence)
+for i in "${!panes[@]}"; do
+    click_in "$window" 100 "$(section_y "$i")"
+    sleep 0.4
+    import -window "$window" "$screens/settings-${panes[$i]}.png" 2>/dev/null || echo "note: no picture of ${panes[$i]}"
+done
+
+# Appearance, then the Dark swatch (second of the first row): stored at once, and the popup comes
+# down in it as a preview.
+click_in "$window" 100 "$(section_y 2)"
+sleep 0.4
+click_in "$window" 398 125
+wait_for 5 grep -q '"morvel.settings.skin": "dark"' "$defaults" || fail "the skin was not stored: $(cat "$defaults")"
+wait_for 5 popup >/dev/null || fail "the new skin did not bring the popup down"
+dark=$(brightness "$(popup)")
+awk -v d="$dark" -v g="$glass" 'BEGIN {exit !(d < g - 0.1)}' || fail "the popup did not turn dark ($glass → $dark)"
+import -window "$window" "$screens/settings-appearance-dark.png" 2>/dev/null
+
+# After a restart the skin is still the Dark one.
+kill -TERM "$app"
+wait_for 20 ended "$app" || fail "morvel did not quit"
+grep -q '"morvel.settings.skin": "dark"' "$defaults" || fail "the skin was lost at quit"
+start_morvel
+xdotool key ctrl+super+v
+wait_for 10 popup >/dev/null || fail "the popup did not show after the restart"
+again=$(brightness "$(popup)")
+awk -v a="$again" -v g="$glass" 'BEGIN {exit !(a < g - 0.1)}' || fail "the popup is not dark after a restart ($glass → $again)"
+xdotool key Escape
+kill -TERM "$app"
+wait_for 20 ended "$app" || fail "morvel did not quit"
+if grep -q 'TypeError\|ReferenceError' "$work/out.log"; then
+    fail "script errors: $(grep 'TypeError\|ReferenceError' "$work/out.log" | sort | uniq -c | head -5)"
+fi
+echo "glass $glass, dark $dark, after restart $again"
