@@ -6,6 +6,7 @@
 #include "core/cards/Skin.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <cmath>
 
 namespace morvel {
@@ -15,13 +16,20 @@ namespace {
 QString titleOf(Skin skin)
 {
     switch (skin) {
-    case Skin::glass: return QStringLiteral("Glass");
-    case Skin::dark: return QStringLiteral("Dark");
-    case Skin::light: return QStringLiteral("Light");
-    case Skin::cuttingBoard: return QStringLiteral("Cutting Board");
-    case Skin::corkBoard: return QStringLiteral("Cork Board");
-    case Skin::picnic: return QStringLiteral("Picnic");
-    case Skin::blueprint: return QStringLiteral("Blueprint");
+    case Skin::glass:
+        return QStringLiteral("Glass");
+    case Skin::dark:
+        return QStringLiteral("Dark");
+    case Skin::light:
+        return QStringLiteral("Light");
+    case Skin::cuttingBoard:
+        return QStringLiteral("Cutting Board");
+    case Skin::corkBoard:
+        return QStringLiteral("Cork Board");
+    case Skin::picnic:
+        return QStringLiteral("Picnic");
+    case Skin::blueprint:
+        return QStringLiteral("Blueprint");
     }
     return {};
 }
@@ -29,15 +37,17 @@ QString titleOf(Skin skin)
 }
 
 AppearancePane::AppearancePane(const SettingsServices& services, MatColorPanel& colourPanel, QObject* parent)
-    : QObject(parent), services_(services), colourPanel_(colourPanel)
+    : QObject(parent)
+    , services_(services)
+    , colourPanel_(colourPanel)
 {
-    const auto changed = [this] {
+    const auto refresh = [this] {
         if (!cuttingBoard())
             colourPanel_.close();
         emit this->changed();
     };
-    follow(this, services_.settings.skin(), changed);
-    follow(this, services_.settings.cuttingBoardMat(), changed);
+    follow(this, services_.settings.skin(), refresh);
+    follow(this, services_.settings.cuttingBoardMat(), refresh);
 }
 
 AppearancePane::~AppearancePane() { colourPanel_.close(); }
@@ -79,7 +89,10 @@ QColor AppearancePane::matColour() const
     return QColor::fromRgbF(channel(mat.red), channel(mat.green), channel(mat.blue));
 }
 
-QString AppearancePane::matHex() const { return QString::fromStdString(services_.settings.cuttingBoardMat().get().hex()); }
+QString AppearancePane::matHex() const
+{
+    return QString::fromStdString(services_.settings.cuttingBoardMat().get().hex());
+}
 double AppearancePane::gridIntensity() const { return services_.settings.cuttingBoardMat().get().gridIntensity; }
 
 void AppearancePane::setGridIntensity(double value)
@@ -104,7 +117,10 @@ QString AppearancePane::matFootnote() const
     return QStringLiteral("The popup comes down while you change these, so you can see them.");
 }
 
-bool AppearancePane::canResetMat() const { return services_.settings.cuttingBoardMat().get() != CuttingBoardMat::standard; }
+bool AppearancePane::canResetMat() const
+{
+    return services_.settings.cuttingBoardMat().get() != CuttingBoardMat::standard;
+}
 void AppearancePane::resetMat() { services_.settings.setCuttingBoardMat(CuttingBoardMat::standard); }
 
 void AppearancePane::chooseMatColour(QWindow* settingsWindow)

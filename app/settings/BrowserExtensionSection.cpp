@@ -12,14 +12,15 @@
 namespace morvel {
 
 BrowserExtensionSection::BrowserExtensionSection(const SettingsServices& services, QObject* parent)
-    : QObject(parent), services_(services)
+    : QObject(parent)
+    , services_(services)
 {
-    const auto changed = [this] { emit this->changed(); };
-    follow(this, services_.settings.browserExtensionEnabled(), changed);
+    const auto refresh = [this] { emit this->changed(); };
+    follow(this, services_.settings.browserExtensionEnabled(), refresh);
     if (BrowserBridge* bridge = services_.bridge ? services_.bridge() : nullptr) {
-        follow(this, bridge->lastSeen(), changed);
-        follow(this, bridge->lastBrowser(), changed);
-        follow(this, bridge->registeredBrowsers(), changed);
+        follow(this, bridge->lastSeen(), refresh);
+        follow(this, bridge->lastBrowser(), refresh);
+        follow(this, bridge->registeredBrowsers(), refresh);
     }
 }
 
@@ -54,8 +55,8 @@ QString BrowserExtensionSection::statusText() const
         return QStringLiteral("Not connected");
     const BrowserBridge& bridge = *services_.bridge();
     const Calendar calendar(QTimeZone::systemTimeZoneId().toStdString(), UserLocale::current());
-    const QString when =
-        QString::fromStdString(ClipSearch::relativeDescription(*bridge.lastSeen().get(), services_.clock.now(), calendar));
+    const QString when = QString::fromStdString(
+        ClipSearch::relativeDescription(*bridge.lastSeen().get(), services_.clock.now(), calendar));
     return QStringLiteral("Connected \u00B7 ") + bridge.lastBrowser().get().value_or(QStringLiteral("browser"))
            + QStringLiteral(", ") + when;
 }
@@ -66,9 +67,9 @@ QString BrowserExtensionSection::detail() const
         return QStringLiteral("Off: browsers can't reach Morvel, and Tavrin copies to the clipboard instead.");
     const BrowserBridge* bridge = services_.bridge ? services_.bridge() : nullptr;
     const QStringList browsers = bridge ? bridge->registeredBrowsers().get() : QStringList();
-    const QString sentence = browsers.isEmpty() ? QStringLiteral("No Chrome-based browser found on this computer yet.")
-                                                : QStringLiteral("Ready in ") + browsers.join(QStringLiteral(", "))
-                                                      + QStringLiteral(".");
+    const QString sentence =
+        browsers.isEmpty() ? QStringLiteral("No Chrome-based browser found on this computer yet.")
+                           : QStringLiteral("Ready in ") + browsers.join(QStringLiteral(", ")) + QStringLiteral(".");
     return QStringLiteral("Screenshots, colours and SVGs from Tavrin land here directly, without touching your "
                           "clipboard. Everything stays on this computer. ")
            + sentence;

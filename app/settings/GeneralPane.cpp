@@ -11,16 +11,18 @@
 namespace morvel {
 
 GeneralPane::GeneralPane(const SettingsServices& services, QObject* browserExtension, QObject* parent)
-    : QObject(parent), services_(services), browserExtension_(browserExtension)
+    : QObject(parent)
+    , services_(services)
+    , browserExtension_(browserExtension)
 {
     const SettingsStore& s = services_.settings;
-    const auto changed = [this] { emit this->changed(); };
-    follow(this, s.historyLimit(), changed);
-    follow(this, s.historyUnlimited(), changed);
-    follow(this, s.launchAtLogin(), changed);
-    follow(this, s.tipsEnabled(), changed);
-    follow(this, s.linkPreviewsEnabled(), changed);
-    follow(this, s.pasteSpeedMultiplier(), changed);
+    const auto refresh = [this] { emit this->changed(); };
+    follow(this, s.historyLimit(), refresh);
+    follow(this, s.historyUnlimited(), refresh);
+    follow(this, s.launchAtLogin(), refresh);
+    follow(this, s.tipsEnabled(), refresh);
+    follow(this, s.linkPreviewsEnabled(), refresh);
+    follow(this, s.pasteSpeedMultiplier(), refresh);
 }
 
 int GeneralPane::historyLimit() const { return static_cast<int>(services_.settings.historyLimit().get()); }

@@ -5,11 +5,12 @@
 namespace morvel {
 
 IntelligencePane::IntelligencePane(const SettingsServices& services, QObject* parent)
-    : QObject(parent), services_(services)
+    : QObject(parent)
+    , services_(services)
 {
-    const auto changed = [this] { emit this->changed(); };
-    follow(this, services_.settings.aiIntelligenceEnabled(), changed);
-    follow(this, services_.settings.customTaggingEnabled(), changed);
+    const auto refresh = [this] { emit this->changed(); };
+    follow(this, services_.settings.aiIntelligenceEnabled(), refresh);
+    follow(this, services_.settings.customTaggingEnabled(), refresh);
 }
 
 bool IntelligencePane::summaries() const { return services_.settings.aiIntelligenceEnabled().get(); }

@@ -29,11 +29,11 @@ const std::array<std::pair<ClipCategory, const char*>, 7> offered{{
 JotPane::JotPane(const SettingsServices& services, QObject* parent) : QObject(parent), services_(services)
 {
     const SettingsStore& s = services_.settings;
-    const auto changed = [this] { emit this->changed(); };
-    follow(this, s.jotEnabled(), changed);
-    follow(this, s.jotCorner(), changed);
-    follow(this, s.jotHoldSeconds(), changed);
-    follow(this, s.jotCategories(), changed);
+    const auto refresh = [this] { emit this->changed(); };
+    follow(this, s.jotEnabled(), refresh);
+    follow(this, s.jotCorner(), refresh);
+    follow(this, s.jotHoldSeconds(), refresh);
+    follow(this, s.jotCategories(), refresh);
 }
 
 bool JotPane::enabled() const { return services_.settings.jotEnabled().get(); }
@@ -42,8 +42,8 @@ void JotPane::setEnabled(bool value) { services_.settings.setJotEnabled(value); 
 QStringList JotPane::corners() const
 {
     QStringList labels;
-    for (const JotCorner corner : allJotCorners)
-        labels << QString::fromUtf8(label(corner).data(), static_cast<int>(label(corner).size()));
+    for (const JotCorner each : allJotCorners)
+        labels << QString::fromUtf8(label(each).data(), static_cast<int>(label(each).size()));
     return labels;
 }
 
@@ -62,15 +62,18 @@ void JotPane::setCorner(int index)
 bool JotPane::customCorner() const { return services_.settings.jotCorner().get() == JotCorner::custom; }
 void JotPane::resetCorner() { services_.settings.setJotCorner(JotCorner::topCenter); }
 double JotPane::holdSeconds() const { return services_.settings.jotHoldSeconds().get(); }
-void JotPane::setHoldSeconds(double value) { services_.settings.setJotHoldSeconds(SliderSnap::snapped(value, 1, 2, 20)); }
+void JotPane::setHoldSeconds(double value)
+{
+    services_.settings.setJotHoldSeconds(SliderSnap::snapped(value, 1, 2, 20));
+}
 QString JotPane::holdText() const { return QStringLiteral("%1s").arg(static_cast<int>(holdSeconds())); }
 
 QVariantList JotPane::categories() const
 {
     const auto& chosen = services_.settings.jotCategories().get();
     QVariantList rows;
-    for (const auto& [category, title] : offered)
-        rows.append(QVariantMap{{QStringLiteral("label"), QString::fromLatin1(title)},
+    for (const auto& [category, name] : offered)
+        rows.append(QVariantMap{{QStringLiteral("label"), QString::fromLatin1(name)},
                                 {QStringLiteral("on"), chosen.contains(category)}});
     return rows;
 }

@@ -9,23 +9,25 @@
 #include "core/hover/NotchHoverTuning.h"
 #include "core/hover/ZonePlacement.h"
 
+#include <algorithm>
+
 namespace morvel {
 
 OpeningPane::OpeningPane(const SettingsServices& services, QObject* parent) : QObject(parent), services_(services)
 {
     const SettingsStore& s = services_.settings;
-    const auto changed = [this] { emit this->changed(); };
-    follow(this, s.notchHoverEnabled(), changed);
-    follow(this, s.notchHoverWidth(), changed);
-    follow(this, s.notchHoverHeight(), changed);
-    follow(this, s.notchHoverDelay(), changed);
-    follow(this, s.notchPlacement(), changed);
-    follow(this, s.hotkeys(), changed);
-    follow(this, s.autoCloseWhenPointerLeaves(), changed);
-    follow(this, s.autoCloseDelay(), changed);
+    const auto refresh = [this] { emit this->changed(); };
+    follow(this, s.notchHoverEnabled(), refresh);
+    follow(this, s.notchHoverWidth(), refresh);
+    follow(this, s.notchHoverHeight(), refresh);
+    follow(this, s.notchHoverDelay(), refresh);
+    follow(this, s.notchPlacement(), refresh);
+    follow(this, s.hotkeys(), refresh);
+    follow(this, s.autoCloseWhenPointerLeaves(), refresh);
+    follow(this, s.autoCloseDelay(), refresh);
     if (HotkeyManager* hotkeys = services_.hotkeys ? services_.hotkeys() : nullptr) {
         recording_ = std::make_unique<HotkeyRecording>(*hotkeys);
-        for (const HotkeyAction action : HotkeyActions::allCases)
+        for (const HotkeyAction action : allHotkeyActions)
             hotkeyRows_.append(new HotkeyRecorderRow(action, services_.settings, *recording_, *hotkeys, this));
     }
     refreshAccessibility();
@@ -51,8 +53,8 @@ QString OpeningPane::hoverText() const
 QStringList OpeningPane::placements() const
 {
     QStringList titles;
-    for (const ZonePlacement placement : allZonePlacements())
-        titles << QString::fromUtf8(title(placement).data(), static_cast<int>(title(placement).size()));
+    for (const ZonePlacement each : allZonePlacements())
+        titles << QString::fromUtf8(title(each).data(), static_cast<int>(title(each).size()));
     return titles;
 }
 

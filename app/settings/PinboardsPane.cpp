@@ -75,8 +75,7 @@ void PinboardsPane::startRename(const QString& name)
 void PinboardsPane::commitRename(const QString& old)
 {
     const QString name = editingName_.trimmed();
-    if (ClipboardStore* store = services_.store ? services_.store() : nullptr;
-        store && !name.isEmpty() && name != old)
+    if (ClipboardStore* store = services_.store ? services_.store() : nullptr; store && !name.isEmpty() && name != old)
         store->renamePinboard(old.toStdString(), name.toStdString());
     cancelRename();
 }
@@ -127,8 +126,9 @@ void PinboardsPane::deletePinboard(const QString& name)
         return item.details().pinboardName && *item.details().pinboardName == board;
     });
     if (services_.confirmDeletePinboard)
-        services_.confirmDeletePinboard(name, static_cast<int>(count),
-                                        [store, board](bool deletingClips) { store->deletePinboard(board, deletingClips); });
+        services_.confirmDeletePinboard(name, static_cast<int>(count), [store, board](bool deletingClips) {
+            store->deletePinboard(board, deletingClips);
+        });
     emit historyChanged();
 }
 

@@ -9,11 +9,11 @@ namespace morvel {
 PrivacyPane::PrivacyPane(const SettingsServices& services, QObject* parent) : QObject(parent), services_(services)
 {
     const SettingsStore& s = services_.settings;
-    const auto changed = [this] { emit this->changed(); };
-    follow(this, s.blockSensitiveClips(), changed);
-    follow(this, s.spotlightIndexingEnabled(), changed);
-    follow(this, s.captureEnabled(), changed);
-    follow(this, s.excludedApps(), changed);
+    const auto refresh = [this] { emit this->changed(); };
+    follow(this, s.blockSensitiveClips(), refresh);
+    follow(this, s.spotlightIndexingEnabled(), refresh);
+    follow(this, s.captureEnabled(), refresh);
+    follow(this, s.excludedApps(), refresh);
 }
 
 bool PrivacyPane::blockSensitive() const { return services_.settings.blockSensitiveClips().get(); }

@@ -26,7 +26,10 @@ inline constexpr EnumNames<SettingsSection, 9> settingsSectionNames{{
 struct SettingsSections {
     static constexpr std::array<SettingsSection, 9> allCases = casesOf(settingsSectionNames);
 
-    static constexpr std::string_view toString(SettingsSection section) { return nameOf(settingsSectionNames, section); }
+    static constexpr std::string_view toString(SettingsSection section)
+    {
+        return nameOf(settingsSectionNames, section);
+    }
     static constexpr std::optional<SettingsSection> fromString(std::string_view raw)
     {
         return caseNamed(settingsSectionNames, raw);

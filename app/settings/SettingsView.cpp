@@ -47,12 +47,12 @@ SettingsView::~SettingsView() = default;
 QVariantList SettingsView::sections() const
 {
     QVariantList rows;
-    for (const SettingsSection section : SettingsSections::allCases) {
-        if (!paneOf(section))
+    for (const SettingsSection each : SettingsSections::allCases) {
+        if (!paneOf(each))
             continue;
-        rows.append(QVariantMap{{QStringLiteral("name"), nameOf(section)},
-                                {QStringLiteral("title"), SettingsSections::title(section)},
-                                {QStringLiteral("icon"), SettingsSections::icon(section)}});
+        rows.append(QVariantMap{{QStringLiteral("name"), nameOf(each)},
+                                {QStringLiteral("title"), SettingsSections::title(each)},
+                                {QStringLiteral("icon"), SettingsSections::icon(each)}});
     }
     return rows;
 }
@@ -61,14 +61,14 @@ QString SettingsView::section() const { return nameOf(section_); }
 
 void SettingsView::setSection(const QString& name)
 {
-    const auto section = SettingsSections::fromString(name.toStdString());
-    if (!section || !paneOf(*section) || *section == section_)
+    const auto chosen = SettingsSections::fromString(name.toStdString());
+    if (!chosen || !paneOf(*chosen) || *chosen == section_)
         return;
     if (section_ == SettingsSection::opening)
         opening_->disappear();
     if (section_ == SettingsSection::appearance)
         appearance_->closeMatColour();
-    section_ = *section;
+    section_ = *chosen;
     sectionShown();
     emit sectionChanged();
 }
@@ -78,33 +78,51 @@ QString SettingsView::title() const { return SettingsSections::title(section_); 
 QString SettingsView::paneSource() const
 {
     switch (section_) {
-    case SettingsSection::general: return QStringLiteral("qrc:/morvel/settings/GeneralPane.qml");
-    case SettingsSection::opening: return QStringLiteral("qrc:/morvel/settings/OpeningPane.qml");
-    case SettingsSection::appearance: return QStringLiteral("qrc:/morvel/settings/AppearancePane.qml");
-    case SettingsSection::jot: return QStringLiteral("qrc:/morvel/settings/JotPane.qml");
-    case SettingsSection::reminders: return QStringLiteral("qrc:/morvel/settings/RemindersPane.qml");
-    case SettingsSection::pinboards: return QStringLiteral("qrc:/morvel/settings/PinboardsPane.qml");
-    case SettingsSection::privacy: return QStringLiteral("qrc:/morvel/settings/PrivacyPane.qml");
-    case SettingsSection::intelligence: return QStringLiteral("qrc:/morvel/settings/IntelligencePane.qml");
-    case SettingsSection::icloud: return QStringLiteral("qrc:/morvel/sync/SyncSettingsView.qml");
+    case SettingsSection::general:
+        return QStringLiteral("qrc:/morvel/settings/GeneralPane.qml");
+    case SettingsSection::opening:
+        return QStringLiteral("qrc:/morvel/settings/OpeningPane.qml");
+    case SettingsSection::appearance:
+        return QStringLiteral("qrc:/morvel/settings/AppearancePane.qml");
+    case SettingsSection::jot:
+        return QStringLiteral("qrc:/morvel/settings/JotPane.qml");
+    case SettingsSection::reminders:
+        return QStringLiteral("qrc:/morvel/settings/RemindersPane.qml");
+    case SettingsSection::pinboards:
+        return QStringLiteral("qrc:/morvel/settings/PinboardsPane.qml");
+    case SettingsSection::privacy:
+        return QStringLiteral("qrc:/morvel/settings/PrivacyPane.qml");
+    case SettingsSection::intelligence:
+        return QStringLiteral("qrc:/morvel/settings/IntelligencePane.qml");
+    case SettingsSection::icloud:
+        return QStringLiteral("qrc:/morvel/sync/SyncSettingsView.qml");
     }
     return {};
 }
 
 QObject* SettingsView::pane() const { return paneOf(section_); }
 
-QObject* SettingsView::paneOf(SettingsSection section) const
+QObject* SettingsView::paneOf(SettingsSection of) const
 {
-    switch (section) {
-    case SettingsSection::general: return general_;
-    case SettingsSection::opening: return opening_;
-    case SettingsSection::appearance: return appearance_;
-    case SettingsSection::jot: return jot_;
-    case SettingsSection::reminders: return reminders_;
-    case SettingsSection::pinboards: return pinboards_;
-    case SettingsSection::privacy: return privacy_;
-    case SettingsSection::intelligence: return intelligence_;
-    case SettingsSection::icloud: return services_.syncListed && services_.syncListed() ? sync_ : nullptr;
+    switch (of) {
+    case SettingsSection::general:
+        return general_;
+    case SettingsSection::opening:
+        return opening_;
+    case SettingsSection::appearance:
+        return appearance_;
+    case SettingsSection::jot:
+        return jot_;
+    case SettingsSection::reminders:
+        return reminders_;
+    case SettingsSection::pinboards:
+        return pinboards_;
+    case SettingsSection::privacy:
+        return privacy_;
+    case SettingsSection::intelligence:
+        return intelligence_;
+    case SettingsSection::icloud:
+        return services_.syncListed && services_.syncListed() ? sync_ : nullptr;
     }
     return nullptr;
 }

@@ -43,7 +43,7 @@ public:
     QString paneSource() const;
     QObject* pane() const;
     // The pane object of a section (nullptr for one not built).
-    QObject* paneOf(SettingsSection section) const;
+    QObject* paneOf(SettingsSection of) const;
 
     // The application came to the front.
     void applicationActivated();

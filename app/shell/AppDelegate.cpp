@@ -30,7 +30,6 @@
 #include "app/popup/Popup.h"
 #include "app/popup/module/PopupModule.h"
 #include "app/settings/SettingsPanel.h"
-#include "app/settings/SettingsView.h"
 #include "app/sync/SyncSettingsModel.h"
 #include "app/store/ClipboardStore.h"
 #include "app/store/desktopsearch/DesktopSearchProvider.h"
@@ -165,7 +164,8 @@ CaptureLog& AppDelegate::captureLog()
 void AppDelegate::applicationDidFinishLaunching()
 {
     LegacyRename::run(*defaults_, dataHome_);
-    mainMenu_ = MainMenu::build(this, [this] { quit(); }, [this] { settingsPanel().show(); });
+    mainMenu_ = MainMenu::build(
+        this, [this] { quit(); }, [this] { settingsPanel().show(); });
     AppMover::reportPlaceIfAsked(QCoreApplication::arguments(), captureLog(), *defaults_);
     AppMover::finishMoveIfJustMoved(QCoreApplication::arguments(), captureLog(), *defaults_, settings(), *loginItem_);
 
@@ -587,8 +587,7 @@ SettingsPanel& AppDelegate::settingsPanel()
     services.confirmDeletePinboard = &Alerts::confirmDeletePinboard;
     services.previewSkinChange = [this] { statusBar_->previewSkinChange(); };
     services.makeRoomForPreview = [this] { statusBar_->makeRoomForPreview(); };
-    settingsPanel_ =
-        std::make_unique<SettingsPanel>(std::move(services), [this]() -> QQmlEngine& { return engine(); });
+    settingsPanel_ = std::make_unique<SettingsPanel>(std::move(services), [this]() -> QQmlEngine& { return engine(); });
     return *settingsPanel_;
 }
 

@@ -7,7 +7,8 @@
 
 namespace morvel {
 
-QList<QAction*> MainMenu::build(QObject* owner, std::function<void()> confirmAndQuit, std::function<void()> openSettings)
+QList<QAction*> MainMenu::build(QObject* owner, std::function<void()> confirmAndQuit,
+                                std::function<void()> openSettings)
 {
     auto* about = new QAction(QStringLiteral("About Morvel"), owner);
     QObject::connect(about, &QAction::triggered, owner, [] {

@@ -72,7 +72,7 @@ Pane {
                             spacing: 8
                             Drag.active: dragArea.drag.active
                             Drag.dragType: Drag.Automatic
-                            Drag.mimeData: {"text/plain": row.modelData.name}
+                            Drag.mimeData: ({"text/plain": row.modelData.name})
                             Drag.supportedActions: Qt.MoveAction
                             Label { text: "\u2807"; opacity: 0.45; font.pixelSize: 14 }
                             Label { text: "\u{1F4CC}"; font.pixelSize: 11 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQml.Models
 
 // The Privacy pane: sensitive clips, the desktop search, pausing capture, ignored programs.
 Pane {
@@ -78,13 +79,15 @@ Pane {
                 Menu {
                     id: runningMenu
                     property var names: []
-                    Repeater {
+                    Instantiator {
                         model: runningMenu.names
                         delegate: MenuItem {
                             required property string modelData
                             text: modelData
                             onTriggered: pane.model.addExcluded(modelData)
                         }
+                        onObjectAdded: (index, object) => runningMenu.insertItem(index, object)
+                        onObjectRemoved: (index, object) => runningMenu.removeItem(object)
                     }
                 }
             }

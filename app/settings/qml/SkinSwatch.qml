@@ -30,7 +30,7 @@ Item {
         Grid {
             visible: swatch.skin === "cuttingBoard" || swatch.skin === "blueprint" || swatch.skin === "picnic"
             anchors.fill: parent
-            columns: Math.ceil(width / step)
+            columns: Math.max(1, Math.ceil(width / step))
             readonly property real step: swatch.skin === "blueprint" ? 12 : swatch.skin === "picnic" ? 10 : 24
             Repeater {
                 model: parent.visible ? Math.ceil(backdrop.width / parent.step) * Math.ceil(backdrop.height / parent.step) : 0

@@ -20,7 +20,10 @@ namespace {
 using nlohmann::json;
 
 struct Store {
-    explicit Store(json stored = json::object()) : file(std::move(stored)), defaults(file, scheduler), settings(defaults, loginItem)
+    explicit Store(json stored = json::object())
+        : file(std::move(stored))
+        , defaults(file, scheduler)
+        , settings(defaults, loginItem)
     {
     }
     SettingsServices services() { return SettingsServices{.settings = settings, .clock = scheduler.clock()}; }

@@ -7,6 +7,8 @@
 #include "platform/testing/MemoryDefaultsFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -26,8 +28,8 @@ struct Window {
         , view(SettingsServices{.settings = settings, .clock = scheduler.clock()}, colourPanel)
         , window(&engine, nullptr)
     {
-        window.setInitialProperties({{"view", QVariant::fromValue<QObject*>(&view)},
-                                     {"window", QVariant::fromValue<QObject*>(&window)}});
+        window.setInitialProperties(
+            {{"view", QVariant::fromValue<QObject*>(&view)}, {"window", QVariant::fromValue<QObject*>(&window)}});
         window.setSource(QUrl("qrc:/morvel/settings/SettingsWindow.qml"));
         window.resize(720, 520);
         window.show();
@@ -80,11 +82,15 @@ void perform(Window& w, const ControlCase& c)
         QObject* target = slider ? slider : item;
         QQmlProperty::write(target, "value", c.value);
         QMetaObject::invokeMethod(target, target->metaObject()->indexOfSignal("valueModified()") >= 0 ? "valueModified"
-                                                                                                     : "moved");
+                                                                                                      : "moved");
         break;
     }
-    case Gesture::choose: QMetaObject::invokeMethod(item, "activated", Q_ARG(int, static_cast<int>(c.value))); break;
-    case Gesture::press: QMetaObject::invokeMethod(item, "clicked"); break;
+    case Gesture::choose:
+        QMetaObject::invokeMethod(item, "activated", Q_ARG(int, static_cast<int>(c.value)));
+        break;
+    case Gesture::press:
+        QMetaObject::invokeMethod(item, "clicked");
+        break;
     }
 }
 
@@ -133,8 +139,25 @@ const ControlCase controlCases[] = {
     {"reminders", "reminderCards", Gesture::flip, 0, "reminderCards", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Panes, ControlTest, ::testing::ValuesIn(controlCases),
-                         [](const auto& info) { return std::string(info.param.section) + "_" + std::to_string(info.index); });
+// Every pane as the window draws it, into the screenshots folder; a pane that draws nothing fails.
+TEST(SettingsScreensTest, EveryPaneDraws)
+{
+    Window w;
+    QDir().mkpath(MORVEL_SCREENSHOTS);
+    for (const QVariant& row : w.view.sections()) {
+        const QString name = row.toMap().value("name").toString();
+        w.view.setSection(name);
+        w.settle();
+        const QImage picture = w.window.grabWindow();
+        ASSERT_FALSE(picture.isNull()) << name.toStdString();
+        EXPECT_GT(w.item("pane")->implicitHeight(), 100) << name.toStdString();
+        picture.save(QStringLiteral(MORVEL_SCREENSHOTS "/settings-%1.png").arg(name));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, ControlTest, ::testing::ValuesIn(controlCases), [](const auto& info) {
+    return std::string(info.param.section) + "_" + std::to_string(info.index);
+});
 
 }
 }

@@ -66,7 +66,7 @@ TEST_F(CNumberTest, FixedFormatting)
 TEST_F(CNumberTest, SignificantDigits)
 {
     // printf's "%.2g": where Qt's formatting gives 1.3 for 1.25.
-    const std::pair<double, const char*> cases[] = {{1.0, "1"},   {0.75, "0.75"}, {1.25, "1.2"},
+    const std::pair<double, const char*> cases[] = {{1.0, "1"},    {0.75, "0.75"}, {1.25, "1.2"},
                                                     {1.75, "1.8"}, {2.5, "2.5"},   {3.0, "3"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(CNumber::significant(value, 2), text) << value;
