@@ -29,7 +29,7 @@
 namespace morvel {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 double percentile(std::vector<double> values, double p)
 {
@@ -44,18 +44,18 @@ void report(const char* what, const std::vector<double>& values)
 }
 
 // Milliseconds from `start` until the window has swapped a frame after `frames` frames.
-double untilFrame(const int& swapped, int frames, Clock::time_point start)
+double untilFrame(const int& swapped, int frames, SteadyClock::time_point start)
 {
     const auto deadline = start + std::chrono::seconds(10);
-    while (swapped <= frames && Clock::now() < deadline)
+    while (swapped <= frames && SteadyClock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
 }
 
 void settle(int ms)
 {
-    const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until)
+    const auto until = SteadyClock::now() + std::chrono::milliseconds(ms);
+    while (SteadyClock::now() < until)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     double cold = 0;
     int swapped = 0;
     for (int round = 0; round <= rounds; ++round) {
-        const auto start = Clock::now();
+        const auto start = SteadyClock::now();
         panel.show();
         swapped = 0;
         QObject::connect(panel.panel(), &QQuickWindow::frameSwapped, panel.panel(), [&] { ++swapped; });
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
         settle(100);
         for (const QVariant& row : panel.view()->sections()) {
             const int before = swapped;
-            const auto pick = Clock::now();
+            const auto pick = SteadyClock::now();
             panel.view()->setSection(row.toMap().value(QStringLiteral("name")).toString());
             switches.push_back(untilFrame(swapped, before, pick));
             settle(20);

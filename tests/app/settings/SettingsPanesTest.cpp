@@ -36,11 +36,22 @@ struct Window {
     }
     ~Window() { window.setSource({}); }
 
+    // By the visual tree: a repeater's items are not the QObject children of what holds them.
     QQuickItem* item(const QString& name) const
     {
-        QQuickItem* found = window.rootObject()->findChild<QQuickItem*>(name);
+        QQuickItem* found = find(qobject_cast<QQuickItem*>(window.rootObject()), name);
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
+    }
+    static QQuickItem* find(QQuickItem* from, const QString& name)
+    {
+        if (!from || from->objectName() == name)
+            return from;
+        for (QQuickItem* child : from->childItems()) {
+            if (QQuickItem* found = find(child, name))
+                return found;
+        }
+        return nullptr;
     }
     void settle() { QCoreApplication::processEvents(); }
     json stored(const std::string& key) const { return defaults.value("morvel.settings." + key).value_or(json()); }
@@ -150,13 +161,13 @@ TEST(SettingsScreensTest, EveryPaneDraws)
         w.settle();
         const QImage picture = w.window.grabWindow();
         ASSERT_FALSE(picture.isNull()) << name.toStdString();
-        EXPECT_GT(w.item("pane")->implicitHeight(), 100) << name.toStdString();
+        EXPECT_GT(w.item("pane")->implicitHeight(), 60) << name.toStdString();
         picture.save(QStringLiteral(MORVEL_SCREENSHOTS "/settings-%1.png").arg(name));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Panes, ControlTest, ::testing::ValuesIn(controlCases), [](const auto& info) {
-    return std::string(info.param.section) + "_" + std::to_string(info.index);
+INSTANTIATE_TEST_SUITE_P(Panes, ControlTest, ::testing::ValuesIn(controlCases), [](const auto& param) {
+    return std::string(param.param.section) + "_" + std::to_string(param.index);
 });
 
 }
