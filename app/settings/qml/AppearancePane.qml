@@ -29,13 +29,19 @@ Pane {
                     required property int index
                     readonly property bool selected: pane.model.skin === modelData
                     objectName: "skin_" + modelData
+                    // Four columns of equal share.
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     Layout.minimumWidth: 10
                     Layout.alignment: Qt.AlignTop
                     padding: 0
                     background: null
-                    ToolTip.visible: hovered
-                    ToolTip.text: pane.model.skinTitles[index]
+                    // The cell's own tip goes with it when the pane does.
+                    ToolTip {
+                        visible: cell.hovered
+                        delay: 600
+                        text: pane.model.skinTitles[cell.index]
+                    }
                     onClicked: pane.model.skin = modelData
                     contentItem: ColumnLayout {
                         spacing: 8

@@ -39,6 +39,8 @@ Rectangle {
                 objectName: "sidebar"
                 anchors.fill: parent
                 anchors.topMargin: 12
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
                 model: root.view.sections
                 interactive: false
                 delegate: ItemDelegate {
@@ -47,6 +49,10 @@ Rectangle {
                     width: sidebar.width
                     height: 30
                     highlighted: root.view.section === modelData.name
+                    background: Rectangle {
+                        color: parent.highlighted ? palette.highlight : "transparent"
+                        radius: 6
+                    }
                     onClicked: root.view.section = modelData.name
                     contentItem: Row {
                         spacing: 8

@@ -93,9 +93,12 @@ int main(int argc, char** argv)
         (round == 0 ? cold : opens.emplace_back()) = first;
         settle(100);
         for (const QVariant& row : panel.view()->sections()) {
+            const QString name = row.toMap().value(QStringLiteral("name")).toString();
+            if (name == panel.view()->section())
+                continue;  // no switch, no frame
             const int before = swapped;
             const auto pick = SteadyClock::now();
-            panel.view()->setSection(row.toMap().value(QStringLiteral("name")).toString());
+            panel.view()->setSection(name);
             switches.push_back(untilFrame(swapped, before, pick));
             settle(20);
         }

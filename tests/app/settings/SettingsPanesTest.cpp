@@ -2,6 +2,7 @@
 #include "app/settings/MatColorPanel.h"
 #include "app/settings/SettingsView.h"
 #include "app/shell/SettingsStore.h"
+#include "core/cards/Skin.h"
 #include "platform/testing/FakeLoginItem.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
@@ -154,6 +155,10 @@ const ControlCase controlCases[] = {
 TEST(SettingsScreensTest, EveryPaneDraws)
 {
     Window w;
+    // With the rows that hide behind a switch or a skin showing.
+    w.settings.setJotEnabled(true);
+    w.settings.setSkin(Skin::cuttingBoard);
+    w.settings.setAutoCloseWhenPointerLeaves(true);
     QDir().mkpath(MORVEL_SCREENSHOTS);
     for (const QVariant& row : w.view.sections()) {
         const QString name = row.toMap().value("name").toString();
