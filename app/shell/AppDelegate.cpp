@@ -29,6 +29,7 @@
 #include "app/capture/PasteSimulator.h"
 #include "app/popup/Popup.h"
 #include "app/popup/module/PopupModule.h"
+#include "app/settings/MatColorPanel.h"
 #include "app/settings/SettingsPanel.h"
 #include "app/sync/SyncSettingsModel.h"
 #include "app/store/ClipboardStore.h"

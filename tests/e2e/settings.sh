@@ -40,7 +40,15 @@ open_menu() {
     done
     return 1
 }
-settings_window() { xdotool search --onlyvisible --pid "$app" --name '^Settings$' 2>/dev/null | head -1; }
+# Our window titled Settings (not a small helper window of ours).
+settings_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+        [[ $(xdotool getwindowname "$w" 2>/dev/null) == Settings ]] || continue
+        xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 7[0-9][0-9]x' && { echo "$w"; return 0; }
+    done
+    return 1
+}
 popup() {
     local w
     for w in $(xdotool search --all --onlyvisible --pid "$app" 2>/dev/null); do
@@ -60,6 +68,7 @@ start_morvel
 xdotool key ctrl+super+v
 wait_for 10 popup >/dev/null || fail "the popup did not show"
 glass=$(brightness "$(popup)")
+[[ -n $glass ]] || fail "no picture of the popup"
 xdotool key Escape
 no_popup() { ! popup >/dev/null; }
 wait_for 5 no_popup || fail "Escape did not hide the popup"
@@ -67,7 +76,9 @@ wait_for 5 no_popup || fail "Escape did not hide the popup"
 # "Settings…" is the status menu's first item that can be chosen.
 open_menu || fail "the status menu did not open"
 xdotool key Down Return
-wait_for 10 test -n "$(settings_window)" || fail "Settings… did not open the settings window"
+windows() { for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+    echo "$w '$(xdotool getwindowname "$w")' $(xdotool getwindowgeometry "$w" | grep Geometry)"; done; }
+wait_for 10 settings_window >/dev/null || fail "Settings… did not open the settings window: $(windows)"
 window=$(settings_window)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 ((WIDTH == 720 && HEIGHT == 520)) || fail "the settings window is ${WIDTH}x$HEIGHT"
@@ -85,11 +96,12 @@ done
 # down in it as a preview.
 click_in "$window" 100 "$(section_y 2)"
 sleep 0.4
-click_in "$window" 398 125
+click_in "$window" 398 118
 wait_for 5 grep -q '"morvel.settings.skin": "dark"' "$defaults" || fail "the skin was not stored: $(cat "$defaults")"
-wait_for 5 popup >/dev/null || fail "the new skin did not bring the popup down"
-dark=$(brightness "$(popup)")
-awk -v d="$dark" -v g="$glass" 'BEGIN {exit !(d < g - 0.1)}' || fail "the popup did not turn dark ($glass → $dark)"
+# Darker than the glass by a clear margin (a picture that could not be taken counts as not dark).
+darker() { [[ -n $1 ]] && awk -v d="$1" -v g="$glass" 'BEGIN {exit !(d < g - 0.1)}'; }
+preview_dark() { dark=$(brightness "$(popup)"); darker "$dark"; }
+wait_for 5 preview_dark || fail "the new skin did not bring the popup down dark ($glass → ${dark:-no picture})"
 import -window "$window" "$screens/settings-appearance-dark.png" 2>/dev/null
 
 # After a restart the skin is still the Dark one.
@@ -100,7 +112,7 @@ start_morvel
 xdotool key ctrl+super+v
 wait_for 10 popup >/dev/null || fail "the popup did not show after the restart"
 again=$(brightness "$(popup)")
-awk -v a="$again" -v g="$glass" 'BEGIN {exit !(a < g - 0.1)}' || fail "the popup is not dark after a restart ($glass → $again)"
+darker "$again" || fail "the popup is not dark after a restart ($glass → $again)"
 xdotool key Escape
 kill -TERM "$app"
 wait_for 20 ended "$app" || fail "morvel did not quit"
