@@ -7,6 +7,7 @@
 #include "core/reminders/ReminderTimes.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace morvel {
 
@@ -348,11 +349,11 @@ Notifications::Message ReminderScheduler::message(const ClipItem& item)
 // A button or a click on a notification; it comes from the bus, so it runs on a later turn.
 void ReminderScheduler::answer(const std::string& key, const std::string& action)
 {
-    const auto id = clipOfKey(key);
-    if (!id)
+    const auto clip = clipOfKey(key);
+    if (!clip)
         return;
     auto token = std::make_shared<Scheduler::Token>(0);
-    *token = services_.scheduler.schedule(0, [this, token, id = *id, action] {
+    *token = services_.scheduler.schedule(0, [this, token, id = *clip, action] {
         delayed_.erase(*token);
         if (action == "copy") {
             copy(id);

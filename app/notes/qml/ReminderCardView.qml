@@ -57,7 +57,10 @@ Rectangle {
         }
     }
 
+    // Inline components do not see this file's ids: the card is handed to them.
     component UndoRow: Row {
+        id: undoRow
+        property QtObject card
         property string clipId
         spacing: 10
         Text {
@@ -69,25 +72,27 @@ Rectangle {
         CardButton {
             objectName: "undo"
             label: "Undo"
-            onClicked: root.card.undo(parent.clipId)
+            onClicked: undoRow.card.undo(undoRow.clipId)
         }
     }
 
     component PrimaryButtons: Row {
+        id: primaryButtons
+        property QtObject card
         property var row
         spacing: 8
         CardButton {
-            visible: parent.row.isLink
+            visible: primaryButtons.row.isLink === true
             objectName: "open"
             label: "Open"
             primary: true
-            onClicked: root.card.open(parent.row.id)
+            onClicked: primaryButtons.card.open(primaryButtons.row.id)
         }
         CardButton {
             objectName: "copy"
             label: "Copy"
-            primary: !parent.row.isLink
-            onClicked: root.card.copy(parent.row.id)
+            primary: primaryButtons.row.isLink !== true
+            onClicked: primaryButtons.card.copy(primaryButtons.row.id)
         }
     }
 
@@ -136,12 +141,14 @@ Rectangle {
                 height: 27
                 UndoRow {
                     visible: root.single && root.rows[0].undoable
+                    card: root.card
                     clipId: root.single ? root.rows[0].id : ""
                 }
                 Row {
                     visible: root.single && !root.rows[0].undoable
                     spacing: 8
                     PrimaryButtons {
+                        card: root.card
                         row: root.single ? root.rows[0] : ({})
                     }
                     CardButton {
@@ -218,10 +225,12 @@ Rectangle {
                             spacing: 8
                             UndoRow {
                                 visible: modelData.undoable
+                                card: root.card
                                 clipId: modelData.id
                             }
                             PrimaryButtons {
                                 visible: !modelData.undoable
+                                card: root.card
                                 row: modelData
                             }
                             CardButton {

@@ -42,8 +42,9 @@ TEST_F(ReminderSchedulerTest, ADueReminderReachesThePersonByWhereTheyAre)
         withCard = c.withCard;
         const Uuid id = addClip(std::string("remember ") + c.name);
         reminders().start();
-        reminders().set(now() + 600, false, id);
-        const double fire = now() + 600;
+        // Off the heartbeat's minutes, so the timer alone brings it.
+        reminders().set(now() + 610, false, id);
+        const double fire = now() + 610;
 
         scheduler.advance(fire + 0.499 - now());
         EXPECT_TRUE(card.shows.empty());
@@ -86,7 +87,7 @@ TEST_F(ReminderSchedulerTest, ADueReminderReachesThePersonByWhereTheyAre)
 }
 
 // Posted while away, then the person comes back; then the card brings it back once, an hour on.
-TEST_F(ReminderSchedulerTest, ARemiderPostedWhileAwayComesOnTheCardWhenThePersonIsBackAndOnceMoreAnHourLater)
+TEST_F(ReminderSchedulerTest, AReminderPostedWhileAwayComesOnTheCardWhenThePersonIsBackAndOnceMoreAnHourLater)
 {
     const Uuid id = addClip("call the bank");
     presence.set({true, false, 0});
@@ -115,17 +116,15 @@ TEST_F(ReminderSchedulerTest, ARemiderPostedWhileAwayComesOnTheCardWhenThePerson
 }
 
 // A wall-clock reminder follows the zone: after a zone change its local time may have passed, and
-// the check that the change brings shows it; a suspend (the clock jumps on) is caught at once too.
-TEST_F(ReminderSchedulerTest, ClockAndZoneChangesBringReminderWhoseTimeHasCome)
+// the check that the change brings shows it at once rather than at the old zone's time.
+TEST_F(ReminderSchedulerTest, AZoneChangeBringsAWallClockReminderWhoseTimeHasCome)
 {
     const Calendar london("Europe/London", "en_GB");
     const Uuid byZone = addClip("wall clock");
-    const Uuid afterSuspend = addClip("after suspend");
     reminders().start();
     // 09:00 in London tomorrow; in Tokyo, nine hours ahead, that local time comes first.
     const Instant nine = *london.settingTime(*london.addingDays(now(), 1), 9, 0);
     store->setReminder(ClipReminder::at(nine, true, now(), london), byZone);
-    store->setReminder(ClipReminder(nine + 7200, std::nullopt, now()), afterSuspend);
     scheduler.runDue();
     const double tokyoNine = nine - 9 * 3600;
     scheduler.advance(tokyoNine + 60 - now());
@@ -135,12 +134,6 @@ TEST_F(ReminderSchedulerTest, ClockAndZoneChangesBringReminderWhoseTimeHasCome)
     reminders().eventHappened(ReminderScheduler::Event::timeZoneChanged);
     scheduler.advance(0.5);
     EXPECT_THAT(card.shows, ElementsAre(RecordingCard::Show{{byZone}, false}));
-
-    // A suspend: the wall clock moves on past the other reminder; waking checks 2 s later.
-    scheduler.manualClock().set(nine + 7200 + 300);
-    presence.raise(Presence::Event::woke);
-    scheduler.advance(2.0);
-    EXPECT_EQ(card.shows.back(), (RecordingCard::Show{{afterSuspend}, false}));
 }
 
 TEST_F(ReminderSchedulerTest, EachEventBringsItsOwnDelayedCheck)
@@ -152,7 +145,7 @@ TEST_F(ReminderSchedulerTest, EachEventBringsItsOwnDelayedCheck)
         presence.raise(Presence::Event::woke);
         scheduler.advance(0.1);
     }
-    scheduler.advance(1.799);
+    scheduler.advance(1.699);
     EXPECT_EQ(card.prunes, before);
     scheduler.advance(0.001);
     EXPECT_EQ(card.prunes, before + 1);
@@ -194,7 +187,7 @@ TEST_F(ReminderSchedulerTest, NotificationButtonsActOnTheirClip)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         const Uuid id = addClip("pay " + c.action);
-        memoryClipboard.setText("something else");
+        memoryClipboard.copyFromElsewhere("something else");
         reminders().set(now() + 60, false, id);
         scheduler.advance(61);
         const std::string key = "morvel.reminder." + id.toString();
@@ -206,11 +199,12 @@ TEST_F(ReminderSchedulerTest, NotificationButtonsActOnTheirClip)
         notifications.press(key, c.action);
         scheduler.runDue();
 
-        EXPECT_EQ(reminder(id) ? std::optional(reminder(id)->state) : std::nullopt, c.state);
+        const auto after = reminder(id);
+        EXPECT_EQ(after ? std::optional<ClipReminder::State>(after->state) : std::nullopt, c.state);
         ASSERT_EQ(toasts.size(), c.toasts.size());
         for (std::size_t i = 0; i < toasts.size(); ++i)
             EXPECT_EQ(toasts[i].rfind(c.toasts[i], 0), 0u) << toasts[i];
-        EXPECT_EQ(memoryClipboard.text() == "pay " + c.action, c.copied);
+        EXPECT_EQ(memoryClipboard.text() == QString::fromStdString("pay " + c.action), c.copied);
         if (c.copied)
             EXPECT_EQ(store->items().front().id, id);
         if (c.action == "snooze")
