@@ -1,10 +1,11 @@
 #pragma once
+// Qt first: moc cannot read the standard library's <concepts>, which core/base/Uuid.h brings in, before it.
+#include <QObject>
 #include "app/notes/ReminderCardSurface.h"
 #include "core/base/Calendar.h"
 #include "core/reminders/ClipReminder.h"
 #include "platform/Scheduler.h"
 
-#include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <functional>

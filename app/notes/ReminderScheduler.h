@@ -1,4 +1,6 @@
 #pragma once
+// Qt first: moc cannot read the standard library's <concepts>, which core/base/Uuid.h brings in, before it.
+#include <QObject>
 #include "app/notes/ReminderCardSurface.h"
 #include "core/base/Calendar.h"
 #include "core/reminders/ClipReminder.h"
@@ -9,7 +11,6 @@
 #include "platform/Presence.h"
 #include "platform/Scheduler.h"
 
-#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -31,15 +32,15 @@ struct ReminderSchedulerServices {
     Presence& presence;
     Notifications& notifications;
     // The user's calendar now (its zone is read afresh, so a zone change counts at the next check).
-    std::function<Calendar()> calendar;
-    std::function<bool()> cardsEnabled;
-    std::function<bool()> popupOpen;
-    std::function<bool()> jotOpen;
+    std::function<Calendar()> calendar = {};
+    std::function<bool()> cardsEnabled = {};
+    std::function<bool()> popupOpen = {};
+    std::function<bool()> jotOpen = {};
     // Null while there is no card: due reminders then always go out as notifications.
     ReminderCardSurface* card = nullptr;
-    std::function<void(const QString& message, const QString& icon)> toast;
-    std::function<void(const std::function<QString()>&)> captureLog;
-    std::function<void(const QUrl&)> openUrl;
+    std::function<void(const QString& message, const QString& icon)> toast = {};
+    std::function<void(const std::function<QString()>&)> captureLog = {};
+    std::function<void(const QUrl&)> openUrl = {};
 };
 
 // Turns the reminders stored on clips into cards and notifications at their time, and is the one

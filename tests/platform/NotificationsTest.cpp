@@ -1,10 +1,9 @@
 #include "platform/FreedesktopNotifications.h"
-#include "tests/platform/WaitUntil.h"
+#include "tests/platform/PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace morvel {
@@ -69,25 +68,12 @@ private:
 
 class NotificationsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        ASSERT_TRUE(bus.waitForStarted());
-        ASSERT_TRUE(waitUntil([&] { return bus.canReadLine(); }));
-        address = QString::fromUtf8(bus.readLine()).trimmed();
-    }
-    void TearDown() override
-    {
-        notifications.reset();
-        QDBusConnection::disconnectFromBus("server");
-        QDBusConnection::disconnectFromBus("client");
-        bus.kill();
-        bus.waitForFinished();
-    }
+    void SetUp() override { ASSERT_FALSE(bus.address().isEmpty()); }
+    void TearDown() override { notifications.reset(); }
 
     QDBusConnection serve(RecordingServer& server)
     {
-        QDBusConnection connection = QDBusConnection::connectToBus(address, "server");
+        QDBusConnection connection = bus.connect("server");
         EXPECT_TRUE(connection.registerVirtualObject("/org/freedesktop/Notifications", &server));
         EXPECT_TRUE(connection.registerService("org.freedesktop.Notifications"));
         return connection;
@@ -95,8 +81,8 @@ protected:
 
     FreedesktopNotifications& client()
     {
-        notifications = std::make_unique<FreedesktopNotifications>(QDBusConnection::connectToBus(address, "client"),
-                                                                   "Morvel", "com.velquor.morvel");
+        notifications =
+            std::make_unique<FreedesktopNotifications>(bus.connect("client"), "Morvel", "com.velquor.morvel");
         notifications->onAction(
             [this](const std::string& key, const std::string& action) { actions.emplace_back(key, action); });
         return *notifications;
@@ -110,8 +96,7 @@ protected:
         connection.send(message);
     }
 
-    QProcess bus;
-    QString address;
+    PrivateBus bus;
     std::unique_ptr<FreedesktopNotifications> notifications;
     std::vector<std::pair<std::string, std::string>> actions;
 };
