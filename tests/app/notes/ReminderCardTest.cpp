@@ -27,13 +27,16 @@ protected:
         reminders().start();
     }
 
-    // A clip whose reminder falls due at once, shown on the card.
-    Uuid due(const std::string& text)
+    // Clips whose reminders fall due together a minute on, shown on the card by one check.
+    std::vector<Uuid> due(const std::vector<std::string>& texts)
     {
-        const Uuid id = addClip(text);
-        reminders().set(now() + 60, false, id);
+        std::vector<Uuid> ids;
+        for (const auto& text : texts) {
+            ids.push_back(addClip(text));
+            reminders().set(now() + 60, false, ids.back());
+        }
         scheduler.advance(60.5);
-        return id;
+        return ids;
     }
     static QString key(const Uuid& id) { return QString::fromStdString(id.toString()); }
 
@@ -42,7 +45,7 @@ protected:
 
 TEST_F(ReminderCardTest, TheCardGoesAfterTwelveSecondsUnlessThePointerRestsOnIt)
 {
-    const Uuid id = due("water the plants");
+    const Uuid id = due({"water the plants"})[0];
     ASSERT_THAT(realCard.ids(), ElementsAre(id));
     realCard.setHovering(true);
     scheduler.advance(60);
@@ -58,8 +61,9 @@ TEST_F(ReminderCardTest, TheCardGoesAfterTwelveSecondsUnlessThePointerRestsOnIt)
 // Done clears the reminder at once; Undo within 5 s puts it back exactly; else the clip leaves.
 TEST_F(ReminderCardTest, DoneCanBeUndoneForFiveSeconds)
 {
-    const Uuid kept = due("kept");
-    const Uuid undone = due("undone");
+    const auto ids = due({"kept", "undone"});
+    const Uuid kept = ids[0];
+    const Uuid undone = ids[1];
     ASSERT_EQ(realCard.ids().size(), 2u);
     const ClipReminder before = *reminder(undone);
 
@@ -80,8 +84,9 @@ TEST_F(ReminderCardTest, DoneCanBeUndoneForFiveSeconds)
 
 TEST_F(ReminderCardTest, SnoozeTakesTheClipOffAndTheLastOneTakesTheCardAway)
 {
-    const Uuid first = due("first");
-    const Uuid second = due("second");
+    const auto ids = due({"first", "second"});
+    const Uuid first = ids[0];
+    const Uuid second = ids[1];
     realCard.snooze(key(first), "inOneHour");
     EXPECT_THAT(realCard.ids(), ElementsAre(second));
     EXPECT_EQ(reminder(first)->state, ClipReminder::State::scheduled);
@@ -89,7 +94,7 @@ TEST_F(ReminderCardTest, SnoozeTakesTheClipOffAndTheLastOneTakesTheCardAway)
     EXPECT_TRUE(realCard.ids().empty());
     EXPECT_EQ(reminder(second)->state, ClipReminder::State::scheduled);
     // A clip whose reminder went elsewhere is pruned at the next check.
-    const Uuid third = due("third");
+    const Uuid third = due({"third"})[0];
     store->setReminder(std::nullopt, third);
     scheduler.advance(60);
     EXPECT_TRUE(realCard.ids().empty());
@@ -119,8 +124,14 @@ TEST_F(ReminderCardTest, ThePanelHangsFromTheTopCentreAndTakesNoKeys)
 #ifdef MORVEL_SCREENSHOTS
     QDir().mkpath(MORVEL_SCREENSHOTS);
     window.grabWindow().save(MORVEL_SCREENSHOTS "/reminder-card-one.png");
-    due("call Sam back about the quarterly numbers");
-    due("renew the parking permit");
+    // The pointer on the card keeps it while more come.
+    realCard.setHovering(true);
+    due({"call Sam back about the quarterly numbers", "renew the parking permit", "book the dentist"});
+    ASSERT_EQ(realCard.ids().size(), 4u);
+    // The list lays out when the window is drawn; the panel then takes the new height.
+    window.grabWindow();
+    QCoreApplication::processEvents();
+    EXPECT_GT(window.geometry().height(), 180);
     window.grabWindow().save(MORVEL_SCREENSHOTS "/reminder-card-several.png");
 #endif
 }

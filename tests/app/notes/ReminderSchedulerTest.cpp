@@ -11,7 +11,7 @@ using ReminderSchedulerTest = RemindersFixture;
 // What happens 0.5 s after a reminder's time, by who is at the computer and what is open.
 TEST_F(ReminderSchedulerTest, ADueReminderReachesThePersonByWhereTheyAre)
 {
-    enum class Outcome { card, notification, wait };
+    enum class Outcome { onCard, posted, waits };
     struct Case {
         const char* name;
         Presence::State presence;
@@ -21,14 +21,14 @@ TEST_F(ReminderSchedulerTest, ADueReminderReachesThePersonByWhereTheyAre)
         Outcome outcome;
     };
     const Case cases[] = {
-        {"at the computer", {}, true, false, true, Outcome::card},
-        {"just under the idle limit", {false, false, 119.9}, true, false, true, Outcome::card},
-        {"idle for exactly the limit", {false, false, 120}, true, false, true, Outcome::notification},
-        {"screen locked", {true, false, 0}, true, false, true, Outcome::notification},
-        {"display asleep", {false, true, 0}, true, false, true, Outcome::notification},
-        {"cards switched off", {}, false, false, true, Outcome::notification},
-        {"no card built", {}, true, false, false, Outcome::notification},
-        {"popup open", {}, true, true, true, Outcome::wait},
+        {"at the computer", {}, true, false, true, Outcome::onCard},
+        {"just under the idle limit", {false, false, 119.9}, true, false, true, Outcome::onCard},
+        {"idle for exactly the limit", {false, false, 120}, true, false, true, Outcome::posted},
+        {"screen locked", {true, false, 0}, true, false, true, Outcome::posted},
+        {"display asleep", {false, true, 0}, true, false, true, Outcome::posted},
+        {"cards switched off", {}, false, false, true, Outcome::posted},
+        {"no card built", {}, true, false, false, Outcome::posted},
+        {"popup open", {}, true, true, true, Outcome::waits},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,13 +52,13 @@ TEST_F(ReminderSchedulerTest, ADueReminderReachesThePersonByWhereTheyAre)
         scheduler.advance(0.001);
 
         switch (c.outcome) {
-        case Outcome::card:
+        case Outcome::onCard:
             EXPECT_THAT(card.shows, ElementsAre(RecordingCard::Show{{id}, false}));
             EXPECT_EQ(reminder(id)->state, ClipReminder::State::due);
             EXPECT_EQ(reminder(id)->shownCount, 1);
             EXPECT_THAT(reminderLines(), ElementsAre("reminders: card for 1"));
             break;
-        case Outcome::notification:
+        case Outcome::posted:
             ASSERT_EQ(notifications.posts.size(), 1u);
             EXPECT_EQ(notifications.posts[0].first, "morvel.reminder." + id.toString());
             EXPECT_TRUE(reminder(id)->notifiedAt.has_value());
@@ -68,7 +68,7 @@ TEST_F(ReminderSchedulerTest, ADueReminderReachesThePersonByWhereTheyAre)
             scheduler.advance(180);
             EXPECT_EQ(notifications.posts.size(), 1u);
             break;
-        case Outcome::wait:
+        case Outcome::waits:
             EXPECT_TRUE(card.shows.empty());
             EXPECT_TRUE(notifications.posts.empty());
             EXPECT_EQ(reminder(id)->state, ClipReminder::State::scheduled);
@@ -205,12 +205,15 @@ TEST_F(ReminderSchedulerTest, NotificationButtonsActOnTheirClip)
         for (std::size_t i = 0; i < toasts.size(); ++i)
             EXPECT_EQ(toasts[i].rfind(c.toasts[i], 0), 0u) << toasts[i];
         EXPECT_EQ(memoryClipboard.text() == QString::fromStdString("pay " + c.action), c.copied);
-        if (c.copied)
+        if (c.copied) {
             EXPECT_EQ(store->items().front().id, id);
-        if (c.action == "snooze")
+        }
+        if (c.action == "snooze") {
             EXPECT_DOUBLE_EQ(reminder(id)->fireAt, pressedAt + 3600);
-        if (c.action != Notifications::clickAction)
+        }
+        if (c.action != Notifications::clickAction) {
             EXPECT_EQ(notifications.shown.count(key), 0u);
+        }
         EXPECT_EQ(!card.shows.empty(), c.onCard);
         reminders().done(id);
         scheduler.runDue();
@@ -230,6 +233,7 @@ TEST_F(ReminderSchedulerTest, SettingAgainKeepsTheCreationTimeAndClearsShowsCard
     scheduler.advance(61);
     ASSERT_EQ(reminder(id)->shownCount, 1);
     notifications.post(ReminderScheduler::notificationKey(id), {});
+    card.removed.clear();
 
     reminders().set(now() + 3600, false, id);
     EXPECT_EQ(reminder(id)->createdAt, created);
