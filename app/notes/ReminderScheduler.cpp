@@ -38,6 +38,8 @@ ReminderScheduler::ReminderScheduler(ReminderSchedulerServices services, QObject
     : QObject(parent)
     , services_(std::move(services))
 {
+    // A full history is slow to walk: the list is made again only after a change.
+    connect(&services_.store, &ClipboardStore::itemsChanged, this, [this] { entries_.reset(); });
 }
 
 ReminderScheduler::~ReminderScheduler()
@@ -107,21 +109,23 @@ void ReminderScheduler::eventHappened(Event event)
 
 void ReminderScheduler::itemsChanged()
 {
-    auto current = entries();
-    if (lastEntries_ && *lastEntries_ == current)
+    if (lastEntries_ && *lastEntries_ == entries())
         return;
-    lastEntries_ = std::move(current);
+    lastEntries_ = entries();
     check();
 }
 
-std::vector<ReminderRules::Item> ReminderScheduler::entries() const
+const std::vector<ReminderRules::Item>& ReminderScheduler::entries() const
 {
-    std::vector<ReminderRules::Item> list;
-    for (const ClipItem& item : services_.store.items()) {
-        if (const auto& reminder = item.details().reminder)
-            list.push_back({item.id, *reminder});
+    if (!entries_) {
+        std::vector<ReminderRules::Item> list;
+        for (const ClipItem& item : services_.store.items()) {
+            if (const auto& reminder = item.details().reminder)
+                list.push_back({item.id, *reminder});
+        }
+        entries_ = std::move(list);
     }
-    return list;
+    return *entries_;
 }
 
 const ClipItem* ReminderScheduler::find(const Uuid& id) const

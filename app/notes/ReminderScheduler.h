@@ -94,7 +94,8 @@ signals:
 
 private:
     QVariant notificationsAllowedValue() const;
-    std::vector<ReminderRules::Item> entries() const;
+    // The clips with a reminder, newest first; kept until the history changes.
+    const std::vector<ReminderRules::Item>& entries() const;
     const ClipItem* find(const Uuid& id) const;
     std::optional<ClipReminder> reminderOf(const Uuid& id) const;
     void itemsChanged();
@@ -115,6 +116,7 @@ private:
     Scheduler::Token itemsPending_ = 0;
     std::set<Scheduler::Token> delayed_;
     std::optional<std::vector<ReminderRules::Item>> lastEntries_;
+    mutable std::optional<std::vector<ReminderRules::Item>> entries_;
 };
 
 }

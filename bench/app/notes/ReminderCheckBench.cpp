@@ -75,6 +75,18 @@ void BM_ReminderCheck(benchmark::State& state)
 }
 BENCHMARK(BM_ReminderCheck)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The first check after a change of the history, which walks the whole history again.
+void BM_ReminderCheckAfterChange(benchmark::State& state)
+{
+    Fixture fixture(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        emit fixture.store->itemsChanged();
+        fixture.reminders->check();
+    }
+    state.counters["reminders"] = static_cast<double>(state.range(0) / 10);
+}
+BENCHMARK(BM_ReminderCheckAfterChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }
 }
 
