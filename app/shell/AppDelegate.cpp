@@ -31,6 +31,8 @@
 #include "app/notes/ReminderCardPanel.h"
 #include "app/notes/ReminderMenuItems.h"
 #include "app/notes/ReminderScheduler.h"
+#include "app/hover/HoverScreensController.h"
+#include "app/hover/StrandedNotice.h"
 #include "app/popup/Popup.h"
 #include "app/popup/module/PopupModule.h"
 #include "app/settings/MatColorPanel.h"
@@ -64,6 +66,7 @@
 #include "platform/input/X11KeyGrabber.h"
 #include "platform/input/X11PointerMonitor.h"
 #include "platform/XdgPaths.h"
+#include "platform/windows/X11Screens.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -247,6 +250,7 @@ void AppDelegate::startPopup()
     tray_ = std::make_unique<SystemTray>();
     pointer_ = std::make_unique<X11PointerMonitor>();
     windows_ = std::make_unique<EwmhActiveWindowTracker>();
+    startHoverScreens();
     StatusBarServices services{.tray = *tray_,
                                .settings = settings(),
                                .scheduler = *scheduler_,
@@ -292,12 +296,14 @@ void AppDelegate::startPopup()
         }
         return std::nullopt;
     };
+    services.allowsHover = [this](const QScreen& screen) { return hoverScreens_->allowsHover(screen); };
     services.quickPasteUsed = [this] {
         if (helperTips_)
             helperTips_->used(HelperTip::quickPaste);
     };
     statusBar_ = std::make_unique<StatusBarController>(std::move(services));
     statusBar_->setup();
+    hoverScreens_->start();
     quitConfirmation_ = std::make_unique<QuitConfirmation>(
         QuitConfirmation::Services{.scheduler = *scheduler_,
                                    .statusBar = *statusBar_,
@@ -308,6 +314,26 @@ void AppDelegate::startPopup()
                                        return {static_cast<int>(store_->unsavedClips().size()),
                                                QString::fromStdString(store_->saveFailure().value_or(std::string()))};
                                    }});
+}
+
+void AppDelegate::startHoverScreens()
+{
+    screens_ = std::make_unique<X11Screens>();
+    HoverScreensServices services{.screens = *screens_, .settings = settings(), .scheduler = *scheduler_};
+    services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
+    services.showStranded = [this] { strandedNotice_->showStranded(); };
+    services.dismissStranded = [this] { strandedNotice_->dismiss(); };
+    hoverScreens_ = std::make_unique<HoverScreensController>(std::move(services));
+    StrandedNoticeServices notice{.scheduler = *scheduler_};
+    notice.engine = [this]() -> QQmlEngine& { return engine(); };
+    notice.pointer = [this] { return pointer_->position(); };
+    notice.screenId = [this](const QScreen& screen) { return screens_->idOf(screen); };
+    notice.useScreen = [this](const QString& id) { hoverScreens_->useScreen(id); };
+    notice.useEvery = [this] {
+        settings().setHoverScreenChoice(HoverScreenChoice::every);
+        hoverScreens_->refresh(false);
+    };
+    strandedNotice_ = std::make_unique<StrandedNotice>(std::move(notice));
 }
 
 MoveServices AppDelegate::moveServices()

@@ -30,6 +30,8 @@ class ClipboardStore;
 class DesktopSearchProvider;
 class EwmhActiveWindowTracker;
 class HotkeyManager;
+class HoverScreensController;
+class StrandedNotice;
 class SyncAccount;
 class SyncCoordinator;
 class HelperTipStore;
@@ -53,6 +55,7 @@ class SessionPresence;
 class WallClockWatch;
 class X11KeyGrabber;
 class X11PointerMonitor;
+class X11Screens;
 
 // The application's start and stop: the services in their fixed order, once per process.
 class AppDelegate final : public QObject {
@@ -85,6 +88,8 @@ private:
     SequentialPastePanel& sequentialPastePanel();
     void startBridge();
     void startPopup();
+    // Which screens hovering opens the popup on, and the question when none of them is connected.
+    void startHoverScreens();
     // The popup's view in the panel, once the store and capture run.
     void startPopupView();
     // Reminders come due from here on; those that fell due while Morvel was not running come now.
@@ -108,6 +113,9 @@ private:
     std::unique_ptr<SystemTray> tray_;
     std::unique_ptr<X11PointerMonitor> pointer_;
     std::unique_ptr<EwmhActiveWindowTracker> windows_;
+    std::unique_ptr<X11Screens> screens_;
+    std::unique_ptr<HoverScreensController> hoverScreens_;
+    std::unique_ptr<StrandedNotice> strandedNotice_;
     std::unique_ptr<StatusBarController> statusBar_;
     std::unique_ptr<X11KeyGrabber> keyGrabber_;
     std::unique_ptr<HotkeyManager> hotkeys_;

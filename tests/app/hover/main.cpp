@@ -1,0 +1,20 @@
+#include "tests/app/LastFrame.h"
+#include "tests/app/QmlWarnings.h"
+
+#include <QApplication>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+// The shell's services use Qt's event loop and widgets; tests run them on the offscreen platform.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // Qt Quick draws with its software renderer there.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    morvel::testing::failOnQmlWarnings();
+    const int result = RUN_ALL_TESTS();
+    morvel::testing::drawOneMoreFrame();
+    return result;
+}
