@@ -154,7 +154,9 @@ std::optional<QString> ClipboardMonitor::nextForm(const ClipboardSnapshot& sofar
         return svg;
     if (const auto svg = sofar.first(ClipboardTypes::svg()); svg && UnicodeText::isValidUtf8(viewOf(*svg)))
         return std::nullopt;
-    if (const auto text = ask(ClipboardTypes::plainText()))
+    // One plain form is enough: the selection thread reads UTF8_STRING before anything else.
+    const bool hasPlain = !sofar.first(ClipboardTypes::plainText()).value_or(QByteArray()).isEmpty();
+    if (const auto text = hasPlain ? std::nullopt : ask(ClipboardTypes::plainText()))
         return text;
     const std::string_view trimmed = trimmedPlain(sofar);
     if (SVGRenderer::looksLikeSVG(trimmed))

@@ -213,6 +213,20 @@ TEST_F(ClipboardMonitorTest, TheChangeLineListsEachTypeWithItsSize)
                                           + " local change from Text Editor. types: UTF8_STRING(5B), text/html(0B)"));
 }
 
+// The selection thread reads UTF8_STRING first, while the owner still lives: a text that came so
+// is not fetched again in another plain form (each form is one more round trip to the owner).
+TEST(ClipboardMonitorNextFormTest, ATextReadFirstIsNotFetchedAgain)
+{
+    ClipboardSnapshot sofar;
+    sofar.types = {"TIMESTAMP", "text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "text/html"};
+    sofar.asked = {"UTF8_STRING"};
+    sofar.data["UTF8_STRING"] = "some words";
+    EXPECT_EQ(ClipboardMonitor::nextForm(sofar, false), std::optional<QString>("text/html"));
+    // An empty one does not serve: the next plain form is asked for.
+    sofar.data["UTF8_STRING"] = "";
+    EXPECT_EQ(ClipboardMonitor::nextForm(sofar, false), std::optional<QString>("text/plain;charset=utf-8"));
+}
+
 // A copied picture, or a text's analysis, is made ready on another thread; the copies after it wait
 // their turn, and a payload file that no clip takes is not left behind.
 TEST_F(ClipboardMonitorTest, APictureIsPreparedElsewhereWhileLaterCopiesWait)

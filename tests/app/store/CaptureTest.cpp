@@ -58,6 +58,27 @@ TEST_F(CaptureTest, TextCopiedAgainIsKeptOrMovedNotAdded)
     EXPECT_EQ(reloaded[0].details().pinboardName, "Inbox");
 }
 
+// Listeners of a capture (the views, sync) are told once it is on disk: what they do is no part of
+// the copy's way to the store.
+TEST_F(CaptureTest, ACaptureIsOnDiskWhenTheStoreTellsOfIt)
+{
+    std::vector<std::string> onDisk;
+    QObject::connect(store.get(), &ClipboardStore::itemsChanged, [this, &onDisk] {
+        const auto records = ClipDatabase::open(dataPath("morvel.store").toStdString())->fetchAll();
+        ASSERT_TRUE(records && !records->empty());
+        const ClipRecord& newest = records->front();
+        const ClipItem& front = store->items().front();
+        onDisk.push_back(newest.id == front.id.toString() && newest.timestamp == front.timestamp ? newest.contentData
+                                                                                                   : "not yet");
+    });
+    addText("first");
+    scheduler.manualClock().advance(10);
+    addText("second");
+    scheduler.manualClock().advance(10);
+    addText("first");  // copied again: moved to the top with its new time
+    EXPECT_EQ(onDisk, (std::vector<std::string>{"first", "second", "first"}));
+}
+
 // The same-text rule over canonical forms and trimmed ends, after the held texts change by edits,
 // removals, trimming, clearing and a reload.
 TEST_F(CaptureTest, CopiedAgainFollowsEditsRemovalsAndReloads)
