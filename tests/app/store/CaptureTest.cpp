@@ -69,7 +69,7 @@ TEST_F(CaptureTest, ACaptureIsOnDiskWhenTheStoreTellsOfIt)
         const ClipRecord& newest = records->front();
         const ClipItem& front = store->items().front();
         onDisk.push_back(newest.id == front.id.toString() && newest.timestamp == front.timestamp ? newest.contentData
-                                                                                                   : "not yet");
+                                                                                                 : "not yet");
     });
     addText("first");
     scheduler.manualClock().advance(10);
