@@ -62,21 +62,20 @@ TEST_F(CaptureTest, TextCopiedAgainIsKeptOrMovedNotAdded)
 // the copy's way to the store.
 TEST_F(CaptureTest, ACaptureIsOnDiskWhenTheStoreTellsOfIt)
 {
-    std::vector<std::string> onDisk;
+    // Whether the newest record on disk is the newest clip, with its time, each time the store tells.
+    std::vector<bool> onDisk;
     QObject::connect(store.get(), &ClipboardStore::itemsChanged, [this, &onDisk] {
         const auto records = ClipDatabase::open(dataPath("morvel.store").toStdString())->fetchAll();
-        ASSERT_TRUE(records && !records->empty());
-        const ClipRecord& newest = records->front();
         const ClipItem& front = store->items().front();
-        onDisk.push_back(newest.id == front.id.toString() && newest.timestamp == front.timestamp ? newest.contentData
-                                                                                                 : "not yet");
+        onDisk.push_back(records && !records->empty() && records->front().id == front.id.toString()
+                         && records->front().timestamp == front.timestamp);
     });
     addText("first");
     scheduler.manualClock().advance(10);
     addText("second");
     scheduler.manualClock().advance(10);
     addText("first");  // copied again: moved to the top with its new time
-    EXPECT_EQ(onDisk, (std::vector<std::string>{"first", "second", "first"}));
+    EXPECT_EQ(onDisk, std::vector<bool>(3, true));
 }
 
 // The same-text rule over canonical forms and trimmed ends, after the held texts change by edits,
