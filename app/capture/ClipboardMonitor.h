@@ -23,6 +23,9 @@ class ClipboardMonitor final : public QObject {
     Q_OBJECT
 public:
     static constexpr double pollInterval = 0.25;
+    // A text up to this many bytes is worked out where it arrives: two trips between threads
+    // would cost more than the work.
+    static constexpr qsizetype textPreparedInPlace = 16 * 1024;
 
     // Whatever is on the clipboard now is never captured.
     explicit ClipboardMonitor(CaptureServices services, QObject* parent = nullptr);

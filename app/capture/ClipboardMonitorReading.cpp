@@ -62,6 +62,15 @@ std::optional<std::pair<QString, QByteArray>> plainForm(const ClipboardSnapshot&
     return std::nullopt;
 }
 
+// The size of the plain text's form that came with the read (0 without one).
+qsizetype plainSize(const ClipboardSnapshot& snapshot)
+{
+    for (const auto& type : ClipboardTypes::plainText())
+        if (const auto found = snapshot.data.find(type); found != snapshot.data.end())
+            return found->second.size();
+    return 0;
+}
+
 // The plain text's bytes trimmed, as they came: enough to tell blank text and SVG apart without
 // decoding (STRING is Latin-1, whose white space and markup are the same bytes).
 std::string_view trimmedPlain(const ClipboardSnapshot& snapshot)
@@ -154,7 +163,9 @@ std::optional<QString> ClipboardMonitor::nextForm(const ClipboardSnapshot& sofar
         return svg;
     if (const auto svg = sofar.first(ClipboardTypes::svg()); svg && UnicodeText::isValidUtf8(viewOf(*svg)))
         return std::nullopt;
-    if (const auto text = ask(ClipboardTypes::plainText()))
+    // One plain form is enough: the selection thread reads UTF8_STRING before anything else.
+    const bool hasPlain = !sofar.first(ClipboardTypes::plainText()).value_or(QByteArray()).isEmpty();
+    if (const auto text = hasPlain ? std::nullopt : ask(ClipboardTypes::plainText()))
         return text;
     const std::string_view trimmed = trimmedPlain(sofar);
     if (SVGRenderer::looksLikeSVG(trimmed))
@@ -241,7 +252,8 @@ void ClipboardMonitor::handleSoon(ClipboardSnapshot snapshot, const Source& sour
     // copied file is read or copied in whole.
     const bool toFiles = services_.offMainThread && comesToFiles(snapshot);
     const bool toPicture = services_.offMainThread && !toFiles && comesToPicture(snapshot);
-    const bool toText = services_.offMainThread && !toFiles && !toPicture && comesToText(snapshot);
+    const bool toText = services_.offMainThread && !toFiles && !toPicture && plainSize(snapshot) > textPreparedInPlace
+                        && comesToText(snapshot);
     auto copy = std::make_shared<ClipboardSnapshot>(std::move(snapshot));
     auto picture = std::make_shared<CopiedPicture>();
     auto text = std::make_shared<std::optional<PreparedText>>();

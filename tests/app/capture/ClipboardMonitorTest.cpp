@@ -213,6 +213,20 @@ TEST_F(ClipboardMonitorTest, TheChangeLineListsEachTypeWithItsSize)
                                           + " local change from Text Editor. types: UTF8_STRING(5B), text/html(0B)"));
 }
 
+// The selection thread reads UTF8_STRING first, while the owner still lives: a text that came so
+// is not fetched again in another plain form (each form is one more round trip to the owner).
+TEST(ClipboardMonitorNextFormTest, ATextReadFirstIsNotFetchedAgain)
+{
+    ClipboardSnapshot sofar;
+    sofar.types = {"TIMESTAMP", "text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "text/html"};
+    sofar.asked = {"UTF8_STRING"};
+    sofar.data["UTF8_STRING"] = "some words";
+    EXPECT_EQ(ClipboardMonitor::nextForm(sofar, false), std::optional<QString>("text/html"));
+    // An empty one does not serve: the next plain form is asked for.
+    sofar.data["UTF8_STRING"] = "";
+    EXPECT_EQ(ClipboardMonitor::nextForm(sofar, false), std::optional<QString>("text/plain;charset=utf-8"));
+}
+
 // A copied picture, or a text's analysis, is made ready on another thread; the copies after it wait
 // their turn, and a payload file that no clip takes is not left behind.
 TEST_F(ClipboardMonitorTest, APictureIsPreparedElsewhereWhileLaterCopiesWait)
@@ -246,13 +260,14 @@ TEST_F(ClipboardMonitorTest, APictureIsPreparedElsewhereWhileLaterCopiesWait)
     ASSERT_EQ(handedOff.size(), 1u);
     EXPECT_TRUE(store->items().empty());
     EXPECT_FALSE(monitor->settled(first));
-    copy(text("copied meanwhile"));
+    const std::string meanwhile = "copied meanwhile " + std::string(ClipboardMonitor::textPreparedInPlace, 'm');
+    copy(text(meanwhile.c_str()));
     EXPECT_TRUE(store->items().empty());
     runHandedOff();
     EXPECT_EQ(kinds(), std::vector<Kind>{Kind::image});
     EXPECT_TRUE(monitor->settled(first));
     scheduler.advance(ClipboardMonitor::pollInterval);
-    // The text's analysis is made elsewhere too.
+    // A long text's analysis is made elsewhere too.
     ASSERT_EQ(handedOff.size(), 1u);
     EXPECT_EQ(kinds(), std::vector<Kind>{Kind::image});
     runHandedOff();
@@ -265,10 +280,10 @@ TEST_F(ClipboardMonitorTest, APictureIsPreparedElsewhereWhileLaterCopiesWait)
     EXPECT_EQ(store->items().size(), 2u);
     EXPECT_EQ(payloads(), 1);
 
-    // Rich text with a picture is text: only the text is prepared, not the picture.
+    // Rich text with a picture is text: the picture is not prepared, and a short text is worked
+    // out at once, with no trip to another thread and back.
     copy({{"image/png", picture("PNG", 9, 9)}, {"text/html", "<p>caption</p>"}, {"UTF8_STRING", "caption"}});
-    ASSERT_EQ(handedOff.size(), 1u);
-    runHandedOff();
+    EXPECT_TRUE(handedOff.empty());
     EXPECT_EQ(kinds().front(), Kind::text);
     EXPECT_EQ(payloads(), 1);
 
