@@ -67,7 +67,6 @@ public:
     void showPasteBoard();
     // Nothing until the paste board was first shown.
     PasteBoardPanel* pasteBoard() { return pasteBoard_.get(); }
-    ClipboardPopupView* pasteBoardView() { return boardView_.get(); }
 
 private:
     void prepare(QQmlEngine& engine);

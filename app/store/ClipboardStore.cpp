@@ -262,13 +262,6 @@ void ClipboardStore::updateUnsaved()
 
 void ClipboardStore::flush() { save(); }
 
-std::optional<QByteArray> ClipboardStore::pictureBytes(const std::string& filename) const
-{
-    if (const auto waiting = unwrittenPictures_.find(filename); waiting != unwrittenPictures_.end())
-        return waiting->second;
-    return PayloadFiles::read(payloadPath(ClipContent::Kind::image, filename));
-}
-
 void ClipboardStore::publishItems() { emit itemsChanged(); }
 
 void ClipboardStore::log(const std::function<QString()>& message) const

@@ -261,8 +261,6 @@ private:
     // Pictures waiting for the disk, then the records.
     void retryUnsaved();
     void updateUnsaved();
-    // A picture's PNG bytes: its payload file's, or those still waiting to be written.
-    std::optional<QByteArray> pictureBytes(const std::string& filename) const;
 
     // Capture.
     void push(ClipItem item);
