@@ -35,6 +35,9 @@ class ToastCenter;
 class Popup final : public QObject {
     Q_OBJECT
 public:
+    // Tuning: seconds from the popup's first showing to the search's folding of the history.
+    static constexpr double warmSearchDelay = 0.3;
+
     // What the rest of the application lends.
     struct Lent {
         AppDefaults& defaults;
