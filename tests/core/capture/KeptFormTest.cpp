@@ -50,7 +50,8 @@ TEST(KeptFormRuleTest, RichFormsAreReadOnlyBesideText)
     EXPECT_FALSE(KeptFormRule::worthReading(KeptForm::richText, {.rich = true, .picture = true}));
     EXPECT_TRUE(KeptFormRule::worthReading(KeptForm::richText, textOnly));
     for (const KeptForm form : KeptFormRule::preference) {
-        if (form != KeptForm::richText)
+        if (form != KeptForm::richText) {
             EXPECT_TRUE(KeptFormRule::worthReading(form, {}));
+        }
     }
 }
