@@ -192,10 +192,9 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     // frame drawn, before the first keystroke as a rule) and kept from then on: an idle Morvel
     // that was never opened holds no folded copy of its history.
     connect(&statusBar, &StatusBarController::popupWillShow, this, [self] {
-        constexpr double kWarmSearchDelay = 0.3;
         if (!self->warmSearch_)
             self->warmSearch_ =
-                self->lent_.scheduler.schedule(kWarmSearchDelay, [self] { self->view_->search()->warmSearch(); });
+                self->lent_.scheduler.schedule(warmSearchDelay, [self] { self->view_->search()->warmSearch(); });
     });
 }
 

@@ -35,6 +35,9 @@ class ToastCenter;
 class Popup final : public QObject {
     Q_OBJECT
 public:
+    // Tuning: seconds from the popup's first showing to the search's folding of the history.
+    static constexpr double warmSearchDelay = 0.3;
+
     // What the rest of the application lends.
     struct Lent {
         AppDefaults& defaults;
@@ -67,7 +70,6 @@ public:
     void showPasteBoard();
     // Nothing until the paste board was first shown.
     PasteBoardPanel* pasteBoard() { return pasteBoard_.get(); }
-    ClipboardPopupView* pasteBoardView() { return boardView_.get(); }
 
 private:
     void prepare(QQmlEngine& engine);
