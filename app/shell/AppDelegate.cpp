@@ -29,6 +29,8 @@
 #include "app/capture/PasteSimulator.h"
 #include "app/popup/Popup.h"
 #include "app/popup/module/PopupModule.h"
+#include "app/library/LibraryWindow.h"
+#include "app/library/module/LibraryModule.h"
 #include "app/store/ClipboardStore.h"
 #include "app/store/desktopsearch/DesktopSearchProvider.h"
 #include "app/store/StoreOpenError.h"
@@ -66,9 +68,9 @@ namespace morvel {
 
 namespace {
 
-// The windows built so far: the library (All Clips), quick edit, jot and settings are not yet, so
-// nothing offers them and their hotkeys are left to other programs. Building one switches it on here.
-constexpr AppWindows windowsBuilt{};
+// The windows built so far: quick edit, jot and settings are not yet, so nothing offers them and
+// their hotkeys are left to other programs. Building one switches it on here.
+constexpr AppWindows windowsBuilt{.library = true};
 
 std::optional<std::string_view> environment(const char* name, QByteArray& holder)
 {
@@ -232,6 +234,7 @@ void AppDelegate::startPopup()
     services.engine = [this]() -> QQmlEngine& { return engine(); };
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.menu.quit = [this] { quit(); };
+    services.menu.openLibrary = [this] { openLibrary(std::nullopt); };
     services.historyOpen = [this] { return store_ != nullptr; };
     services.appWindows = windowsBuilt;
     services.checkClipboardNow = [this] {
@@ -507,6 +510,7 @@ SequentialPastePanel& AppDelegate::sequentialPastePanel()
 void AppDelegate::startPopupView()
 {
     linkPopupModule();
+    linkLibraryModule();
     thumbnails_ = std::make_unique<ThumbnailCache>();
     popup_ = std::make_unique<Popup>(Popup::Lent{.defaults = *defaults_,
                                                  .store = *store_,
@@ -524,10 +528,29 @@ void AppDelegate::startPopupView()
                                      [this](PopupServices& s) {
                                          s.quit = [this] { quit(); };
                                          s.appWindows = windowsBuilt;
+                                         s.openLibrary = [this](std::optional<Uuid> clip) { openLibrary(clip); };
                                      });
     statusBar_->setPopupContentFactory([this](QQmlEngine& engine, QQuickItem* parent, double topInset) {
         return popup_->makeContent(engine, parent, topInset);
     });
+}
+
+void AppDelegate::openLibrary(const std::optional<Uuid>& clip)
+{
+    if (!popup_)
+        return;  // no history open
+    if (!library_) {
+        PopupServices popup = popup_->services();
+        LibraryServices services{*store_, *defaults_, popup_->searchIndex(), {}, {}, popup.confirmDelete};
+        services.now = [this] { return scheduler_->clock().now(); };
+        services.calendar = [calendar = popup.userCalendar()] { return calendar; };
+        library_ = std::make_unique<LibraryWindow>(LibraryWindow::Lent{.services = std::move(services),
+                                                                       .settings = settings(),
+                                                                       .helperTips = *helperTips_,
+                                                                       .scheduler = *scheduler_,
+                                                                       .thumbnails = *thumbnails_});
+    }
+    library_->show(clip);
 }
 
 LaunchFacts AppDelegate::launchFacts()
@@ -564,6 +587,7 @@ void AppDelegate::applicationWillTerminate()
         hotkeys_->unregisterAll();
     // The views go first, then the watcher; closing the store saves what is unsaved and removes
     // the private paste folders.
+    library_.reset();
     popup_.reset();
     sequentialPastePanel_.reset();
     browserBridge_.reset();

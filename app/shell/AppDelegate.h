@@ -4,6 +4,7 @@
 #include "app/shell/AppMover.h"
 #include "app/shell/CaptureLog.h"
 #include "app/store/StoreServices.h"
+#include "core/base/Uuid.h"
 
 #include <QAction>
 #include <QList>
@@ -25,6 +26,7 @@ class NativeHostInstaller;
 class Capture;
 class SequentialPastePanel;
 class Popup;
+class LibraryWindow;
 class ThumbnailCache;
 class ClipboardStore;
 class DesktopSearchProvider;
@@ -80,6 +82,8 @@ private:
     void startPopup();
     // The popup's view in the panel, once the store and capture run.
     void startPopupView();
+    // Brings the library up (made on first use); with a clip, that clip shown selected.
+    void openLibrary(const std::optional<Uuid>& clip);
     void quit();
     // What moving into the Applications folder uses (the settings window's action too).
     MoveServices moveServices();
@@ -118,6 +122,7 @@ private:
     std::unique_ptr<BrowserBridge> browserBridge_;
     std::unique_ptr<ThumbnailCache> thumbnails_;
     std::unique_ptr<Popup> popup_;
+    std::unique_ptr<LibraryWindow> library_;
     AppState appState_;
     // The window commands, for the windows of the views to take.
     QList<QAction*> mainMenu_;
