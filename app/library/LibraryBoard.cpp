@@ -11,7 +11,8 @@ namespace morvel {
 
 void BoardCardsModel::setRows(std::vector<Row> rows, bool contentsChanged)
 {
-    replaceRows<Uuid, UuidHash>(std::move(rows), [](const Row& row) { return row.id; }, contentsChanged);
+    replaceRows<Uuid, UuidHash>(
+        std::move(rows), [](const Row& row) { return row.id; }, contentsChanged);
 }
 
 void BoardCardsModel::selectionChanged()
@@ -47,7 +48,7 @@ QVariant BoardCardsModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> BoardCardsModel::roleNames() const
 {
-    return {{ItemRole, "item"},       {ClipIdRole, "clipId"},       {XRole, "cardX"},          {YRole, "cardY"},
+    return {{ItemRole, "item"},       {ClipIdRole, "clipId"},     {XRole, "cardX"},          {YRole, "cardY"},
             {WidthRole, "cardWidth"}, {HeightRole, "cardHeight"}, {SelectedRole, "selected"}};
 }
 
@@ -55,10 +56,7 @@ QHash<int, QByteArray> BoardCardsModel::roleNames() const
 
 LibraryBoard::LibraryBoard(LibraryController& library, QObject* parent) : QObject(parent), library_(library)
 {
-    cards_.isSelected = [this](const Uuid& id) {
-        const auto selection = library_.selection();
-        return std::find(selection.begin(), selection.end(), id) != selection.end();
-    };
+    cards_.isSelected = [this](const Uuid& id) { return library_.isSelected(id); };
     connect(&library_, &LibraryController::shownChanged, this, [this] { relayout(true); });
     connect(library_.options(), &LibraryOptions::zoomChanged, this, [this] { relayout(false); });
     connect(&library_, &LibraryController::selectionChanged, this, [this] {
@@ -183,7 +181,7 @@ QRectF LibraryBoard::cardFrame(const QString& id) const
         return {};
     const int row = library_.clips()->rowOf(*found);
     return row >= 0 && static_cast<std::size_t>(row) < frames_.size() ? frames_[static_cast<std::size_t>(row)]
-                                                                         : QRectF();
+                                                                      : QRectF();
 }
 
 }

@@ -27,7 +27,8 @@ QString optionalText(const HeapOptional<std::string>& value)
 void LibraryClipsModel::setRows(std::vector<ClipRow> rows, bool contentsChanged)
 {
     const int before = count();
-    replaceRows<Uuid, UuidHash>(std::move(rows), [](const ClipRow& row) { return row.id; }, contentsChanged);
+    replaceRows<Uuid, UuidHash>(
+        std::move(rows), [](const ClipRow& row) { return row.id; }, contentsChanged);
     if (count() != before)
         emit countChanged();
 }
@@ -111,10 +112,12 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> LibraryClipsModel::roleNames() const
 {
-    return {{ItemRole, "item"},         {ClipIdRole, "clipId"},   {SelectedRole, "selected"},
-            {TitleRole, "title"},       {TypeRole, "typeLabel"},  {SourceRole, "source"},
-            {PinboardRole, "pinboard"}, {NoteRole, "note"},       {TagsRole, "tags"},
-            {ExtractedTextRole, "extractedText"}, {SizeRole, "sizeText"}, {CopiedRole, "copied"},
+    return {{ItemRole, "item"},          {ClipIdRole, "clipId"},
+            {SelectedRole, "selected"},  {TitleRole, "title"},
+            {TypeRole, "typeLabel"},     {SourceRole, "source"},
+            {PinboardRole, "pinboard"},  {NoteRole, "note"},
+            {TagsRole, "tags"},          {ExtractedTextRole, "extractedText"},
+            {SizeRole, "sizeText"},      {CopiedRole, "copied"},
             {SensitiveRole, "sensitive"}};
 }
 

@@ -16,16 +16,21 @@ namespace {
 
 std::optional<Uuid> uuid(const QString& text) { return Uuid::parse(text.toStdString()); }
 
-bool contains(const std::vector<Uuid>& ids, const Uuid& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool contains(const std::vector<Uuid>& ids, const Uuid& id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 }
 
 LibraryController::LibraryController(LibraryServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), options_(services_.defaults)
+    : QObject(parent)
+    , services_(std::move(services))
+    , options_(services_.defaults)
 {
     const auto mode = services_.defaults.string(viewModeKey);
     isList_ = !mode || *mode != "board";
-    clips_.isSelected = [this](const Uuid& id) { return contains(selected_, id); };
+    clips_.isSelected = [this](const Uuid& id) { return isSelected(id); };
     clips_.now = services_.now;
     clips_.calendar = services_.calendar;
     connect(&services_.store, &ClipboardStore::itemsChanged, this, &LibraryController::storeChanged);
@@ -155,6 +160,8 @@ void LibraryController::setNav(LibraryPreviewState<Uuid> nav, std::vector<Uuid> 
     emit selectionChanged();
 }
 
+bool LibraryController::isSelected(const Uuid& id) const { return contains(selected_, id); }
+
 std::vector<Uuid> LibraryController::selection() const
 {
     std::vector<Uuid> ordered;
@@ -234,10 +241,7 @@ void LibraryController::selectAll()
     setNav(LibraryPreviewState<Uuid>(keyed, nav_.previewOpen()), ids, ids.front());
 }
 
-int LibraryController::keyboardModifiers() const
-{
-    return static_cast<int>(QGuiApplication::queryKeyboardModifiers());
-}
+int LibraryController::keyboardModifiers() const { return static_cast<int>(QGuiApplication::queryKeyboardModifiers()); }
 
 bool LibraryController::step(int offset, bool extending)
 {

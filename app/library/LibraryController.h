@@ -61,6 +61,7 @@ public:
     // The selected clips in display order; the keyed clip is among them.
     std::vector<Uuid> selection() const;
     int selectionCount() const { return static_cast<int>(selected_.size()); }
+    bool isSelected(const Uuid& id) const;
     QString selectedIdText() const;
     QVariant selectedItem() const;
     bool previewShowing() const;

@@ -22,8 +22,9 @@ void LibrarySidebarModel::rebuild(const ClipList& items, const std::vector<std::
     std::vector<Row> rows;
     rows.push_back({LibraryFilter::all(), QString(), CardLabels::categoryTitle(ClipCategory::all),
                     CardLabels::categorySymbol(ClipCategory::all), static_cast<int>(items.size())});
-    for (const ClipCategory category : {ClipCategory::link, ClipCategory::color, ClipCategory::image, ClipCategory::svg,
-                                        ClipCategory::icon, ClipCategory::video, ClipCategory::file, ClipCategory::text})
+    for (const ClipCategory category :
+         {ClipCategory::link, ClipCategory::color, ClipCategory::image, ClipCategory::svg, ClipCategory::icon,
+          ClipCategory::video, ClipCategory::file, ClipCategory::text})
         if (const int count = byCategory[static_cast<std::size_t>(category)]; count > 0)
             rows.push_back({LibraryFilter::of(category), QStringLiteral("Types"), CardLabels::categoryTitle(category),
                             CardLabels::categorySymbol(category), count});

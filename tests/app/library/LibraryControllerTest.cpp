@@ -39,7 +39,10 @@ TEST_F(LibraryControllerTest, FiltersAndSearchChooseTheShownClipsInOrder)
         std::vector<std::string> shown;
     };
     const std::vector<Case> cases{
-        {"all", LibraryFilter::all(), "", {"gamma", "beta report", "#ff8800", "https://example.com/page", "alpha note"}},
+        {"all",
+         LibraryFilter::all(),
+         "",
+         {"gamma", "beta report", "#ff8800", "https://example.com/page", "alpha note"}},
         {"a pinboard", LibraryFilter::pinboard("Work"), "", {"gamma", "alpha note"}},
         {"an empty pinboard", LibraryFilter::pinboard("Empty"), "", {}},
         {"a source, by exact name", LibraryFilter::source("Editor"), "", {"beta report", "alpha note"}},
@@ -121,16 +124,28 @@ TEST_F(LibraryControllerTest, KeysMoveTheSelectionAsTheLayoutGoes)
         {"list: left and right are not the list's", true, {{Qt::Key_Right}}, false, "", false},
         {"board: right selects the first", false, {{Qt::Key_Right}}, true, "c", false},
         {"board: up and down are not the board's", false, {{Qt::Key_Down}}, false, "", false},
-        {"stepping past the end stays and is handled", true,
-         {{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Down}}, true, "a", false},
+        {"stepping past the end stays and is handled",
+         true,
+         {{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Down}},
+         true,
+         "a",
+         false},
         {"space with nothing selected is ignored", true, {{Qt::Key_Space}}, false, "", false},
         {"return opens the preview", true, {{Qt::Key_Down}, {Qt::Key_Return}}, true, "c", true},
         {"arrows keep the preview open", true, {{Qt::Key_Down}, {Qt::Key_Space}, {Qt::Key_Down}}, true, "b", true},
-        {"escape closes the preview and keeps the clip", true,
-         {{Qt::Key_Down}, {Qt::Key_Space}, {Qt::Key_Escape}}, true, "c", false},
+        {"escape closes the preview and keeps the clip",
+         true,
+         {{Qt::Key_Down}, {Qt::Key_Space}, {Qt::Key_Escape}},
+         true,
+         "c",
+         false},
         {"escape without a preview is ignored", true, {{Qt::Key_Down}, {Qt::Key_Escape}}, false, "c", false},
-        {"board with preview: down still not the board's", false,
-         {{Qt::Key_Right}, {Qt::Key_Space}, {Qt::Key_Down}}, false, "c", true},
+        {"board with preview: down still not the board's",
+         false,
+         {{Qt::Key_Right}, {Qt::Key_Space}, {Qt::Key_Down}},
+         false,
+         "c",
+         true},
         {"an arrow with Control goes on", true, {{Qt::Key_Down, ctrl}}, false, "", false},
     };
     for (const Case& c : cases) {
@@ -300,8 +315,8 @@ TEST_F(LibraryControllerTest, OptionsLoadFromTheDefaultsAndAreWrittenBack)
         double loaded;
     };
     const std::vector<Case> cases{
-        {"between steps", 1.42, 1.5},  {"above the largest", 3.0, 2.0}, {"below the smallest", 0.5, 0.85},
-        {"a text", "1.5", 1.0},        {"a tie goes down", 1.075, 1.0},
+        {"between steps", 1.42, 1.5}, {"above the largest", 3.0, 2.0}, {"below the smallest", 0.5, 0.85},
+        {"a text", "1.5", 1.0},       {"a tie goes down", 1.075, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
