@@ -23,7 +23,7 @@ Rectangle {
         theme: root.theme
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         width: 200
-        onChosen: content.forceActiveFocus()
+        onRowChosen: content.forceActiveFocus()
     }
     Rectangle {
         id: divider

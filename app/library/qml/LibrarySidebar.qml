@@ -8,7 +8,7 @@ Rectangle {
     id: sidebar
     required property LibraryController library
     required property Theme theme
-    signal chosen()
+    signal rowChosen()
     color: theme.material
 
     ListView {
@@ -78,7 +78,7 @@ Rectangle {
             TapHandler {
                 onTapped: {
                     sidebar.library.chooseSidebarRow(row.index)
-                    sidebar.chosen()
+                    sidebar.rowChosen()
                 }
             }
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQml.Models
 import Morvel.Cards
 import Morvel.Library
 
@@ -75,17 +76,17 @@ Rectangle {
         id: menu
         MenuItem { text: "Make everything"; enabled: false }
         MenuItem {
-            text: "Bigger\tCtrl++"
+            text: "Bigger"
             enabled: toolbar.library.options.canGoBigger
             onTriggered: toolbar.library.options.bigger()
         }
         MenuItem {
-            text: "Smaller\tCtrl+-"
+            text: "Smaller"
             enabled: toolbar.library.options.canGoSmaller
             onTriggered: toolbar.library.options.smaller()
         }
         MenuItem {
-            text: "Actual size (" + toolbar.library.options.zoomLabel + ")\tCtrl+0"
+            text: "Actual size (" + toolbar.library.options.zoomLabel + ")"
             onTriggered: toolbar.library.options.actualSize()
         }
         MenuSeparator { visible: toolbar.library.isList; height: visible ? implicitHeight : 0 }
@@ -95,17 +96,24 @@ Rectangle {
             visible: toolbar.library.isList
             height: visible ? implicitHeight : 0
         }
-        Repeater {
+        Instantiator {
             model: toolbar.library.options.optionalColumns()
-            MenuItem {
+            delegate: MenuItem {
+                id: columnItem
                 required property var modelData
+                function showing() { toolbar.library.options.columns; return toolbar.library.options.isShowing(modelData.column) }
                 text: modelData.title
                 checkable: true
                 visible: toolbar.library.isList
                 height: visible ? implicitHeight : 0
-                checked: { toolbar.library.options.columns; return toolbar.library.options.isShowing(modelData.column) }
-                onTriggered: toolbar.library.options.toggle(modelData.column)
+                checked: showing()
+                onTriggered: {
+                    toolbar.library.options.toggle(modelData.column)
+                    checked = Qt.binding(columnItem.showing)
+                }
             }
+            onObjectAdded: (index, object) => menu.addItem(object)
+            onObjectRemoved: (index, object) => menu.removeItem(object)
         }
     }
 

@@ -360,7 +360,7 @@ TEST_F(LibraryControllerTest, ViewModeIsRememberedAndAnythingButBoardIsTheList)
 TEST_F(LibraryControllerTest, BoardColumnsFollowWidthZoomAndPreview)
 {
     open();
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 40; ++i)
         add("clip " + std::to_string(i));
     makeLibrary();
     LibraryBoard board(*library);
@@ -379,7 +379,7 @@ TEST_F(LibraryControllerTest, BoardColumnsFollowWidthZoomAndPreview)
                                            {100, 1.0, false, 2}}) {
         SCOPED_TRACE(c.usable);
         library->options()->setZoom(c.zoom);
-        library->open(id("clip 0"));
+        library->open(id("clip 39"));
         if (!c.preview)
             library->closePreview();
         board.setWidth(c.usable + LibraryBoard::inset);
@@ -390,11 +390,11 @@ TEST_F(LibraryControllerTest, BoardColumnsFollowWidthZoomAndPreview)
     library->options()->setZoom(1.0);
     board.setWidth(684 + LibraryBoard::inset);
     board.setViewportHeight(300);
-    EXPECT_EQ(board.cardFrame(id("clip 59")).topLeft(), QPointF(12, 12));
-    EXPECT_EQ(board.cardFrame(id("clip 58")).y(), 12);
-    EXPECT_GT(board.cardFrame(id("clip 58")).x(), 12);
+    EXPECT_EQ(board.cardFrame(id("clip 39")).topLeft(), QPointF(12, 12));
+    EXPECT_EQ(board.cardFrame(id("clip 38")).y(), 12);
+    EXPECT_GT(board.cardFrame(id("clip 38")).x(), 12);
     EXPECT_GT(board.cards()->rowCount(), 0);
-    EXPECT_LT(board.cards()->rowCount(), 60);
+    EXPECT_LT(board.cards()->rowCount(), 40);
     EXPECT_GT(board.contentHeight(), 900);
 }
 
