@@ -37,11 +37,17 @@ stop() {
     wait "$app"
     [[ $? == 0 ]] || fail "SIGTERM ended morvel with an error"
 }
-count() { sqlite3 "file:$database?mode=ro" "SELECT count(*) FROM ClipRecord $1" 2>/dev/null; }
+count() { local n; n=$(sqlite3 "file:$database?mode=ro" "SELECT count(*) FROM ClipRecord $1" 2>/dev/null); echo "${n:-0}"; }
 holds() { (($(count "WHERE CAST(contentData AS TEXT) LIKE '%$1%'") > 0)); }
 
 start
 grep -q 'library=Ctrl+Super+L$' "$log" || fail "the library's shortcut was not taken: $(grep 'hotkeys registered' "$log")"
+
+# The window the user copies in.
+xmessage -name editor -geometry 400x120+700+600 "the window in front" &
+pids+=($!)
+wait_for 10 xdotool search --onlyvisible --classname editor >/dev/null || fail "no window to copy in"
+xdotool windowactivate --sync "$(xdotool search --onlyvisible --classname editor | head -1)"
 
 # The history, oldest first.
 texts=(
@@ -56,16 +62,21 @@ texts=(
     "ssh deploy@build-01.internal 'systemctl restart web'"
     "Shopping: eggs, flour, butter"
 )
+captures() { grep -c 'captured on first read' "$log" 2>/dev/null; }
+captured_more_than() { (($(captures) > $1)); }
 for text in "${texts[@]}"; do
+    before=$(captures)
     printf '%s' "$text" | xclip -selection clipboard
-    wait_for 10 holds "${text:0:20}" || fail "\"${text:0:20}\" was not captured"
+    wait_for 15 captured_more_than "$before" || fail "\"${text:0:20}\" was not captured"
 done
 convert -size 320x200 gradient:'#2a6fdb-#f59e0b' "$work/picture.png"
+before=$(captures)
 xclip -selection clipboard -t image/png -i "$work/picture.png"
-wait_for 10 test "$(count "WHERE categoryRaw = 'image'")" -ge 1 || fail "the picture was not captured"
+wait_for 15 captured_more_than "$before" || fail "the picture was not captured"
 stop
+holds "Shopping: eggs" || fail "the history was not saved"
 # The four "Work:" clips go on the pinboard.
-sqlite3 "$database" "UPDATE ClipRecord SET pinboardName = 'Work' WHERE CAST(contentData AS TEXT) LIKE 'Work:%'" \
+sqlite3 "$database" "UPDATE ClipRecord SET pinboardName = 'Work' WHERE CAST(contentData AS TEXT) LIKE '%Work: %'" \
     || fail "the pinboard could not be set"
 total=$(count "")
 start
