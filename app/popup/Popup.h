@@ -61,6 +61,8 @@ public:
     ClipboardPopupView& view() { return *view_; }
     // The services of a view, for the paste board's own.
     PopupServices services() const { return services_; }
+    // The folded search fields of the history, shared with the library.
+    ClipSearchIndex& searchIndex() { return *searchIndex_; }
     // Makes the popup's root item in the engine (the panel's content factory); the engine gets the
     // cards' services the first time.
     QQuickItem* makeContent(QQmlEngine& engine, QQuickItem* parent, double topInset);

@@ -38,6 +38,8 @@
 #include "app/settings/MatColorPanel.h"
 #include "app/settings/SettingsPanel.h"
 #include "app/sync/SyncSettingsModel.h"
+#include "app/library/LibraryWindow.h"
+#include "app/library/module/LibraryModule.h"
 #include "app/store/ClipboardStore.h"
 #include "app/store/desktopsearch/DesktopSearchProvider.h"
 #include "app/store/StoreOpenError.h"
@@ -86,9 +88,9 @@ namespace morvel {
 
 namespace {
 
-// The windows built so far: the library (All Clips), quick edit and jot are not yet, so nothing
-// offers them and their hotkeys are left to other programs. Building one switches it on here.
-constexpr AppWindows windowsBuilt{.settings = true};
+// The windows built so far: quick edit and jot are not yet, so nothing offers them and their
+// hotkeys are left to other programs. Building one switches it on here.
+constexpr AppWindows windowsBuilt{.library = true, .settings = true};
 
 std::optional<std::string_view> environment(const char* name, QByteArray& holder)
 {
@@ -262,6 +264,7 @@ void AppDelegate::startPopup()
     services.menu.quit = [this] { quit(); };
     services.menu.openSettings = [this] { settingsPanel().show(); };
     services.matColorPanelOpen = [this] { return settingsPanel_ && settingsPanel_->matColorPanel().isOpen(); };
+    services.menu.openLibrary = [this] { openLibrary(std::nullopt); };
     services.historyOpen = [this] { return store_ != nullptr; };
     services.appWindows = windowsBuilt;
     services.checkClipboardNow = [this] {
@@ -560,6 +563,7 @@ SequentialPastePanel& AppDelegate::sequentialPastePanel()
 void AppDelegate::startPopupView()
 {
     linkPopupModule();
+    linkLibraryModule();
     thumbnails_ = std::make_unique<ThumbnailCache>();
     popup_ = std::make_unique<Popup>(Popup::Lent{.defaults = *defaults_,
                                                  .store = *store_,
@@ -578,6 +582,7 @@ void AppDelegate::startPopupView()
                                          s.quit = [this] { quit(); };
                                          s.appWindows = windowsBuilt;
                                          s.openSettings = [this] { settingsPanel().show(); };
+                                         s.openLibrary = [this](std::optional<Uuid> clip) { openLibrary(clip); };
                                          s.reminderMenuItems = [this](const ClipItem& item) {
                                              if (!reminders_)
                                                  return std::vector<MenuEntry>{};
@@ -640,6 +645,24 @@ SettingsPanel& AppDelegate::settingsPanel()
     services.makeRoomForPreview = [this] { statusBar_->makeRoomForPreview(); };
     settingsPanel_ = std::make_unique<SettingsPanel>(std::move(services), [this]() -> QQmlEngine& { return engine(); });
     return *settingsPanel_;
+}
+
+void AppDelegate::openLibrary(const std::optional<Uuid>& clip)
+{
+    if (!popup_)
+        return;  // no history open
+    if (!library_) {
+        PopupServices popup = popup_->services();
+        LibraryServices services{*store_, *defaults_, popup_->searchIndex(), {}, {}, popup.confirmDelete};
+        services.now = [this] { return scheduler_->clock().now(); };
+        services.calendar = [calendar = popup.userCalendar()] { return calendar; };
+        library_ = std::make_unique<LibraryWindow>(LibraryWindow::Lent{.services = std::move(services),
+                                                                       .settings = settings(),
+                                                                       .helperTips = *helperTips_,
+                                                                       .scheduler = *scheduler_,
+                                                                       .thumbnails = *thumbnails_});
+    }
+    library_->show(clip);
 }
 
 void AppDelegate::startReminders()
@@ -711,6 +734,7 @@ void AppDelegate::applicationWillTerminate()
     // The views go first, then the watcher; closing the store saves what is unsaved and removes
     // the private paste folders.
     settingsPanel_.reset();
+    library_.reset();
     popup_.reset();
     // Reminders stay stored on their clips; the next start presents those that fall due meanwhile.
     reminders_.reset();

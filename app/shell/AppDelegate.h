@@ -4,6 +4,7 @@
 #include "app/shell/AppMover.h"
 #include "app/shell/CaptureLog.h"
 #include "app/store/StoreServices.h"
+#include "core/base/Uuid.h"
 
 #include <QAction>
 #include <QList>
@@ -25,6 +26,7 @@ class NativeHostInstaller;
 class Capture;
 class SequentialPastePanel;
 class Popup;
+class LibraryWindow;
 class ThumbnailCache;
 class ClipboardStore;
 class DesktopSearchProvider;
@@ -92,6 +94,8 @@ private:
     void startHoverScreens();
     // The popup's view in the panel, once the store and capture run.
     void startPopupView();
+    // Brings the library up (made on first use); with a clip, that clip shown selected.
+    void openLibrary(const std::optional<Uuid>& clip);
     // Reminders come due from here on; those that fell due while Morvel was not running come now.
     void startReminders();
     void quit();
@@ -136,6 +140,7 @@ private:
     std::unique_ptr<BrowserBridge> browserBridge_;
     std::unique_ptr<ThumbnailCache> thumbnails_;
     std::unique_ptr<Popup> popup_;
+    std::unique_ptr<LibraryWindow> library_;
     std::unique_ptr<WallClockWatch> wallClock_;
     std::unique_ptr<SessionPresence> presence_;
     std::unique_ptr<FreedesktopNotifications> notifications_;
