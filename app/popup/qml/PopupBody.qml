@@ -96,7 +96,19 @@ FocusScope {
         }
     }
 
-    // The grip of the popup pinned open; a press there moves the panel.
+    // The grip of the popup pinned open; a press on the strip above the header has the window
+    // manager move the panel.
+    MouseArea {
+        objectName: "grip"
+        anchors { top: parent.top; left: parent.left; right: parent.right }
+        height: 14
+        visible: root.view.isPinned
+        cursorShape: Qt.SizeAllCursor
+        onPressed: (mouse) => {
+            if (!root.Window.window || !root.Window.window.startSystemMove())
+                mouse.accepted = false
+        }
+    }
     Rectangle {
         visible: root.view.isPinned
         anchors { top: parent.top; topMargin: 4; horizontalCenter: parent.horizontalCenter }
@@ -144,8 +156,11 @@ FocusScope {
         function onSearchFocusedChanged() {
             if (root.view.search.searchFocused)
                 header.searchInput.forceActiveFocus()
-            else if (header.searchInput.activeFocus)
+            else if (header.searchInput.activeFocus) {
+                // Out of the scope's focus too: the scope would hand its focus back to the field.
+                header.searchInput.focus = false
                 root.forceActiveFocus()
+            }
         }
     }
     Connections {
