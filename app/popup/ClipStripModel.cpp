@@ -77,7 +77,10 @@ QString ClipStripModel::helperClipID() const
 QString ClipStripModel::helperKind() const
 {
     const auto& tip = parts_.tips.helperTip();
-    return tip ? QString::fromUtf8(toString(*tip).data(), static_cast<qsizetype>(toString(*tip).size())) : QString();
+    if (!tip)
+        return {};
+    const std::string_view name = toString(*tip);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 QString ClipStripModel::helperActionTitle() const { return parts_.tips.helperActionTitleText(); }

@@ -358,8 +358,9 @@ TEST_F(PopupScreensTest, ATipIsDrawnBesideItsCard)
 
     const auto tipWindow = []() -> QQuickWindow* {
         for (QWindow* each : QGuiApplication::topLevelWindows())
-            if (each->isVisible() && (each->flags() & Qt::ToolTip) == Qt::ToolTip)
-                return qobject_cast<QQuickWindow*>(each);
+            if (auto* quick = qobject_cast<QQuickWindow*>(each);
+                quick && quick->isVisible() && quick->type() == Qt::ToolTip)
+                return quick;
         return nullptr;
     };
     QQuickWindow* tip = tipWindow();

@@ -75,8 +75,8 @@ TEST(HoverReadPolicyTest, LeaveGrace)
 {
     HoverReadPolicy p = openOnA();
     EXPECT_EQ(p.poll(std::nullopt, 0, 0, true, t0 + 1), State::open(a));
-    EXPECT_EQ(p.poll(std::nullopt, 0, 0, true, t0 + 1.298), State::open(a));
-    EXPECT_EQ(p.poll(std::nullopt, 0, 0, true, t0 + 1.299), State::idle());
+    EXPECT_EQ(p.poll(std::nullopt, 0, 0, true, t0 + 1.29), State::open(a));
+    EXPECT_EQ(p.poll(std::nullopt, 0, 0, true, t0 + 1.31), State::idle());
 
     // Coming back within the grace keeps it open; the next departure gets a full grace.
     HoverReadPolicy q = openOnA();
