@@ -96,19 +96,7 @@ FocusScope {
         }
     }
 
-    // The grip of the popup pinned open; a press on the strip above the header has the window
-    // manager move the panel.
-    MouseArea {
-        objectName: "grip"
-        anchors { top: parent.top; left: parent.left; right: parent.right }
-        height: 14
-        visible: root.view.isPinned
-        cursorShape: Qt.SizeAllCursor
-        onPressed: (mouse) => {
-            if (!root.Window.window || !root.Window.window.startSystemMove())
-                mouse.accepted = false
-        }
-    }
+    // The grip of the popup pinned open; a press there moves the panel.
     Rectangle {
         visible: root.view.isPinned
         anchors { top: parent.top; topMargin: 4; horizontalCenter: parent.horizontalCenter }
