@@ -375,7 +375,7 @@ TEST_F(PopupScreensTest, ATipIsDrawnBesideItsCard)
     EXPECT_LT(tip->y() + tip->height() / 2, origin.y() + 300);
 
     QQuickItem* button = nullptr;
-    for (QQuickItem* each : tip->contentItem()->findChildren<QQuickItem*>())
+    for (QQuickItem* each : tip->findChildren<QQuickItem*>())
         if (each->property("text").toString() == QStringLiteral("Open Paste Board"))
             button = each;
     ASSERT_TRUE(button);
