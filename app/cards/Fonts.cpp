@@ -1,7 +1,5 @@
 #include "app/cards/Fonts.h"
 
-#include <QGuiApplication>
-
 namespace morvel {
 
 QFont Fonts::cardText()
@@ -11,13 +9,6 @@ QFont Fonts::cardText()
     font.setFamily(QString::fromLatin1(ui));
     font.setPixelSize(cardTextPixels);
     return font;
-}
-
-void Fonts::useForEveryWindow()
-{
-    QFont font = QGuiApplication::font();
-    font.setFamily(QString::fromLatin1(ui));
-    QGuiApplication::setFont(font);
 }
 
 }

@@ -1,6 +1,5 @@
 #include "app/shell/AppDelegate.h"
 
-#include "app/cards/Fonts.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/sync/CloudProbe.h"
 #include "app/sync/SyncAccount.h"
@@ -38,7 +37,6 @@ int main(int argc, char** argv)
     morvel::FramePacing::drawChangesPromptly();
     QApplication app(argc, argv);
     morvel::QuickRenderer::chooseForDisplay();
-    morvel::Fonts::useForEveryWindow();
     QApplication::setApplicationName(QStringLiteral("Morvel"));
     QApplication::setApplicationVersion(QStringLiteral(MORVEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.velquor.morvel"));
