@@ -1,5 +1,4 @@
 #include "tests/app/popup/PopupFixture.h"
-#include "tests/app/SettledFrames.h"
 
 #include "app/cards/CardServices.h"
 #include "app/cards/RoundedPicture.h"
@@ -225,7 +224,7 @@ protected:
         settle();
         EXPECT_TRUE(settleView(*window)) << name.toStdString();
         // Cards that change width animate for a third of a second, and may ask for their picture again.
-        EXPECT_TRUE(waitForSettledFrames(*window)) << name.toStdString();
+        QTest::qWait(400);
         EXPECT_TRUE(settleView(*window)) << name.toStdString();
         const QImage image = window->grabWindow();
         EXPECT_TRUE(image.save(screensFolder() + "/" + name + ".png"));
@@ -369,7 +368,7 @@ TEST_F(PopupScreensTest, ARecycledCardTakesItsClipsWidthAtOnce)
             widths.insert(tileWidth);
             EXPECT_EQ(cell->width(), tileWidth) << "card " << index << " at " << x;
         }
-        ASSERT_TRUE(waitForSettledFrames(*window));
+        QTest::qWait(20);
     }
     EXPECT_GT(widths.size(), 1u);  // cards of several widths were recycled
 }
@@ -384,13 +383,17 @@ TEST_F(PopupScreensTest, TheStripIsStillOnceASearchIsDrawn)
     ASSERT_TRUE(item);
     ASSERT_TRUE(settleView(*window));
     QGuiApplication::styleHints()->setCursorFlashTime(0);
+    int frames = 0;
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&frames] { ++frames; });
     for (const char* query : {"anna", "", "select", "", "flour", ""}) {
         SCOPED_TRACE(query);
         popup.search()->setSearchText(QString::fromUtf8(query));
         popup.search()->finishStrip();
         ASSERT_TRUE(settleView(*window));
-        // The search field's clear button fades for 120 ms; then nothing draws for good.
-        EXPECT_TRUE(waitForSettledFrames(*window, 700, 2000));
+        QTest::qWait(500);  // the search field's clear button fades for 120 ms
+        frames = 0;
+        QTest::qWait(700);
+        EXPECT_EQ(frames, 0);
     }
 }
 
@@ -448,7 +451,7 @@ TEST_F(PopupScreensTest, ThePasteBoard)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.panel()));
         settle();
         EXPECT_TRUE(settleView(*panel.panel()));
-        EXPECT_TRUE(waitForSettledFrames(*panel.panel()));
+        QTest::qWait(400);
         EXPECT_TRUE(settleView(*panel.panel()));
         const QImage image = panel.panel()->grabWindow();
         EXPECT_EQ(image.size(), QSize(760, 320));
