@@ -73,9 +73,9 @@ xdotool key Escape
 no_popup() { ! popup >/dev/null; }
 wait_for 5 no_popup || fail "Escape did not hide the popup"
 
-# "Settings…" is the status menu's first item that can be chosen.
+# "Settings…" is the status menu's second item that can be chosen, after "Open Library".
 open_menu || fail "the status menu did not open"
-xdotool key Down Return
+xdotool key Down Down Return
 windows() { for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
     echo "$w '$(xdotool getwindowname "$w")' $(xdotool getwindowgeometry "$w" | grep Geometry)"; done; }
 wait_for 10 settings_window >/dev/null || fail "Settings… did not open the settings window: $(windows)"
