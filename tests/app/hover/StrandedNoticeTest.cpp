@@ -32,10 +32,7 @@ struct Fixture {
         notice = std::make_unique<StrandedNotice>(std::move(services));
     }
 
-    QQuickItem* button(const char* name) const
-    {
-        return notice->window()->findChild<QQuickItem*>(QLatin1String(name));
-    }
+    QQuickItem* button(const char* name) const { return notice->window()->findChild<QQuickItem*>(QLatin1String(name)); }
 };
 
 TEST(StrandedNoticeTest, HangsFromTheTopOfTheScreenWithoutTakingFocus)
