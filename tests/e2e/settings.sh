@@ -28,18 +28,6 @@ start_morvel() {
     # The store opens a moment after launch; the skin is read before.
     wait_for 10 test -s "$home/.local/share/Morvel/morvel.store" || fail "the clip store was not opened"
 }
-menus() { xdotool search --all --onlyvisible --pid "$app" --classname morvel 2>/dev/null | while read -r w; do
-    xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {if (w > 100 && h > 60) print "menu"}'
-done; }
-open_menu() {
-    local deadline=$((SECONDS + 10))
-    while ((SECONDS < deadline)); do
-        eval "$(xdotool getwindowgeometry --shell "$icon")"
-        xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-        wait_for 3 test -n "$(menus)" && return 0
-    done
-    return 1
-}
 # Our window titled Settings (not a small helper window of ours).
 settings_window() {
     local w
