@@ -31,6 +31,9 @@ X11PointerMonitor::X11PointerMonitor(QObject* parent) : QObject(parent)
         notifier_->setEnabled(true);
         readEvents();
     });
+    looking_ = new QTimer(this);
+    looking_->setInterval(lookMilliseconds);
+    connect(looking_, &QTimer::timeout, this, &X11PointerMonitor::look);
 }
 
 X11PointerMonitor::~X11PointerMonitor()
@@ -85,6 +88,26 @@ void X11PointerMonitor::setMovedHandler(std::function<void()> handler)
 {
     moved_ = std::move(handler);
     select();
+    if (!looking_)
+        return;
+    if (moved_) {
+        lastSeen_ = position();
+        looking_->start();
+    } else {
+        looking_->stop();
+    }
+}
+
+// A move no raw event told of.
+void X11PointerMonitor::look()
+{
+    const QPoint now = position();
+    if (now == lastSeen_)
+        return;
+    lastSeen_ = now;
+    // Raw motion that was just handled told of it already.
+    if (moved_ && !rest_->isActive())
+        moved_();
 }
 
 void X11PointerMonitor::setPressHandler(std::function<void(Button)> handler)

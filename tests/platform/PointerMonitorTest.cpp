@@ -27,11 +27,19 @@ TEST(PointerMonitorTest, MovesAndClicksAnywhereAreSeenWithoutBeingTaken)
     xdotool({"mousemove", "200", "200"});
     waitUntil([] { return false; }, 100);
 
-    // Motion as a pointing device makes it (a warp of the pointer raises no raw event).
+    // Motion as a pointing device makes it.
     moves = 0;
     xdotool({"mousemove_relative", "--", "40", "-30"});
     EXPECT_TRUE(waitUntil([&] { return moves > 0; }));
     EXPECT_EQ(monitor.position(), QPoint(240, 170));
+
+    // An absolute move (a tablet's, a remote desktop's) raises no raw event and is seen all the same.
+    moves = 0;
+    xdotool({"mousemove", "600", "20"});
+    EXPECT_TRUE(waitUntil([&] { return moves > 0; }));
+    EXPECT_EQ(monitor.position(), QPoint(600, 20));
+    xdotool({"mousemove", "240", "170"});
+    waitUntil([] { return false; }, 200);
 
     // Left and right presses count; the wheel's steps do not.
     xdotool({"click", "1", "click", "5", "click", "3"});

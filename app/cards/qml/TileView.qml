@@ -164,11 +164,21 @@ Item {
         }
     }
 
+    // A press that moved more than 10 px, or that a drag took over, is neither a click nor held.
+    function cancelPress() { press.cancelled = true }
     TapHandler {
+        id: press
+        property bool cancelled: false
         longPressThreshold: 0.45
         dragThreshold: 10
-        onTapped: card.tapped()
-        onLongPressed: card.longPressed()
+        onPressedChanged: if (pressed) cancelled = false
+        onPointChanged: {
+            const moved = Qt.point(point.position.x - point.pressPosition.x, point.position.y - point.pressPosition.y)
+            if (pressed && Math.hypot(moved.x, moved.y) > 10)
+                cancelled = true
+        }
+        onTapped: if (!cancelled) card.tapped()
+        onLongPressed: if (!cancelled) card.longPressed()
     }
 
     HoverHandler {
