@@ -98,15 +98,17 @@ void X11PointerMonitor::setMovedHandler(std::function<void()> handler)
     }
 }
 
-// A move no raw event told of.
+// A move no raw event told of. While the connection rests after raw motion, the place is left
+// for the next look: taken now, a warp in the rest would be lost.
 void X11PointerMonitor::look()
 {
+    if (rest_->isActive())
+        return;
     const QPoint now = position();
     if (now == lastSeen_)
         return;
     lastSeen_ = now;
-    // Raw motion that was just handled told of it already.
-    if (moved_ && !rest_->isActive())
+    if (moved_)
         moved_();
 }
 
@@ -161,6 +163,8 @@ void X11PointerMonitor::readEvents()
     if (moved && moved_) {
         notifier_->setEnabled(false);
         rest_->start();
+        // Told of here, so that the next look does not tell of it again.
+        lastSeen_ = position();
         moved_();
     }
 }
