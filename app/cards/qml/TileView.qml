@@ -74,9 +74,9 @@ Item {
 
     scale: model.hoverScale
     Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.InOutQuad } }
-    // The software scene graph repaints each glyph within a box measured for the unscaled text, so
-    // letters of a scaled card lost their edges and kept stale pixels ("160C", a line through the
-    // pill). There a scaled card draws at its own size into a layer, which is then scaled whole.
+    // The software scene graph repaints each glyph only within a box measured for the unscaled
+    // text: a scaled card's letters would lose their edges and keep stale pixels. There a scaled
+    // card draws at its own size into a layer, which is then scaled whole.
     layer.enabled: GraphicsInfo.api === GraphicsInfo.Software && scale !== 1
     layer.smooth: true
 
