@@ -1,5 +1,4 @@
 #include "app/library/LibraryClipsModel.h"
-#include "app/cards/CardLabels.h"
 #include "app/cards/ClipValue.h"
 #include "app/store/ClipSearch.h"
 #include "core/cards/TextCardExcerpt.h"
@@ -53,20 +52,6 @@ int LibraryClipsModel::rowOfClip(const QString& id) const
     return found ? rowOf(*found) : -1;
 }
 
-QString LibraryClipsModel::title(const ClipItem& item)
-{
-    const ClipDetails& details = item.details();
-    if (item.category == ClipCategory::link && details.linkTitle && !details.linkTitle->empty())
-        return QString::fromStdString(*details.linkTitle);
-    if (item.content.isText()) {
-        const std::string opening = TextCardExcerpt::opening(item.content.text(), 200);
-        // One line: the first.
-        const auto end = opening.find('\n');
-        return QString::fromStdString(opening.substr(0, end)).trimmed();
-    }
-    return CardLabels::categoryTitle(item.category);
-}
-
 QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= count())
@@ -81,9 +66,9 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
     case SelectedRole:
         return isSelected && isSelected(item.id);
     case TitleRole:
-        return title(item);
+        return LibraryTitle::title(item, pixelDimensions);
     case TypeRole:
-        return CardLabels::typePillLabel(item, calendar ? calendar().locale() : std::string("en_US"));
+        return LibraryTitle::typeLabel(item);
     case SourceRole:
         return optionalText(details.sourceApp);
     case PinboardRole:

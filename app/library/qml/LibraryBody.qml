@@ -8,6 +8,8 @@ Rectangle {
     id: root
     required property LibraryController library
     required property LibraryBoard board
+    required property LibraryInspector inspector
+    required property LibraryClipActions actions
     required property Theme theme
     color: theme.window
 
@@ -56,6 +58,7 @@ Rectangle {
             id: listView
             LibraryList {
                 library: root.library
+                actions: root.actions
                 theme: root.theme
                 onClicked: content.forceActiveFocus()
             }
@@ -65,6 +68,7 @@ Rectangle {
             LibraryBoardView {
                 library: root.library
                 board: root.board
+                actions: root.actions
                 theme: root.theme
                 onClicked: content.forceActiveFocus()
             }
@@ -80,6 +84,8 @@ Rectangle {
     LibraryPreviewPane {
         id: pane
         library: root.library
+        inspector: root.inspector
+        actions: root.actions
         theme: root.theme
         anchors { right: parent.right; top: toolbar.bottom; bottom: parent.bottom }
         readonly property real available: root.width - sidebar.width - 1

@@ -4,10 +4,12 @@ import Morvel.Library
 
 // The clips as a list: a header of column titles pinned at the top, one row per clip, the cells
 // placed by the options' column layout so that they line up under their titles. A click selects
-// (Shift: a range, Ctrl: one more); the row's delete button deletes its clip.
+// (Shift: a range, Ctrl: one more); a right click opens the clip's menu; the row's hover buttons
+// copy and delete its clip.
 Item {
     id: list
     required property LibraryController library
+    required property LibraryClipActions actions
     required property Theme theme
     signal clicked()
 
@@ -170,29 +172,12 @@ Item {
                     }
                 }
             }
-            Rectangle {
-                // The row's delete button, shown while the pointer is over a clip that is not sensitive.
+            LibraryHoverActions {
                 anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
-                width: 22
-                height: 22
-                radius: 11
                 visible: hover.hovered && !row.sensitive
-                color: list.theme.controlBackground
-                border.width: 1
-                border.color: list.theme.tileStroke
-                Accessible.role: Accessible.Button
-                Accessible.name: "Delete"
-                Symbol {
-                    anchors.centerIn: parent
-                    name: "xmark"
-                    pointSize: 9
-                    color: list.theme.secondaryLabel
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: list.library.remove(row.clipId)
-                }
-                TooltipArea { text: "Delete" }
+                actions: list.actions
+                clipId: row.clipId
+                theme: list.theme
             }
             HoverHandler { id: hover }
             TapHandler {
@@ -202,6 +187,10 @@ Item {
             TapHandler {
                 acceptedModifiers: Qt.ShiftModifier
                 onTapped: { list.library.extendTo(row.clipId); list.clicked() }
+            }
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: (point) => list.actions.showMenu(row.clipId, row.mapToGlobal(point.position))
             }
             TapHandler {
                 acceptedModifiers: Qt.ControlModifier

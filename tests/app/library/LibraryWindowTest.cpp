@@ -2,7 +2,6 @@
 #include "app/shell/SettingsStore.h"
 #include "app/shell/tips/HelperTipStore.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
-#include "platform/testing/FakeLoginItem.h"
 #include "tests/app/library/LibraryFixture.h"
 
 #include <QQuickItem>
@@ -14,8 +13,6 @@ namespace {
 // The library's window offscreen over a real store; the test program fails on any QML warning.
 class LibraryWindowTest : public LibraryFixture {
 protected:
-    LibraryWindowTest() : settings(*defaults, loginItem), helperTips(*defaults) {}
-
     LibraryWindow& makeWindow()
     {
         open();
@@ -26,7 +23,8 @@ protected:
                                                                      .settings = settings,
                                                                      .helperTips = helperTips,
                                                                      .scheduler = scheduler,
-                                                                     .thumbnails = thumbnails});
+                                                                     .thumbnails = thumbnails,
+                                                                     .popup = popupServices()});
         return *window;
     }
     static void settle()
@@ -35,9 +33,6 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    FakeLoginItem loginItem;
-    SettingsStore settings;
-    HelperTipStore helperTips;
     ThumbnailCache thumbnails;
     std::unique_ptr<LibraryWindow> window;
 };
