@@ -2,6 +2,9 @@
 #include "app/cards/ClipValue.h"
 #include "app/store/ClipSearch.h"
 #include "core/cards/TextCardExcerpt.h"
+#include "core/library/LibraryColor.h"
+
+#include <QColor>
 
 namespace morvel {
 
@@ -90,6 +93,12 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
                                                                       calendar ? calendar() : Calendar::utc()));
     case SensitiveRole:
         return item.isSensitive;
+    case SwatchRole: {
+        if (item.category != ClipCategory::color || !item.content.isText())
+            return QString();
+        const auto colour = LibraryColor::fromHex(item.content.text());
+        return colour ? QColor(colour->red, colour->green, colour->blue).name() : QString();
+    }
     default:
         return {};
     }
@@ -97,13 +106,13 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> LibraryClipsModel::roleNames() const
 {
-    return {{ItemRole, "item"},          {ClipIdRole, "clipId"},
-            {SelectedRole, "selected"},  {TitleRole, "title"},
-            {TypeRole, "typeLabel"},     {SourceRole, "source"},
-            {PinboardRole, "pinboard"},  {NoteRole, "note"},
-            {TagsRole, "tags"},          {ExtractedTextRole, "extractedText"},
-            {SizeRole, "sizeText"},      {CopiedRole, "copied"},
-            {SensitiveRole, "sensitive"}};
+    return {{ItemRole, "item"},           {ClipIdRole, "clipId"},
+            {SelectedRole, "selected"},   {TitleRole, "title"},
+            {TypeRole, "typeLabel"},      {SourceRole, "source"},
+            {PinboardRole, "pinboard"},   {NoteRole, "note"},
+            {TagsRole, "tags"},           {ExtractedTextRole, "extractedText"},
+            {SizeRole, "sizeText"},       {CopiedRole, "copied"},
+            {SensitiveRole, "sensitive"}, {SwatchRole, "swatch"}};
 }
 
 }

@@ -29,6 +29,7 @@ public:
         SizeRole,
         CopiedRole,
         SensitiveRole,
+        SwatchRole,  // "#rrggbb" of a colour clip whose text reads as a colour, else empty
     };
 
     explicit LibraryClipsModel(QObject* parent = nullptr) : KeyedListModel<ClipRow>(parent) {}

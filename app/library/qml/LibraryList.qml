@@ -92,6 +92,7 @@ Item {
             required property string sizeText
             required property string copied
             required property bool sensitive
+            required property string swatch
 
             width: Math.max(view.width, list.layout.rowWidth)
             height: Math.max(list.pictureSide, 18 * list.zoom) + 10 * list.zoom
@@ -138,9 +139,16 @@ Item {
                                 layer.effect: BlurredItem { radius: 6 }
                                 CardFace {
                                     anchors.fill: parent
+                                    visible: row.swatch.length === 0
                                     cardModel: face
                                     theme: list.theme
                                     radius: 6
+                                }
+                                // A colour clip's own colour, the whole tile.
+                                Rectangle {
+                                    anchors.fill: parent
+                                    visible: row.swatch.length > 0
+                                    color: row.swatch.length > 0 ? row.swatch : "transparent"
                                 }
                             }
                         }

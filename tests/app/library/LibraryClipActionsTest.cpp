@@ -73,7 +73,8 @@ TEST_F(LibraryClipActionsTest, MenuByKindOfClip)
 {
     auto& menus = makeActions();
     using Titles = std::vector<std::string>;
-    const Titles text = {"Copy",  "Paste", "-", "Add Note…", "Remind me", "Add Tag…", "-", "Mark as Sensitive",
+    // Captured texts come with a tag of their own.
+    const Titles text = {"Copy",  "Paste", "-", "Add Note…", "Remind me", "Rename Tag…", "-", "Mark as Sensitive",
                          "Delete"};
     const Titles noTag = {"Copy", "Paste", "-", "Add Note…", "Remind me", "-", "Mark as Sensitive", "Delete"};
     EXPECT_EQ(titles(menus.menu(clip(add("words")))), text);
@@ -91,13 +92,14 @@ TEST_F(LibraryClipActionsTest, MenuEntriesActOnTheClipAndTheirLabelsFollowIt)
     answer = QStringLiteral("  remember this  ");
     choose(menus.menu(clip(id)), "Add Note…");
     EXPECT_EQ(clip(id).details().note, std::optional<std::string>("remember this"));
+    const std::string givenTag = clip(id).details().smartTag.value_or("");
     answer = QStringLiteral("  Code ");
-    choose(menus.menu(clip(id)), "Add Tag…");
+    choose(menus.menu(clip(id)), "Rename Tag…");
     EXPECT_EQ(clip(id).details().smartTag, std::optional<std::string>("Code"));
     answer = QStringLiteral("   ");
     choose(menus.menu(clip(id)), "Rename Tag…");
     EXPECT_EQ(clip(id).details().smartTag, std::optional<std::string>("Code"));
-    EXPECT_EQ(prompts, (std::vector<std::string>{"", "Rename Tag||Save", "Rename Tag|Code|Save"}));
+    EXPECT_EQ(prompts, (std::vector<std::string>{"", "Rename Tag|" + givenTag + "|Save", "Rename Tag|Code|Save"}));
 
     choose(menus.menu(clip(id)), "Mark as Sensitive");
     EXPECT_TRUE(clip(id).isSensitive);

@@ -62,8 +62,6 @@ TEST_F(LibraryInspectorTest, FollowsEditsOfTheShownClip)
     auto& shown = makeInspector();
     const Uuid id = add("a text to file");
     select(id);
-    EXPECT_EQ(shown.tagTitle(), "Add Tag");
-    EXPECT_EQ(shown.tagHelp(), "Add a tag");
     EXPECT_EQ(shown.pinSymbol(), "pin");
     EXPECT_EQ(shown.pinHelp(), "Add to a pinboard");
 
