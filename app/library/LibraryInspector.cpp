@@ -18,6 +18,7 @@ LibraryInspector::LibraryInspector(LibraryController& library, ClipboardStore& s
 {
     connect(&library_, &LibraryController::selectionChanged, this, &LibraryInspector::follow);
     connect(&store_, &ClipboardStore::itemsChanged, this, &LibraryInspector::follow);
+    connect(this, &LibraryInspector::itemChanged, this, &LibraryInspector::layoutChanged);
     follow();
 }
 
@@ -106,14 +107,18 @@ QString LibraryInspector::pinHelp() const
            + QStringLiteral(". Click to move it or take it off");
 }
 
-bool LibraryInspector::isSideBySide(double width) const
+void LibraryInspector::setWidth(double width)
 {
-    return LibraryPreviewLayout::isSideBySide(std::max(width, minimumWidth), isPicture());
+    // Never narrower than its minimum, whatever room the pane gives.
+    width = std::max(width, minimumWidth);
+    if (width == width_)
+        return;
+    width_ = width;
+    emit layoutChanged();
 }
 
-double LibraryInspector::textColumnWidth(double width) const
-{
-    return LibraryPreviewLayout::textColumnWidth(std::max(width, minimumWidth));
-}
+bool LibraryInspector::sideBySide() const { return LibraryPreviewLayout::isSideBySide(width_, isPicture()); }
+
+double LibraryInspector::textColumnWidth() const { return LibraryPreviewLayout::textColumnWidth(width_); }
 
 }

@@ -38,6 +38,10 @@ class LibraryInspector final : public QObject {
     Q_PROPERTY(QString tagHelp READ tagHelp NOTIFY itemChanged)
     Q_PROPERTY(QString pinSymbol READ pinSymbol NOTIFY itemChanged)
     Q_PROPERTY(QString pinHelp READ pinHelp NOTIFY itemChanged)
+    // The layout for the width the view has.
+    Q_PROPERTY(double width READ width WRITE setWidth NOTIFY layoutChanged)
+    Q_PROPERTY(bool sideBySide READ sideBySide NOTIFY layoutChanged)
+    Q_PROPERTY(double textColumnWidth READ textColumnWidth NOTIFY layoutChanged)
 
 public:
     static constexpr double minimumWidth = 280.0;
@@ -65,11 +69,14 @@ public:
     QString pinSymbol() const;
     QString pinHelp() const;
 
-    Q_INVOKABLE bool isSideBySide(double width) const;
-    Q_INVOKABLE double textColumnWidth(double width) const;
+    double width() const { return width_; }
+    void setWidth(double width);
+    bool sideBySide() const;
+    double textColumnWidth() const;
 
 signals:
     void itemChanged();
+    void layoutChanged();
 
 private:
     void follow();
@@ -79,6 +86,7 @@ private:
     PictureReadable pictureReadable_;
     ClipValue clip_;
     bool revealed_ = false;
+    double width_ = minimumWidth;
 };
 
 }

@@ -13,8 +13,10 @@ Item {
     required property Theme theme
     property real libraryScale: 1
 
-    readonly property bool sideBySide: inspector.isSideBySide(width)
-    readonly property real textColumn: inspector.textColumnWidth(width)
+    readonly property bool sideBySide: inspector.sideBySide
+    readonly property real textColumn: inspector.textColumnWidth
+    onWidthChanged: inspector.width = width
+    Component.onCompleted: inspector.width = width
     implicitWidth: 280
 
     // The preview: the text editor, the zoomable picture or the clip's preview, on one backdrop.

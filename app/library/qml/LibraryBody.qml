@@ -18,6 +18,14 @@ Rectangle {
     Shortcut { sequence: "Ctrl+-"; onActivated: root.library.options.smaller() }
     Shortcut { sequence: "Ctrl+0"; onActivated: root.library.options.actualSize() }
     Shortcut { sequence: "Ctrl+F"; onActivated: toolbar.focusSearch() }
+    // The selected clip's menu from the keyboard.
+    Shortcut {
+        sequences: ["Menu", "Shift+F10"]
+        onActivated: {
+            if (root.library.selectedId.length > 0)
+                root.actions.showMenu(root.library.selectedId, content.mapToGlobal(content.width / 2, content.height / 3))
+        }
+    }
 
     LibrarySidebar {
         id: sidebar

@@ -181,7 +181,9 @@ Item {
                 }
             }
             LibraryHoverActions {
-                anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+                // At the right of what is seen of the row, which may be wider than the list.
+                x: Math.min(row.width, view.contentX + view.width) - width - 16
+                anchors.verticalCenter: parent.verticalCenter
                 visible: hover.hovered && !row.sensitive
                 actions: list.actions
                 clipId: row.clipId

@@ -52,8 +52,10 @@ TEST_F(LibraryInspectorTest, PreviewAndButtonsFollowTheKindOfClip)
         EXPECT_EQ(shown.showsOpen(), c.open);
         EXPECT_EQ(shown.isPicture(), c.picture);
         EXPECT_EQ(shown.showsTag(), c.tag);
-        EXPECT_EQ(shown.isSideBySide(600), c.picture);
-        EXPECT_FALSE(shown.isSideBySide(599.9));
+        shown.setWidth(600);
+        EXPECT_EQ(shown.sideBySide(), c.picture);
+        shown.setWidth(599.9);
+        EXPECT_FALSE(shown.sideBySide());
     }
 }
 
@@ -102,9 +104,15 @@ TEST_F(LibraryInspectorTest, NeverNarrowerThanItsMinimum)
 {
     auto& shown = makeInspector();
     select(add("words"));
-    EXPECT_EQ(shown.textColumnWidth(100), 240);
-    EXPECT_EQ(shown.textColumnWidth(1000), 340);
-    EXPECT_EQ(shown.textColumnWidth(1500), 460);
+    struct Case {
+        double width, column;
+    } cases[] = {{100, 240}, {1000, 340}, {1500, 460}};
+    for (const auto& c : cases) {
+        shown.setWidth(c.width);
+        EXPECT_EQ(shown.textColumnWidth(), c.column) << c.width;
+    }
+    shown.setWidth(100);
+    EXPECT_EQ(shown.width(), 280);
 }
 
 }

@@ -24,8 +24,23 @@ protected:
                                                                      .helperTips = helperTips,
                                                                      .scheduler = scheduler,
                                                                      .thumbnails = thumbnails,
-                                                                     .popup = popupServices()});
+                                                                     .popup = popup()});
         return *window;
+    }
+    PopupServices popup()
+    {
+        PopupServices s = popupServices();
+        s.pasteIntoFrontmostApp = [this](double after, std::function<void()>) { pastes.push_back(after); };
+        return s;
+    }
+    static QQuickItem* itemNamed(QQuickItem* item, const QString& name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = itemNamed(child, name))
+                return found;
+        return nullptr;
     }
     static void settle()
     {
@@ -35,6 +50,7 @@ protected:
 
     ThumbnailCache thumbnails;
     std::unique_ptr<LibraryWindow> window;
+    std::vector<double> pastes;
 };
 
 TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowKeptForTheProcessAndShowsAClipHandedToIt)
@@ -78,6 +94,44 @@ TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowKeptForTheProcessAndShowsAClipHan
     ASSERT_TRUE(controller.nav().selected());
     EXPECT_EQ(*controller.nav().selected(), ids.at("first"));
     EXPECT_TRUE(controller.previewShowing());
+}
+
+// A paste from the library: the clip on the clipboard, the window hidden, and the paste into the
+// window the user came from a quarter of a second later.
+TEST_F(LibraryWindowTest, PasteWritesTheClipClosesTheWindowAndPastesAfterAPause)
+{
+    auto& libraryWindow = makeWindow();
+    add("to paste");
+    add("newest");
+    libraryWindow.show(ids.at("to paste"));
+    settle();
+    libraryWindow.pasteAndClose(*libraryWindow.controller()->selectedClip());
+    EXPECT_FALSE(libraryWindow.window()->isVisible());
+    EXPECT_EQ(memoryClipboard.text(), "to paste");
+    scheduler.advance(0.2);
+    EXPECT_TRUE(pastes.empty());
+    scheduler.advance(0.1);
+    EXPECT_EQ(pastes, std::vector<double>{0.1});
+}
+
+// A picture in a wide pane sits beside the column of its text and actions; a text stacks.
+TEST_F(LibraryWindowTest, InspectorLaysAPictureBesideItsColumnWhenThePaneIsWide)
+{
+    auto& libraryWindow = makeWindow();
+    add("words");
+    ASSERT_TRUE(store->addImageData(picture("PNG", 120, 80), std::nullopt, std::nullopt));
+    const Uuid shot = store->items().front().id;
+    libraryWindow.show(shot);
+    libraryWindow.window()->resize(1260, 760);
+    libraryWindow.controller()->options()->setPreviewWidth(700);
+    settle();
+    QQuickItem* view = itemNamed(libraryWindow.window()->contentItem(), "inspector");
+    ASSERT_TRUE(view);
+    EXPECT_GE(view->width(), 600);
+    EXPECT_TRUE(view->property("sideBySide").toBool());
+    libraryWindow.show(ids.at("words"));
+    settle();
+    EXPECT_FALSE(view->property("sideBySide").toBool());
 }
 
 }
