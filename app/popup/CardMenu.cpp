@@ -7,15 +7,11 @@
 
 #include "app/store/ClipboardStore.h"
 #include "app/store/PayloadFiles.h"
-#include "app/store/thumbnails/PngEncoding.h"
 #include "app/store/thumbnails/SVGRenderer.h"
-#include "core/base/UnicodeText.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QPointer>
 #include <QSaveFile>
 #include <QUrl>
