@@ -24,15 +24,22 @@ Item {
         radius: 10
         color: Qt.rgba(inspectorView.theme.quaternaryLabel.r, inspectorView.theme.quaternaryLabel.g,
                        inspectorView.theme.quaternaryLabel.b, inspectorView.theme.quaternaryLabel.a * 0.3)
-        Loader {
-            anchors.fill: parent
-            // A new clip makes a new view: the editor loads its text once.
-            active: inspectorView.inspector.clipId.length > 0
-            sourceComponent: {
-                switch (inspectorView.inspector.previewKind) {
-                case "editor": return editor
-                case "picture": return picture
-                default: return preview
+        // A new clip makes a new view: the editor loads its text once and saves it to its own clip.
+        Repeater {
+            model: inspectorView.inspector.clipId.length > 0 ? [inspectorView.inspector.clipId] : []
+            delegate: Loader {
+                required property string modelData
+                // The clip as it was when this view was made.
+                property var clip: null
+                Component.onCompleted: clip = inspectorView.inspector.item
+                active: clip !== null
+                anchors.fill: parent
+                sourceComponent: {
+                    switch (inspectorView.inspector.previewKind) {
+                    case "editor": return editor
+                    case "picture": return picture
+                    default: return preview
+                    }
                 }
             }
         }
@@ -41,7 +48,8 @@ Item {
         id: editor
         ClipTextEditor {
             objectName: "inspectorEditor"
-            item: inspectorView.inspector.item
+            // Its own clip for good: shown another, the editor goes and saves to this one.
+            item: parent ? parent.clip : null
             libraryScale: inspectorView.libraryScale
             theme: inspectorView.theme
         }

@@ -134,5 +134,25 @@ TEST_F(LibraryWindowTest, InspectorLaysAPictureBesideItsColumnWhenThePaneIsWide)
     EXPECT_FALSE(view->property("sideBySide").toBool());
 }
 
+// Text typed into the inspector's editor goes to its own clip when another clip is shown.
+TEST_F(LibraryWindowTest, EditedTextIsSavedToItsClipWhenAnotherIsShown)
+{
+    auto& libraryWindow = makeWindow();
+    add("first text");
+    add("second text");
+    libraryWindow.show(ids.at("first text"));
+    settle();
+    QQuickItem* editor = itemNamed(libraryWindow.window()->contentItem(), "inspectorEditor");
+    ASSERT_TRUE(editor);
+    auto* area = editor->property("textArea").value<QQuickItem*>();
+    ASSERT_TRUE(area);
+    area->setProperty("text", QStringLiteral("first text, edited"));
+    libraryWindow.controller()->open(id("second text"));
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(store->items().back().content.text(), "first text, edited");
+    EXPECT_EQ(store->items().front().content.text(), "second text");
+}
+
 }
 }
