@@ -125,8 +125,12 @@ row_y=153
 click 420 "$row_y"
 shot library-inspector.png
 tag_of() { sqlite3 "file:$database?mode=ro" "SELECT smartTag FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%$1%'"; }
+shown_windows() { xdotool search --all --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
+before=$(shown_windows)
+more_windows() { (($(shown_windows) > before)); }
 xdotool mousemove --window "$window" 420 "$row_y" click 3
-sleep 0.6
+wait_for 5 more_windows || fail "a right click on a row showed no menu"
+sleep 0.2
 # Copy, Paste, Add Note…, Remind me, Rename Tag…
 xdotool key Down Down Down Down Down Return
 prompt() { [[ $(xdotool getactivewindow getwindowpid 2>/dev/null) == "$app" ]] && [[ $(active) != "$window" ]]; }
