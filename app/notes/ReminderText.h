@@ -1,5 +1,6 @@
 #pragma once
 #include "app/store/ClipItem.h"
+#include "core/base/Calendar.h"
 
 #include <string>
 
@@ -16,6 +17,8 @@ struct ReminderText {
     // "Clip hidden" for a sensitive clip; a link's title and address; the opening of a text (line
     // feeds as spaces, "…" when cut); "Image", "SVG" or "Video" with its program; a file's name.
     static std::string excerpt(const ClipItem& item, int limit);
+    // "copied from Firefox, 5 minutes ago", or "copied yesterday" when the program is not known.
+    static std::string origin(const ClipItem& item, Instant now, const Calendar& calendar);
 };
 
 }

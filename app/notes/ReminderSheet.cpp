@@ -1,0 +1,195 @@
+#include "app/notes/ReminderSheet.h"
+
+#include "app/notes/ReminderScheduler.h"
+#include "app/notes/ReminderSheetPictures.h"
+#include "app/shell/EngineWindow.h"
+#include "app/shell/WindowLevels.h"
+#include "app/store/ClipboardStore.h"
+#include "platform/X11Session.h"
+#include "platform/windows/WindowSystem.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QScreen>
+#include <QSurfaceFormat>
+#include <algorithm>
+#include <cmath>
+#include <unistd.h>
+
+namespace morvel {
+
+namespace {
+constexpr double cornerRadius = 26;
+// A window manager can leave an activation unanswered; the sheet then takes the keyboard itself.
+constexpr double focusRetrySeconds = 0.15;
+constexpr int focusRetries = 3;
+}
+
+ReminderSheet::ReminderSheet(Lent lent, QObject* parent)
+    : QObject(parent)
+    , lent_(std::move(lent))
+{
+}
+
+ReminderSheet::~ReminderSheet() { lent_.scheduler.cancel(refresh_); }
+
+QRect ReminderSheet::frame(const QRect& available, int height)
+{
+    const QPointF centre = QRectF(available).center();
+    return {static_cast<int>(std::lround(centre.x() - width / 2.0)),
+            static_cast<int>(std::lround(centre.y() - height * 0.5 - available.height() * 0.08)), width, height};
+}
+
+void ReminderSheet::show(const Uuid& id)
+{
+    const auto& items = lent_.store.items();
+    const auto found = std::find_if(items.begin(), items.end(), [&](const ClipItem& item) { return item.id == id; });
+    if (found != items.end())
+        show(*found);
+}
+
+void ReminderSheet::show(const ClipItem& item)
+{
+    close();
+    model_ = std::make_unique<ReminderSheetModel>(
+        item, ReminderSheetModel::Lent{[this] { return lent_.scheduler.clock().now(); }, lent_.calendar});
+    if (lent_.windows) {
+        const auto active = lent_.windows->activeWindow();
+        previousApp_ =
+            active && active->pid != static_cast<long long>(::getpid()) ? active : lent_.windows->previousForeignWindow();
+    }
+    makeWindow();
+    keepRefreshing();
+    emit opened();
+}
+
+void ReminderSheet::makeWindow()
+{
+    window_ = std::make_unique<EngineWindow>();
+    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window_->setTitle(model_->heading());
+    const bool composited = X11Session::hasCompositor();
+    if (composited) {
+        QSurfaceFormat format = window_->format();
+        format.setAlphaBufferSize(8);
+        window_->setFormat(format);
+        window_->setColor(Qt::transparent);
+    }
+    window_->engine().addImageProvider(QLatin1String(ReminderSheetPictures::name),
+                                       new ReminderSheetPictures(clipPicture(model_->item())));
+    QQmlComponent component(&window_->engine(), QUrl(QStringLiteral("qrc:/morvel/notes/ReminderSheetView.qml")));
+    auto* content = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(model_.get())},
+         {QStringLiteral("sheet"), QVariant::fromValue<QObject*>(this)}}));
+    if (!content) {
+        qWarning("Morvel: the reminder sheet did not load: %s", qPrintable(component.errorString()));
+        window_.reset();
+        return;
+    }
+    content->setParent(window_->contentItem());
+    content->setParentItem(window_->contentItem());
+    // The window keeps the height the view had when it opened.
+    const int height = static_cast<int>(std::ceil(content->implicitHeight()));
+    content->setSize(QSizeF(width, height));
+    window_->setColor(composited ? QColor(Qt::transparent) : content->property("fill").value<QColor>());
+    QScreen* screen = lent_.targetScreen ? lent_.targetScreen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    window_->setGeometry(screen ? frame(screen->availableGeometry(), height) : QRect(0, 0, width, height));
+    if (!composited)
+        window_->setMask(WindowSystem::roundedShape(QRectF(0, 0, width, height), cornerRadius));
+    WindowSystem::prepareFloatingPanel(*window_);
+    WindowLevels::set(*window_, WindowLevels::popUpMenu);
+    window_->show();
+    WindowLevels::restack();
+    window_->requestActivate();
+    WindowSystem::activate(window_->winId());
+    for (int attempt = 1; attempt <= focusRetries; ++attempt)
+        lent_.scheduler.schedule(focusRetrySeconds * attempt, [this, window = window_.get()] {
+            if (window_.get() == window && window->isVisible() && WindowSystem::hasInputFocus(window->winId()) == false)
+                WindowSystem::focus(window->winId());
+        });
+}
+
+QImage ReminderSheet::clipPicture(const ClipItem& item)
+{
+    std::optional<QImage> picture;
+    if (!item.isSensitive) {
+        const std::string& filename = item.content.filename();
+        switch (item.content.kind()) {
+        case ClipContent::Kind::text:
+            if (const auto& preview = item.details().linkImageFilename; preview && !preview->empty())
+                picture = lent_.store.cachedImage(*preview);
+            break;
+        case ClipContent::Kind::image:
+        case ClipContent::Kind::svg:
+            picture = lent_.store.cachedImage(filename);
+            break;
+        case ClipContent::Kind::video:
+            picture = lent_.store.cachedVideoThumbnail(filename);
+            break;
+        case ClipContent::Kind::file:
+            picture = lent_.store.cachedDocumentThumbnail(filename);
+            break;
+        }
+    }
+    if (!picture || picture->isNull()) {
+        if (const auto& bundle = item.details().sourceBundleID; bundle && !bundle->empty())
+            picture = lent_.store.appIcon(std::string(*bundle));
+    }
+    return picture && !picture->isNull() ? *picture : QImage();
+}
+
+void ReminderSheet::keepRefreshing()
+{
+    lent_.scheduler.cancel(refresh_);
+    refresh_ = lent_.scheduler.schedule(refreshSeconds, [this] {
+        refresh_ = 0;
+        if (!model_)
+            return;
+        model_->refresh();
+        keepRefreshing();
+    });
+}
+
+void ReminderSheet::commit()
+{
+    if (!model_)
+        return;
+    const auto date = model_->fireDate();
+    if (!date || *date <= lent_.scheduler.clock().now() + 59) {
+        if (lent_.beep)
+            lent_.beep();
+        return;
+    }
+    const ClipItem& item = model_->item();
+    const QString trimmed = model_->note().trimmed();
+    const auto& before = item.details().note;
+    if (trimmed != (before ? QString::fromStdString(*before) : QString()))
+        lent_.store.setNote(trimmed.isEmpty() ? std::nullopt : std::optional<std::string>(trimmed.toStdString()),
+                            item.id);
+    if (reminders_)
+        reminders_->set(*date, model_->wallClock(), item.id);
+    close();
+}
+
+void ReminderSheet::close()
+{
+    if (!model_)
+        return;
+    lent_.scheduler.cancel(refresh_);
+    refresh_ = 0;
+    // A button of the view may be what closes it: the view goes once its handler has returned.
+    if (window_) {
+        window_->hide();
+        window_.release()->deleteLater();
+    }
+    model_.release()->deleteLater();
+    if (previousApp_ && lent_.windows)
+        lent_.windows->activate(*previousApp_);
+    previousApp_.reset();
+    emit closed();
+}
+
+}
