@@ -591,6 +591,13 @@ void AppDelegate::startPopupView()
                                                  item, *reminders_, [this](const Uuid& id) { pickReminderTime(id); },
                                                  scheduler_->clock().now(), userCalendar());
                                          };
+                                         s.reminderBadgeMenu = [this](const ClipItem& item) {
+                                             if (!reminders_)
+                                                 return std::vector<MenuEntry>{};
+                                             return ReminderMenuItems::badgeEntries(
+                                                 item, *reminders_, [this](const Uuid& id) { pickReminderTime(id); },
+                                                 scheduler_->clock().now(), userCalendar());
+                                         };
                                      });
     statusBar_->setPopupContentFactory([this](QQmlEngine& engine, QQuickItem* parent, double topInset) {
         return popup_->makeContent(engine, parent, topInset);
