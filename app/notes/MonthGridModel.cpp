@@ -55,7 +55,7 @@ void MonthGridModel::step(int months)
 {
     if (months < 0 && !canGoBack())
         return;
-    if (const auto moved = lent_.calendar().addingMonths(month_, months)) {
+    if (const auto moved = MonthGrid::addingMonths(month_, months, lent_.calendar())) {
         month_ = *moved;
         emit changed();
     }
@@ -69,6 +69,14 @@ void MonthGridModel::pick(double date)
     if (!day || (today && *day < *today))
         return;
     lent_.select(*day);
+}
+
+void MonthGridModel::movePick(int days)
+{
+    const Calendar calendar = lent_.calendar();
+    const auto day = calendar.startOfDay(lent_.selection());
+    if (const auto moved = day ? calendar.addingDays(*day, days) : std::nullopt)
+        pick(*moved);
 }
 
 void MonthGridModel::selectionChanged()

@@ -39,6 +39,8 @@ public:
     Q_INVOKABLE void step(int months);
     // A click on the day that starts at `date`; past days are not taken.
     Q_INVOKABLE void pick(double date);
+    // The keyboard's arrows: the pick moves by days (a week up or down), never into the past.
+    Q_INVOKABLE void movePick(int days);
     // The owner's selection moved: the month follows when the day is in another month.
     void selectionChanged();
     // Time passed: today and the past days are read again.

@@ -1,7 +1,7 @@
 #include "app/notes/ReminderSheet.h"
 
 #include "app/notes/ReminderScheduler.h"
-#include "app/notes/ReminderSheetPictures.h"
+#include "app/notes/ReminderPictures.h"
 #include "app/shell/EngineWindow.h"
 #include "app/shell/WindowLevels.h"
 #include "app/store/ClipboardStore.h"
@@ -76,12 +76,14 @@ void ReminderSheet::makeWindow()
         window_->setFormat(format);
         window_->setColor(Qt::transparent);
     }
-    window_->engine().addImageProvider(QLatin1String(ReminderSheetPictures::name),
-                                       new ReminderSheetPictures(clipPicture(model_->item())));
+    const QImage picture = clipPicture(model_->item());
+    window_->engine().addImageProvider(QLatin1String(ReminderPictures::name),
+                                       new ReminderPictures([picture](const QString&) { return picture; }));
     QQmlComponent component(&window_->engine(), QUrl(QStringLiteral("qrc:/morvel/notes/ReminderSheetView.qml")));
     auto* content = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
         {{QStringLiteral("model"), QVariant::fromValue<QObject*>(model_.get())},
-         {QStringLiteral("sheet"), QVariant::fromValue<QObject*>(this)}}));
+         {QStringLiteral("sheet"), QVariant::fromValue<QObject*>(this)},
+         {QStringLiteral("hasPicture"), !picture.isNull()}}));
     if (!content) {
         qWarning("Morvel: the reminder sheet did not load: %s", qPrintable(component.errorString()));
         window_.reset();
@@ -114,31 +116,17 @@ void ReminderSheet::makeWindow()
 
 QImage ReminderSheet::clipPicture(const ClipItem& item)
 {
-    std::optional<QImage> picture;
-    if (!item.isSensitive) {
-        const std::string& filename = item.content.filename();
-        switch (item.content.kind()) {
-        case ClipContent::Kind::text:
-            if (const auto& preview = item.details().linkImageFilename; preview && !preview->empty())
-                picture = lent_.store.cachedImage(*preview);
-            break;
-        case ClipContent::Kind::image:
-        case ClipContent::Kind::svg:
-            picture = lent_.store.cachedImage(filename);
-            break;
-        case ClipContent::Kind::video:
-            picture = lent_.store.cachedVideoThumbnail(filename);
-            break;
-        case ClipContent::Kind::file:
-            picture = lent_.store.cachedDocumentThumbnail(filename);
-            break;
-        }
-    }
-    if (!picture || picture->isNull()) {
-        if (const auto& bundle = item.details().sourceBundleID; bundle && !bundle->empty())
-            picture = lent_.store.appIcon(std::string(*bundle));
-    }
-    return picture && !picture->isNull() ? *picture : QImage();
+    QImage picture;
+    if (const auto& preview = item.details().linkImageFilename;
+        !item.isSensitive && item.content.isText() && preview && !preview->empty())
+        picture = lent_.store.cachedImage(*preview).value_or(QImage());
+    else
+        picture = ReminderPictures::thumbnail(lent_.store, item);
+    if (picture.isNull())
+        picture = lent_.store.appIcon(item.details().sourceBundleID ? std::optional<std::string>(*item.details().sourceBundleID)
+                                                                    : std::nullopt)
+                      .value_or(QImage());
+    return picture;
 }
 
 void ReminderSheet::keepRefreshing()

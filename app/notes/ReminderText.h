@@ -11,6 +11,8 @@ struct ReminderText {
     static constexpr int notificationLimit = 140;
     static constexpr int titleLimit = 60;
     static constexpr int rowLimit = 70;
+    static constexpr int besidePictureLimit = 140;
+    static constexpr int previewLimit = 220;
 
     // The note; else the excerpt; a link without a note: "Link", " from " and its program.
     static std::string title(const ClipItem& item);

@@ -681,7 +681,13 @@ void AppDelegate::startReminders()
                                                                 QStringLiteral("com.velquor.morvel"));
     const auto calendar = &userCalendar;
     const auto log = [this](const std::function<QString()>& message) { captureLog().log(message); };
-    reminderCard_ = std::make_unique<ReminderCard>(ReminderCard::Lent{*store_, *scheduler_, calendar, log});
+    ReminderCard::Lent cardLent{*store_, *scheduler_, calendar, log};
+    cardLent.presentMenu = [this](MenuSpec menu, QPointF at) {
+        if (popup_)
+            popup_->services().showMenu(std::move(menu), at);
+    };
+    cardLent.pickTime = [this](const Uuid& id) { pickReminderTime(id); };
+    reminderCard_ = std::make_unique<ReminderCard>(std::move(cardLent));
     reminderCardPanel_ = std::make_unique<ReminderCardPanel>(
         *reminderCard_, [] { return StatusBarController::targetScreen(QCursor::pos()); });
     connect(reminderCard_.get(), &ReminderCard::moreRequested, this, [this] { statusBar_->showPopup(false); });

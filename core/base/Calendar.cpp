@@ -206,30 +206,4 @@ std::optional<int> Calendar::dayDistance(Instant from, Instant to) const
     return static_cast<int>(distance);
 }
 
-int Calendar::firstWeekday() const
-{
-    const auto calendar = makeCalendar(*this);
-    return calendar ? static_cast<int>(calendar->getFirstDayOfWeek()) : 1;
-}
-
-std::optional<Instant> Calendar::addingMonths(Instant instant, int months) const
-{
-    const auto at = fields(instant);
-    if (!at) {
-        return std::nullopt;
-    }
-    return startOfDay(at->year, at->month + months, 1);
-}
-
-std::optional<int> Calendar::daysInMonth(Instant instant) const
-{
-    const auto calendar = calendarAt(*this, instant);
-    if (!calendar) {
-        return std::nullopt;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    const int days = calendar->getActualMaximum(UCAL_DAY_OF_MONTH, status);
-    return U_SUCCESS(status) ? std::optional<int>(days) : std::nullopt;
-}
-
 }

@@ -65,14 +65,6 @@ public:
     // correct on 23- and 25-hour days.
     std::optional<int> dayDistance(Instant from, Instant to) const;
 
-    // The weekday a week starts on by the locale's rules (1 = Sunday, 2 = Monday, ...).
-    int firstWeekday() const;
-    // The month `months` away from the month of `instant` (negative: earlier), at the start of its
-    // first day.
-    std::optional<Instant> addingMonths(Instant instant, int months) const;
-    // How many days the month of `instant` has.
-    std::optional<int> daysInMonth(Instant instant) const;
-
     bool operator==(const Calendar&) const = default;
 
 private:

@@ -23,6 +23,10 @@ struct MonthGrid {
     static std::vector<std::optional<Instant>> days(Instant month, const Calendar& calendar);
     // The very short weekday names ("S", "M", ...) in `locale`, starting on the calendar's first weekday.
     static std::vector<std::string> weekdaySymbols(const Calendar& calendar, const std::string& locale);
+    // The month `months` away from the month of `date` (negative: earlier), at the start of its first day.
+    static std::optional<Instant> addingMonths(Instant date, int months, const Calendar& calendar);
+    // The weekday a week starts on by the calendar's locale (1 = Sunday, 2 = Monday, ...).
+    static int firstWeekday(const Calendar& calendar);
     // Whether there is an earlier month to go to: months before the current one hold only past days.
     static bool canGoBack(Instant month, Instant now, const Calendar& calendar);
 };

@@ -37,10 +37,15 @@ std::optional<bool> afternoon(std::string marker)
 std::optional<TimeOfDay> TimeOfDay::parse(std::string_view typed)
 {
     // The locale's own time text puts a no-break space (narrow, in English) before "AM".
-    std::string text(typed);
-    for (const std::string_view space : {"\u202F", "\u00A0"})
-        for (size_t found = text.find(space); found != std::string::npos; found = text.find(space, found))
-            text.replace(found, space.size(), " ");
+    std::string text;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        if (typed.substr(i, 3) == "\u202F" || typed.substr(i, 2) == "\u00A0") {
+            text += ' ';
+            i += typed[i] == '\xC2' ? 1 : 2;
+        } else {
+            text += typed[i];
+        }
+    }
     size_t at = 0;
     while (at < text.size() && isSpace(text[at]))
         ++at;

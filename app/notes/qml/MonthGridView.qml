@@ -13,6 +13,12 @@ Column {
     readonly property int rowHeight: 28
 
     spacing: 6
+    // The arrows move the picked day; Tab comes here from the time field.
+    activeFocusOnTab: true
+    Keys.onLeftPressed: grid.movePick(-1)
+    Keys.onRightPressed: grid.movePick(1)
+    Keys.onUpPressed: grid.movePick(-7)
+    Keys.onDownPressed: grid.movePick(7)
 
     component Arrow: Item {
         id: arrow
@@ -23,7 +29,7 @@ Column {
         opacity: enabled ? 1 : 0.3
         Accessible.role: Accessible.Button
         Accessible.name: step < 0 ? "Previous month" : "Next month"
-        SheetSymbol {
+        ReminderSymbol {
             anchors.centerIn: parent
             name: arrow.symbol
             weight: "bold"
@@ -104,6 +110,8 @@ Column {
                     radius: 13
                     visible: !day.blank && day.modelData.selected
                     color: view.accent
+                    border.color: Qt.rgba(1, 1, 1, 0.9)
+                    border.width: view.activeFocus ? 2 : 0
                 }
                 Text {
                     anchors.centerIn: parent

@@ -80,7 +80,7 @@ Rectangle {
         Row {
             spacing: 8
             height: 20
-            SheetSymbol {
+            ReminderSymbol {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "alarm.fill"
                 colour: "e8790c"
@@ -113,12 +113,12 @@ Rectangle {
                     Image {
                         anchors.fill: parent
                         visible: root.hasPicture
-                        source: root.hasPicture ? "image://sheet/clip" : ""
+                        source: root.hasPicture ? "image://reminder/clip/0" : ""
                         sourceSize: Qt.size(72, 72)
                         fillMode: Image.PreserveAspectCrop
                         smooth: true
                     }
-                    SheetSymbol {
+                    ReminderSymbol {
                         anchors.centerIn: parent
                         visible: !root.hasPicture
                         name: root.model.clipSymbol
@@ -159,7 +159,7 @@ Rectangle {
         Inset {
             width: parent.width
             height: 32
-            SheetSymbol {
+            ReminderSymbol {
                 x: 10
                 anchors.verticalCenter: parent.verticalCenter
                 name: "note.text"
@@ -230,7 +230,7 @@ Rectangle {
                     anchors.bottom: parent.bottom
                     width: parent.width
                     height: 38
-                    SheetSymbol {
+                    ReminderSymbol {
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
                         name: "clock"
@@ -250,6 +250,7 @@ Rectangle {
                         model: root.model
                         sheet: root.sheet
                         ink: root.ink
+                        next: grid
                     }
                 }
             }
@@ -296,7 +297,7 @@ Rectangle {
                                     font.pixelSize: 11
                                     color: row.modelData.chosen ? root.ink : root.quiet
                                 }
-                                SheetSymbol {
+                                ReminderSymbol {
                                     id: check
                                     anchors.right: parent.right
                                     anchors.rightMargin: 12

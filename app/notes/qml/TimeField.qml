@@ -7,6 +7,8 @@ Rectangle {
     required property QtObject model
     required property QtObject sheet
     property color ink
+    // Where Tab goes from here.
+    property Item next: null
     readonly property alias activeFocus: input.activeFocus
 
     implicitWidth: Math.max(input.implicitWidth, metrics.width) + 16
@@ -41,6 +43,12 @@ Rectangle {
         }
         // Each time typed counts at once, so the result below follows.
         onTextEdited: field.model.typeTime(text)
+        Keys.onTabPressed: (event) => {
+            if (field.next)
+                field.next.forceActiveFocus()
+            else
+                event.accepted = false
+        }
         Keys.onReturnPressed: field.submit()
         Keys.onEnterPressed: field.submit()
     }

@@ -20,7 +20,8 @@ protected:
     ReminderCardTest()
         : realCard(ReminderCard::Lent{
             *store, scheduler, [] { return Calendar("Europe/London", "en_GB"); },
-            [this](const std::function<QString()>& line) { captureLines.push_back(line().toStdString()); }})
+            [this](const std::function<QString()>& line) { captureLines.push_back(line().toStdString()); },
+            {}, [this](const Uuid& id) { picked.push_back(id); }})
     {
         surface = &realCard;
         realCard.setReminders(reminders());
@@ -40,8 +41,17 @@ protected:
     }
     static QString key(const Uuid& id) { return QString::fromStdString(id.toString()); }
 
+    std::vector<Uuid> picked;
     ReminderCard realCard;
 };
+
+std::vector<std::string> titles(const MenuSpec& menu)
+{
+    std::vector<std::string> result;
+    for (const MenuEntry& entry : menu)
+        result.push_back(entry.kind == MenuEntry::Kind::separator ? "---" : entry.title.toStdString());
+    return result;
+}
 
 TEST_F(ReminderCardTest, TheCardGoesAfterTwelveSecondsUnlessThePointerRestsOnIt)
 {
@@ -98,6 +108,30 @@ TEST_F(ReminderCardTest, SnoozeTakesTheClipOffAndTheLastOneTakesTheCardAway)
     store->setReminder(std::nullopt, third);
     scheduler.advance(60);
     EXPECT_TRUE(realCard.ids().empty());
+}
+
+// One clip's menu has the times but the hour (the button beside it) and the sheet; "Snooze all"
+// has every time and nothing else. The times are those of the moment (here a Wednesday at 10:00).
+TEST_F(ReminderCardTest, SnoozeMenus)
+{
+    const Calendar london("Europe/London", "en_GB");
+    scheduler.manualClock().set(*london.settingTime(*london.startOfDay(2026, 12, 16), 10, 0));
+    const auto ids = due({"first", "second"});
+    EXPECT_EQ(titles(realCard.snoozeMenu(ids[0])),
+              (std::vector<std::string>{"In 10 minutes", "This evening", "Tomorrow morning", "Next week", "---",
+                                        "Pick a time…"}));
+    MenuSpec menu = realCard.snoozeMenu(ids[0]);
+    menu.back().action();
+    EXPECT_EQ(picked, std::vector<Uuid>{ids[0]});
+    menu[0].action();
+    EXPECT_DOUBLE_EQ(reminder(ids[0])->fireAt, now() + 600);
+
+    MenuSpec all = realCard.snoozeAllMenu();
+    EXPECT_EQ(titles(all), (std::vector<std::string>{"In 10 minutes", "In 1 hour", "This evening", "Tomorrow morning",
+                                                     "Next week"}));
+    all[1].action();
+    EXPECT_TRUE(realCard.ids().empty());
+    EXPECT_DOUBLE_EQ(reminder(ids[1])->fireAt, now() + 3600);
 }
 
 // The card drawn as it hangs from the top of the screen, for a person to look at.

@@ -224,6 +224,17 @@ TEST_F(ReminderSheetTest, TheMonthGridPicksDaysFromTodayOn)
     EXPECT_EQ(wallOf(model.fireDate()), "2026-12-17 09:00");
     model.apply(QStringLiteral("inOneHour"));
     EXPECT_EQ(grid.header(), "December 2026");
+
+    // The keyboard's arrows move the pick by days and weeks, never before today.
+    grid.step(1);
+    model.apply(QStringLiteral("tomorrowMorning"));
+    EXPECT_EQ(grid.header(), "December 2026");
+    grid.movePick(-1);
+    grid.movePick(-1);
+    EXPECT_EQ(wallOf(model.fireDate()), "2026-12-16 09:00");
+    grid.movePick(21);
+    EXPECT_EQ(wallOf(model.fireDate()), "2027-01-06 09:00");
+    EXPECT_EQ(grid.header(), "January 2027");
 }
 
 // The sheet's window: above the others, taking the keyboard; Escape closes it and stores nothing.

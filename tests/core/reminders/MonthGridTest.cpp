@@ -74,15 +74,15 @@ TEST(MonthGridTest, MonthsStepAcrossYearsAndBackStopsAtTheCurrentMonth)
 {
     const Calendar calendar("Europe/London", "en_GB");
     const Instant now = local(calendar, 2025, 12, 31, 23, 30);
-    EXPECT_EQ(wall(calendar, *calendar.addingMonths(now, 1)), "2026-01-01 00:00");
-    EXPECT_EQ(wall(calendar, *calendar.addingMonths(local(calendar, 2026, 1, 31, 9, 0), 1)), "2026-02-01 00:00");
-    EXPECT_EQ(wall(calendar, *calendar.addingMonths(local(calendar, 2026, 1, 1, 0, 0), -1)), "2025-12-01 00:00");
-    EXPECT_EQ(wall(calendar, *calendar.addingMonths(now, -13)), "2024-11-01 00:00");
+    EXPECT_EQ(wall(calendar, *MonthGrid::addingMonths(now, 1, calendar)), "2026-01-01 00:00");
+    EXPECT_EQ(wall(calendar, *MonthGrid::addingMonths(local(calendar, 2026, 1, 31, 9, 0), 1, calendar)), "2026-02-01 00:00");
+    EXPECT_EQ(wall(calendar, *MonthGrid::addingMonths(local(calendar, 2026, 1, 1, 0, 0), -1, calendar)), "2025-12-01 00:00");
+    EXPECT_EQ(wall(calendar, *MonthGrid::addingMonths(now, -13, calendar)), "2024-11-01 00:00");
 
     const Instant thisMonth = *MonthGrid::firstOfMonth(now, calendar);
     EXPECT_FALSE(MonthGrid::canGoBack(thisMonth, now, calendar));
-    EXPECT_FALSE(MonthGrid::canGoBack(*calendar.addingMonths(now, -1), now, calendar));
-    EXPECT_TRUE(MonthGrid::canGoBack(*calendar.addingMonths(now, 1), now, calendar));
+    EXPECT_FALSE(MonthGrid::canGoBack(*MonthGrid::addingMonths(now, -1, calendar), now, calendar));
+    EXPECT_TRUE(MonthGrid::canGoBack(*MonthGrid::addingMonths(now, 1, calendar), now, calendar));
 }
 
 }

@@ -1,6 +1,6 @@
 import QtQuick
 
-// A named symbol of the reminder sheet, drawn in one colour (given as "rrggbb").
+// A named symbol of the reminder card and sheet, drawn in one colour (given as "rrggbb").
 Image {
     property string name
     property string weight: "regular"
@@ -9,6 +9,6 @@ Image {
     width: Math.round(pointSize * 1.25)
     height: width
     sourceSize: Qt.size(width * 2, width * 2)
-    source: name.length > 0 ? "image://sheet/symbol/" + name + "/" + weight + "/" + colour : ""
+    source: name.length > 0 ? "image://reminder/symbol/" + name + "/" + weight + "/" + colour : ""
     smooth: true
 }
