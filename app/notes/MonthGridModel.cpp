@@ -7,9 +7,7 @@
 
 namespace morvel {
 
-MonthGridModel::MonthGridModel(Lent lent, QObject* parent)
-    : QObject(parent)
-    , lent_(std::move(lent))
+MonthGridModel::MonthGridModel(Lent lent, QObject* parent) : QObject(parent), lent_(std::move(lent))
 {
     const Calendar calendar = lent_.calendar();
     month_ = MonthGrid::firstOfMonth(lent_.selection(), calendar).value_or(lent_.selection());
@@ -39,10 +37,9 @@ QVariantList MonthGridModel::cells() const
             cell.insert(QStringLiteral("selected"), selected && *selected == *date);
             cell.insert(QStringLiteral("today"), today && *today == *date);
             cell.insert(QStringLiteral("past"), today && *date < *today);
-            cell.insert(QStringLiteral("label"),
-                        QString::fromStdString(DateFormat::styled(*date, DateFormat::Style::fullStyle,
-                                                                  DateFormat::Style::none, calendar,
-                                                                  calendar.locale())));
+            cell.insert(QStringLiteral("label"), QString::fromStdString(DateFormat::styled(
+                                                     *date, DateFormat::Style::fullStyle, DateFormat::Style::none,
+                                                     calendar, calendar.locale())));
         }
         cells.push_back(cell);
     }

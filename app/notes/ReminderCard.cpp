@@ -252,8 +252,7 @@ MenuSpec ReminderCard::snoozeAllMenu()
     MenuSpec menu;
     for (const auto& option : ReminderTimes::options(lent_.scheduler.clock().now(), lent_.calendar(), true)) {
         const QString kind = QString::fromStdString(QuickTimes::toString(option.kind));
-        menu.push_back(MenuEntry::item(QString::fromStdString(option.title), {},
-                                       [this, kind] { snoozeAll(kind); }));
+        menu.push_back(MenuEntry::item(QString::fromStdString(option.title), {}, [this, kind] { snoozeAll(kind); }));
     }
     return menu;
 }
@@ -297,11 +296,12 @@ QVariantList ReminderCard::rows() const
         row.insert(QStringLiteral("title"), QString::fromStdString(ReminderText::title(*item)));
         row.insert(QStringLiteral("detail"),
                    note ? QString::fromStdString(ReminderText::excerpt(*item, ReminderText::rowLimit)) : QString());
-        row.insert(QStringLiteral("origin"),
-                   QString::fromStdString(ReminderText::origin(*item, lent_.scheduler.clock().now(), lent_.calendar())));
+        row.insert(QStringLiteral("origin"), QString::fromStdString(ReminderText::origin(
+                                                 *item, lent_.scheduler.clock().now(), lent_.calendar())));
         row.insert(QStringLiteral("besidePicture"),
                    QString::fromStdString(ReminderText::excerpt(*item, ReminderText::besidePictureLimit)));
-        row.insert(QStringLiteral("preview"), QString::fromStdString(ReminderText::excerpt(*item, ReminderText::previewLimit)));
+        row.insert(QStringLiteral("preview"),
+                   QString::fromStdString(ReminderText::excerpt(*item, ReminderText::previewLimit)));
         row.insert(QStringLiteral("sensitive"), item->isSensitive);
         row.insert(QStringLiteral("hasPicture"), !ReminderPictures::thumbnail(lent_.store, *item).isNull());
         row.insert(QStringLiteral("isLink"), item->category == ClipCategory::link);

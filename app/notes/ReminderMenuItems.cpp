@@ -46,8 +46,8 @@ std::vector<MenuEntry> ReminderMenuItems::badgeEntries(const ClipItem& item, Rem
 {
     std::vector<MenuEntry> entries = quickTimes(item.id, reminders, pickTime, now, calendar);
     entries.push_back(MenuEntry::separator());
-    entries.push_back(MenuEntry::item(QStringLiteral("Remove reminder"), {},
-                                      [&reminders, id = item.id] { reminders.clear(id); }));
+    entries.push_back(
+        MenuEntry::item(QStringLiteral("Remove reminder"), {}, [&reminders, id = item.id] { reminders.clear(id); }));
     return entries;
 }
 

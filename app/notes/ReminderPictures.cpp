@@ -22,8 +22,7 @@ QImage ReminderPictures::requestImage(const QString& id, QSize* size, const QSiz
         image = clip_(parts[1]);
     } else if (parts.size() == 4 && parts[0] == QLatin1String("symbol")) {
         const int pixels = requestedSize.isValid() ? std::max(requestedSize.width(), requestedSize.height()) : 32;
-        image = SymbolTable::render(parts[1], parts[2], QColor(QLatin1Char('#') + parts[3]), pixels)
-                    .value_or(QImage());
+        image = SymbolTable::render(parts[1], parts[2], QColor(QLatin1Char('#') + parts[3]), pixels).value_or(QImage());
     }
     if (size)
         *size = image.size();

@@ -21,18 +21,18 @@ namespace morvel {
 
 namespace {
 constexpr double cornerRadius = 26;
-// A window manager can leave an activation unanswered; the sheet then takes the keyboard itself.
 constexpr double focusRetrySeconds = 0.15;
 constexpr int focusRetries = 3;
 }
 
-ReminderSheet::ReminderSheet(Lent lent, QObject* parent)
-    : QObject(parent)
-    , lent_(std::move(lent))
-{
-}
+ReminderSheet::ReminderSheet(Lent lent, QObject* parent) : QObject(parent), lent_(std::move(lent)) {}
 
-ReminderSheet::~ReminderSheet() { lent_.scheduler.cancel(refresh_); }
+ReminderSheet::~ReminderSheet()
+{
+    lent_.scheduler.cancel(refresh_);
+    lent_.scheduler.cancel(clearRetired_);
+    lent_.scheduler.cancel(focusRetry_);
+}
 
 QRect ReminderSheet::frame(const QRect& available, int height)
 {
@@ -56,8 +56,9 @@ void ReminderSheet::show(const ClipItem& item)
         item, ReminderSheetModel::Lent{[this] { return lent_.scheduler.clock().now(); }, lent_.calendar});
     if (lent_.windows) {
         const auto active = lent_.windows->activeWindow();
-        previousApp_ =
-            active && active->pid != static_cast<long long>(::getpid()) ? active : lent_.windows->previousForeignWindow();
+        previousApp_ = active && active->pid != static_cast<long long>(::getpid())
+                           ? active
+                           : lent_.windows->previousForeignWindow();
     }
     makeWindow();
     keepRefreshing();
@@ -80,10 +81,12 @@ void ReminderSheet::makeWindow()
     window_->engine().addImageProvider(QLatin1String(ReminderPictures::name),
                                        new ReminderPictures([picture](const QString&) { return picture; }));
     QQmlComponent component(&window_->engine(), QUrl(QStringLiteral("qrc:/morvel/notes/ReminderSheetView.qml")));
-    auto* content = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(model_.get())},
-         {QStringLiteral("sheet"), QVariant::fromValue<QObject*>(this)},
-         {QStringLiteral("hasPicture"), !picture.isNull()}}));
+    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject*>(model_.get())},
+                                 {QStringLiteral("sheet"), QVariant::fromValue<QObject*>(this)},
+                                 {QStringLiteral("hasPicture"), !picture.isNull()}};
+    // (A component with errors must not be asked to create: Qt 6.4 crashes on it.)
+    auto* content =
+        component.isError() ? nullptr : qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties));
     if (!content) {
         qWarning("Morvel: the reminder sheet did not load: %s", qPrintable(component.errorString()));
         window_.reset();
@@ -107,11 +110,20 @@ void ReminderSheet::makeWindow()
     WindowLevels::restack();
     window_->requestActivate();
     WindowSystem::activate(window_->winId());
-    for (int attempt = 1; attempt <= focusRetries; ++attempt)
-        lent_.scheduler.schedule(focusRetrySeconds * attempt, [this, window = window_.get()] {
-            if (window_.get() == window && window->isVisible() && WindowSystem::hasInputFocus(window->winId()) == false)
-                WindowSystem::focus(window->winId());
-        });
+    insistOnKeyboard(focusRetries);
+}
+
+void ReminderSheet::insistOnKeyboard(int attempts)
+{
+    focusRetry_ = lent_.scheduler.schedule(focusRetrySeconds, [this, attempts] {
+        focusRetry_ = 0;
+        if (!window_ || !window_->isVisible())
+            return;
+        if (WindowSystem::hasInputFocus(window_->winId()) == false)
+            WindowSystem::focus(window_->winId());
+        if (attempts > 1)
+            insistOnKeyboard(attempts - 1);
+    });
 }
 
 QImage ReminderSheet::clipPicture(const ClipItem& item)
@@ -123,9 +135,11 @@ QImage ReminderSheet::clipPicture(const ClipItem& item)
     else
         picture = ReminderPictures::thumbnail(lent_.store, item);
     if (picture.isNull())
-        picture = lent_.store.appIcon(item.details().sourceBundleID ? std::optional<std::string>(*item.details().sourceBundleID)
-                                                                    : std::nullopt)
-                      .value_or(QImage());
+        picture =
+            lent_.store
+                .appIcon(item.details().sourceBundleID ? std::optional<std::string>(*item.details().sourceBundleID)
+                                                       : std::nullopt)
+                .value_or(QImage());
     return picture;
 }
 
@@ -167,13 +181,16 @@ void ReminderSheet::close()
     if (!model_)
         return;
     lent_.scheduler.cancel(refresh_);
-    refresh_ = 0;
-    // A button of the view may be what closes it: the view goes once its handler has returned.
-    if (window_) {
+    lent_.scheduler.cancel(focusRetry_);
+    refresh_ = focusRetry_ = 0;
+    if (window_)
         window_->hide();
-        window_.release()->deleteLater();
-    }
-    model_.release()->deleteLater();
+    retired_.push_back({std::move(model_), std::move(window_)});
+    if (!clearRetired_)
+        clearRetired_ = lent_.scheduler.schedule(0, [this] {
+            clearRetired_ = 0;
+            retired_.clear();
+        });
     if (previousApp_ && lent_.windows)
         lent_.windows->activate(*previousApp_);
     previousApp_.reset();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QScreen;
 
@@ -64,6 +65,8 @@ signals:
 private:
     void makeWindow();
     void keepRefreshing();
+    // A window manager can leave an activation unanswered; the sheet then takes the keyboard itself.
+    void insistOnKeyboard(int attempts);
     QImage clipPicture(const ClipItem& item);
 
     Lent lent_;
@@ -72,6 +75,15 @@ private:
     std::unique_ptr<EngineWindow> window_;
     std::optional<WindowInfo> previousApp_;
     Scheduler::Token refresh_ = 0;
+    // A closed sheet's view and model, kept until a later turn: a button of the view may be what
+    // closed it. The window goes before the model it draws.
+    struct Retired {
+        std::unique_ptr<ReminderSheetModel> model;
+        std::unique_ptr<EngineWindow> window;
+    };
+    std::vector<Retired> retired_;
+    Scheduler::Token clearRetired_ = 0;
+    Scheduler::Token focusRetry_ = 0;
 };
 
 }

@@ -178,8 +178,8 @@ std::optional<Instant> ReminderSheetModel::fireDate() const
     const auto time = calendar.fields(time_);
     if (!day || !time)
         return std::nullopt;
-    return calendar.instant({.year = day->year, .month = day->month, .day = day->day, .hour = time->hour,
-                             .minute = time->minute});
+    return calendar.instant(
+        {.year = day->year, .month = day->month, .day = day->day, .hour = time->hour, .minute = time->minute});
 }
 
 void ReminderSheetModel::apply(const QuickTimeOption& option)

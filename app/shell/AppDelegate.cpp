@@ -702,13 +702,13 @@ void AppDelegate::startReminders()
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     reminders_ = std::make_unique<ReminderScheduler>(std::move(services));
     reminderCard_->setReminders(*reminders_);
-    reminderSheet_ = std::make_unique<ReminderSheet>(ReminderSheet::Lent{
-        .store = *store_,
-        .scheduler = *scheduler_,
-        .calendar = calendar,
-        .windows = windows_.get(),
-        .targetScreen = [] { return StatusBarController::targetScreen(QCursor::pos()); },
-        .beep = [] { QApplication::beep(); }});
+    reminderSheet_ = std::make_unique<ReminderSheet>(
+        ReminderSheet::Lent{.store = *store_,
+                            .scheduler = *scheduler_,
+                            .calendar = calendar,
+                            .windows = windows_.get(),
+                            .targetScreen = [] { return StatusBarController::targetScreen(QCursor::pos()); },
+                            .beep = [] { QApplication::beep(); }});
     reminderSheet_->setReminders(*reminders_);
     using Event = ReminderScheduler::Event;
     connect(wallClock_.get(), &WallClockWatch::clockSet, reminders_.get(),

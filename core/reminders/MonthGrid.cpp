@@ -23,7 +23,8 @@ std::optional<Instant> MonthGrid::firstOfMonth(Instant date, const Calendar& cal
 int MonthGrid::firstWeekday(const Calendar& calendar)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::Calendar> rules(icu::Calendar::createInstance(icu::Locale(calendar.locale().c_str()), status));
+    const std::unique_ptr<icu::Calendar> rules(
+        icu::Calendar::createInstance(icu::Locale(calendar.locale().c_str()), status));
     return U_SUCCESS(status) && rules ? static_cast<int>(rules->getFirstDayOfWeek()) : 1;
 }
 
@@ -50,10 +51,9 @@ std::vector<std::string> MonthGrid::weekdaySymbols(const Calendar& calendar, con
     UErrorCode status = U_ZERO_ERROR;
     const icu::DateFormatSymbols symbols(icu::Locale(locale.c_str()), status);
     int32_t count = 0;
-    const icu::UnicodeString* names =
-        U_SUCCESS(status) ? symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE,
-                                                icu::DateFormatSymbols::NARROW)
-                          : nullptr;
+    const icu::UnicodeString* names = U_SUCCESS(status) ? symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE,
+                                                                              icu::DateFormatSymbols::NARROW)
+                                                        : nullptr;
     std::vector<std::string> result;
     // ICU's list starts with an empty entry, so that Sunday is 1.
     if (!names || count < columns + 1)

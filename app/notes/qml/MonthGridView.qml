@@ -24,6 +24,7 @@ Column {
         id: arrow
         property string symbol
         property int step
+        signal clicked
         width: 24
         height: 22
         opacity: enabled ? 1 : 0.3
@@ -37,7 +38,7 @@ Column {
         }
         MouseArea {
             anchors.fill: parent
-            onClicked: view.grid.step(arrow.step)
+            onClicked: arrow.clicked()
         }
     }
 
@@ -62,11 +63,13 @@ Column {
                 symbol: "chevron.left"
                 step: -1
                 enabled: view.grid.canGoBack
+                onClicked: view.grid.step(-1)
             }
             Arrow {
                 objectName: "nextMonth"
                 symbol: "chevron.right"
                 step: 1
+                onClicked: view.grid.step(1)
             }
         }
     }

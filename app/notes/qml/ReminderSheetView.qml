@@ -40,9 +40,10 @@ Rectangle {
         implicitHeight: 30
         radius: 7
         opacity: enabled ? 1 : 0.45
-        color: prominent ? (area.pressed ? Qt.darker(root.accent, 1.15) : root.accent)
-                         : (area.pressed ? "#dcdcde" : "white")
-        border.color: prominent ? Qt.darker(root.accent, 1.1) : Qt.rgba(0, 0, 0, 0.18)
+        // (An inline component does not see the file's ids: the sheet's colours are repeated here.)
+        readonly property color accent: "#1f6fe5"
+        color: prominent ? (area.pressed ? Qt.darker(accent, 1.15) : accent) : (area.pressed ? "#dcdcde" : "white")
+        border.color: prominent ? Qt.darker(accent, 1.1) : Qt.rgba(0, 0, 0, 0.18)
         border.width: 1
         Text {
             id: caption
@@ -50,7 +51,7 @@ Rectangle {
             text: button.label
             font.pixelSize: 13
             font.weight: button.prominent ? Font.DemiBold : Font.Normal
-            color: button.prominent ? "white" : root.ink
+            color: button.prominent ? "white" : "#1d1d1f"
         }
         MouseArea {
             id: area
@@ -65,7 +66,7 @@ Rectangle {
     }
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: !root.model.isInThePast && !note.activeFocus && !timeField.activeFocus
+        enabled: !root.model.isInThePast && !note.activeFocus && !timeField.typing
         onActivated: root.sheet.commit()
     }
 

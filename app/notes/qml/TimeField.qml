@@ -9,7 +9,7 @@ Rectangle {
     property color ink
     // Where Tab goes from here.
     property Item next: null
-    readonly property alias activeFocus: input.activeFocus
+    readonly property alias typing: input.activeFocus
 
     implicitWidth: Math.max(input.implicitWidth, metrics.width) + 16
     implicitHeight: 24

@@ -19,9 +19,12 @@ class ReminderCardTest : public RemindersFixture {
 protected:
     ReminderCardTest()
         : realCard(ReminderCard::Lent{
-            *store, scheduler, [] { return Calendar("Europe/London", "en_GB"); },
+            *store,
+            scheduler,
+            [] { return Calendar("Europe/London", "en_GB"); },
             [this](const std::function<QString()>& line) { captureLines.push_back(line().toStdString()); },
-            {}, [this](const Uuid& id) { picked.push_back(id); }})
+            {},
+            [this](const Uuid& id) { picked.push_back(id); }})
     {
         surface = &realCard;
         realCard.setReminders(reminders());
@@ -156,8 +159,7 @@ TEST_F(ReminderCardTest, ThePanelHangsFromTheTopCentreAndTakesNoKeys)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(), "Pay the <b>invoice</b>");
 #ifdef MORVEL_SCREENSHOTS
-    QDir().mkpath(MORVEL_SCREENSHOTS);
-    window.grabWindow().save(MORVEL_SCREENSHOTS "/reminder-card-one.png");
+    window.grabWindow().save(screenshot("reminder-card-one"));
     // The pointer on the card keeps it while more come.
     realCard.setHovering(true);
     due({"call Sam back about the quarterly numbers", "renew the parking permit", "book the dentist"});
@@ -166,7 +168,7 @@ TEST_F(ReminderCardTest, ThePanelHangsFromTheTopCentreAndTakesNoKeys)
     window.grabWindow();
     QCoreApplication::processEvents();
     EXPECT_GT(window.geometry().height(), 180);
-    window.grabWindow().save(MORVEL_SCREENSHOTS "/reminder-card-several.png");
+    window.grabWindow().save(screenshot("reminder-card-several"));
 #endif
 }
 

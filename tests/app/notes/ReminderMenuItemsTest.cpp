@@ -10,7 +10,8 @@ std::vector<std::string> titles(const std::vector<MenuEntry>& entries)
 {
     std::vector<std::string> result;
     for (const MenuEntry& entry : entries)
-        result.push_back(entry.kind == MenuEntry::Kind::separator ? "---" : entry.title.section(" · ", 0, 0).toStdString());
+        result.push_back(entry.kind == MenuEntry::Kind::separator ? "---"
+                                                                  : entry.title.section(" · ", 0, 0).toStdString());
     return result;
 }
 
@@ -53,9 +54,8 @@ TEST_F(ReminderMenuItemsTest, TheBadgeMenuEndsWithPickATimeAndRemove)
     reminders().start();
     reminders().set(now() + 7200, false, id);
     std::vector<Uuid> picked;
-    auto entries =
-        ReminderMenuItems::badgeEntries(clip(id), reminders(), [&](const Uuid& clip) { picked.push_back(clip); }, now(),
-                                        calendar);
+    auto entries = ReminderMenuItems::badgeEntries(
+        clip(id), reminders(), [&](const Uuid& clip) { picked.push_back(clip); }, now(), calendar);
     const auto shown = titles(entries);
     ASSERT_GE(shown.size(), 5u);
     EXPECT_EQ(shown.front(), "In 1 hour");

@@ -97,7 +97,7 @@ TEST_F(ReminderSheetTest, QuickTimesAndHandPickedTimes)
     // Text that is not a time changes nothing.
     EXPECT_FALSE(again.typeTime(QStringLiteral("soon")));
     EXPECT_EQ(wallOf(again.fireDate()), "2026-12-24 09:00");
-    EXPECT_EQ(again.resultDay(), "Thursday 24 Dec");
+    EXPECT_EQ(again.resultDay(), "Thursday, 24 Dec");
 }
 
 // Set takes a time more than 59 seconds ahead; anything sooner beeps and stores nothing.
@@ -109,11 +109,9 @@ TEST_F(ReminderSheetTest, SetRefusesATimeLessThanAMinuteAhead)
         bool inThePast;
         bool stored;
     } cases[] = {
-        {60, false, true},
-        {59.5, false, true},
+        {60, false, true},  {59.5, false, true},
         {59, false, false},  // the button is on, the check at Set still refuses it
-        {58, true, false},
-        {-120, true, false},
+        {58, true, false},  {-120, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ahead);
@@ -155,6 +153,9 @@ TEST_F(ReminderSheetTest, CancelStoresNothingAndGivesTheKeyboardBack)
 {
     const Uuid first = addClip("first");
     const Uuid second = addClip("second");
+    // The window manager answers an activation later: the active window is still the one the user
+    // went to meanwhile.
+    windows.activationIgnored = true;
     open(first).setNote(QStringLiteral("typed but cancelled"));
     windows.active = WindowInfo{.id = 9, .pid = 4343, .title = "browser"};
     open(second);
@@ -259,17 +260,13 @@ TEST_F(ReminderSheetTest, TheWindowTakesTheKeyboardAndEscapeCancels)
     EXPECT_TRUE(title->property("text").toString().contains("<b>quarterly</b>"));
     EXPECT_EQ(title->property("textFormat").toInt(), Qt::PlainText);
 #ifdef MORVEL_SCREENSHOTS
-    QDir().mkpath(MORVEL_SCREENSHOTS);
-    const QString backend = qEnvironmentVariable("QT_QUICK_BACKEND", QStringLiteral("default"));
-    const QString platform = QGuiApplication::platformName();
-    window->grabWindow().save(QStringLiteral(MORVEL_SCREENSHOTS "/reminder-sheet-%1-%2.png").arg(platform, backend));
+    window->grabWindow().save(screenshot("reminder-sheet"));
     sheet.model()->typeTime(QStringLiteral("10:20"));
     sheet.model()->setDay(now());
-    window->grabWindow().save(
-        QStringLiteral(MORVEL_SCREENSHOTS "/reminder-sheet-passed-%1-%2.png").arg(platform, backend));
+    window->grabWindow().save(screenshot("reminder-sheet-passed"));
 #endif
     window->requestActivate();
-    QTest::qWaitForWindowActive(window, 2000);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 2000));
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(sheet.isOpen());
     EXPECT_FALSE(reminder(id));

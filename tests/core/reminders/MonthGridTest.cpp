@@ -25,7 +25,7 @@ TEST(MonthGridTest, DaysFallUnderTheirWeekdayInSixWeeks)
         // its 28 days leave the last two weeks blank.
         {"America/New_York", "en_US", 2026, 2, 0, 28, "2026-02-28 00:00", 28},
         {"Europe/London", "en_GB", 2026, 2, 6, 28, "2026-02-01 00:00", 1},
-        {"Europe/Berlin", "en_US@fw=mon", 2026, 2, 6, 28, "2026-02-14 00:00", 14},
+        {"Europe/Berlin", "de_DE", 2026, 2, 6, 28, "2026-02-14 00:00", 14},
         // The day the clocks go forward still starts at midnight and keeps its place.
         {"Europe/London", "en_GB", 2025, 3, 5, 31, "2025-03-30 00:00", 30},
         // Where the change skips midnight, the day starts at the first hour that exists.
@@ -35,7 +35,8 @@ TEST(MonthGridTest, DaysFallUnderTheirWeekdayInSixWeeks)
         {"UTC", "en_US", 2026, 8, 6, 31, "2026-08-31 00:00", 31},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.zone) + " " + c.locale + " " + std::to_string(c.year) + "-" + std::to_string(c.month));
+        SCOPED_TRACE(std::string(c.zone) + " " + c.locale + " " + std::to_string(c.year) + "-"
+                     + std::to_string(c.month));
         const Calendar calendar(c.zone, c.locale);
         // Any moment of the month gives the same grid.
         const auto cells = MonthGrid::days(local(calendar, c.year, c.month, 17, 15, 42), calendar);
@@ -75,8 +76,10 @@ TEST(MonthGridTest, MonthsStepAcrossYearsAndBackStopsAtTheCurrentMonth)
     const Calendar calendar("Europe/London", "en_GB");
     const Instant now = local(calendar, 2025, 12, 31, 23, 30);
     EXPECT_EQ(wall(calendar, *MonthGrid::addingMonths(now, 1, calendar)), "2026-01-01 00:00");
-    EXPECT_EQ(wall(calendar, *MonthGrid::addingMonths(local(calendar, 2026, 1, 31, 9, 0), 1, calendar)), "2026-02-01 00:00");
-    EXPECT_EQ(wall(calendar, *MonthGrid::addingMonths(local(calendar, 2026, 1, 1, 0, 0), -1, calendar)), "2025-12-01 00:00");
+    EXPECT_EQ(wall(calendar, *MonthGrid::addingMonths(local(calendar, 2026, 1, 31, 9, 0), 1, calendar)),
+              "2026-02-01 00:00");
+    EXPECT_EQ(wall(calendar, *MonthGrid::addingMonths(local(calendar, 2026, 1, 1, 0, 0), -1, calendar)),
+              "2025-12-01 00:00");
     EXPECT_EQ(wall(calendar, *MonthGrid::addingMonths(now, -13, calendar)), "2024-11-01 00:00");
 
     const Instant thisMonth = *MonthGrid::firstOfMonth(now, calendar);
