@@ -13,9 +13,9 @@
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "app/store/thumbnails/VideoThumbnailer.h"
 #include "core/colours/HexColor.h"
+#include "core/images/OCRTextLayout.h"
 #include "core/reminders/ReminderRules.h"
 #include "core/reminders/ReminderTimes.h"
-#include "core/images/OCRTextLayout.h"
 
 #include <QUrl>
 

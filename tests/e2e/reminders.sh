@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A reminder set from the sheet of the real morvel, on a private X server, window manager and session
 # bus: a copied text, its card menu's Remind me > Pick a time…, a note and a time typed a minute or
-# two ahead, today picked with the arrow keys, Return; the reminder card comes down at that time and
-# the clip's record says it was shown. Screenshots of the sheet and the card go to $2.
+# two ahead, today picked with the arrow keys, Return; the clip's card wears the reminder badge; the
+# reminder card comes down at that time and the clip's record says it was shown. Screenshots of the
+# sheet, the badge and the card go to $2.
 #   reminders.sh <morvel> <screenshot folder>
 set -uo pipefail
 morvel=$1 shots=$2
@@ -82,6 +83,15 @@ wait_for 5 sheet_gone || fail "Return did not set the reminder (the sheet is sti
 wait_for 5 has_reminder || fail "no reminder stored: $(stored)"
 [[ $(sqlite3 "file:$database?mode=ro" "SELECT note FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%plumber%'" 2>/dev/null) == "ring back" ]] ||
     fail "the note was not stored"
+
+# The clip's card in the popup wears the reminder's badge.
+xdotool key ctrl+super+v
+wait_for 5 found panel '760x340' || fail "the popup did not open again"
+sleep 0.5
+import -window "$panel" "$shots/reminder-badge-e2e.png" 2>/dev/null
+xdotool key Escape
+popup_gone() { ! window_sized '760x340' >/dev/null; }
+wait_for 5 popup_gone || fail "Escape did not close the popup"
 
 # The card comes down at the fire time; the pointer moves now and then, so the person counts as
 # at the computer (idle under two minutes).

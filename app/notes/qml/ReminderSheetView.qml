@@ -209,7 +209,7 @@ Rectangle {
             Inset {
                 id: left
                 width: 244
-                height: Math.max(grid.implicitHeight + 20 + 1 + 38, right.implicitHeight)
+                height: grid.implicitHeight + 20 + 1 + 38
                 MonthGridView {
                     id: grid
                     x: 10
