@@ -44,7 +44,8 @@ Rectangle {
         implicitWidth: caption.implicitWidth + 24
         implicitHeight: 27
         opacity: area.pressed ? 0.7 : 1
-        readonly property color fill: primary ? "white" : Qt.rgba(1, 1, 1, 0.14)
+        // White at 0.14 over the card's black, opaque so that the joined corner does not show.
+        readonly property color fill: primary ? "white" : "#242424"
 
         Rectangle {
             anchors.fill: parent
@@ -144,12 +145,12 @@ Rectangle {
             Rectangle {
                 anchors.fill: parent
                 radius: 14
-                color: Qt.rgba(1, 1, 1, 0.14)
+                color: "#242424"
             }
             Rectangle {
                 width: 14
                 height: parent.height
-                color: Qt.rgba(1, 1, 1, 0.14)
+                color: "#242424"
             }
             ReminderSymbol {
                 anchors.centerIn: parent

@@ -27,7 +27,8 @@ Rectangle {
         id: input
         objectName: "time"
         anchors.centerIn: parent
-        text: field.model.timeText
+        // Set, not bound: a binding would put the time back mid-typing.
+        Component.onCompleted: text = field.model.timeText
         font.pixelSize: 13
         font.weight: Font.Medium
         color: field.ink
