@@ -311,18 +311,6 @@ QVariantList ReminderCard::rows() const
     return rows;
 }
 
-QVariantList ReminderCard::snoozeOptions() const
-{
-    QVariantList options;
-    for (const auto& option : ReminderTimes::options(lent_.scheduler.clock().now(), lent_.calendar(), true)) {
-        QVariantMap entry;
-        entry.insert(QStringLiteral("kind"), QString::fromStdString(QuickTimes::toString(option.kind)));
-        entry.insert(QStringLiteral("title"), QString::fromStdString(option.title));
-        options.push_back(entry);
-    }
-    return options;
-}
-
 void ReminderCard::log(const QString& line) const
 {
     if (lent_.captureLog)

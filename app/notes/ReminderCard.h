@@ -28,7 +28,6 @@ class ReminderCard final : public QObject, public ReminderCardSurface {
     Q_OBJECT
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(bool whileAway READ whileAway NOTIFY changed)
-    Q_PROPERTY(QVariantList snoozeOptions READ snoozeOptions NOTIFY changed)
     Q_PROPERTY(bool hovering READ hovering WRITE setHovering NOTIFY hoveringChanged)
 public:
     static constexpr int listedRows = 3;
@@ -84,8 +83,6 @@ public:
     // Each row: id, title, detail (what a noted clip holds), origin, the preview's excerpts (short
     // beside a picture, long without), hasPicture, isLink, undoable.
     QVariantList rows() const;
-    // The quick times of the snooze menus: kind and title.
-    QVariantList snoozeOptions() const;
 
 signals:
     void changed();
