@@ -46,6 +46,16 @@ void CardMenu::show(const QString& id, QPointF globalPosition)
         services_.showMenu(menu(*item), globalPosition);
 }
 
+void CardMenu::showReminderMenu(const QString& id, QPointF globalPosition)
+{
+    const ClipItem* item = services_.clip(id);
+    if (!item || !services_.reminderBadgeMenu)
+        return;
+    MenuSpec entries = services_.reminderBadgeMenu(*item);
+    if (!entries.empty())
+        services_.showMenu(std::move(entries), globalPosition);
+}
+
 MenuSpec CardMenu::menu(const ClipItem& item)
 {
     const Uuid id = item.id;

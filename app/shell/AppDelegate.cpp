@@ -31,6 +31,7 @@
 #include "app/notes/ReminderCardPanel.h"
 #include "app/notes/ReminderMenuItems.h"
 #include "app/notes/ReminderScheduler.h"
+#include "app/notes/ReminderSheet.h"
 #include "app/hover/HoverScreensController.h"
 #include "app/hover/StrandedNotice.h"
 #include "app/popup/Popup.h"
@@ -588,7 +589,15 @@ void AppDelegate::startPopupView()
                                              if (!reminders_)
                                                  return std::vector<MenuEntry>{};
                                              return ReminderMenuItems::entries(
-                                                 item, *reminders_, scheduler_->clock().now(), userCalendar());
+                                                 item, *reminders_, [this](const Uuid& id) { pickReminderTime(id); },
+                                                 scheduler_->clock().now(), userCalendar());
+                                         };
+                                         s.reminderBadgeMenu = [this](const ClipItem& item) {
+                                             if (!reminders_)
+                                                 return std::vector<MenuEntry>{};
+                                             return ReminderMenuItems::badgeEntries(
+                                                 item, *reminders_, [this](const Uuid& id) { pickReminderTime(id); },
+                                                 scheduler_->clock().now(), userCalendar());
                                          };
                                      });
     statusBar_->setPopupContentFactory([this](QQmlEngine& engine, QQuickItem* parent, double topInset) {
@@ -677,7 +686,13 @@ void AppDelegate::startReminders()
                                                                 QStringLiteral("com.velquor.morvel"));
     const auto calendar = &userCalendar;
     const auto log = [this](const std::function<QString()>& message) { captureLog().log(message); };
-    reminderCard_ = std::make_unique<ReminderCard>(ReminderCard::Lent{*store_, *scheduler_, calendar, log});
+    ReminderCard::Lent cardLent{*store_, *scheduler_, calendar, log};
+    cardLent.presentMenu = [this](MenuSpec menu, QPointF at) {
+        if (popup_)
+            popup_->services().showMenu(std::move(menu), at);
+    };
+    cardLent.pickTime = [this](const Uuid& id) { pickReminderTime(id); };
+    reminderCard_ = std::make_unique<ReminderCard>(std::move(cardLent));
     reminderCardPanel_ = std::make_unique<ReminderCardPanel>(
         *reminderCard_, [] { return StatusBarController::targetScreen(QCursor::pos()); });
     connect(reminderCard_.get(), &ReminderCard::moreRequested, this, [this] { statusBar_->showPopup(false); });
@@ -692,6 +707,14 @@ void AppDelegate::startReminders()
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     reminders_ = std::make_unique<ReminderScheduler>(std::move(services));
     reminderCard_->setReminders(*reminders_);
+    reminderSheet_ = std::make_unique<ReminderSheet>(
+        ReminderSheet::Lent{.store = *store_,
+                            .scheduler = *scheduler_,
+                            .calendar = calendar,
+                            .windows = windows_.get(),
+                            .targetScreen = [] { return StatusBarController::targetScreen(QCursor::pos()); },
+                            .beep = [] { QApplication::beep(); }});
+    reminderSheet_->setReminders(*reminders_);
     using Event = ReminderScheduler::Event;
     connect(wallClock_.get(), &WallClockWatch::clockSet, reminders_.get(),
             [this] { reminders_->eventHappened(Event::clockSet); });
@@ -702,6 +725,13 @@ void AppDelegate::startReminders()
     connect(statusBar_.get(), &StatusBarController::jotDidClose, reminders_.get(),
             [this] { reminders_->eventHappened(Event::jotClosed); });
     reminders_->start();
+}
+
+void AppDelegate::pickReminderTime(const Uuid& clip)
+{
+    if (!reminderSheet_)
+        return;
+    statusBar_->hidePopup(false, [this, clip] { reminderSheet_->show(clip); });
 }
 
 LaunchFacts AppDelegate::launchFacts()

@@ -53,6 +53,7 @@ class FreedesktopNotifications;
 class ReminderCard;
 class ReminderCardPanel;
 class ReminderScheduler;
+class ReminderSheet;
 class SessionPresence;
 class WallClockWatch;
 class X11KeyGrabber;
@@ -98,6 +99,8 @@ private:
     void openLibrary(const std::optional<Uuid>& clip);
     // Reminders come due from here on; those that fell due while Morvel was not running come now.
     void startReminders();
+    // The reminder sheet for a clip, once the popup has gone (it gives the keyboard back as it goes).
+    void pickReminderTime(const Uuid& clip);
     void quit();
     SettingsPanel& settingsPanel();
     // What moving into the Applications folder uses (the settings window's action too).
@@ -147,6 +150,7 @@ private:
     std::unique_ptr<ReminderCard> reminderCard_;
     std::unique_ptr<ReminderCardPanel> reminderCardPanel_;
     std::unique_ptr<ReminderScheduler> reminders_;
+    std::unique_ptr<ReminderSheet> reminderSheet_;
     AppState appState_;
     // The window commands, for the windows of the views to take.
     QList<QAction*> mainMenu_;
