@@ -26,6 +26,7 @@ class NativeHostInstaller;
 class Capture;
 class SequentialPastePanel;
 class Popup;
+class Updater;
 class LibraryWindow;
 class ThumbnailCache;
 class ClipboardStore;
@@ -100,6 +101,7 @@ private:
     void startReminders();
     void quit();
     SettingsPanel& settingsPanel();
+    Updater& updater();
     // What moving into the Applications folder uses (the settings window's action too).
     MoveServices moveServices();
 
@@ -152,6 +154,7 @@ private:
     QList<QAction*> mainMenu_;
     // Last, so that the window goes before the services it shows.
     std::unique_ptr<SettingsPanel> settingsPanel_;
+    std::unique_ptr<Updater> updater_;
     bool didStartApp_ = false;
     bool handedOver_ = false;
 };

@@ -48,10 +48,10 @@ std::vector<std::string> FeedSignature::decodeKeys(std::string_view base64List)
             item.remove_suffix(1);
         if (item.empty())
             continue;
-        auto key = Base64::decode(item);
-        if (!key || key->size() != keySize)
+        std::string key = Base64::decode(item).value_or(std::string());
+        if (key.size() != keySize)
             return {};
-        keys.push_back(std::move(*key));
+        keys.emplace_back(key.data(), key.size());
     }
     return keys;
 }
