@@ -12,8 +12,8 @@ bool FeedSignature::verify(std::string_view message, std::string_view signature,
     if (signature.size() != signatureSize || publicKey.size() != keySize)
         return false;
     const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                    reinterpret_cast<const unsigned char*>(publicKey.data()), publicKey.size()),
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(publicKey.data()),
+                                    publicKey.size()),
         &EVP_PKEY_free);
     if (!key)
         return false;

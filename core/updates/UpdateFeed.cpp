@@ -17,9 +17,8 @@ constexpr std::int64_t maxLength = std::int64_t{1} << 31;  // 2 GiB: far above a
 bool isVersion(const std::string& text)
 {
     return !text.empty() && text.size() <= 64 && std::isdigit(static_cast<unsigned char>(text.front()))
-           && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-                  return std::isalnum(c) || c == '.' || c == '-';
-              });
+           && std::all_of(text.begin(), text.end(),
+                          [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; });
 }
 
 bool isHttpsAddress(const std::string& text)
@@ -48,7 +47,8 @@ std::optional<std::string> sha256Hex(const std::string& text)
     return lower;
 }
 
-template <typename T> std::optional<T> field(const Json& object, const char* name)
+template <typename T>
+std::optional<T> field(const Json& object, const char* name)
 {
     const auto it = object.find(name);
     if (it == object.end())
@@ -72,9 +72,8 @@ std::optional<UpdateItem> readItem(const Json& object)
     const auto url = field<std::string>(object, "url");
     const auto length = field<std::int64_t>(object, "length");
     const auto hash = field<std::string>(object, "sha256");
-    if (!version || !isVersion(*version) || !build || *build <= 0 || !date
-        || !UpdateStatusPolicy::releaseDate(*date) || !url || !isHttpsAddress(*url) || !length || *length <= 0
-        || *length > maxLength || !hash)
+    if (!version || !isVersion(*version) || !build || *build <= 0 || !date || !UpdateStatusPolicy::releaseDate(*date)
+        || !url || !isHttpsAddress(*url) || !length || *length <= 0 || *length > maxLength || !hash)
         return std::nullopt;
     const auto sha256 = sha256Hex(*hash);
     if (!sha256)

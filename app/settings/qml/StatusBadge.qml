@@ -32,42 +32,31 @@ Rectangle {
                 visible: badge.status === "checking"
                 running: visible
             }
-            Canvas {
-                id: icon
+            // The symbol: a filled disc with a white mark, or a clock's outline while not checked yet.
+            Rectangle {
                 anchors.fill: parent
                 visible: badge.status !== "checking"
-                property string kind: badge.status
-                property color ink: badge.ink
-                onKindChanged: requestPaint()
-                onInkChanged: requestPaint()
-                onPaint: {
-                    const c = getContext("2d")
-                    c.reset()
-                    c.fillStyle = ink
-                    c.strokeStyle = ink
-                    c.lineWidth = 1.6
-                    c.lineCap = "round"
-                    c.lineJoin = "round"
-                    if (kind === "failed") {
-                        c.beginPath(); c.moveTo(6, 0.5); c.lineTo(11.8, 11); c.lineTo(0.2, 11); c.closePath(); c.fill()
-                        c.strokeStyle = "white"
-                        c.beginPath(); c.moveTo(6, 4); c.lineTo(6, 7.2); c.stroke()
-                        c.fillStyle = "white"; c.beginPath(); c.arc(6, 9.2, 0.9, 0, Math.PI * 2); c.fill()
-                    } else if (kind === "unknown") {
-                        c.lineWidth = 1.3
-                        c.beginPath(); c.arc(6, 6, 5.2, 0, Math.PI * 2); c.stroke()
-                        c.beginPath(); c.moveTo(6, 3); c.lineTo(6, 6); c.lineTo(8.3, 7.4); c.stroke()
-                    } else {
-                        c.beginPath(); c.arc(6, 6, 6, 0, Math.PI * 2); c.fill()
-                        c.strokeStyle = "white"
-                        c.beginPath()
-                        if (kind === "available") {
-                            c.moveTo(6, 2.8); c.lineTo(6, 9); c.moveTo(3.4, 6.6); c.lineTo(6, 9.2); c.lineTo(8.6, 6.6)
-                        } else {
-                            c.moveTo(3.3, 6.2); c.lineTo(5.2, 8.1); c.lineTo(8.8, 4.2)
-                        }
-                        c.stroke()
-                    }
+                radius: width / 2
+                color: badge.status === "unknown" ? "transparent" : badge.ink
+                border.width: badge.status === "unknown" ? 1.3 : 0
+                border.color: badge.ink
+                Text {
+                    anchors.centerIn: parent
+                    visible: badge.status !== "unknown"
+                    text: badge.status === "available" ? "\u2193" : badge.status === "failed" ? "!" : "\u2713"
+                    color: "white"
+                    font.pixelSize: 9
+                    font.bold: true
+                }
+                Rectangle {  // the clock's hands
+                    visible: badge.status === "unknown"
+                    x: 5.4; y: 2.6; width: 1.2; height: 3.8; radius: 0.6
+                    color: badge.ink
+                }
+                Rectangle {
+                    visible: badge.status === "unknown"
+                    x: 5.4; y: 5.4; width: 3; height: 1.2; radius: 0.6
+                    color: badge.ink
                 }
             }
         }

@@ -71,13 +71,14 @@ ColumnLayout {
             objectName: "lastChecked"
             text: root.section.lastChecked
             textFormat: Text.PlainText
-            font.features: { "tnum": 1 }
             opacity: 0.65
         }
         Button {
             objectName: "updateAction"
             text: root.section.actionTitle
-            highlighted: root.section.actionProminent
+            // Filled with the accent colour while it installs.
+            palette.button: root.section.actionProminent ? "#0a7aff" : undefined
+            palette.buttonText: root.section.actionProminent ? "white" : undefined
             enabled: root.section.actionEnabled
             onClicked: root.section.act()
         }

@@ -12,9 +12,12 @@ namespace {
 const char* caseName(UpdateFailure::Case kind)
 {
     switch (kind) {
-    case UpdateFailure::Case::notInApplications: return "notInApplications";
-    case UpdateFailure::Case::offline: return "offline";
-    case UpdateFailure::Case::other: break;
+    case UpdateFailure::Case::notInApplications:
+        return "notInApplications";
+    case UpdateFailure::Case::offline:
+        return "offline";
+    case UpdateFailure::Case::other:
+        break;
     }
     return "other";
 }
@@ -33,14 +36,16 @@ UpdateChecker::~UpdateChecker() { services_.scheduler.cancel(daily_); }
 
 void UpdateChecker::start()
 {
-    services_.settings.automaticUpdateChecks().subscribe(this, [this](bool) { scheduleDaily(); });
+    started_ = true;
+    scheduleDaily();
+    services_.settings.automaticUpdateChecks().subscribe(this, [this](bool) { scheduleDaily(); }, {.dropFirst = true});
 }
 
 void UpdateChecker::scheduleDaily()
 {
     services_.scheduler.cancel(daily_);
     daily_ = 0;
-    if (!services_.settings.automaticUpdateChecks().get())
+    if (!started_ || !services_.settings.automaticUpdateChecks().get())
         return;
     const double delay = UpdateSchedule::nextCheckDelay(lastCheckDate_, services_.scheduler.clock().now());
     daily_ = services_.scheduler.schedule(delay, [this] {

@@ -18,7 +18,7 @@ class SettingsStore;
 // What the checker uses from outside.
 struct UpdateCheckerServices {
     Scheduler& scheduler;
-    AppDefaults& defaults;  // the last check, the newest feed seen
+    AppDefaults& defaults;    // the last check, the newest feed seen
     SettingsStore& settings;  // whether to check once a day
     UpdateFeedClient& feed;
     // A diagnostics line (empty: none).
@@ -76,6 +76,7 @@ private:
     std::optional<UpdateItem> offer_;
     std::optional<UpdateFailure> lastFailure_;
     bool userWaiting_ = false;
+    bool started_ = false;
     Scheduler::Token daily_ = 0;
 };
 

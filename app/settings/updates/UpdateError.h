@@ -17,8 +17,8 @@ struct UpdateError {
 
     // Our checker's own codes.
     enum Code : long long {
-        noUpdate = 1001,        // no failure: nothing newer
-        cannotReplace = 1003,   // this install is not ours to replace (package-managed, read-only)
+        noUpdate = 1001,         // no failure: nothing newer
+        cannotReplace = 1003,    // this install is not ours to replace (package-managed, read-only)
         insecureAddress = 2001,  // an address or redirect that is not https
         tooLarge = 2002,         // more bytes than allowed
         badSignature = 2003,

@@ -98,9 +98,8 @@ void UpdateFetcher::fetch(const QUrl& url, qint64 maxBytes, Done done, Sink sink
             this, [transfer, error] { transfer->done(error, std::move(transfer->body)); }, Qt::QueuedConnection);
     };
 
-    transfer->timer = scheduler_.schedule(timeoutSeconds, [finish] {
-        finish(UpdateError::network(-1001, QStringLiteral("The request timed out.")));
-    });
+    transfer->timer = scheduler_.schedule(
+        timeoutSeconds, [finish] { finish(UpdateError::network(-1001, QStringLiteral("The request timed out."))); });
 
     connect(reply, &QNetworkReply::redirected, this, [reply, finish](const QUrl& target) {
         if (isHttps(target))

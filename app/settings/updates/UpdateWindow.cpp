@@ -9,8 +9,8 @@
 
 namespace morvel {
 
-UpdateWindow::UpdateWindow(UpdateChecker& checker, UpdateWindowServices services,
-                           std::function<QQmlEngine&()> engine, QObject* parent)
+UpdateWindow::UpdateWindow(UpdateChecker& checker, UpdateWindowServices services, std::function<QQmlEngine&()> engine,
+                           QObject* parent)
     : QObject(parent)
     , engine_(std::move(engine))
 {

@@ -60,24 +60,19 @@ QString UpdateWindowModel::message() const
     return QStringLiteral("Morvel %1 is the newest version available.").arg(services_.runningVersion);
 }
 
-bool UpdateWindowModel::installsHere() const
-{
-    return services_.install && services_.canReplaceItself && services_.canReplaceItself();
-}
-
 QString UpdateWindowModel::warning() const
 {
-    if (mode() != QLatin1String("available") || installsHere())
+    if (mode() != QLatin1String("available"))
         return {};
-    return QStringLiteral("This copy of Morvel was installed by your package manager, so it can't update itself. "
-                          "Get the new version from the download page, or from your package manager.");
+    return QStringLiteral("Morvel can't update itself here. Get the new package from the download page and install "
+                          "it with your package manager.");
 }
 
 QString UpdateWindowModel::primaryTitle() const
 {
     if (mode() != QLatin1String("available"))
         return QStringLiteral("OK");
-    return installsHere() ? QStringLiteral("Install and Relaunch") : QStringLiteral("Open Download Page");
+    return QStringLiteral("Open Download Page");
 }
 
 QString UpdateWindowModel::secondaryTitle() const
@@ -87,13 +82,9 @@ QString UpdateWindowModel::secondaryTitle() const
 
 void UpdateWindowModel::primary()
 {
-    if (mode() == QLatin1String("available")) {
-        if (installsHere())
-            return services_.install(*checker_.offer());
-        // Only an https page is handed to the desktop.
-        if (services_.openUrl && UpdateFetcher::isHttps(services_.downloadPage))
-            services_.openUrl(services_.downloadPage);
-    }
+    // Only an https page is handed to the desktop.
+    if (mode() == QLatin1String("available") && services_.openUrl && UpdateFetcher::isHttps(services_.downloadPage))
+        services_.openUrl(services_.downloadPage);
     if (services_.close)
         services_.close();
 }

@@ -24,8 +24,8 @@ struct UpdaterServices {
     std::function<void(const QUrl&)> openUrl = {};
     // Offers to move the program where it can update itself (empty: never offered).
     std::function<void()> move = {};
-    QString releaseStamp;  // "yyyy-MM-dd" of this build (empty: none)
-    QUrl releasesPage;
+    QString releaseStamp = {};  // "yyyy-MM-dd" of this build (empty: none)
+    QUrl releasesPage = {};
     // The authorities to trust in place of the system's (tests bring their own).
     std::optional<QList<QSslCertificate>> caCertificates = std::nullopt;
 };

@@ -39,11 +39,16 @@ QString UpdatesSection::subtitle() const
 QString UpdatesSection::status() const
 {
     switch (services_.checker.status().kind) {
-    case UpdateStatus::Case::available: return QStringLiteral("available");
-    case UpdateStatus::Case::failed: return QStringLiteral("failed");
-    case UpdateStatus::Case::checking: return QStringLiteral("checking");
-    case UpdateStatus::Case::upToDate: return QStringLiteral("upToDate");
-    case UpdateStatus::Case::unknown: break;
+    case UpdateStatus::Case::available:
+        return QStringLiteral("available");
+    case UpdateStatus::Case::failed:
+        return QStringLiteral("failed");
+    case UpdateStatus::Case::checking:
+        return QStringLiteral("checking");
+    case UpdateStatus::Case::upToDate:
+        return QStringLiteral("upToDate");
+    case UpdateStatus::Case::unknown:
+        break;
     }
     return QStringLiteral("unknown");
 }
@@ -53,22 +58,24 @@ QString UpdatesSection::badgeTitle() const { return QString::fromStdString(servi
 QString UpdatesSection::badgeTone() const
 {
     switch (services_.checker.status().kind) {
-    case UpdateStatus::Case::available: return QStringLiteral("blue");
-    case UpdateStatus::Case::failed: return QStringLiteral("orange");
-    case UpdateStatus::Case::upToDate: return QStringLiteral("green");
+    case UpdateStatus::Case::available:
+        return QStringLiteral("blue");
+    case UpdateStatus::Case::failed:
+        return QStringLiteral("orange");
+    case UpdateStatus::Case::upToDate:
+        return QStringLiteral("green");
     case UpdateStatus::Case::checking:
-    case UpdateStatus::Case::unknown: break;
+    case UpdateStatus::Case::unknown:
+        break;
     }
     return QStringLiteral("secondary");
 }
 
 QString UpdatesSection::lastChecked() const
 {
-    return QString::fromStdString(UpdateStatusPolicy::lastCheckedText(services_.checker.lastCheckDate(),
-                                                                      services_.clock.now(),
-                                                                      Calendar(QTimeZone::systemTimeZoneId().toStdString(),
-                                                                               UserLocale::current()),
-                                                                      UserLocale::current()));
+    return QString::fromStdString(UpdateStatusPolicy::lastCheckedText(
+        services_.checker.lastCheckDate(), services_.clock.now(),
+        Calendar(QTimeZone::systemTimeZoneId().toStdString(), UserLocale::current()), UserLocale::current()));
 }
 
 QString UpdatesSection::actionTitle() const
@@ -84,10 +91,7 @@ bool UpdatesSection::actionProminent() const
     return services_.checker.status().kind == UpdateStatus::Case::available;
 }
 
-bool UpdatesSection::actionEnabled() const
-{
-    return services_.checker.status().kind != UpdateStatus::Case::checking;
-}
+bool UpdatesSection::actionEnabled() const { return services_.checker.status().kind != UpdateStatus::Case::checking; }
 
 QString UpdatesSection::note() const
 {

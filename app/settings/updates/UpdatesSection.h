@@ -16,10 +16,10 @@ struct UpdatesSectionServices {
     UpdateChecker& checker;
     SettingsStore& settings;
     const Clock& clock;
-    QString version;
-    QString build;
-    QString releaseStamp;  // "yyyy-MM-dd" as built; anything else shows no date
-    QUrl releaseNotes;
+    QString version = {};
+    QString build = {};
+    QString releaseStamp = {};  // "yyyy-MM-dd" as built; anything else shows no date
+    QUrl releaseNotes = {};
     std::function<AppPlace()> place = {};
     // The update window for a found release (the same as a check from a menu).
     std::function<void()> install = {};

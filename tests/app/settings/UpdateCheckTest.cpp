@@ -1,5 +1,6 @@
 #include "tests/app/settings/UpdateRig.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace morvel {
@@ -31,7 +32,7 @@ TEST(UpdateCheckTest, NothingNewerIsUpToDate)
         std::vector<std::pair<const char*, int>> releases;
     } cases[] = {
         {"the running release", {{"0.1.0", 1}}},
-        {"older releases", {{"0.0.9", 40}, {"0.1.0", 0}}},
+        {"older releases", {{"0.0.9", 40}, {"0.1.0-beta", 7}}},
         {"no releases", {}},
     };
     for (const auto& c : cases) {
@@ -66,10 +67,13 @@ TEST(UpdateCheckTest, RefusedFeeds)
              r.server.route("/feed.json.sig", {200, testing::FeedSigner().sign(good)});
          },
          Failure::other(), "2003"},
-        {"no signature", [&](UpdateRig& r) { r.server.route("/feed.json", {200, good}); }, Failure::other(),
-         "MorvelUpdaterErrorDomain 404"},
-        {"signed but malformed", [&](UpdateRig& r) { r.publish(R"({"serial": 3, "items": [{}]})"); },
-         Failure::other(), "2004"},
+        {"no signature",
+         [&](UpdateRig& r) {
+             r.server.route("/feed.json", {200, good});
+         },
+         Failure::other(), "MorvelUpdaterErrorDomain 404"},
+        {"signed but malformed", [&](UpdateRig& r) { r.publish(R"({"serial": 3, "items": [{}]})"); }, Failure::other(),
+         "2004"},
         {"older than a feed seen before",
          [&](UpdateRig& r) {
              r.defaults.set(UpdateChecker::newestFeedKey, 4);
@@ -185,6 +189,7 @@ TEST(UpdateCheckTest, DailyCheckFollowsItsSetting)
 
     rig.settings.setAutomaticUpdateChecks(false);
     EXPECT_EQ(rig.defaults.value("morvel.settings.automaticUpdateChecks"), nlohmann::json(false));
+    QCoreApplication::processEvents();  // the setting reaches its followers on the next turn
     rig.scheduler.advance(3 * 86400);
     EXPECT_EQ(rig.server.requests("/feed.json"), 2);
     EXPECT_FALSE(rig.checker->busy());

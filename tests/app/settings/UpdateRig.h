@@ -29,13 +29,13 @@ struct UpdateRig {
         fetcher = std::make_unique<UpdateFetcher>(network, scheduler, trust ? *trust : server.ca());
         feed = std::make_unique<UpdateFeedClient>(
             UpdateFeedConfig{feedUrl, {signer.publicKey()}, QStringLiteral("0.1.0"), 1}, *fetcher);
-        checker = std::make_unique<UpdateChecker>(UpdateCheckerServices{
-            .scheduler = scheduler,
-            .defaults = defaults,
-            .settings = settings,
-            .feed = *feed,
-            .log = [this](const QString& line) { log << line; },
-            .place = [] { return AppPlace::applications(); }});
+        checker =
+            std::make_unique<UpdateChecker>(UpdateCheckerServices{.scheduler = scheduler,
+                                                                  .defaults = defaults,
+                                                                  .settings = settings,
+                                                                  .feed = *feed,
+                                                                  .log = [this](const QString& line) { log << line; },
+                                                                  .place = [] { return AppPlace::applications(); }});
         QObject::connect(checker.get(), &UpdateChecker::showResult, [this] { ++shown; });
     }
 

@@ -87,7 +87,7 @@ TEST(UpdatesSectionTest, FollowsTheChecker)
 
     rig.server.route("/feed.json.sig", {200, QByteArray(64, 'x')});
     rig.scheduler.advance(1800);
-    section.act();
+    section.shown();
     ASSERT_TRUE(waitUntil([&] { return !rig.checker->busy(); }));
     EXPECT_EQ(section.badgeTitle(), "Couldn't check");
     EXPECT_EQ(section.badgeTone(), "orange");
@@ -121,7 +121,8 @@ TEST(UpdateWindowTest, PackageManagedInstallOffersTheDownloadPage)
     struct Case {
         const char* page;
         std::size_t opens;
-    } cases[] = {{"https://velquor.com/morvel/releases", 1}, {"http://velquor.com/morvel/releases", 0},
+    } cases[] = {{"https://velquor.com/morvel/releases", 1},
+                 {"http://velquor.com/morvel/releases", 0},
                  {"file:///etc/passwd", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
@@ -159,8 +160,8 @@ TEST(UpdatesScreensTest, SectionAndWindowDraw)
     QQmlEngine engine;
     {
         QQuickView window(&engine, nullptr);
-        window.setInitialProperties({{"view", QVariant::fromValue<QObject*>(&view)},
-                                     {"window", QVariant::fromValue<QObject*>(&window)}});
+        window.setInitialProperties(
+            {{"view", QVariant::fromValue<QObject*>(&view)}, {"window", QVariant::fromValue<QObject*>(&window)}});
         window.setSource(QUrl("qrc:/morvel/settings/SettingsWindow.qml"));
         window.resize(720, 520);
         window.show();

@@ -26,10 +26,16 @@ TEST(AppVersionTest, Order)
         const char* b;
         int order;
     } cases[] = {
-        {"1.2.0", "1.2.0", 0},    {"1.2", "1.2.0", 0},        {"1.10", "1.9", 1},
-        {"1.9.9", "2", -1},       {"0.1.0", "0.0.99", 1},     {"2.0-beta", "2.0", -1},
+        {"1.2.0", "1.2.0", 0},
+        {"1.2", "1.2.0", 0},
+        {"1.10", "1.9", 1},
+        {"1.9.9", "2", -1},
+        {"0.1.0", "0.0.99", 1},
+        {"2.0-beta", "2.0", -1},
         {"2.0-beta2", "2.0-beta10", 1},  // suffixes compare as text
-        {"2.0-rc1", "1.9", 1},    {"", "0", 0},               {"10.0", "9.99.99", 1},
+        {"2.0-rc1", "1.9", 1},
+        {"", "0", 0},
+        {"10.0", "9.99.99", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -45,11 +51,10 @@ TEST(AppVersionTest, NewerByVersionThenBuild)
         long long offeredBuild;
         bool newer;
     } cases[] = {
-        {"0.2.0", 5, true},   // newer version
-        {"0.1.0", 8, true},   // same version, later build
-        {"0.1.0", 7, false},  // the running one
-        {"0.1.0", 6, false},
-        {"0.0.9", 99, false},  // an older version with a higher build is not offered
+        {"0.2.0", 5, true},                         // newer version
+        {"0.1.0", 8, true},                         // same version, later build
+        {"0.1.0", 7, false},                        // the running one
+        {"0.1.0", 6, false}, {"0.0.9", 99, false},  // an older version with a higher build is not offered
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offered);
@@ -72,8 +77,8 @@ TEST(FeedSignatureTest, RfcVectorsAndTampering)
     std::string flipped = sig2;
     flipped[10] = static_cast<char>(flipped[10] ^ 0x01);
     EXPECT_FALSE(FeedSignature::verify("\x72", flipped, key2));
-    EXPECT_FALSE(FeedSignature::verify("\x73", sig2, key2));   // other bytes
-    EXPECT_FALSE(FeedSignature::verify("\x72", sig2, key1));   // other key
+    EXPECT_FALSE(FeedSignature::verify("\x73", sig2, key2));            // other bytes
+    EXPECT_FALSE(FeedSignature::verify("\x72", sig2, key1));            // other key
     EXPECT_FALSE(FeedSignature::verify("\x72", sig2.substr(1), key2));  // short signature
     EXPECT_FALSE(FeedSignature::verify("\x72", sig2, key2.substr(1)));  // short key
 
@@ -94,10 +99,7 @@ TEST(FeedSignatureTest, DecodeKeys)
     EXPECT_EQ(FeedSignature::decodeKeys("not base64!"), std::vector<std::string>{});
 }
 
-std::string feedWith(const std::string& item)
-{
-    return R"({"serial": 4, "items": [)" + item + "]}";
-}
+std::string feedWith(const std::string& item) { return R"({"serial": 4, "items": [)" + item + "]}"; }
 
 const std::string goodItem = R"({"version": "0.2.0", "build": 12, "date": "2026-12-01",
     "url": "https://example.com/morvel-0.2.0.tar.gz", "length": 1000,
@@ -109,9 +111,8 @@ TEST(UpdateFeedTest, ReadsAGoodFeed)
     ASSERT_TRUE(feed);
     EXPECT_EQ(feed->serial, 4);
     ASSERT_EQ(feed->items.size(), 1u);
-    EXPECT_EQ(feed->items[0],
-              (UpdateItem{"0.2.0", 12, "2026-12-01", "https://example.com/morvel-0.2.0.tar.gz", 1000,
-                          "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"}));
+    EXPECT_EQ(feed->items[0], (UpdateItem{"0.2.0", 12, "2026-12-01", "https://example.com/morvel-0.2.0.tar.gz", 1000,
+                                          "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"}));
     EXPECT_TRUE(UpdateFeed::parse(R"({"serial": 0, "items": []})"));
 }
 
@@ -169,7 +170,6 @@ TEST(UpdateFeedTest, StaleFeeds)
     EXPECT_FALSE(UpdateFeed::isStale(4, 3));
     EXPECT_TRUE(UpdateFeed::isStale(2, 3));
 }
-
 
 TEST(UpdateScheduleTest, NextCheckDelay)
 {

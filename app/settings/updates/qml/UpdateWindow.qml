@@ -8,6 +8,8 @@ Pane {
     required property QtObject model
     padding: 20
 
+    Shortcut { sequence: "Escape"; onActivated: root.model.secondary() }
+
     RowLayout {
         anchors.fill: parent
         spacing: 16
