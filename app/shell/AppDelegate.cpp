@@ -12,6 +12,7 @@
 #include "app/shell/hotkeys/HotkeyManager.h"
 #include "app/shell/LegacyRename.h"
 #include "app/shell/MainMenu.h"
+#include "app/shell/MorvelLinks.h"
 #include "app/shell/MoveToApplicationsWindow.h"
 #include "app/shell/QuitConfirmation.h"
 #include "app/shell/SettingsStore.h"
