@@ -18,10 +18,11 @@ QString UpdateWindowModel::mode() const
 {
     if (checker_.busy())
         return QStringLiteral("checking");
-    if (checker_.status().kind == UpdateStatus::Case::available && checker_.offer())
-        return QStringLiteral("available");
+    // The last check's outcome first: a failed check from a menu leaves the status as it was.
     if (checker_.lastFailure() || checker_.status().kind == UpdateStatus::Case::failed)
         return QStringLiteral("failed");
+    if (checker_.status().kind == UpdateStatus::Case::available && checker_.offer())
+        return QStringLiteral("available");
     return QStringLiteral("upToDate");
 }
 

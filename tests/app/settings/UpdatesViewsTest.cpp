@@ -174,20 +174,36 @@ TEST(UpdatesScreensTest, SectionAndWindowDraw)
         EXPECT_GT(badge->width(), 60);
         window.setSource({});
     }
-    {
-        UpdateWindowModel model(*rig.checker, {.runningVersion = QStringLiteral("0.1.0")});
-        QQuickView window(&engine, nullptr);
-        window.setInitialProperties({{"model", QVariant::fromValue<QObject*>(&model)}});
-        window.setResizeMode(QQuickView::SizeRootObjectToView);
-        window.setSource(QUrl("qrc:/morvel/updates/UpdateWindow.qml"));
-        window.resize(480, 210);
-        window.show();
-        QCoreApplication::processEvents();
-        const QImage picture = window.grabWindow();
-        ASSERT_FALSE(picture.isNull());
-        picture.save(MORVEL_SCREENSHOTS "/update-window.png");
-        window.setSource({});
-    }
+    // The window with the release found, then as a check from a menu runs and fails.
+    UpdateWindowModel model(*rig.checker, {.runningVersion = QStringLiteral("0.1.0")});
+    QQuickView window(&engine, nullptr);
+    window.setInitialProperties({{"model", QVariant::fromValue<QObject*>(&model)}});
+    window.setResizeMode(QQuickView::SizeRootObjectToView);
+    window.setSource(QUrl("qrc:/morvel/updates/UpdateWindow.qml"));
+    window.resize(480, 210);
+    window.show();
+    QCoreApplication::processEvents();
+    window.grabWindow().save(MORVEL_SCREENSHOTS "/update-window-available.png");
+    rig.server.route("/feed.json.sig", {200, QByteArray(64, 'x')});
+    rig.checker->checkFromUser();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model.mode(), "checking");
+    ASSERT_TRUE(waitUntil([&] { return !rig.checker->busy(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.mode(), "failed");  // though the badge still offers the release found before
+    EXPECT_EQ(model.title(), "Couldn't check for updates");
+    EXPECT_EQ(model.primaryTitle(), "OK");
+    auto* title = window.rootObject()->findChild<QQuickItem*>("title");
+    auto* message = window.rootObject()->findChild<QQuickItem*>("message");
+    auto* button = window.rootObject()->findChild<QQuickItem*>("primary");
+    ASSERT_TRUE(title && message && button);
+    // Read top to bottom: the title, the message under it, the button at the foot.
+    EXPECT_GE(message->mapToScene({0, 0}).y(), title->mapToScene({0, title->height()}).y());
+    EXPECT_GE(button->mapToScene({0, 0}).y(), message->mapToScene({0, message->height()}).y());
+    const QImage picture = window.grabWindow();
+    ASSERT_FALSE(picture.isNull());
+    picture.save(MORVEL_SCREENSHOTS "/update-window-failed.png");
+    window.setSource({});
 }
 
 }
