@@ -113,6 +113,33 @@ TEST(UpdatesSectionTest, SwitchAndReleaseNotes)
     EXPECT_EQ(section.releaseNotesHelp(), "Opens velquor.com/morvel/releases");
 }
 
+// Where the program runs decides the note and whether moving it is offered.
+TEST(UpdatesSectionTest, NoteAndMoveByPlace)
+{
+    UpdateRig rig;
+    struct Case {
+        const char* why;
+        AppPlace place;
+        bool note;
+        bool move;
+    } cases[] = {
+        {"installed", AppPlace::applications(), false, false},
+        {"a read-only image", AppPlace::diskImage(), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        int moves = 0;
+        UpdatesSectionServices services = sectionServices(rig);
+        services.place = [&] { return c.place; };
+        services.move = [&] { ++moves; };
+        UpdatesSection section(std::move(services));
+        EXPECT_EQ(section.note().contains("can't update itself"), c.note) << section.note().toStdString();
+        EXPECT_EQ(section.canMove(), c.move);
+        section.move();
+        EXPECT_EQ(moves, c.move ? 1 : 0);
+    }
+}
+
 TEST(UpdateWindowTest, PackageManagedInstallOffersTheDownloadPage)
 {
     UpdateRig rig;
