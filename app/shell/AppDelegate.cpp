@@ -12,6 +12,7 @@
 #include "app/shell/hotkeys/HotkeyManager.h"
 #include "app/shell/LegacyRename.h"
 #include "app/shell/MainMenu.h"
+#include "app/shell/MorvelLinks.h"
 #include "app/shell/MoveToApplicationsWindow.h"
 #include "app/shell/QuitConfirmation.h"
 #include "app/shell/SettingsStore.h"
@@ -38,6 +39,8 @@
 #include "app/popup/module/PopupModule.h"
 #include "app/settings/MatColorPanel.h"
 #include "app/settings/SettingsPanel.h"
+#include "app/settings/updates/UpdateBuildConfig.h"
+#include "app/settings/updates/Updater.h"
 #include "app/sync/SyncSettingsModel.h"
 #include "app/library/LibraryWindow.h"
 #include "app/library/module/LibraryModule.h"
@@ -187,7 +190,7 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     LegacyRename::run(*defaults_, dataHome_);
     mainMenu_ = MainMenu::build(
-        this, [this] { quit(); }, [this] { settingsPanel().show(); });
+        this, [this] { quit(); }, [this] { settingsPanel().show(); }, [this] { updater().checkFromUser(); });
     AppMover::reportPlaceIfAsked(QCoreApplication::arguments(), captureLog(), *defaults_);
     AppMover::finishMoveIfJustMoved(QCoreApplication::arguments(), captureLog(), *defaults_, settings(), *loginItem_);
 
@@ -226,6 +229,7 @@ void AppDelegate::startApp(bool askForAccessibility)
                                         [this](const std::function<QString()>& message) { captureLog().log(message); });
     statusBar_->connectHotkeys(*hotkeys_);
     hotkeys_->registerAll();
+    updater().start();
 
     tips_ = std::make_unique<TipEngine>(scheduler_->clock());
     CardTips::configure(*tips_, captureLog(), environmentValue("MORVEL_TEST_DATA"), dataFolder_);
@@ -265,6 +269,7 @@ void AppDelegate::startPopup()
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.menu.quit = [this] { quit(); };
     services.menu.openSettings = [this] { settingsPanel().show(); };
+    services.menu.checkForUpdates = [this] { updater().checkFromUser(); };
     services.matColorPanelOpen = [this] { return settingsPanel_ && settingsPanel_->matColorPanel().isOpen(); };
     services.menu.openLibrary = [this] { openLibrary(std::nullopt); };
     services.historyOpen = [this] { return store_ != nullptr; };
@@ -620,6 +625,7 @@ SettingsPanel& AppDelegate::settingsPanel()
         return new SyncSettingsModel(settings(), *sync_, *syncAccount_, parent);
     };
     services.syncListed = [this] { return defaults_->boolValue(SyncCoordinator::betaKey); };
+    services.makeUpdatesSection = [this](QObject* parent) -> QObject* { return updater().makeSection(parent); };
     services.accessibilityTrusted = [] { return SessionAccessibilityTrust().isTrusted(); };
     services.notificationsAllowed = []() -> std::optional<bool> {
         const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -655,6 +661,29 @@ SettingsPanel& AppDelegate::settingsPanel()
     services.makeRoomForPreview = [this] { statusBar_->makeRoomForPreview(); };
     settingsPanel_ = std::make_unique<SettingsPanel>(std::move(services), [this]() -> QQmlEngine& { return engine(); });
     return *settingsPanel_;
+}
+
+// The update checker and its window, made on first use.
+Updater& AppDelegate::updater()
+{
+    if (updater_)
+        return *updater_;
+    UpdaterServices services{.scheduler = *scheduler_,
+                             .defaults = *defaults_,
+                             .settings = settings(),
+                             .engine = [this]() -> QQmlEngine& { return engine(); }};
+    services.log = [this](const QString& line) { captureLog().log([line] { return line; }); };
+    services.place = [] { return AppMover::place(QCoreApplication::applicationFilePath(), QDir::homePath()); };
+    services.openUrl = [this](const QUrl& url) {
+        if (settingsPanel_)
+            settingsPanel_->lower();
+        MorvelLinks::open(url);
+    };
+    services.move = [this] { AppMover::moveFromSettings(moveServices()); };
+    services.releaseStamp = UpdateBuildConfig::releaseStamp();
+    services.releasesPage = MorvelLinks::releases();
+    updater_ = std::make_unique<Updater>(std::move(services), UpdateBuildConfig::feedConfig());
+    return *updater_;
 }
 
 void AppDelegate::openLibrary(const std::optional<Uuid>& clip)

@@ -26,6 +26,7 @@ class NativeHostInstaller;
 class Capture;
 class SequentialPastePanel;
 class Popup;
+class Updater;
 class LibraryWindow;
 class ThumbnailCache;
 class ClipboardStore;
@@ -103,6 +104,7 @@ private:
     void pickReminderTime(const Uuid& clip);
     void quit();
     SettingsPanel& settingsPanel();
+    Updater& updater();
     // What moving into the Applications folder uses (the settings window's action too).
     MoveServices moveServices();
 
@@ -156,6 +158,7 @@ private:
     QList<QAction*> mainMenu_;
     // Last, so that the window goes before the services it shows.
     std::unique_ptr<SettingsPanel> settingsPanel_;
+    std::unique_ptr<Updater> updater_;
     bool didStartApp_ = false;
     bool handedOver_ = false;
 };
