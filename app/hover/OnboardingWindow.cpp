@@ -31,6 +31,7 @@ constexpr const char* fallbackFace = "DejaVu Serif";
 OnboardingWindow::OnboardingWindow(OnboardingServices services, QObject* parent)
     : QObject(parent)
     , s_(std::move(services))
+    , hover_(new OnboardingHoverStep(s_.settings, this))
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/hover/OnboardingAccessibility.h"
+#include "app/hover/OnboardingHoverStep.h"
 #include "app/hover/OnboardingModel.h"
 #include "core/onboarding/OnboardingStep.h"
 #include "platform/Scheduler.h"
@@ -23,12 +24,15 @@ namespace morvel {
 
 class AccessibilityTrust;
 class AppDefaults;
+class SettingsStore;
 
 // What the onboarding window uses from outside.
 struct OnboardingServices {
     Scheduler& scheduler;
     AppDefaults& defaults;
     AccessibilityTrust& trust;
+    // The hover step's settings.
+    SettingsStore& settings;
     std::function<QQmlEngine&()> engine = {};
     // The user's full name, for the greeting.
     std::optional<std::string> fullName = {};
@@ -50,6 +54,7 @@ class OnboardingWindow final : public QObject {
     Q_OBJECT
     Q_PROPERTY(morvel::OnboardingModel* model READ model CONSTANT)
     Q_PROPERTY(morvel::OnboardingAccessibility* accessibility READ accessibility NOTIFY accessibilityChanged)
+    Q_PROPERTY(morvel::OnboardingHoverStep* hover READ hover CONSTANT)
     Q_PROPERTY(QString displayFamily READ displayFamily CONSTANT)
     Q_PROPERTY(bool reduceMotion READ reduceMotion CONSTANT)
 public:
@@ -66,6 +71,7 @@ public:
 
     OnboardingModel* model() const { return model_; }
     OnboardingAccessibility* accessibility() const { return accessibility_.get(); }
+    OnboardingHoverStep* hover() const { return hover_; }
     QQuickWindow* window() const { return window_.get(); }
     bool isFinishing() const { return isFinishing_; }
     QString displayFamily() const;
@@ -93,6 +99,7 @@ private:
     std::unique_ptr<QQuickWindow> window_;
     OnboardingModel* model_ = nullptr;
     std::unique_ptr<OnboardingAccessibility> accessibility_;
+    OnboardingHoverStep* hover_ = nullptr;
     QPropertyAnimation* fade_ = nullptr;
     std::function<void()> onFinish_;
     bool isFinishing_ = false;

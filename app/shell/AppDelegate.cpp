@@ -223,7 +223,8 @@ void AppDelegate::startOrOnboard()
     accessTrust_ = std::make_unique<SessionAccessibilityTrust>();
     std::vector<OnboardingStep> steps = OnboardingPolicy::steps(accessTrust_->isTrusted());
     const int start = OnboardingPolicy::resumeIndex(decision.resumeAt, steps);
-    OnboardingServices services{.scheduler = *scheduler_, .defaults = *defaults_, .trust = *accessTrust_};
+    OnboardingServices services{
+        .scheduler = *scheduler_, .defaults = *defaults_, .trust = *accessTrust_, .settings = settings()};
     services.engine = [this]() -> QQmlEngine& { return engine(); };
     services.fullName = UserAccount::fullName();
     services.terminate = [] { QCoreApplication::quit(); };

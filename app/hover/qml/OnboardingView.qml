@@ -48,7 +48,7 @@ Item {
         switch (step) {
         case "accessibility": return accessibilityStep
         case "features": return featuresStep
-        case "hover": return featuresStep
+        case "hover": return hoverStep
         default: return welcomeStep
         }
     }
@@ -68,6 +68,7 @@ Item {
 
     Component { id: welcomeStep; WelcomeStep {} }
     Component { id: accessibilityStep; AccessibilityStep {} }
+    Component { id: hoverStep; HoverStep {} }
     Component { id: featuresStep; FeaturesStep {} }
 
     OnboardingProgressBar {

@@ -1,6 +1,8 @@
 #include "app/defaults/AppDefaults.h"
 #include "app/hover/OnboardingWindow.h"
+#include "app/shell/SettingsStore.h"
 #include "platform/testing/FakeAccessibilityTrust.h"
+#include "platform/testing/FakeLoginItem.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 
@@ -21,6 +23,8 @@ struct Fixture {
     FakeAccessibilityTrust trust;
     MemoryDefaultsFile file;
     AppDefaults defaults{file, scheduler};
+    FakeLoginItem loginItem;
+    SettingsStore settings{defaults, loginItem};
     QQmlEngine engine;
     int terminated = 0;
     int finished = 0;
@@ -29,7 +33,8 @@ struct Fixture {
 
     explicit Fixture(std::optional<std::string> fullName = std::nullopt)
     {
-        OnboardingServices services{.scheduler = scheduler, .defaults = defaults, .trust = trust};
+        OnboardingServices services{
+            .scheduler = scheduler, .defaults = defaults, .trust = trust, .settings = settings};
         services.engine = [this]() -> QQmlEngine& { return engine; };
         services.fullName = std::move(fullName);
         services.terminate = [this] { ++terminated; };
