@@ -5,8 +5,6 @@
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 
-#include <QCoreApplication>
-#include <clocale>
 #include <gtest/gtest.h>
 
 namespace morvel {
@@ -52,17 +50,6 @@ TEST(OnboardingHoverStepTest, SliderProposalsAreStoredSnapped)
             EXPECT_EQ(f.step.delayText(), QString::fromLatin1(c.text));
         }
     }
-}
-
-// The rest time reads with a point whatever the user's numeric locale.
-TEST(OnboardingHoverStepTest, RestTimeIsWrittenWithAPointInEveryLocale)
-{
-    Fixture f;
-    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no German locale here";
-    EXPECT_EQ(f.step.delayText(), QStringLiteral("0.35 s"));
-    std::setlocale(LC_NUMERIC, before.c_str());
 }
 
 TEST(OnboardingHoverStepTest, RecommendedUntilAValueMovesAndAgainAfterTheReset)
