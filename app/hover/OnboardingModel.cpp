@@ -50,12 +50,13 @@ void OnboardingModel::move(int target)
     });
 }
 
-QString OnboardingModel::stepName() const { return QString::fromUtf8(toString(step()).data()); }
-
-double OnboardingModel::progress() const
+QString OnboardingModel::stepName() const
 {
-    return OnboardingPolicy::progress(index_, static_cast<int>(steps_.size()));
+    const std::string_view name = toString(step());
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
+
+double OnboardingModel::progress() const { return OnboardingPolicy::progress(index_, static_cast<int>(steps_.size())); }
 
 QString OnboardingModel::welcomeTitle() const
 {

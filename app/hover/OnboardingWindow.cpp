@@ -17,6 +17,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <utility>
 
 namespace morvel {
 
@@ -58,8 +59,7 @@ void OnboardingWindow::show(std::vector<OnboardingStep> steps, int startIndex, s
     OnboardingModel::Hooks hooks;
     hooks.onStepChange = [this](OnboardingStep step) { OnboardingRecord::save(s_.defaults, step); };
     hooks.onFinish = [this] { finish(); };
-    const std::optional<std::string> firstName =
-        s_.fullName ? OnboardingPolicy::firstName(*s_.fullName) : std::nullopt;
+    const std::optional<std::string> firstName = s_.fullName ? OnboardingPolicy::firstName(*s_.fullName) : std::nullopt;
     model_ = new OnboardingModel(s_.scheduler, std::move(steps), startIndex, firstName, std::move(hooks), this);
     OnboardingRecord::save(s_.defaults, model_->step());
     // The step's own object is made before the view is told of the new step.

@@ -9,15 +9,15 @@ Item {
     id: step
     required property QtObject onboarding
     readonly property QtObject access: onboarding.accessibility
-    readonly property string state: access ? access.state : "granted"
+    readonly property string stepState: access ? access.state : "granted"
     readonly property bool cannotBeAllowed: access !== null && access.explanation !== ""
     readonly property bool reduceMotion: onboarding.reduceMotion
 
-    readonly property string titleText: state === "granted" ? "You're set" : "One permission, then you're set"
+    readonly property string titleText: stepState === "granted" ? "You're set" : "One permission, then you're set"
     readonly property string subtitleText: {
-        if (state === "granted")
+        if (stepState === "granted")
             return "Morvel can paste for you now."
-        if (state === "waiting")
+        if (stepState === "waiting")
             return "In the system settings, switch on Morvel under Privacy & Security \u2192 Accessibility. This page moves on by itself."
         return "Morvel needs Accessibility to paste for you with Ctrl+V. Skip it and your clips still save, you'll just paste them by hand."
     }
@@ -62,7 +62,7 @@ Item {
                 // Where it can never be allowed (Wayland, no XTEST), why.
                 Text {
                     objectName: "explanation"
-                    visible: step.cannotBeAllowed && step.state !== "granted"
+                    visible: step.cannotBeAllowed && step.stepState !== "granted"
                     width: 520
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
@@ -86,17 +86,17 @@ Item {
                     id: action
                     objectName: "grant"
                     anchors.centerIn: parent
-                    visible: step.state !== "granted"
-                    title: step.cannotBeAllowed ? "Continue" : (step.state === "waiting" ? "Waiting for you\u2026" : "Grant Accessibility")
+                    visible: step.stepState !== "granted"
+                    title: step.cannotBeAllowed ? "Continue" : (step.stepState === "waiting" ? "Waiting for you\u2026" : "Grant Accessibility")
                     minWidth: 176
-                    isBusy: step.state === "waiting"
+                    isBusy: step.stepState === "waiting"
                     onClicked: step.access.grant()
                 }
                 Row {
                     id: done
                     objectName: "done"
                     anchors.centerIn: parent
-                    visible: step.state === "granted"
+                    visible: step.stepState === "granted"
                     spacing: 6
                     scale: visible ? 1 : 0.9
                     opacity: visible ? 1 : 0
@@ -133,7 +133,7 @@ Item {
                     anchors.centerIn: parent
                     // Where it can't be allowed, Continue already says it; waiting has no settings
                     // page to open on Linux.
-                    visible: step.state === "notGranted" && !step.cannotBeAllowed
+                    visible: step.stepState === "notGranted" && !step.cannotBeAllowed
                     title: "Not now"
                     onClicked: step.access.notNow()
                 }
@@ -146,7 +146,7 @@ Item {
         // Come back to after access was granted: nothing moves on by itself, so Continue does.
         PillButton {
             objectName: "continue"
-            visible: step.access !== null && step.state === "granted"
+            visible: step.access !== null && step.stepState === "granted"
             title: "Continue"
             minWidth: 128
             onClicked: step.onboarding.model.next()
@@ -155,7 +155,7 @@ Item {
 
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: step.StackView.status === StackView.Active && step.state === "notGranted" && step.access !== null
+        enabled: step.StackView.status === StackView.Active && step.stepState === "notGranted" && step.access !== null
         onActivated: step.access.grant()
     }
 }

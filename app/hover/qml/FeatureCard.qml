@@ -6,7 +6,7 @@ Item {
     id: card
     required property QtObject onboarding
     property string icon
-    default property alias content: text.data
+    default property alias content: lines.data
 
     implicitHeight: Math.max(112, column.implicitHeight + 28)
     height: implicitHeight
@@ -33,7 +33,7 @@ Item {
         }
         Item { width: 1; height: 2 }
         Column {
-            id: text
+            id: lines
             width: parent.width
             spacing: 2
         }

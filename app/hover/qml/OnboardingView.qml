@@ -54,11 +54,10 @@ Item {
     }
     function showStep(animated) {
         const component = stepComponent(model.step)
-        const properties = {onboarding: view.onboarding}
         if (stack.depth === 0)
-            stack.push(component, properties, StackView.Immediate)
+            stack.push(component, {}, StackView.Immediate)
         else
-            stack.replace(component, properties, animated ? StackView.ReplaceTransition : StackView.Immediate)
+            stack.replace(component, {}, animated ? StackView.ReplaceTransition : StackView.Immediate)
     }
     Component.onCompleted: showStep(false)
     Connections {
@@ -66,10 +65,10 @@ Item {
         function onIndexChanged() { view.showStep(true) }
     }
 
-    Component { id: welcomeStep; WelcomeStep {} }
-    Component { id: accessibilityStep; AccessibilityStep {} }
-    Component { id: hoverStep; HoverStep {} }
-    Component { id: featuresStep; FeaturesStep {} }
+    Component { id: welcomeStep; WelcomeStep { onboarding: view.onboarding } }
+    Component { id: accessibilityStep; AccessibilityStep { onboarding: view.onboarding } }
+    Component { id: hoverStep; HoverStep { onboarding: view.onboarding } }
+    Component { id: featuresStep; FeaturesStep { onboarding: view.onboarding } }
 
     OnboardingProgressBar {
         anchors.left: parent.left

@@ -33,8 +33,7 @@ struct Fixture {
 
     explicit Fixture(std::optional<std::string> fullName = std::nullopt)
     {
-        OnboardingServices services{
-            .scheduler = scheduler, .defaults = defaults, .trust = trust, .settings = settings};
+        OnboardingServices services{.scheduler = scheduler, .defaults = defaults, .trust = trust, .settings = settings};
         services.engine = [this]() -> QQmlEngine& { return engine; };
         services.fullName = std::move(fullName);
         services.terminate = [this] { ++terminated; };
@@ -115,7 +114,8 @@ TEST(OnboardingWindowTest, FinishingRecordsFadesAndHandsOverOnce)
     EXPECT_EQ(f.terminated, 0);
     EXPECT_TRUE(f.toasts.isEmpty());
     f.scheduler.advance(OnboardingWindow::toastDelay);
-    EXPECT_EQ(f.toasts, QStringList{QStringLiteral("\U0001F44BMorvel lives in your menu bar. Hover the notch to open it.")});
+    EXPECT_EQ(f.toasts,
+              QStringList{QStringLiteral("\U0001F44BMorvel lives in your menu bar. Hover the notch to open it.")});
     f.scheduler.advance(5);
     EXPECT_EQ(f.finished, 1);
 }

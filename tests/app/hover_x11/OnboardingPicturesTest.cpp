@@ -53,9 +53,9 @@ TEST(OnboardingPicturesTest, EveryStepDraws)
     services.engine = [&]() -> QQmlEngine& { return engine; };
     services.fullName = "Ada Lovelace";
     OnboardingWindow onboarding(std::move(services));
-    onboarding.show({OnboardingStep::welcome, OnboardingStep::accessibility, OnboardingStep::hover,
-                     OnboardingStep::features},
-                    0, [] {});
+    onboarding.show(
+        {OnboardingStep::welcome, OnboardingStep::accessibility, OnboardingStep::hover, OnboardingStep::features}, 0,
+        [] {});
     ASSERT_TRUE(onboarding.window());
     const char* renderer = qEnvironmentVariableIsSet("QSG_RHI_BACKEND") ? "opengl" : "software";
     QDir().mkpath(MORVEL_SCREENSHOTS);

@@ -12,10 +12,10 @@ TEST(PointerGlanceTest, LeansInProportionUpToThreeHundredPoints)
     struct Case {
         double px, py, x, y;
     } cases[] = {
-        {100, 100, 0, 0},           // at the eye's centre: resting
-        {100, 250, 0, 2.59},        // 150 below: half the lean, downwards
-        {100, 700, 0, reach},       // 600 below: the full lean
-        {-500, 100, -reach, 0},     // far to the left
+        {100, 100, 0, 0},                    // at the eye's centre: resting
+        {100, 250, 0, 2.59},                 // 150 below: half the lean, downwards
+        {100, 700, 0, reach},                // 600 below: the full lean
+        {-500, 100, -reach, 0},              // far to the left
         {100.5, 100, 0.5 * reach / 300, 0},  // within a point: in proportion, no division by zero
     };
     for (const auto& c : cases) {
