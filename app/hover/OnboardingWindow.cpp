@@ -96,14 +96,19 @@ bool OnboardingWindow::build()
     view->setParent(window.get());
     view->setParentItem(window->contentItem());
     view->setSize(QSizeF(width, height));
-    connect(window.get(), &QQuickWindow::closing, this, [this] {
-        // Closed before the end: the onboarding stays in progress at its step for the next start.
-        if (!isFinishing_ && s_.terminate)
-            s_.terminate();
-    });
+    window->installEventFilter(this);
     window_ = std::move(window);
     fade_ = new QPropertyAnimation(window_.get(), "opacity", this);
     return true;
+}
+
+bool OnboardingWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Closed before the end (the window manager's close): the onboarding stays in progress at its
+    // step for the next start.
+    if (event->type() == QEvent::Close && watched == window_.get() && !isFinishing_ && s_.terminate)
+        s_.terminate();
+    return QObject::eventFilter(watched, event);
 }
 
 void OnboardingWindow::stepShown()

@@ -89,6 +89,9 @@ public:
 signals:
     void accessibilityChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void finish();
     void stepShown();

@@ -35,6 +35,7 @@ Item {
             transform: Scale { yScale: eye.height / eye.width }
         }
         Rectangle {
+            id: pupil
             readonly property real w: eye.width * 0.677
             readonly property real h: eye.height * 0.674
             x: (eye.width - w) / 2 + eye.lean.x - eye.width * 0.003
@@ -44,7 +45,7 @@ Item {
             radius: w / 2
             color: "#3b3a88"
             antialiasing: true
-            transform: Scale { yScale: parent.h / parent.w }
+            transform: Scale { yScale: pupil.h / pupil.w }
         }
     }
 }
