@@ -66,15 +66,16 @@ TEST(OnboardingAccessibilityTest, AccessArrivingMovesOnOnceAfterAMoment)
     EXPECT_EQ(step->state(), AccessibilityStepState::waiting);
 
     f.trust.trusted = true;
-    step->check();  // the activation's check, just before the poll's
-    f.scheduler.advance(OnboardingAccessibility::pollInterval);
+    step->check();  // the activation's check; the poll's follow and find it too
     EXPECT_EQ(step->state(), AccessibilityStepState::granted);
     EXPECT_EQ(f.fronts, 1);
+    f.scheduler.advance(OnboardingAccessibility::advanceDelay - 0.01);
     EXPECT_EQ(f.nexts, 0);
-    f.scheduler.advance(OnboardingAccessibility::advanceDelay);
+    f.scheduler.advance(0.02);
     EXPECT_EQ(f.nexts, 1);
     f.scheduler.advance(5);
     EXPECT_EQ(f.nexts, 1);
+    EXPECT_EQ(f.fronts, 1);
 }
 
 // Come back to with access already there: granted, and nothing moves on by itself.

@@ -52,11 +52,21 @@ struct Fixture {
         scheduler.runDue();
         QCoreApplication::processEvents();
     }
+    // The text of the named item of the step shown (the one leaving may still be there, fading).
     QString text(const char* name) const
     {
-        // The step shown is the last one made; the one leaving may still be there.
-        const auto items = onboarding->window()->contentItem()->findChildren<QQuickItem*>(QLatin1String(name));
-        return items.isEmpty() ? QString() : items.last()->property("text").toString();
+        auto* steps = onboarding->window()->findChild<QQuickItem*>(QStringLiteral("steps"));
+        auto* current = steps ? steps->property("currentItem").value<QQuickItem*>() : nullptr;
+        QString found;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String(name))
+                found = item->property("text").toString();
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        if (current)
+            walk(current);
+        return found;
     }
     std::string saved(const char* key) const { return defaults.string(key).value_or("-"); }
 };
