@@ -41,7 +41,7 @@ has_focus() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
 # Presses Return in the window and waits for the step to be saved as $1 (the step's slide is over
 # a moment later).
 step_to() {
-    xdotool key --window "$window" Return
+    xdotool key Return
     wait_for 5 test "$(stored morvel.onboarding.step)" == "$1" || fail "Return did not move to the $1 step"
     sleep 0.8
 }
@@ -68,18 +68,22 @@ step_to features
 picture features
 
 # Closing it halfway ends morvel, and the next start comes back to the same step.
-xdotool key --window "$window" alt+F4
+# As a user does it: the window manager closes the active window.
+xdotool key alt+F4
 wait_for 10 ended "$app" || fail "closing the onboarding window did not end morvel"
 [[ $(stored morvel.onboarding.state) == inProgress ]] || fail "the early close was recorded as: $(stored morvel.onboarding.state)"
 start_morvel
-wait_for 15 onboarding_window >/dev/null || fail "the start after an early close showed no onboarding"
+windows() { for w in $(xdotool search --pid "$app" 2>/dev/null); do
+    echo "$w '$(xdotool getwindowname "$w")' $(xdotool getwindowgeometry "$w" | grep Geometry)"; done; }
+wait_for 15 onboarding_window >/dev/null ||
+    fail "the start after an early close showed no onboarding ($(ended "$app" && echo ended || echo running): $(windows))"
 window=$(onboarding_window)
 wait_for 5 has_focus "$window" || fail "the resumed onboarding did not get the keyboard"
 sleep 1
 [[ $(stored morvel.onboarding.step) == features ]] || fail "the onboarding resumed at $(stored morvel.onboarding.step)"
 
 # "Start using Morvel" (Return) ends it: the window goes and the tray comes.
-xdotool key --window "$window" Return
+xdotool key Return
 wait_for 10 no_onboarding_window || fail "the onboarding window stayed after its last step"
 wait_for 10 tray_icon "$app" >/dev/null || fail "no tray icon after the onboarding"
 [[ $(stored morvel.onboarding.state) == completed && $(stored morvel.onboarding.step) == - ]] ||
