@@ -477,12 +477,8 @@ QString CardModel::pillTooltip() const
     ThumbnailCache& thumbnails = services_->thumbnails();
     const CardPictures::Folders& folders = services_->pictures().folders();
     CardLabels::Measures measures;
-    measures.pixelDimensions = [&](const std::string& name) -> std::optional<std::string> {
-        const auto size = thumbnails.pixelSize(PayloadFiles::path(folders.images, name));
-        if (!size || size->width() < 1)
-            return std::nullopt;
-        return std::to_string(static_cast<long long>(size->width())) + "\u00D7"
-               + std::to_string(static_cast<long long>(size->height()));
+    measures.pixelDimensions = [&](const std::string& name) {
+        return thumbnails.pixelDimensions(PayloadFiles::path(folders.images, name));
     };
     measures.fileSize = [&](const std::string& name) { return store.fileSize(name); };
     measures.videoDuration = [&](const std::string& name) {

@@ -32,7 +32,6 @@ public:
 
     void saveImageToDisk(const std::string& filename, bool isSVG);
     void saveVideoToDisk(const std::string& filename);
-    void removeBackgroundAndCopy(const std::string& filename);
 
 private:
     void savePayload(const QString& folder, const std::string& filename, const QString& title);

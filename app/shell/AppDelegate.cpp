@@ -48,6 +48,7 @@
 #include "app/store/StoreOpenError.h"
 #include "app/sync/SyncAccount.h"
 #include "app/sync/SyncCoordinator.h"
+#include "app/store/PayloadFiles.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "core/base/DataPaths.h"
 #include "core/base/UserLocale.h"
@@ -691,11 +692,15 @@ void AppDelegate::openLibrary(const std::optional<Uuid>& clip)
         LibraryServices services{*store_, *defaults_, popup_->searchIndex(), {}, {}, popup.confirmDelete};
         services.now = [this] { return scheduler_->clock().now(); };
         services.calendar = [calendar = popup.userCalendar()] { return calendar; };
+        services.pixelDimensions = [this](const std::string& filename) {
+            return thumbnails_->pixelDimensions(PayloadFiles::path(store_->imageDirectory(), filename));
+        };
         library_ = std::make_unique<LibraryWindow>(LibraryWindow::Lent{.services = std::move(services),
                                                                        .settings = settings(),
                                                                        .helperTips = *helperTips_,
                                                                        .scheduler = *scheduler_,
-                                                                       .thumbnails = *thumbnails_});
+                                                                       .thumbnails = *thumbnails_,
+                                                                       .popup = popup});
     }
     library_->show(clip);
 }
