@@ -34,6 +34,8 @@
 #include "app/notes/ReminderScheduler.h"
 #include "app/notes/ReminderSheet.h"
 #include "app/hover/HoverScreensController.h"
+#include "app/hover/OnboardingRecord.h"
+#include "app/hover/OnboardingWindow.h"
 #include "app/hover/StrandedNotice.h"
 #include "app/popup/Popup.h"
 #include "app/popup/module/PopupModule.h"
@@ -53,6 +55,7 @@
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "core/base/DataPaths.h"
 #include "core/base/UserLocale.h"
+#include "core/onboarding/OnboardingPolicy.h"
 #include "core/secrets/SensitiveDataDetector.h"
 #include "platform/AutostartLoginItem.h"
 #include "platform/DBusSingleInstance.h"
@@ -69,6 +72,7 @@
 #include "platform/windows/X11WindowList.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemTray.h"
+#include "platform/UserAccount.h"
 #include "platform/UnixSignalRelay.h"
 #include "platform/input/X11KeyGrabber.h"
 #include "platform/input/X11PointerMonitor.h"
@@ -188,6 +192,8 @@ CaptureLog& AppDelegate::captureLog()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    // Before the rename, so that the earlier product's keys and store count under their own names.
+    evidence_ = OnboardingRecord::captureEvidence(*defaults_, dataHome_);
     LegacyRename::run(*defaults_, dataHome_);
     mainMenu_ = MainMenu::build(
         this, [this] { quit(); }, [this] { settingsPanel().show(); }, [this] { updater().checkFromUser(); });
@@ -206,7 +212,35 @@ void AppDelegate::applicationDidFinishLaunching()
     if (dataFolder_ && QDir().mkpath(*dataFolder_))
         QFile::setPermissions(*dataFolder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QMetaObject::invokeMethod(
-        this, [this] { startApp(true); }, Qt::QueuedConnection);
+        this, [this] { startOrOnboard(); }, Qt::QueuedConnection);
+}
+
+void AppDelegate::startOrOnboard()
+{
+    const OnboardingDecision decision = OnboardingPolicy::decide(evidence_);
+    if (decision.kind == OnboardingDecision::Case::skip) {
+        if (decision.recordNotNeeded)
+            OnboardingRecord::set(*defaults_, OnboardingState::notNeeded);
+        startApp(true);
+        return;
+    }
+    accessTrust_ = std::make_unique<SessionAccessibilityTrust>();
+    std::vector<OnboardingStep> steps = OnboardingPolicy::steps(accessTrust_->isTrusted());
+    const int start = OnboardingPolicy::resumeIndex(decision.resumeAt, steps);
+    OnboardingServices services{
+        .scheduler = *scheduler_, .defaults = *defaults_, .trust = *accessTrust_, .settings = settings()};
+    services.engine = [this]() -> QQmlEngine& { return engine(); };
+    services.fullName = UserAccount::fullName();
+    services.terminate = [] { QCoreApplication::quit(); };
+    services.toast = [this](const QString& message, const QString& icon) {
+        if (toasts_)
+            toasts_->show(message, icon);
+    };
+    services.openLink = [](const QUrl& url) { MorvelLinks::open(url); };
+    services.pointer = [] { return QPointF(QCursor::pos()); };
+    onboarding_ = std::make_unique<OnboardingWindow>(std::move(services));
+    // Finished, the application starts; the onboarding already settled the question of access.
+    onboarding_->show(std::move(steps), start, [this] { startApp(false); });
 }
 
 void AppDelegate::startApp(bool askForAccessibility)
@@ -793,6 +827,7 @@ void AppDelegate::applicationWillTerminate()
 {
     if (handedOver_)
         return;  // the running Morvel owns the defaults
+    onboarding_.reset();
     if (hotkeys_)
         hotkeys_->unregisterAll();
     // The views go first, then the watcher; closing the store saves what is unsaved and removes

@@ -5,6 +5,7 @@
 #include "app/shell/CaptureLog.h"
 #include "app/store/StoreServices.h"
 #include "core/base/Uuid.h"
+#include "core/onboarding/InstallEvidence.h"
 
 #include <QAction>
 #include <QList>
@@ -18,11 +19,13 @@ class QQmlEngine;
 
 namespace morvel {
 
+class AccessibilityTrust;
 class AppDefaults;
 class AutostartLoginItem;
 class BridgeServer;
 class BrowserBridge;
 class NativeHostInstaller;
+class OnboardingWindow;
 class Capture;
 class SequentialPastePanel;
 class Popup;
@@ -76,6 +79,8 @@ public:
     bool didStartApp() const { return didStartApp_; }
 
 private:
+    // Starts the application, or first shows the onboarding when this looks like a first start.
+    void startOrOnboard();
     void startApp(bool askForAccessibility);
     void requestAccessibilityIfNeeded();
     LaunchFacts launchFacts();
@@ -117,6 +122,10 @@ private:
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<CaptureLog> captureLog_;
     std::unique_ptr<QuitSignals> signals_;
+    // Taken before anything of this launch writes a key of ours.
+    InstallEvidence evidence_;
+    std::unique_ptr<AccessibilityTrust> accessTrust_;
+    std::unique_ptr<OnboardingWindow> onboarding_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     std::unique_ptr<SystemTray> tray_;

@@ -18,7 +18,7 @@ if ! xdotool search --classname trayer >/dev/null 2>&1; then
 fi
 start_private_session
 defaults=$home/.config/Morvel/defaults.json
-echo '{}' >"$defaults"
+echo '{"morvel.onboarding.state": "completed"}' >"$defaults"
 
 start_morvel() {
     "$morvel" >>"$work/out.log" 2>&1 &
