@@ -17,7 +17,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-window, qml6-module-qtquick-templates, \
 qml6-module-qtqml-workerscript, qml6-module-qtquick-layouts, qml6-module-qtquick-pdf, qml6-module-qtmultimedia, \
-fonts-inter, fonts-jetbrains-mono")
+fonts-inter, fonts-jetbrains-mono, fonts-vollkorn")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "fonts-noto-color-emoji, tesseract-ocr-eng, gstreamer1.0-plugins-good, gstreamer1.0-libav, gnome-keyring")
 # The package is made from a finished build (scripts/package builds first); installing builds nothing.

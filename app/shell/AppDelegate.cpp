@@ -12,6 +12,7 @@
 #include "app/shell/hotkeys/HotkeyManager.h"
 #include "app/shell/LegacyRename.h"
 #include "app/shell/MainMenu.h"
+#include "app/shell/MorvelLinks.h"
 #include "app/shell/MoveToApplicationsWindow.h"
 #include "app/shell/QuitConfirmation.h"
 #include "app/shell/SettingsStore.h"
@@ -31,12 +32,17 @@
 #include "app/notes/ReminderCardPanel.h"
 #include "app/notes/ReminderMenuItems.h"
 #include "app/notes/ReminderScheduler.h"
+#include "app/notes/ReminderSheet.h"
 #include "app/hover/HoverScreensController.h"
+#include "app/hover/OnboardingRecord.h"
+#include "app/hover/OnboardingWindow.h"
 #include "app/hover/StrandedNotice.h"
 #include "app/popup/Popup.h"
 #include "app/popup/module/PopupModule.h"
 #include "app/settings/MatColorPanel.h"
 #include "app/settings/SettingsPanel.h"
+#include "app/settings/updates/UpdateBuildConfig.h"
+#include "app/settings/updates/Updater.h"
 #include "app/sync/SyncSettingsModel.h"
 #include "app/library/LibraryWindow.h"
 #include "app/library/module/LibraryModule.h"
@@ -45,9 +51,11 @@
 #include "app/store/StoreOpenError.h"
 #include "app/sync/SyncAccount.h"
 #include "app/sync/SyncCoordinator.h"
+#include "app/store/PayloadFiles.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "core/base/DataPaths.h"
 #include "core/base/UserLocale.h"
+#include "core/onboarding/OnboardingPolicy.h"
 #include "core/secrets/SensitiveDataDetector.h"
 #include "platform/AutostartLoginItem.h"
 #include "platform/DBusSingleInstance.h"
@@ -64,6 +72,7 @@
 #include "platform/windows/X11WindowList.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemTray.h"
+#include "platform/UserAccount.h"
 #include "platform/UnixSignalRelay.h"
 #include "platform/input/X11KeyGrabber.h"
 #include "platform/input/X11PointerMonitor.h"
@@ -183,9 +192,11 @@ CaptureLog& AppDelegate::captureLog()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    // Before the rename, so that the earlier product's keys and store count under their own names.
+    evidence_ = OnboardingRecord::captureEvidence(*defaults_, dataHome_);
     LegacyRename::run(*defaults_, dataHome_);
     mainMenu_ = MainMenu::build(
-        this, [this] { quit(); }, [this] { settingsPanel().show(); });
+        this, [this] { quit(); }, [this] { settingsPanel().show(); }, [this] { updater().checkFromUser(); });
     AppMover::reportPlaceIfAsked(QCoreApplication::arguments(), captureLog(), *defaults_);
     AppMover::finishMoveIfJustMoved(QCoreApplication::arguments(), captureLog(), *defaults_, settings(), *loginItem_);
 
@@ -201,7 +212,35 @@ void AppDelegate::applicationDidFinishLaunching()
     if (dataFolder_ && QDir().mkpath(*dataFolder_))
         QFile::setPermissions(*dataFolder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QMetaObject::invokeMethod(
-        this, [this] { startApp(true); }, Qt::QueuedConnection);
+        this, [this] { startOrOnboard(); }, Qt::QueuedConnection);
+}
+
+void AppDelegate::startOrOnboard()
+{
+    const OnboardingDecision decision = OnboardingPolicy::decide(evidence_);
+    if (decision.kind == OnboardingDecision::Case::skip) {
+        if (decision.recordNotNeeded)
+            OnboardingRecord::set(*defaults_, OnboardingState::notNeeded);
+        startApp(true);
+        return;
+    }
+    accessTrust_ = std::make_unique<SessionAccessibilityTrust>();
+    std::vector<OnboardingStep> steps = OnboardingPolicy::steps(accessTrust_->isTrusted());
+    const int start = OnboardingPolicy::resumeIndex(decision.resumeAt, steps);
+    OnboardingServices services{
+        .scheduler = *scheduler_, .defaults = *defaults_, .trust = *accessTrust_, .settings = settings()};
+    services.engine = [this]() -> QQmlEngine& { return engine(); };
+    services.fullName = UserAccount::fullName();
+    services.terminate = [] { QCoreApplication::quit(); };
+    services.toast = [this](const QString& message, const QString& icon) {
+        if (toasts_)
+            toasts_->show(message, icon);
+    };
+    services.openLink = [](const QUrl& url) { MorvelLinks::open(url); };
+    services.pointer = [] { return QPointF(QCursor::pos()); };
+    onboarding_ = std::make_unique<OnboardingWindow>(std::move(services));
+    // Finished, the application starts; the onboarding already settled the question of access.
+    onboarding_->show(std::move(steps), start, [this] { startApp(false); });
 }
 
 void AppDelegate::startApp(bool askForAccessibility)
@@ -224,6 +263,7 @@ void AppDelegate::startApp(bool askForAccessibility)
                                         [this](const std::function<QString()>& message) { captureLog().log(message); });
     statusBar_->connectHotkeys(*hotkeys_);
     hotkeys_->registerAll();
+    updater().start();
 
     tips_ = std::make_unique<TipEngine>(scheduler_->clock());
     CardTips::configure(*tips_, captureLog(), environmentValue("MORVEL_TEST_DATA"), dataFolder_);
@@ -263,6 +303,7 @@ void AppDelegate::startPopup()
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.menu.quit = [this] { quit(); };
     services.menu.openSettings = [this] { settingsPanel().show(); };
+    services.menu.checkForUpdates = [this] { updater().checkFromUser(); };
     services.matColorPanelOpen = [this] { return settingsPanel_ && settingsPanel_->matColorPanel().isOpen(); };
     services.menu.openLibrary = [this] { openLibrary(std::nullopt); };
     services.historyOpen = [this] { return store_ != nullptr; };
@@ -587,7 +628,15 @@ void AppDelegate::startPopupView()
                                              if (!reminders_)
                                                  return std::vector<MenuEntry>{};
                                              return ReminderMenuItems::entries(
-                                                 item, *reminders_, scheduler_->clock().now(), userCalendar());
+                                                 item, *reminders_, [this](const Uuid& id) { pickReminderTime(id); },
+                                                 scheduler_->clock().now(), userCalendar());
+                                         };
+                                         s.reminderBadgeMenu = [this](const ClipItem& item) {
+                                             if (!reminders_)
+                                                 return std::vector<MenuEntry>{};
+                                             return ReminderMenuItems::badgeEntries(
+                                                 item, *reminders_, [this](const Uuid& id) { pickReminderTime(id); },
+                                                 scheduler_->clock().now(), userCalendar());
                                          };
                                      });
     statusBar_->setPopupContentFactory([this](QQmlEngine& engine, QQuickItem* parent, double topInset) {
@@ -610,6 +659,7 @@ SettingsPanel& AppDelegate::settingsPanel()
         return new SyncSettingsModel(settings(), *sync_, *syncAccount_, parent);
     };
     services.syncListed = [this] { return defaults_->boolValue(SyncCoordinator::betaKey); };
+    services.makeUpdatesSection = [this](QObject* parent) -> QObject* { return updater().makeSection(parent); };
     services.accessibilityTrusted = [] { return SessionAccessibilityTrust().isTrusted(); };
     services.notificationsAllowed = []() -> std::optional<bool> {
         const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -647,6 +697,29 @@ SettingsPanel& AppDelegate::settingsPanel()
     return *settingsPanel_;
 }
 
+// The update checker and its window, made on first use.
+Updater& AppDelegate::updater()
+{
+    if (updater_)
+        return *updater_;
+    UpdaterServices services{.scheduler = *scheduler_,
+                             .defaults = *defaults_,
+                             .settings = settings(),
+                             .engine = [this]() -> QQmlEngine& { return engine(); }};
+    services.log = [this](const QString& line) { captureLog().log([line] { return line; }); };
+    services.place = [] { return AppMover::place(QCoreApplication::applicationFilePath(), QDir::homePath()); };
+    services.openUrl = [this](const QUrl& url) {
+        if (settingsPanel_)
+            settingsPanel_->lower();
+        MorvelLinks::open(url);
+    };
+    services.move = [this] { AppMover::moveFromSettings(moveServices()); };
+    services.releaseStamp = UpdateBuildConfig::releaseStamp();
+    services.releasesPage = MorvelLinks::releases();
+    updater_ = std::make_unique<Updater>(std::move(services), UpdateBuildConfig::feedConfig());
+    return *updater_;
+}
+
 void AppDelegate::openLibrary(const std::optional<Uuid>& clip)
 {
     if (!popup_)
@@ -656,11 +729,15 @@ void AppDelegate::openLibrary(const std::optional<Uuid>& clip)
         LibraryServices services{*store_, *defaults_, popup_->searchIndex(), {}, {}, popup.confirmDelete};
         services.now = [this] { return scheduler_->clock().now(); };
         services.calendar = [calendar = popup.userCalendar()] { return calendar; };
+        services.pixelDimensions = [this](const std::string& filename) {
+            return thumbnails_->pixelDimensions(PayloadFiles::path(store_->imageDirectory(), filename));
+        };
         library_ = std::make_unique<LibraryWindow>(LibraryWindow::Lent{.services = std::move(services),
                                                                        .settings = settings(),
                                                                        .helperTips = *helperTips_,
                                                                        .scheduler = *scheduler_,
-                                                                       .thumbnails = *thumbnails_});
+                                                                       .thumbnails = *thumbnails_,
+                                                                       .popup = popup});
     }
     library_->show(clip);
 }
@@ -672,7 +749,13 @@ void AppDelegate::startReminders()
                                                                 QStringLiteral("com.velquor.morvel"));
     const auto calendar = &userCalendar;
     const auto log = [this](const std::function<QString()>& message) { captureLog().log(message); };
-    reminderCard_ = std::make_unique<ReminderCard>(ReminderCard::Lent{*store_, *scheduler_, calendar, log});
+    ReminderCard::Lent cardLent{*store_, *scheduler_, calendar, log};
+    cardLent.presentMenu = [this](MenuSpec menu, QPointF at) {
+        if (popup_)
+            popup_->services().showMenu(std::move(menu), at);
+    };
+    cardLent.pickTime = [this](const Uuid& id) { pickReminderTime(id); };
+    reminderCard_ = std::make_unique<ReminderCard>(std::move(cardLent));
     reminderCardPanel_ = std::make_unique<ReminderCardPanel>(
         *reminderCard_, [] { return StatusBarController::targetScreen(QCursor::pos()); });
     connect(reminderCard_.get(), &ReminderCard::moreRequested, this, [this] { statusBar_->showPopup(false); });
@@ -687,6 +770,14 @@ void AppDelegate::startReminders()
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     reminders_ = std::make_unique<ReminderScheduler>(std::move(services));
     reminderCard_->setReminders(*reminders_);
+    reminderSheet_ = std::make_unique<ReminderSheet>(
+        ReminderSheet::Lent{.store = *store_,
+                            .scheduler = *scheduler_,
+                            .calendar = calendar,
+                            .windows = windows_.get(),
+                            .targetScreen = [] { return StatusBarController::targetScreen(QCursor::pos()); },
+                            .beep = [] { QApplication::beep(); }});
+    reminderSheet_->setReminders(*reminders_);
     using Event = ReminderScheduler::Event;
     connect(wallClock_.get(), &WallClockWatch::clockSet, reminders_.get(),
             [this] { reminders_->eventHappened(Event::clockSet); });
@@ -697,6 +788,13 @@ void AppDelegate::startReminders()
     connect(statusBar_.get(), &StatusBarController::jotDidClose, reminders_.get(),
             [this] { reminders_->eventHappened(Event::jotClosed); });
     reminders_->start();
+}
+
+void AppDelegate::pickReminderTime(const Uuid& clip)
+{
+    if (!reminderSheet_)
+        return;
+    statusBar_->hidePopup(false, [this, clip] { reminderSheet_->show(clip); });
 }
 
 LaunchFacts AppDelegate::launchFacts()
@@ -729,6 +827,7 @@ void AppDelegate::applicationWillTerminate()
 {
     if (handedOver_)
         return;  // the running Morvel owns the defaults
+    onboarding_.reset();
     if (hotkeys_)
         hotkeys_->unregisterAll();
     // The views go first, then the watcher; closing the store saves what is unsaved and removes

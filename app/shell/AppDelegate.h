@@ -5,6 +5,7 @@
 #include "app/shell/CaptureLog.h"
 #include "app/store/StoreServices.h"
 #include "core/base/Uuid.h"
+#include "core/onboarding/InstallEvidence.h"
 
 #include <QAction>
 #include <QList>
@@ -18,14 +19,17 @@ class QQmlEngine;
 
 namespace morvel {
 
+class AccessibilityTrust;
 class AppDefaults;
 class AutostartLoginItem;
 class BridgeServer;
 class BrowserBridge;
 class NativeHostInstaller;
+class OnboardingWindow;
 class Capture;
 class SequentialPastePanel;
 class Popup;
+class Updater;
 class LibraryWindow;
 class ThumbnailCache;
 class ClipboardStore;
@@ -53,6 +57,7 @@ class FreedesktopNotifications;
 class ReminderCard;
 class ReminderCardPanel;
 class ReminderScheduler;
+class ReminderSheet;
 class SessionPresence;
 class WallClockWatch;
 class X11KeyGrabber;
@@ -74,6 +79,8 @@ public:
     bool didStartApp() const { return didStartApp_; }
 
 private:
+    // Starts the application, or first shows the onboarding when this looks like a first start.
+    void startOrOnboard();
     void startApp(bool askForAccessibility);
     void requestAccessibilityIfNeeded();
     LaunchFacts launchFacts();
@@ -98,8 +105,11 @@ private:
     void openLibrary(const std::optional<Uuid>& clip);
     // Reminders come due from here on; those that fell due while Morvel was not running come now.
     void startReminders();
+    // The reminder sheet for a clip, once the popup has gone (it gives the keyboard back as it goes).
+    void pickReminderTime(const Uuid& clip);
     void quit();
     SettingsPanel& settingsPanel();
+    Updater& updater();
     // What moving into the Applications folder uses (the settings window's action too).
     MoveServices moveServices();
 
@@ -112,6 +122,10 @@ private:
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<CaptureLog> captureLog_;
     std::unique_ptr<QuitSignals> signals_;
+    // Taken before anything of this launch writes a key of ours.
+    InstallEvidence evidence_;
+    std::unique_ptr<AccessibilityTrust> accessTrust_;
+    std::unique_ptr<OnboardingWindow> onboarding_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     std::unique_ptr<SystemTray> tray_;
@@ -147,11 +161,13 @@ private:
     std::unique_ptr<ReminderCard> reminderCard_;
     std::unique_ptr<ReminderCardPanel> reminderCardPanel_;
     std::unique_ptr<ReminderScheduler> reminders_;
+    std::unique_ptr<ReminderSheet> reminderSheet_;
     AppState appState_;
     // The window commands, for the windows of the views to take.
     QList<QAction*> mainMenu_;
     // Last, so that the window goes before the services it shows.
     std::unique_ptr<SettingsPanel> settingsPanel_;
+    std::unique_ptr<Updater> updater_;
     bool didStartApp_ = false;
     bool handedOver_ = false;
 };

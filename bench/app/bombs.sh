@@ -63,7 +63,7 @@ echo "SIGTERM 3 s after the start: ended in $(term_ms)"
 home=$work/copy
 mkdir -p "$home/run" "$home/.config/Morvel"
 chmod 700 "$home/run"
-echo '{"captureDiagnostics": true}' >"$home/.config/Morvel/defaults.json"
+echo '{"captureDiagnostics": true, "morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
 start "$home"
 log=$home/.local/share/Morvel/diagnostics.log
 for _ in $(seq 200); do grep -qs '  launch: Morvel ' "$log" && break; sleep 0.1; done

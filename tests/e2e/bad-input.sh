@@ -91,7 +91,7 @@ done
 # File lists naming what is no file of the user's.
 home=$work/files
 mkdir -p "$home/.config/Morvel" "$work/copied"
-echo '{"captureDiagnostics": true}' >"$home/.config/Morvel/defaults.json"
+echo '{"captureDiagnostics": true, "morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
 start_in "$home"
 mkfifo "$work/copied/drawing.svg"
 ln -s /proc/self/mem "$work/copied/memory.svg"

@@ -27,7 +27,7 @@ stored() { sqlite3 -readonly "$1" "SELECT count(*) FROM ClipRecord WHERE instr(C
 for run in $(seq "$runs"); do
     home=$work/home$run
     mkdir -p "$home/.config/Morvel" "$home/run"
-    echo '{"captureDiagnostics": true}' >"$home/.config/Morvel/defaults.json"
+    echo '{"captureDiagnostics": true, "morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
     chmod 700 "$home/run"
     openbox >/dev/null 2>&1 &
     wm=$!

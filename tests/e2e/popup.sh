@@ -28,7 +28,7 @@ read -r -t 10 -u "${HOLD[0]}" held && [[ $held == held ]] || fail "the other pro
 home=$work/home
 mkdir -p "$home/.config/Morvel" "$home/run"
 chmod 700 "$home/run"
-echo '{"captureDiagnostics": true}' >"$home/.config/Morvel/defaults.json"
+echo '{"captureDiagnostics": true, "morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
 log=$home/.local/share/Morvel/diagnostics.log
 env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >>"$work/out.log" 2>&1 &
 app=$!

@@ -31,7 +31,7 @@ start_window_manager || fail "no window manager"
 start_private_session
 mkdir -p "$work/files"
 # The diagnostics log is the oracle.
-echo '{"captureDiagnostics": true}' >"$home/.config/Morvel/defaults.json"
+echo '{"captureDiagnostics": true, "morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
 log=$home/.local/share/Morvel/diagnostics.log
 store=$home/.local/share/Morvel/morvel.store
 

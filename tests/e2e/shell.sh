@@ -24,6 +24,8 @@ setup_home() {
     local home=$1
     mkdir -p "$home/.config/Morvel" "$home/run"
     chmod 700 "$home/run"
+    # Onboarding done (its own test is onboarding.sh): the tray comes at once.
+    echo '{"morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
 }
 export QT_QPA_PLATFORM=xcb
 eval "$(dbus-launch --sh-syntax)"
@@ -87,12 +89,11 @@ print(" ".join(json.loads(base64.b64decode(d["morvel.tips.progress"]["$data"]))[
 # The flush at quit: stop a fresh start as soon as its icon shows, before the coalesced write.
 fresh=$work/fresh
 setup_home "$fresh"
-rm -f "$fresh/.config/Morvel/defaults.json"
 start_morvel "$fresh"
 quick=$!
 pids+=($quick)
 wait_for 10 tray_icon "$quick" >/dev/null || fail "no tray icon for the fresh start"
-[[ -e $fresh/.config/Morvel/defaults.json ]] && echo "note: the coalesced write came first; the quit flush was not needed"
+grep -q migratedFromPellory "$fresh/.config/Morvel/defaults.json" && echo "note: the coalesced write came first; the quit flush was not needed"
 kill -INT "$quick"
 wait "$quick"
 [[ $? == 0 ]] || fail "SIGINT did not stop morvel cleanly"

@@ -110,6 +110,7 @@ ListView {
             onCoachShown: list.strip.coachShown(cell.clipId)
             onHelperAction: list.strip.helperAction(cell.clipId)
             onTipClosed: (which) => list.strip.closeTip(which)
+            onReminderMenuRequested: (at) => list.strip.showReminderMenu(cell.clipId, at.x, at.y)
         }
         // A drag of more than 4 px takes the press from the card and drags its clips out.
         DragHandler {

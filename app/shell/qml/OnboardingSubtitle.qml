@@ -5,7 +5,9 @@ Text {
     horizontalAlignment: Text.AlignHCenter
     wrapMode: Text.WordWrap
     textFormat: Text.PlainText
-    font.pixelSize: 14
-    lineHeight: 1.15
-    color: "#6e6e73"
+    font.family: "Inter"
+    font.pixelSize: 15
+    lineHeightMode: Text.FixedHeight
+    lineHeight: Math.ceil(font.pixelSize * 1.2) + 4
+    color: Qt.rgba(0, 0, 0, 0.5)
 }

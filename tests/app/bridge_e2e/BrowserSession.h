@@ -101,7 +101,8 @@ public:
         // Chromium is installed for this user: its folder is there before morvel starts.
         fs::create_directories(config / "chromium");
         // The diagnostics log is an oracle.
-        std::ofstream(config / "Morvel/defaults.json") << R"({"captureDiagnostics": true})";
+        std::ofstream(config / "Morvel/defaults.json")
+            << R"({"captureDiagnostics": true, "morvel.onboarding.state": "completed"})";
 
         // The application and its host, installed side by side.
         app = bin / "morvel";

@@ -1,0 +1,212 @@
+#include "app/hover/OnboardingWindow.h"
+
+#include "app/hover/OnboardingRecord.h"
+#include "app/cards/SymbolTable.h"
+#include "app/shell/MorvelLinks.h"
+#include "core/motion/BlinkCurve.h"
+#include "core/motion/PointerGlance.h"
+#include "core/onboarding/OnboardingPolicy.h"
+#include "platform/windows/WindowSystem.h"
+
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <utility>
+
+namespace morvel {
+
+namespace {
+
+// The display face of the titles: a freely licensed serif, with the usual serif behind it.
+constexpr const char* displayFace = "Vollkorn";
+constexpr const char* fallbackFace = "DejaVu Serif";
+
+}
+
+OnboardingWindow::OnboardingWindow(OnboardingServices services, QObject* parent)
+    : QObject(parent)
+    , s_(std::move(services))
+    , hover_(new OnboardingHoverStep(s_.settings, this))
+{
+}
+
+OnboardingWindow::~OnboardingWindow()
+{
+    s_.scheduler.cancel(closeAfterFade_);
+    s_.scheduler.cancel(toast_);
+    // The view goes before the objects it draws.
+    window_.reset();
+}
+
+QString OnboardingWindow::displayFamily() const
+{
+    static const bool installed = QFontDatabase::families().contains(QLatin1String(displayFace));
+    return QString::fromLatin1(installed ? displayFace : fallbackFace);
+}
+
+void OnboardingWindow::show(std::vector<OnboardingStep> steps, int startIndex, std::function<void()> onFinish)
+{
+    if (window_)
+        return;
+    onFinish_ = std::move(onFinish);
+    OnboardingRecord::set(s_.defaults, OnboardingState::inProgress);
+    OnboardingModel::Hooks hooks;
+    hooks.onStepChange = [this](OnboardingStep step) { OnboardingRecord::save(s_.defaults, step); };
+    hooks.onFinish = [this] { finish(); };
+    const std::optional<std::string> firstName = s_.fullName ? OnboardingPolicy::firstName(*s_.fullName) : std::nullopt;
+    model_ = new OnboardingModel(s_.scheduler, std::move(steps), startIndex, firstName, std::move(hooks), this);
+    OnboardingRecord::save(s_.defaults, model_->step());
+    // The step's own object is made before the view is told of the new step.
+    connect(model_, &OnboardingModel::indexChanged, this, &OnboardingWindow::stepShown);
+    stepShown();
+    if (!build())
+        return;
+    window_->show();
+    // Queued, as the window manager maps the window first.
+    s_.scheduler.schedule(0, [this] { bringToFront(); });
+}
+
+bool OnboardingWindow::build()
+{
+    auto window = std::make_unique<QQuickWindow>();
+    // A normal window of its own (in the taskbar, takes the keyboard), without the manager's frame:
+    // it is dragged by its background.
+    window->setFlags(Qt::Window | Qt::FramelessWindowHint);
+    window->setTitle(QStringLiteral("Welcome to Morvel"));
+    window->setColor(Qt::white);
+    const QSize size(width, height);
+    window->setMinimumSize(size);
+    window->setMaximumSize(size);
+    window->resize(size);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->setPosition(screen->availableGeometry().center() - QPoint(width / 2, height / 2));
+    QQmlComponent component(&s_.engine(), QUrl(QStringLiteral("qrc:/morvel/hover/OnboardingView.qml")));
+    auto* view = qobject_cast<QQuickItem*>(
+        component.createWithInitialProperties({{QStringLiteral("onboarding"), QVariant::fromValue<QObject*>(this)}}));
+    if (!view) {
+        qWarning("Morvel: the onboarding window did not load: %s", qPrintable(component.errorString()));
+        return false;
+    }
+    view->setParent(window.get());
+    view->setParentItem(window->contentItem());
+    view->setSize(QSizeF(width, height));
+    window->installEventFilter(this);
+    window_ = std::move(window);
+    fade_ = new QPropertyAnimation(window_.get(), "opacity", this);
+    return true;
+}
+
+bool OnboardingWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Closed before the end (the window manager's close): the onboarding stays in progress at its
+    // step for the next start.
+    if (event->type() == QEvent::Close && watched == window_.get() && !isFinishing_ && s_.terminate)
+        s_.terminate();
+    return QObject::eventFilter(watched, event);
+}
+
+void OnboardingWindow::stepShown()
+{
+    if (model_->step() != OnboardingStep::accessibility) {
+        if (accessibility_) {
+            accessibility_.reset();
+            emit accessibilityChanged();
+        }
+        return;
+    }
+    // Made afresh each time the step shows, with what access is at that moment.
+    OnboardingAccessibilityServices services{.scheduler = s_.scheduler, .trust = s_.trust, .defaults = s_.defaults};
+    services.next = [this] { model_->next(); };
+    services.bringToFront = [this] { bringToFront(); };
+    accessibility_ = std::make_unique<OnboardingAccessibility>(std::move(services));
+    emit accessibilityChanged();
+}
+
+void OnboardingWindow::bringToFront()
+{
+    if (!window_)
+        return;
+    window_->raise();
+    window_->requestActivate();
+    WindowSystem::activate(window_->winId());
+}
+
+void OnboardingWindow::finish()
+{
+    if (!window_ || isFinishing_)
+        return;
+    isFinishing_ = true;
+    OnboardingRecord::set(s_.defaults, OnboardingState::completed);
+    fade_->setDuration(static_cast<int>(fadeDuration * 1000));
+    fade_->setEasingCurve(QEasingCurve::InCubic);
+    fade_->setStartValue(window_->opacity());
+    fade_->setEndValue(0.0);
+    fade_->start();
+    closeAfterFade_ = s_.scheduler.schedule(fadeDuration, [this] {
+        closeAfterFade_ = 0;
+        fade_->stop();
+        window_->close();
+        window_.reset();
+        fade_ = nullptr;
+        accessibility_.reset();
+        if (model_)
+            model_->deleteLater();
+        model_ = nullptr;
+        if (auto then = std::exchange(onFinish_, nullptr))
+            then();
+        toast_ = s_.scheduler.schedule(toastDelay, [this] {
+            toast_ = 0;
+            if (s_.toast)
+                s_.toast(QStringLiteral("Morvel lives in your menu bar. Hover the notch to open it."),
+                         QStringLiteral("\U0001F44B"));
+        });
+    });
+}
+
+double OnboardingWindow::blinkScale() const
+{
+    // Seconds since 2001-01-01, the clock every eye shares.
+    return BlinkCurve::scaleY(s_.scheduler.clock().now());
+}
+
+QPointF OnboardingWindow::glance(QPointF eyeCentre, double reach) const
+{
+    if (!window_ || !s_.pointer)
+        return {};
+    const QPointF centre = window_->mapToGlobal(eyeCentre);
+    const QPointF pointer = s_.pointer();
+    const auto offset = PointerGlance::offset(centre.x(), centre.y(), pointer.x(), pointer.y(), reach);
+    return {offset.x, offset.y};
+}
+
+QString OnboardingWindow::symbol(const QString& name, const QString& weight, const QString& colour, int pixels) const
+{
+    const auto picture = SymbolTable::render(name, weight, QColor(colour), pixels);
+    if (!picture)
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture->save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+void OnboardingWindow::openHelp() const
+{
+    if (s_.openLink)
+        s_.openLink(MorvelLinks::help());
+}
+
+void OnboardingWindow::openRoadmap() const
+{
+    if (s_.openLink)
+        s_.openLink(MorvelLinks::roadmap());
+}
+
+}
