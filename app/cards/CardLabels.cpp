@@ -119,19 +119,13 @@ QString CardLabels::pillTooltip(const ClipItem& item, const Measures& measures)
     return item.details().sourceApp ? fromStd(*item.details().sourceApp) : QString();
 }
 
-QColor CardLabels::pillFill(Skin skin, bool dark)
+QColor CardLabels::pillFill(Skin skin, bool darkCards)
 {
-    // White text on a light capsule cannot be read on the glass skin's light scheme.
-    if (skin == Skin::glass && !dark)
-        return QColor::fromRgbF(0, 0, 0, 0.25f);
-    switch (skin) {
-    case Skin::corkBoard:
-        return QColor::fromRgbF(0, 0, 0, 0.3f);
-    case Skin::light:
-        return QColor::fromRgbF(0, 0, 0, 0.25f);
-    default:
-        return QColor::fromRgbF(1, 1, 1, 0.3f);
-    }
+    // Black at 55 % over a white card leaves a grey on which white reads at 4.7:1. White at 30 %
+    // suits the dark cards; the picnic cards let the cloth's white checks through, so 20 % there.
+    if (!darkCards)
+        return QColor::fromRgbF(0, 0, 0, 0.55f);
+    return QColor::fromRgbF(1, 1, 1, skin == Skin::picnic ? 0.2f : 0.3f);
 }
 
 QString CardLabels::categorySymbol(ClipCategory category) { return QString::fromUtf8(categoryLabel(category).symbol); }

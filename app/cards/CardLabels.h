@@ -30,8 +30,9 @@ struct CardLabels {
     static std::optional<QString> metaText(const ClipItem& item, const Measures& measures);
     // The pill's tooltip: the measurements, else the source application, else nothing.
     static QString pillTooltip(const ClipItem& item, const Measures& measures);
-    // By skin; the glass skin on a light scheme takes the light skin's dark capsule.
-    static QColor pillFill(Skin skin, bool dark);
+    // By skin and whether its cards are dark, dark enough under the pill's white words for a
+    // contrast of at least 4.5:1 on the cards as each skin draws them.
+    static QColor pillFill(Skin skin, bool darkCards);
     static QString categorySymbol(ClipCategory category);
     static QString categoryTitle(ClipCategory category);
     // The whole card's tooltip when its builder gives none.

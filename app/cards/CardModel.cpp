@@ -400,7 +400,7 @@ QString CardModel::categorySymbol() const
     return CardLabels::categorySymbol(clip ? clip->category : ClipCategory::text);
 }
 
-QString CardModel::relativeTime() const
+QString CardModel::age(bool withTime) const
 {
     const ClipItem* clip = item();
     if (!clip || !services_)
@@ -408,7 +408,8 @@ QString CardModel::relativeTime() const
     if (services_->store().unsavedClips().contains(clip->id))
         return QStringLiteral("Not saved yet");
     const Instant now = services_->scheduler().clock().now();
-    return QString::fromStdString(ClipSearch::relativeDescription(clip->timestamp, now, services_->calendar()));
+    return QString::fromStdString(
+        ClipSearch::relativeDescription(clip->timestamp, now, services_->calendar(), withTime));
 }
 
 QString CardModel::note() const
@@ -442,7 +443,11 @@ bool CardModel::reminderDue() const
 
 QColor CardModel::pillFill() const
 {
-    return theme_ ? CardLabels::pillFill(theme_->skin(), theme_->dark()) : CardLabels::pillFill(Skin::glass, false);
+    if (!theme_)
+        return CardLabels::pillFill(Skin::glass, false);
+    // A light mat makes the cutting board's cards light.
+    const bool lightMat = theme_->skin() == Skin::cuttingBoard && theme_->mat().isLight();
+    return CardLabels::pillFill(theme_->skin(), theme_->dark() && !lightMat);
 }
 
 QColor CardModel::borderColor() const

@@ -66,6 +66,8 @@ class CardModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString sourceApp READ sourceApp NOTIFY contentChanged)
     Q_PROPERTY(QString categorySymbol READ categorySymbol NOTIFY contentChanged)
     Q_PROPERTY(QString relativeTime READ relativeTime NOTIFY timeChanged)
+    // The same without the time of day, for a strip too narrow for the whole.
+    Q_PROPERTY(QString relativeDay READ relativeDay NOTIFY timeChanged)
     Q_PROPERTY(QString note READ note NOTIFY contentChanged)
     Q_PROPERTY(bool hasReminder READ hasReminder NOTIFY contentChanged)
     // The reminder badge: when the reminder fires ("Tomorrow 9:00"), or "Due 5 min ago" once due.
@@ -154,7 +156,8 @@ public:
     QString sourceIcon() const { return sourceIcon_; }
     QString sourceApp() const;
     QString categorySymbol() const;
-    QString relativeTime() const;
+    QString relativeTime() const { return age(true); }
+    QString relativeDay() const { return age(false); }
     QString note() const;
     bool hasReminder() const;
     QString reminderBadge() const;
@@ -200,6 +203,7 @@ signals:
     void coachShown();
 
 private:
+    QString age(bool withTime) const;
     bool hoveredOrShown() const { return hovered_ || showsHoverControls_; }
     void rebuild();
     void updateText();

@@ -1,5 +1,7 @@
 #include "app/cards/Fonts.h"
 
+#include <QGuiApplication>
+
 namespace morvel {
 
 QFont Fonts::cardText()
@@ -9,6 +11,13 @@ QFont Fonts::cardText()
     font.setFamily(QString::fromLatin1(ui));
     font.setPixelSize(cardTextPixels);
     return font;
+}
+
+void Fonts::useForEveryWindow()
+{
+    QFont font = QGuiApplication::font();
+    font.setFamily(QString::fromLatin1(ui));
+    QGuiApplication::setFont(font);
 }
 
 }

@@ -22,6 +22,9 @@ public:
     static constexpr int cardTextPixels = 12;
 
     static QFont cardText();
+    // The application's default font takes the interface face, so that panels and windows that
+    // name no family draw as the cards do.
+    static void useForEveryWindow();
 
     QString uiFamily() const { return QString::fromLatin1(ui); }
     QString monoFamily() const { return QString::fromLatin1(mono); }

@@ -60,6 +60,31 @@ QString ClipStripModel::coachTileIDText() const
 
 bool ClipStripModel::showsCoach() const { return parts_.tips.showsTileCoach(); }
 
+QString ClipStripModel::coachKind() const
+{
+    const auto& kind = parts_.tips.coachKind();
+    if (!kind)
+        return {};
+    return *kind == CardTips::Kind::basics ? QStringLiteral("basics") : QStringLiteral("copy");
+}
+
+QString ClipStripModel::helperClipID() const
+{
+    const auto& id = parts_.tips.helperClipID();
+    return id && parts_.tips.helperTip() ? QString::fromStdString(id->toString()) : QString();
+}
+
+QString ClipStripModel::helperKind() const
+{
+    const auto& tip = parts_.tips.helperTip();
+    if (!tip)
+        return {};
+    const std::string_view name = toString(*tip);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QString ClipStripModel::helperActionTitle() const { return parts_.tips.helperActionTitleText(); }
+
 // MARK: The cards
 
 ClipListModel::RowState ClipStripModel::rowState(const ClipItem& item) const
@@ -162,7 +187,10 @@ void ClipStripModel::hoverCard(const QString& id, double x, double y)
     const auto parsed = Uuid::parse(id.toStdString());
     if (!parsed)
         return;
-    // No card opens for reading under a coach mark.
+    // A coach mark goes when the pointer moves on to another card; none opens under it.
+    const auto& coach = parts_.tips.coachTileID();
+    if (coach && *coach != *parsed)
+        parts_.tips.dismissCoach();
     if (parts_.tips.coachTileID())
         hoverRead_.tileHover(*parsed, std::nullopt);
     else
@@ -182,6 +210,8 @@ void ClipStripModel::coachShown(const QString& id)
 }
 
 void ClipStripModel::helperAction(const QString& id) { parts_.tips.runHelperAction(services_.clip(id)); }
+
+void ClipStripModel::closeTip(const QString& which) { parts_.tips.closeShown(which == QLatin1String("helper")); }
 
 void ClipStripModel::cardAppeared(int offset) { parts_.tips.cardAppeared(offset); }
 

@@ -37,6 +37,12 @@ class ClipStripModel final : public QObject {
     Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(QString coachTileID READ coachTileIDText NOTIFY coachChanged)
     Q_PROPERTY(bool showsCoach READ showsCoach NOTIFY coachChanged)
+    // The card tip on the coach card: "basics", "copy" or empty.
+    Q_PROPERTY(QString coachKind READ coachKind NOTIFY coachChanged)
+    // The helper tip on a card: the card, the tip's raw name and its action's title (empty: none).
+    Q_PROPERTY(QString helperClipID READ helperClipID NOTIFY coachChanged)
+    Q_PROPERTY(QString helperKind READ helperKind NOTIFY coachChanged)
+    Q_PROPERTY(QString helperActionTitle READ helperActionTitle NOTIFY coachChanged)
 
 public:
     // What the cards' gestures go to.
@@ -66,6 +72,10 @@ public:
     QString searchQuery() const;
     QString coachTileIDText() const;
     bool showsCoach() const;
+    QString coachKind() const;
+    QString helperClipID() const;
+    QString helperKind() const;
+    QString helperActionTitle() const;
 
     // A card's width: a picture's (or a video's, a link's preview) at the card's height, within
     // the card widths; a text's the card width.
@@ -91,6 +101,8 @@ public:
     Q_INVOKABLE void leaveCard(const QString& id);
     Q_INVOKABLE void coachShown(const QString& id);
     Q_INVOKABLE void helperAction(const QString& id);
+    // The close button of a card's tip ("basics", "copy" or "helper").
+    Q_INVOKABLE void closeTip(const QString& which);
     // A card came into view `offset` cards from the start.
     Q_INVOKABLE void cardAppeared(int offset);
     Q_INVOKABLE void dragCard(const QString& id, QObject* card = nullptr);

@@ -11,6 +11,13 @@
 
 namespace morvel {
 
+namespace {
+std::string cardTipID(CardTips::Kind kind)
+{
+    return kind == CardTips::Kind::basics ? CardTips::basicsTip().id : CardTips::copyTip().id;
+}
+}
+
 PopupTips::PopupTips(const PopupServices& services, PopupSearch& search, PopupSelection& selection,
                      HoverReadModel& hoverRead, bool isPasteBoard, QObject* parent)
     : QObject(parent)
@@ -44,6 +51,25 @@ void PopupTips::setCoach(std::optional<Uuid> tile, std::optional<CardTips::Kind>
 }
 
 void PopupTips::dismissCoach() { setCoach({}, {}, {}, {}, {}); }
+
+void PopupTips::closeShown(bool helper)
+{
+    TipEngine* engine = services_.tips;
+    if (helper && helperTip_) {
+        const HelperTip shown = *helperTip_;
+        if (engine)
+            engine->invalidate(HelperTipContent{shown, std::nullopt}.id(), TipInvalidation::tipClosed);
+        // Without the engine's news (or when it was closed before), counted here.
+        if (helperTip_ == shown) {
+            services_.changeTipProgress([](HelperTipProgress& progress) { progress.recordClosed(); });
+            dismissCoach();
+        }
+    } else if (!helper && coachKind_) {
+        if (engine)
+            engine->invalidate(cardTipID(*coachKind_), TipInvalidation::tipClosed);
+        dismissCoach();
+    }
+}
 
 void PopupTips::cancelPending()
 {
@@ -174,7 +200,8 @@ bool PopupTips::showsTileCoach() const
 
 void PopupTips::showCoach(const Uuid& id)
 {
-    if (!showsTileCoach())
+    // A card that opens for reading teaches by opening; a tip would keep it shut.
+    if (!showsTileCoach() || (hoverRead_.canGrow && hoverRead_.canGrow(id)))
         return;
     const Instant at = services_.now();
     std::optional<CardTips::Kind> kind;
@@ -190,6 +217,8 @@ void PopupTips::showCoach(const Uuid& id)
     if (kind) {
         hoverRead_.tileHover(id, std::nullopt);
         setCoach(id, kind, helperTip_, helperActionTitle_, helperClipID_);
+        // Drawn once: the engine's display count ends it.
+        services_.tips->recordDisplay(cardTipID(*kind));
         services_.changeTipProgress([&](HelperTipProgress& progress) { progress.recordShown(std::nullopt, at); });
         return;
     }
@@ -227,9 +256,7 @@ void PopupTips::tipStatusChanged(const std::string& id, const TipStatus& status)
         return;
     }
     if (coachTileID_ && coachKind_) {
-        const std::string cardTip =
-            *coachKind_ == CardTips::Kind::basics ? CardTips::basicsTip().id : CardTips::copyTip().id;
-        if (id == cardTip
+        if (id == cardTipID(*coachKind_)
             && (status.reason == TipInvalidation::tipClosed || status.reason == TipInvalidation::actionPerformed))
             dismissCoach();
     }

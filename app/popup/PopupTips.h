@@ -56,6 +56,8 @@ public:
     // The tip engine's news of a tip: closing the shown helper tip or card tip dismisses it.
     void tipStatusChanged(const std::string& id, const TipStatus& status);
     void dismissCoach();
+    // The close button of the shown card tip (`helper` false) or helper tip: closed for good.
+    void closeShown(bool helper);
     // The helper tip on its way is not wanted (the popup hides).
     void cancelPending();
 

@@ -1,5 +1,6 @@
 #include "app/shell/AppDelegate.h"
 
+#include "app/cards/Fonts.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/sync/CloudProbe.h"
 #include "app/sync/SyncAccount.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     morvel::FramePacing::drawChangesPromptly();
     QApplication app(argc, argv);
     morvel::QuickRenderer::chooseForDisplay();
+    morvel::Fonts::useForEveryWindow();
     QApplication::setApplicationName(QStringLiteral("Morvel"));
     QApplication::setApplicationVersion(QStringLiteral(MORVEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.velquor.morvel"));

@@ -66,7 +66,7 @@ std::vector<ClipItem> ClipSearch::matchingSearch(const ClipList& items, std::str
     return result;
 }
 
-std::string ClipSearch::relativeDescription(Instant date, Instant now, const Calendar& calendar)
+std::string ClipSearch::relativeDescription(Instant date, Instant now, const Calendar& calendar, bool withTime)
 {
     const double age = now - date;
     if (age < 60)
@@ -75,7 +75,8 @@ std::string ClipSearch::relativeDescription(Instant date, Instant now, const Cal
         return std::to_string(static_cast<long long>(age / 60)) + "m ago";
     if (age < 86400)
         return std::to_string(static_cast<long long>(age / 3600)) + "h ago";
-    return DateFormat::styled(date, DateFormat::Style::shortStyle, DateFormat::Style::shortStyle, calendar,
+    return DateFormat::styled(date, DateFormat::Style::shortStyle,
+                              withTime ? DateFormat::Style::shortStyle : DateFormat::Style::none, calendar,
                               calendar.locale());
 }
 

@@ -21,8 +21,9 @@ struct ClipSearch {
     // Phrase matches in list order, then all-word matches by spread bucket (stable).
     static std::vector<ClipItem> matchingSearch(const ClipList& items, std::string_view query, Instant now,
                                                 const Calendar& calendar);
-    // "just now", "7m ago", "3h ago", else the short date and time in the calendar's locale and zone.
-    static std::string relativeDescription(Instant date, Instant now, const Calendar& calendar);
+    // "just now", "7m ago", "3h ago", else the short date and time in the calendar's locale and zone
+    // (without the time of day when `withTime` is false, for a row too narrow for the whole).
+    static std::string relativeDescription(Instant date, Instant now, const Calendar& calendar, bool withTime = true);
     // When the clip's search fields next change by the clock alone (its age text), after `now`;
     // nothing when they never do.
     static std::optional<Instant> fieldsChangeAt(const ClipItem& item, Instant now);

@@ -16,6 +16,7 @@ const HoverReadPolicy::State& HoverReadPolicy::poll(const std::optional<Uuid>& h
 {
     if (hovered) {
         leftAt_.reset();
+        awaitsPointer_ = false;
         if (state_.kind == State::Case::open) {
             if (state_.card == hovered)
                 return state_;
@@ -43,6 +44,8 @@ const HoverReadPolicy::State& HoverReadPolicy::poll(const std::optional<Uuid>& h
     restStart_.reset();
     restPoint_.reset();
     if (state_.kind == State::Case::open) {
+        if (awaitsPointer_)
+            return state_;
         if (!leftAt_)
             leftAt_ = now;
         const double elapsed = now - *leftAt_;
@@ -58,6 +61,7 @@ void HoverReadPolicy::open(const Uuid& id)
 {
     state_ = State::open(id);
     leftAt_.reset();
+    awaitsPointer_ = true;
 }
 
 void HoverReadPolicy::close() { clear(); }
@@ -68,6 +72,7 @@ void HoverReadPolicy::clear()
     restStart_.reset();
     restPoint_.reset();
     leftAt_.reset();
+    awaitsPointer_ = false;
 }
 
 }

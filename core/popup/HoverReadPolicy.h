@@ -31,6 +31,8 @@ public:
 
     // One tick: the card under the pointer (if any), the pointer, whether that card can grow.
     const State& poll(const std::optional<Uuid>& hovered, double x, double y, bool canGrow, Instant now);
+    // Opens a card at once (a menu's "Preview"): it stays open until the pointer has been on it
+    // and left, another card is hovered, or close().
     void open(const Uuid& id);
     void close();
 
@@ -44,6 +46,7 @@ private:
     std::optional<Instant> restStart_;
     std::optional<Point> restPoint_;
     std::optional<Instant> leftAt_;
+    bool awaitsPointer_ = false;  // opened on request, the pointer not on it yet
 };
 
 }

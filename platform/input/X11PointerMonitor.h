@@ -2,6 +2,7 @@
 #include "platform/input/PointerMonitor.h"
 
 #include <QObject>
+#include <QPoint>
 
 class QSocketNotifier;
 class QTimer;
@@ -14,6 +15,8 @@ namespace morvel {
 // the pointer's own rate, a thousand a second: after each handled move the connection is left
 // unread for a twentieth of a second, so the pointer costs at most about twenty wake-ups a second
 // (resting in the hover zone takes a third of a second; this adds at most one twentieth).
+// Absolute moves (a tablet, a remote desktop, a virtual machine's pointer) raise no raw motion:
+// while moves are watched, the pointer's place is also asked ten times a second.
 class X11PointerMonitor final : public QObject, public PointerMonitor {
     Q_OBJECT
 public:
@@ -28,17 +31,22 @@ public:
 
     // How long the connection rests after a move was handled, in milliseconds.
     static constexpr int restMilliseconds = 50;
+    // How often the pointer's place is asked while moves are watched, in milliseconds.
+    static constexpr int lookMilliseconds = 100;
 
 private:
     void select();
     static bool unscaled();
     void readEvents();
     void readQueuedLater();
+    void look();
 
     Display* display_ = nullptr;
     int opcode_ = 0;
     QSocketNotifier* notifier_ = nullptr;
     QTimer* rest_ = nullptr;
+    QTimer* looking_ = nullptr;
+    QPoint lastSeen_;
     std::function<void()> moved_;
     std::function<void(Button)> pressed_;
 };

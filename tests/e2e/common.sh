@@ -28,6 +28,11 @@ wait_for() { # seconds, command...
 # Whether process $1 has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
+# Whether morvel, whose log is $1, captures: its watcher starts a moment after the launch (once the
+# history is open; a copy made before is what the clipboard held at the start, not a copy), and the
+# browser bridge starts right after it and says so. $2: the bridge lines of the launches before.
+capturing() { local lines; lines=$(grep -cs '  bridge: ' "$1"); ((${lines:-0} > ${2:-0})); }
+
 # A private X server with screen $1 (e.g. 1280x800x24); exports DISPLAY. It must not reset when its
 # last client leaves: a client connecting during the reset is turned away (openbox was, started
 # while a check of the root window had just disconnected).

@@ -64,10 +64,8 @@ copy_stream() {
 before=""
 for round in $(seq "$rounds"); do
     run_morvel
-    # The bridge starts right after the watcher, and says so.
-    bridge_lines=$(grep -c "  bridge: " "$log")
-    watching() { (($(grep -c "  bridge: " "$log") > bridge_lines)); }
-    wait_for 20 watching || fail "morvel did not start"
+    bridge_lines=$(grep -cs "  bridge: " "$log")
+    wait_for 20 capturing "$log" "$bridge_lines" || fail "morvel did not start"
     copy_stream &
     copier=$!
     pids+=($copier)

@@ -28,10 +28,13 @@ echo '{"captureDiagnostics": true, "morvel.pinboards": ["Work"]}' >"$home/.confi
 log=$home/.local/share/Morvel/diagnostics.log
 database=$home/.local/share/Morvel/morvel.store
 start() {
+    local bridges
+    bridges=$(grep -cs '  bridge: ' "$log")
     "$morvel" >>"$work/out.log" 2>&1 &
     app=$!
     pids+=($app)
     wait_for 15 grep -qs 'hotkeys registered: ' "$log" || fail "morvel did not start"
+    wait_for 15 capturing "$log" "$bridges" || fail "morvel does not capture"
 }
 stop() {
     kill -TERM "$app"

@@ -91,6 +91,15 @@ xdotool mousemove_relative -- 0 500
 xdotool key Escape
 wait_for 5 no_popup || fail "Escape did not hide the hovered popup"
 
+# The same with an absolute move, as a tablet, a remote desktop or a virtual machine moves it.
+xdotool mousemove $((screen_width / 2)) 400
+sleep 0.2
+xdotool mousemove $((screen_width / 2)) 5
+wait_for 5 popup >/dev/null || fail "an absolute move to the top centre did not open the popup"
+xdotool mousemove $((screen_width / 2)) 500
+xdotool key Escape
+wait_for 5 no_popup || fail "Escape did not hide the popup opened by an absolute move"
+
 # A click in another window closes it.
 # (Pressed again if a press right after Escape is lost: seen once under a loaded machine, cause not
 # found yet.)

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
 
 namespace morvel {
@@ -27,11 +29,19 @@ TEST(PointerMonitorTest, MovesAndClicksAnywhereAreSeenWithoutBeingTaken)
     xdotool({"mousemove", "200", "200"});
     waitUntil([] { return false; }, 100);
 
-    // Motion as a pointing device makes it (a warp of the pointer raises no raw event).
+    // Motion as a pointing device makes it.
     moves = 0;
     xdotool({"mousemove_relative", "--", "40", "-30"});
     EXPECT_TRUE(waitUntil([&] { return moves > 0; }));
     EXPECT_EQ(monitor.position(), QPoint(240, 170));
+
+    // An absolute move (a tablet's, a remote desktop's) raises no raw event and is seen all the same.
+    moves = 0;
+    xdotool({"mousemove", "600", "20"});
+    EXPECT_TRUE(waitUntil([&] { return moves > 0; }));
+    EXPECT_EQ(monitor.position(), QPoint(600, 20));
+    xdotool({"mousemove", "240", "170"});
+    waitUntil([] { return false; }, 200);
 
     // Left and right presses count; the wheel's steps do not.
     xdotool({"click", "1", "click", "5", "click", "3"});
@@ -49,6 +59,41 @@ TEST(PointerMonitorTest, MovesAndClicksAnywhereAreSeenWithoutBeingTaken)
     xdotool({"mousemove_relative", "--", "5", "5"});
     waitUntil([] { return false; }, 200);
     EXPECT_EQ(moves, 0);
+}
+
+// A warp while the connection rests after raw motion (a virtual machine's pointer jumping right
+// after a move) is told of once the rest is over, and once only.
+TEST(PointerMonitorTest, AnAbsoluteMoveRightAfterMotionIsToldOfOnce)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    X11PointerMonitor monitor;
+    ASSERT_TRUE(monitor.isConnected());
+    Display* device = XOpenDisplay(nullptr);
+    ASSERT_TRUE(device);
+    std::vector<QPoint> told;
+    monitor.setMovedHandler([&] { told.push_back(monitor.position()); });
+    // Rounds that move at another time after a look each, so that some looks fall in the rest.
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        XWarpPointer(device, None, DefaultRootWindow(device), 0, 0, 0, 0, 300, 300);
+        XSync(device, False);
+        waitUntil([&] { return !told.empty() && told.back() == QPoint(300, 300); }, 2000);
+        waitUntil([] { return false; }, 10 + round * X11PointerMonitor::lookMilliseconds / 8);
+        told.clear();
+        XTestFakeRelativeMotionEvent(device, 10, 10, CurrentTime);
+        XSync(device, False);
+        ASSERT_TRUE(waitUntil([&] { return !told.empty(); }, 2000));
+        const QPoint jump(100 + 40 * round, 20);
+        XWarpPointer(device, None, DefaultRootWindow(device), 0, 0, 0, 0, jump.x(), jump.y());
+        XSync(device, False);
+        EXPECT_TRUE(waitUntil([&] { return told.back() == jump; }, 1000));
+        const std::size_t count = told.size();
+        waitUntil([] { return false; }, 3 * X11PointerMonitor::lookMilliseconds);
+        EXPECT_EQ(told.size(), count) << "a place told of twice";
+    }
+    monitor.setMovedHandler({});
+    XCloseDisplay(device);
 }
 
 TEST(PointerMonitorTest, AFlurryOfMovesWakesTheHandlerAboutOncePerRest)

@@ -23,7 +23,7 @@ Item {
     height: implicitHeight
 
     // The width the age and the trailing pill share: the row less the source, the note mark, the
-    // gaps and the spacer's least. The age keeps its whole text; the pill gives way first.
+    // gaps and the spacer's least. The pill keeps its whole word; the age gives way.
     readonly property real sharedWidth: row.width - source.width - (noteMark.visible ? noteMark.width + row.spacing : 0)
                                         - row.spacing * 3 - 4
 
@@ -68,13 +68,21 @@ Item {
             objectName: "cardAge"
             anchors.verticalCenter: parent.verticalCenter
             visible: !strip.cardModel.hasReminder
-            text: strip.cardModel.relativeTime
+            // Without the time of day when the whole age does not fit; elided as a last resort.
+            readonly property real room: Math.max(0, strip.sharedWidth - trailing.width)
+            text: wholeAge.advanceWidth <= room ? strip.cardModel.relativeTime : strip.cardModel.relativeDay
             textFormat: Text.PlainText
             font.family: Fonts.ui
             font.pixelSize: 10
             color: strip.theme.secondaryText
-            width: Math.min(implicitWidth, strip.sharedWidth - trailing.width)
+            width: Math.min(implicitWidth, room)
             elide: Text.ElideRight
+            TextMetrics {
+                id: wholeAge
+                font: age.font
+                text: strip.cardModel.relativeTime
+            }
+            TooltipArea { text: age.text !== strip.cardModel.relativeTime || age.truncated ? strip.cardModel.relativeTime : "" }
         }
         Item {  // the spacer takes the free width, at least 4
             height: 1
@@ -104,19 +112,14 @@ Item {
             Rectangle {
                 id: pill
                 objectName: "typePill"
-                // Down to a short type word's width ("Text", "link"), the rest elided; with less
-                // room (a date beside it), not shown.
-                readonly property real room: strip.sharedWidth - (age.visible ? age.implicitWidth : 0)
-                visible: !badge.active && room >= 30
-                width: Math.min(pillText.implicitWidth + 10, room)
+                visible: !badge.active
+                width: pillText.implicitWidth + 10
                 height: pillText.implicitHeight + 6
                 radius: height / 2
                 color: strip.cardModel.pillFill
                 Text {
                     id: pillText
                     anchors.centerIn: parent
-                    width: Math.min(implicitWidth, pill.width - 10)
-                    elide: Text.ElideRight
                     text: strip.cardModel.typePillLabel
                     textFormat: Text.PlainText
                     font.family: Fonts.ui

@@ -75,6 +75,11 @@ Item {
 
     scale: model.hoverScale
     Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.InOutQuad } }
+    // The software scene graph repaints each glyph only within a box measured for the unscaled
+    // text: a scaled card's letters would lose their edges and keep stale pixels. There a scaled
+    // card draws at its own size into a layer, which is then scaled whole.
+    layer.enabled: GraphicsInfo.api === GraphicsInfo.Software && scale !== 1
+    layer.smooth: true
 
     Loader {
         anchors.fill: parent
@@ -166,11 +171,21 @@ Item {
         }
     }
 
+    // A press that moved more than 10 px, or that a drag took over, is neither a click nor held.
+    function cancelPress() { press.cancelled = true }
     TapHandler {
+        id: press
+        property bool cancelled: false
         longPressThreshold: 0.45
         dragThreshold: 10
-        onTapped: card.tapped()
-        onLongPressed: card.longPressed()
+        onPressedChanged: if (pressed) cancelled = false
+        onPointChanged: {
+            const moved = Qt.point(point.position.x - point.pressPosition.x, point.position.y - point.pressPosition.y)
+            if (pressed && Math.hypot(moved.x, moved.y) > 10)
+                cancelled = true
+        }
+        onTapped: if (!cancelled) card.tapped()
+        onLongPressed: if (!cancelled) card.longPressed()
     }
 
     HoverHandler {

@@ -91,6 +91,9 @@ ListView {
             searchQuery: list.strip.searchQuery
             isExpanded: cell.expanded
             showsCoach: list.strip.showsCoach
+            tip: list.strip.coachTileID === cell.clipId ? list.strip.coachKind : ""
+            helper: list.strip.helperClipID === cell.clipId
+                    ? { kind: list.strip.helperKind, actionTitle: list.strip.helperActionTitle } : null
             // (The skin's name makes the tilt follow a change of skin.)
             rotation: list.theme.skinName, list.theme.tileTilt(cell.index, list.count)
             antialiasing: true
@@ -105,6 +108,8 @@ ListView {
             onHoverRead: (position) => list.strip.hoverCard(cell.clipId, position.x, position.y)
             onHoverEnded: list.strip.leaveCard(cell.clipId)
             onCoachShown: list.strip.coachShown(cell.clipId)
+            onHelperAction: list.strip.helperAction(cell.clipId)
+            onTipClosed: (which) => list.strip.closeTip(which)
             onReminderMenuRequested: (at) => list.strip.showReminderMenu(cell.clipId, at.x, at.y)
         }
         // A drag of more than 4 px takes the press from the card and drags its clips out.
@@ -112,7 +117,12 @@ ListView {
             target: null
             dragThreshold: 4
             acceptedButtons: Qt.LeftButton
-            onActiveChanged: if (active) list.strip.dragCard(cell.clipId, cell)
+            onActiveChanged: {
+                if (!active)
+                    return
+                card.cancelPress()
+                list.strip.dragCard(cell.clipId, cell)
+            }
         }
         TapHandler {
             acceptedButtons: Qt.RightButton

@@ -144,8 +144,11 @@ FocusScope {
         function onSearchFocusedChanged() {
             if (root.view.search.searchFocused)
                 header.searchInput.forceActiveFocus()
-            else if (header.searchInput.activeFocus)
+            else if (header.searchInput.activeFocus) {
+                // Out of the scope's focus too: the scope would hand its focus back to the field.
+                header.searchInput.focus = false
                 root.forceActiveFocus()
+            }
         }
     }
     Connections {

@@ -50,6 +50,7 @@ Item {
                 }
                 TextInput {
                     id: input
+                    objectName: "searchField"
                     anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
                     text: header.search.searchText
                     onTextEdited: header.search.searchText = text

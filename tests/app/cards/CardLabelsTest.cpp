@@ -139,12 +139,12 @@ TEST(CardLabelsTest, MeasurementsAndThePillTooltip)
 
 TEST(CardLabelsTest, PillFillsSymbolsTitlesAndHints)
 {
-    EXPECT_EQ(CardLabels::pillFill(Skin::light, false), QColor::fromRgbF(0, 0, 0, 0.25f));
-    EXPECT_EQ(CardLabels::pillFill(Skin::corkBoard, false), QColor::fromRgbF(0, 0, 0, 0.3f));
-    for (Skin skin : {Skin::dark, Skin::cuttingBoard, Skin::picnic, Skin::blueprint})
+    // (The contrast of the pill's words on the cards as drawn is checked by the card gallery.)
+    for (Skin skin : {Skin::light, Skin::corkBoard, Skin::glass, Skin::cuttingBoard})
+        EXPECT_EQ(CardLabels::pillFill(skin, false), QColor::fromRgbF(0, 0, 0, 0.55f));
+    for (Skin skin : {Skin::dark, Skin::cuttingBoard, Skin::blueprint, Skin::glass})
         EXPECT_EQ(CardLabels::pillFill(skin, true), QColor::fromRgbF(1, 1, 1, 0.3f));
-    EXPECT_EQ(CardLabels::pillFill(Skin::glass, true), QColor::fromRgbF(1, 1, 1, 0.3f));
-    EXPECT_EQ(CardLabels::pillFill(Skin::glass, false), QColor::fromRgbF(0, 0, 0, 0.25f));  // readable
+    EXPECT_EQ(CardLabels::pillFill(Skin::picnic, true), QColor::fromRgbF(1, 1, 1, 0.2f));
 
     const char* symbols[] = {"tray.full",  "link", "paintpalette", "photo",   "chevron.left.forwardslash.chevron.right",
                              "app.dashed", "film", "doc.richtext", "doc.text"};

@@ -1,5 +1,6 @@
 #include "CardsFixture.h"
 
+#include "app/cards/CardModel.h"
 #include "app/cards/ExcerptText.h"
 #include "app/cards/RoundedPicture.h"
 
@@ -149,21 +150,19 @@ TEST_F(TileViewTest, AFewLinesOfALongExcerptAreThoseOfTheWholeText)
     }
 }
 
-// The info strip's age keeps its whole text beside the widest type pill, a long text's word
-// count, which gives way (and goes beside a date); a short text's pill is whole.
-TEST_F(TileViewTest, TheInfoStripKeepsTheWholeAge)
+// The info strip's type pill is always whole, beside a long text's word count and a date; the age
+// gives way (a date first by its time of day) and never reaches under the pill.
+TEST_F(TileViewTest, TheInfoStripKeepsTheWholePill)
 {
     std::string prose;
     while (prose.size() < 70000)
         prose += "The train left at dawn; by noon the hills were green. ";
-    enum class Pill { whole, elided, hidden };
     struct Case {
         std::string text;
         double age;  // seconds
-        Pill pill;
     };
-    for (const auto& [text, age, pill] : {Case{prose, 240, Pill::elided}, Case{"Call Anna back", 240, Pill::whole},
-                                          Case{prose, 3 * 86400, Pill::hidden}}) {
+    for (const auto& [text, age] :
+         {Case{prose, 240}, Case{"Call Anna back", 240}, Case{"Call Anna back", 3 * 86400}, Case{prose, 3 * 86400}}) {
         ClipItem clip = textClip(text);
         clip.timestamp = scheduler.clock().now() - age;
         auto view = show(clip);
@@ -171,14 +170,23 @@ TEST_F(TileViewTest, TheInfoStripKeepsTheWholeAge)
         auto* pillItem = view->rootObject()->findChild<QQuickItem*>("typePill");
         ASSERT_TRUE(ageText && pillItem && !pillItem->childItems().isEmpty());
         QQuickItem* label = pillItem->childItems().front();
-        SCOPED_TRACE(ageText->property("text").toString().toStdString() + " / "
-                     + label->property("text").toString().toStdString());
-        EXPECT_FALSE(ageText->property("truncated").toBool())
-            << ageText->width() << " for " << ageText->implicitWidth();
-        EXPECT_EQ(pillItem->isVisible(), pill != Pill::hidden);
-        if (pill != Pill::hidden) {
-            EXPECT_EQ(label->property("truncated").toBool(), pill == Pill::elided);
-            EXPECT_LE(pillItem->mapToItem(view->rootObject(), QPointF(pillItem->width(), 0)).x(), 150 - 8);
+        const QString shown = ageText->property("text").toString();
+        SCOPED_TRACE(shown.toStdString() + " / " + label->property("text").toString().toStdString());
+        EXPECT_TRUE(pillItem->isVisible());
+        EXPECT_FALSE(label->property("truncated").toBool());
+        EXPECT_LE(pillItem->mapToItem(view->rootObject(), QPointF(pillItem->width(), 0)).x(), 150 - 8);
+        EXPECT_LE(ageText->mapToItem(pillItem, QPointF(ageText->width(), 0)).x(), 0);
+        auto* card = view->rootObject()->property("cardModel").value<CardModel*>();
+        ASSERT_TRUE(card);
+        if (age < 86400) {
+            EXPECT_EQ(shown, card->relativeTime());
+        } else {
+            // The date and time when they fit, else the date alone (elided only when that too is wide).
+            EXPECT_TRUE(shown == card->relativeTime() || shown == card->relativeDay());
+            if (ageText->property("truncated").toBool()) {
+                EXPECT_EQ(shown, card->relativeDay());
+            }
+            EXPECT_NE(card->relativeDay(), card->relativeTime());
         }
     }
 }

@@ -15,6 +15,7 @@
 #include <QQuickImageProvider>
 #include <QQuickItem>
 #include <QQuickView>
+#include <cmath>
 
 namespace morvel::testing {
 namespace {
@@ -136,6 +137,12 @@ protected:
         for (int i = 1; minutes.size() < 20000; ++i)
             minutes += std::to_string(i) + ". The review moved to Thursday; bring the slides and the budget.\n";
         ClipItem expanded = made(textClip(minutes));
+        // Weeks old, so that the strip holds a whole date, beside a long type word and a note.
+        ClipItem aged = textClip("+1 415 555 0100");
+        aged.timestamp = now - 20 * 86400;
+        aged.editDetails().smartTag = std::string("Phone number");
+        aged.editDetails().sourceApp = std::string("Editor");
+        aged.editDetails().note = std::string("the plumber");
 
         return {entry(text),
                 entry(search, "search"),
@@ -153,7 +160,8 @@ protected:
                 entry(mail),
                 entry(rgb),
                 entry(hovered, "controls"),
-                entry(expanded, "expanded")};
+                entry(expanded, "expanded"),
+                entry(aged)};
     }
 
     // Waits until every picture, symbol and blur of the view has arrived.
@@ -182,6 +190,38 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // The contrast of white text on a colour, as the accessibility guidelines measure it.
+    static double contrastWithWhite(const QColor& colour)
+    {
+        const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        const double luminance =
+            0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+        return 1.05 / (luminance + 0.05);
+    }
+
+    // Every card's type pill is whole, and its white words stand out from the fill it is drawn on.
+    static void expectPillsReadable(QQuickView& view, const QImage& picture, int cards)
+    {
+        QList<QQuickItem*> items = view.rootObject()->childItems();
+        for (qsizetype i = 0; i < items.size(); ++i)
+            items += items[i]->childItems();
+        int pills = 0;
+        for (QQuickItem* pill : items) {
+            if (pill->objectName() != QStringLiteral("typePill") || !pill->isVisible())
+                continue;
+            ++pills;
+            const QQuickItem* words = pill->childItems().value(0);
+            ASSERT_TRUE(words);
+            const std::string label = words->property("text").toString().toStdString();
+            EXPECT_FALSE(words->property("truncated").toBool()) << label << " is cut";
+            // Between the capsule's round end and the words.
+            const QPoint fill = pill->mapToScene(QPointF(2.5, pill->height() / 2)).toPoint();
+            EXPECT_GE(contrastWithWhite(picture.pixelColor(fill)), 4.5)
+                << label << " on " << picture.pixelColor(fill).name().toStdString();
+        }
+        EXPECT_EQ(pills, cards) << "a card without its type pill";
     }
 
     // Channels differing by more than 8 on at most 0.5 % of the pixels count as the same picture.
@@ -255,6 +295,7 @@ TEST_F(CardGalleryTest, OneCardOfEveryKindInEverySkin)
         ASSERT_FALSE(picture.isNull());
         const QString file = QString::fromLatin1(row.name) + ".png";
         picture.save(written + "/" + file);
+        expectPillsReadable(view, picture, static_cast<int>(clips.size()));
         if (updating) {
             picture.save(references + "/" + file);
             continue;

@@ -77,8 +77,12 @@ TEST_F(HoverReadModelTest, OpeningAtOnceAndClosing)
     EXPECT_EQ(changes, 1);
     model.open(a);
     EXPECT_EQ(changes, 1) << "the same card twice is no change";
-    scheduler.advance(0.35);
-    EXPECT_FALSE(model.openID()) << "the pointer never came";
+    scheduler.advance(2);
+    EXPECT_EQ(model.openID(), a) << "opened from its menu, it waits for the pointer";
+    rest(a, {5, 5}, 0.2);
+    model.tileHover(a, std::nullopt);
+    scheduler.advance(0.5);
+    EXPECT_FALSE(model.openID()) << "the pointer came and left";
 
     model.canGrow = [this](const Uuid& id) { return id != b; };
     rest(b, {1, 1}, 1.0);

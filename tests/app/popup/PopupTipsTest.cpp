@@ -204,5 +204,72 @@ TEST_F(PopupTipsTest, CardTipsBeforeHelperTips)
     EXPECT_FALSE(popup.tips()->coachTileID());
 }
 
+// A coach mark stays with its card: the pointer on another card takes it away (not counted as
+// closed) and lets that card open for reading; a long card opens instead of carrying a tip; a
+// card tip drawn once, or closed, does not come back.
+TEST_F(PopupTipsTest, ATipNeverBlocksAnotherCard)
+{
+    open();
+    std::string longText;
+    for (int i = 0; i < 40; ++i)
+        longText += "line " + std::to_string(i) + "\n";
+    const Uuid longClip = add(longText);
+    const Uuid first = add("first");
+    const Uuid second = add("second");
+    ManualClock tipClock(1000000);
+    TipEngine engine(tipClock);
+    PopupServices services = popupServices();
+    services.tips = &engine;
+    view = std::make_unique<ClipboardPopupView>(services, false, 0);
+    auto& popup = *view;
+    popup.cameOnScreen();
+
+    popup.strip()->coachShown(id(longClip));
+    EXPECT_FALSE(popup.tips()->coachTileID()) << "a card that opens for reading carries no tip";
+
+    popup.strip()->coachShown(id(first));
+    ASSERT_EQ(popup.tips()->coachTileID(), first);
+    EXPECT_EQ(popup.strip()->coachKind(), QStringLiteral("basics"));
+    popup.strip()->hoverCard(id(longClip), 10, 10);
+    EXPECT_FALSE(popup.tips()->coachTileID()) << "the pointer moved on";
+    EXPECT_EQ(helperTips.progress().closedInARow, 0);
+    scheduler.advance(1);
+    EXPECT_EQ(popup.hoverRead()->openID(), longClip);
+    popup.strip()->leaveCard(id(longClip));
+    scheduler.advance(1);
+
+    popup.strip()->coachShown(id(second));
+    EXPECT_NE(popup.tips()->coachKind(), CardTips::Kind::basics) << "drawn once already";
+}
+
+TEST_F(PopupTipsTest, TheCloseButtons)
+{
+    open();
+    const Uuid clip = add("a");
+    ManualClock tipClock(1000000);
+    TipEngine engine(tipClock);
+    PopupServices services = popupServices();
+    services.tips = &engine;
+    view = std::make_unique<ClipboardPopupView>(services, false, 0);
+    auto& popup = *view;
+    popup.cameOnScreen();
+
+    popup.tips()->showHelper(HelperTip::pin, clip);
+    EXPECT_EQ(popup.strip()->helperClipID(), id(clip));
+    EXPECT_EQ(popup.strip()->helperKind(), QStringLiteral("pin"));
+    EXPECT_EQ(popup.strip()->helperActionTitle(), QStringLiteral("Pin to Favourites"));
+    popup.strip()->closeTip(QStringLiteral("helper"));
+    EXPECT_FALSE(popup.tips()->helperTip());
+    EXPECT_TRUE(popup.strip()->helperClipID().isEmpty());
+    EXPECT_EQ(helperTips.progress().closedInARow, 1);
+
+    popup.strip()->coachShown(id(clip));
+    ASSERT_EQ(popup.tips()->coachKind(), CardTips::Kind::basics);
+    popup.strip()->closeTip(QStringLiteral("basics"));
+    EXPECT_FALSE(popup.tips()->coachTileID());
+    EXPECT_EQ(engine.status(CardTips::basicsTip()).kind, TipStatus::Kind::invalidated);
+    EXPECT_EQ(helperTips.progress().closedInARow, 1) << "a card tip is not a helper tip";
+}
+
 }
 }

@@ -5,6 +5,7 @@
 #include "app/cards/Theme.h"
 #include "app/popup/PasteBoardPanel.h"
 #include "app/popup/Popup.h"
+#include "app/popup/PopupTips.h"
 #include "core/hover/NotchApps.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
 
@@ -340,6 +341,90 @@ TEST_F(PopupScreensTest, BannersToastsAndFields)
     scheduler.runDue();
     popup.newPinboard()->setName(QStringLiteral("Recipes"));
     shoot("parts-new-pinboard");
+}
+
+// A helper tip on a card is drawn in its own window beside the card, and its button does the tip's
+// action (here: the paste board opens).
+TEST_F(PopupScreensTest, ATipIsDrawnBesideItsCard)
+{
+    history();
+    auto& popup = makeView();
+    QQuickItem* item = showPopup(popup);
+    ASSERT_TRUE(item);
+    settings.setSkin(Skin::glass);
+    const Uuid clip = store->items()[1].id;
+    popup.tips()->showHelper(HelperTip::pasteBoard, clip);
+    shoot("parts-helper-tip");
+
+    const auto tipWindow = []() -> QQuickWindow* {
+        for (QWindow* each : QGuiApplication::topLevelWindows())
+            if (auto* quick = qobject_cast<QQuickWindow*>(each);
+                quick && quick->isVisible() && quick->type() == Qt::ToolTip)
+                return quick;
+        return nullptr;
+    };
+    QQuickWindow* tip = tipWindow();
+    ASSERT_TRUE(tip) << "no tip window";
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(tip));
+    tip->grabWindow().save(screensFolder() + "/parts-helper-tip-window.png");
+    // Beside the second card (two cards of 150 and their gaps from the left), level with the strip.
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    EXPECT_GT(tip->x(), origin.x() + 320);
+    EXPECT_LT(tip->x(), origin.x() + 360);
+    EXPECT_GT(tip->y() + tip->height() / 2, origin.y() + 100);
+    EXPECT_LT(tip->y() + tip->height() / 2, origin.y() + 300);
+
+    QQuickItem* button = nullptr;
+    for (QQuickItem* each : tip->findChildren<QQuickItem*>())
+        if (each->property("text").toString() == QStringLiteral("Open Paste Board"))
+            button = each;
+    ASSERT_TRUE(button);
+    QTest::mouseClick(tip, Qt::LeftButton, {}, button->mapToScene(QPointF(4, 4)).toPoint());
+    EXPECT_EQ(pasteBoardOpens, 1);
+    EXPECT_FALSE(popup.tips()->helperTip());
+    QTRY_VERIFY(!tipWindow());
+}
+
+// A card dragged out quickly is not also held: the drag's own event loop outlasts the hold, and
+// the press it took over does not select the card.
+TEST_F(PopupScreensTest, ADragOutDoesNotSelectTheCard)
+{
+    history();
+    auto& popup = makeView();
+    ASSERT_TRUE(showPopup(popup));
+    int drags = 0;
+    popup.drag()->performDrag = [&](MultiDragBridge::Drag) {
+        ++drags;
+        QTest::qWait(700);  // past the hold of 0.45 s, as a drag's loop runs while the pointer moves
+        return true;
+    };
+    const QPoint start(12 + 75, 120);
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(window.get(), start + QPoint(step * 5, 0), 6);
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, start + QPoint(40, 0));
+    EXPECT_EQ(drags, 1);
+    EXPECT_FALSE(popup.selection()->multiSelectMode());
+    EXPECT_EQ(pastesAfterClosing, 0) << "nor a click";
+}
+
+// Multi-select takes the keyboard from the search field: its caret stops.
+TEST_F(PopupScreensTest, MultiSelectTakesTheCaretAway)
+{
+    history();
+    auto& popup = makeView();
+    QQuickItem* item = showPopup(popup);
+    ASSERT_TRUE(item);
+    auto* field = item->findChild<QQuickItem*>(QStringLiteral("searchField"));
+    ASSERT_TRUE(field);
+    popup.search()->setSearchFocused(true);
+    QTRY_VERIFY(field->hasActiveFocus());
+    popup.selection()->toggleMultiSelect();
+    settle();
+    EXPECT_FALSE(field->hasActiveFocus());
+    EXPECT_FALSE(field->property("cursorVisible").toBool());
+    popup.selection()->exitMultiSelect();
+    QTRY_VERIFY(field->hasActiveFocus());
 }
 
 // A card recycled for another clip as the strip scrolls takes that clip's width at once: it does

@@ -73,11 +73,10 @@ TEST(HoverReadPolicyTest, Stillness)
 
 TEST(HoverReadPolicyTest, LeaveGrace)
 {
-    HoverReadPolicy p;
-    p.open(a);
-    EXPECT_EQ(p.poll(std::nullopt, 0, 0, true, t0), State::open(a));
-    EXPECT_EQ(p.poll(std::nullopt, 0, 0, true, t0 + 0.298), State::open(a));
-    EXPECT_EQ(p.poll(std::nullopt, 0, 0, true, t0 + 0.299), State::idle());
+    HoverReadPolicy p = openOnA();
+    EXPECT_EQ(p.poll(std::nullopt, 0, 0, true, t0 + 1), State::open(a));
+    EXPECT_EQ(p.poll(std::nullopt, 0, 0, true, t0 + 1.29), State::open(a));
+    EXPECT_EQ(p.poll(std::nullopt, 0, 0, true, t0 + 1.31), State::idle());
 
     // Coming back within the grace keeps it open; the next departure gets a full grace.
     HoverReadPolicy q = openOnA();
@@ -86,6 +85,23 @@ TEST(HoverReadPolicyTest, LeaveGrace)
     EXPECT_EQ(q.poll(std::nullopt, 0, 0, true, t0 + 5.4), State::open(a));
     EXPECT_EQ(q.poll(std::nullopt, 0, 0, true, t0 + 5.6), State::open(a));
     EXPECT_EQ(q.poll(std::nullopt, 0, 0, true, t0 + 5.7), State::idle());
+}
+
+// A card opened from its menu is open while the pointer is still on the menu, not on the card.
+TEST(HoverReadPolicyTest, ACardOpenedOnRequestWaitsForThePointer)
+{
+    HoverReadPolicy p;
+    p.open(a);
+    EXPECT_EQ(p.poll(std::nullopt, 0, 0, true, t0), State::open(a));
+    EXPECT_EQ(p.poll(std::nullopt, 0, 0, true, t0 + 5), State::open(a));
+    // Once the pointer was on it, leaving closes it after the grace.
+    EXPECT_EQ(p.poll(a, 10, 10, true, t0 + 6), State::open(a));
+    p.poll(std::nullopt, 0, 0, true, t0 + 7);
+    EXPECT_EQ(p.poll(std::nullopt, 0, 0, true, t0 + 7.3), State::idle());
+
+    HoverReadPolicy q;
+    q.open(a);
+    EXPECT_EQ(q.poll(b, 10, 10, true, t0 + 1), State::resting(b)) << "another card is hovered";
 }
 
 TEST(HoverReadPolicyTest, OtherCardsAndCardsThatCannotGrow)
