@@ -43,15 +43,21 @@ std::string schema()
     return sql + "\n) STRICT;\nCREATE INDEX IF NOT EXISTS ClipRecordByTime ON ClipRecord (timestamp);\n";
 }
 
-Value valueOf(const ClipRecord& record, const ClipColumn& c)
+// A column's value in the record, not copied.
+ClipDatabase::Bound valueOf(const ClipRecord& record, const ClipColumn& c)
 {
     return std::visit(
-        [&record](auto member) -> Value {
+        [&record](auto member) -> ClipDatabase::Bound {
             const auto& value = record.*member;
-            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::optional<std::string>>)
-                return ClipDatabase::optional(value);
-            else
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::optional<std::string>>) {
+                if (value)
+                    return std::string_view(*value);
+                return std::monostate();
+            } else if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
+                return std::string_view(value);
+            } else {
                 return value;
+            }
         },
         c.member);
 }
@@ -301,7 +307,19 @@ std::set<std::string> ClipDatabase::changedRecords() const
 
 void ClipDatabase::removeAll() { pending_.emplace_back(DeleteAll{}); }
 
-bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Value& value)
+ClipDatabase::Bound ClipDatabase::bound(const Value& value)
+{
+    return std::visit(
+        [](const auto& held) -> Bound {
+            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::string>)
+                return std::string_view(held);
+            else
+                return held;
+        },
+        value);
+}
+
+bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Bound& value)
 {
     if (std::holds_alternative<std::monostate>(value))
         return sqlite3_bind_null(s, index) == SQLITE_OK;
@@ -309,16 +327,25 @@ bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Value& 
         return sqlite3_bind_double(s, index, *number) == SQLITE_OK;
     if (const auto* flag = std::get_if<bool>(&value))
         return sqlite3_bind_int64(s, index, *flag ? 1 : 0) == SQLITE_OK;
-    const std::string& bytes = std::get<std::string>(value);
+    // Not copied: the value lives until the statement has run, and run() unbinds it then.
+    const std::string_view bytes = std::get<std::string_view>(value);
     if (columnOf(column).storage == Storage::blob)  // a present empty value must stay present, not NULL
         return bytes.empty() ? sqlite3_bind_zeroblob(s, index, 0) == SQLITE_OK
-                             : sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) == SQLITE_OK;
-    return sqlite3_bind_text64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+                             : sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_STATIC) == SQLITE_OK;
+    return sqlite3_bind_text64(s, index, bytes.data(), bytes.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
 }
 
 bool ClipDatabase::run(const Operation& operation)
 {
-    const auto step = [](sqlite3_stmt* s) { return s && sqlite3_step(s) == SQLITE_DONE; };
+    // Run once and unbound at once: a statement holds no value (a text of megabytes) after it.
+    const auto step = [](sqlite3_stmt* s) {
+        if (!s)
+            return false;
+        const bool done = sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return done;
+    };
     if (const auto* upsert = std::get_if<Upsert>(&operation)) {
         static const std::string sql = [] {
             std::string columns = allColumns(), params = "?1", updates;
@@ -344,7 +371,7 @@ bool ClipDatabase::run(const Operation& operation)
         for (const auto& [column, value] : update->changes) {
             sqlite3_stmt* s =
                 prepare(std::string("UPDATE ClipRecord SET ") + columnOf(column).name + "=?1 WHERE id=?2");
-            if (!s || !bind(s, 1, column, value)
+            if (!s || !bind(s, 1, column, bound(value))
                 || sqlite3_bind_text64(s, 2, update->id.data(), update->id.size(), SQLITE_TRANSIENT, SQLITE_UTF8)
                        != SQLITE_OK
                 || !step(s))

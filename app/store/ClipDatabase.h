@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
     using Value = std::variant<std::monostate, std::string, double, bool>;
     using Changes = std::vector<std::pair<Column, Value>>;
     static Value optional(const std::optional<std::string>& value) { return value ? Value(*value) : Value(); }
+    // A value as bound: texts and bytes are not copied, so what they view outlives the statement's run.
+    using Bound = std::variant<std::monostate, std::string_view, double, bool>;
 
     ~ClipDatabase();
     ClipDatabase(const ClipDatabase&) = delete;
@@ -112,7 +115,8 @@ private:
     bool addMissingColumns(std::string* error);
     sqlite3_stmt* prepare(const std::string& sql);
     bool run(const Operation& operation);
-    bool bind(sqlite3_stmt* statement, int index, Column column, const Value& value);
+    static Bound bound(const Value& value);
+    bool bind(sqlite3_stmt* statement, int index, Column column, const Bound& value);
     std::string lastError() const;
 
     sqlite3* db_;

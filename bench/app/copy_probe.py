@@ -7,6 +7,8 @@
     copy_probe.py <store> handover <rounds> <offer>  a program copies 20 MB of text and quits; another
                                                   copies 0 to 100 ms later: is that copy stored?
     copy_probe.py <store> warm <attempts>         copies until the first is stored (fails when none is)
+    copy_probe.py <store> big <megabytes> <offer> <pid>  one text of that size from the offer helper: the
+                                                  time until it is stored, and the memory of morvel (pid)
 
 The oracle is the store file itself: its newest record, looked at every millisecond (SQLite in
 WAL mode, read only). Prints one line per scenario: the copies stored, the median, 95th
@@ -149,6 +151,58 @@ def handover(db, rounds, offer, label):
     print(f"a copy 0-100 ms after a program with 20 MB of text quit, {label}: stored in {stored} of {rounds} rounds")
 
 
+def kib(pid, field):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def big(db, megabytes, offer, pid):
+    """One text of that many megabytes: copy to stored, and morvel's peak and held memory."""
+    folder = tempfile.mkdtemp()
+    text = os.path.join(folder, "big")
+    head = f"a big text {token()} "
+    line = "a line of a long text that someone copied, with words and numbers 0123456789\n"
+    with open(text, "w") as f:
+        f.write(head)
+        f.write(line * (megabytes * (1 << 20) // len(line)))
+    size = os.path.getsize(text)
+    before = kib(pid, "VmRSS")
+    with open(f"/proc/{pid}/clear_refs", "w") as f:
+        f.write("5")  # the peak starts again from here
+    owner = subprocess.Popen([offer, f"text/plain={text}"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    owner.stdout.readline()
+    started = time.monotonic()
+    stored = None
+    while time.monotonic() - started < 300:
+        try:
+            row = db.execute("select substr(contentData, 1, 64), length(contentData) from ClipRecord "
+                             "where rowid = (select max(rowid) from ClipRecord)").fetchone()
+        except sqlite3.OperationalError:
+            row = None
+        if row and row[0] is not None and head.encode() in (row[0] if isinstance(row[0], bytes) else row[0].encode()):
+            stored = (time.monotonic() - started) * 1000
+            whole = row[1]
+            break
+        time.sleep(0.005)
+    time.sleep(5)  # what is left once the capture is over
+    peak, held = kib(pid, "VmHWM"), kib(pid, "VmRSS")
+    owner.terminate()
+    owner.wait()
+    os.remove(text)
+    mb = 1 << 10
+    if stored is None:
+        print(f"{megabytes} MB text: not stored within 300 s; peak {(peak - before) / mb:.0f} MB above the "
+              f"{before / mb:.0f} MB before")
+        return
+    print(f"{megabytes} MB text ({size} bytes, {whole} stored): copy to stored {stored:.0f} ms; memory before "
+          f"{before / mb:.0f} MB, peak {peak / mb:.0f} MB ({(peak - before) / mb:.0f} MB above, "
+          f"{(peak - before) / (size / (1 << 10)):.2f} times the text), held 5 s after {held / mb:.0f} MB "
+          f"({(held - before) / mb:.0f} MB above)")
+
+
 def warm(db, attempts):
     for i in range(attempts):
         text = f"warming up {i} {token()}"
@@ -174,6 +228,8 @@ def main():
         offer_copies(db, copies, sys.argv[4], label)
     elif mode == "xterm":
         xterm_copies(db, copies, label)
+    elif mode == "big":
+        big(db, copies, sys.argv[4], int(sys.argv[5]))
     elif mode == "handover":
         handover(db, copies, sys.argv[4], label)
     else:

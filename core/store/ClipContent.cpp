@@ -2,6 +2,7 @@
 
 #include "core/store/CanonicalEquality.h"
 #include "core/base/NamedEnum.h"
+#include "core/base/UnicodeText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,54 @@ std::optional<std::string> takeString(nlohmann::json& object, const char* name)
     if (it == object.end() || !it->is_string())
         return std::nullopt;
     return std::move(it->get_ref<std::string&>());
+}
+
+// The bytes a JSON string escapes as the encoder below writes them: quote, backslash and the
+// control characters; everything else is copied.
+std::size_t escapedLength(unsigned char c)
+{
+    if (c == '"' || c == '\\' || c == '\b' || c == '\t' || c == '\n' || c == '\f' || c == '\r')
+        return 2;
+    return c < 0x20 ? 6 : 1;
+}
+
+// {"text":{"_0":"…"}} of a valid UTF-8 text, as the JSON library writes it, sized once and written
+// once: a text of hundreds of megabytes is not copied into a document first.
+std::string encodeText(std::string_view text)
+{
+    static constexpr std::string_view head = R"({"text":{"_0":")", tail = R"("}})";
+    std::size_t size = head.size() + tail.size();
+    for (const char c : text)
+        size += escapedLength(static_cast<unsigned char>(c));
+    std::string out;
+    out.reserve(size);
+    out += head;
+    static constexpr char hex[] = "0123456789abcdef";
+    std::size_t run = 0;  // the start of the bytes copied as they are
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t length = escapedLength(byte);
+        if (length == 1)
+            continue;
+        out.append(text.substr(run, i - run));
+        run = i + 1;
+        out += '\\';
+        if (length == 6) {
+            out += "u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+            continue;
+        }
+        out += byte == '\b'   ? 'b'
+               : byte == '\t' ? 't'
+               : byte == '\n' ? 'n'
+               : byte == '\f' ? 'f'
+               : byte == '\r' ? 'r'
+                              : text[i];
+    }
+    out.append(text.substr(run));
+    out += tail;
+    return out;
 }
 
 }
@@ -37,6 +86,8 @@ std::optional<std::string> ClipContent::payloadName() const
 
 std::string ClipContent::encode() const
 {
+    if (isText() && UnicodeText::isValidUtf8(value()))
+        return encodeText(value());
     nlohmann::json payload = nlohmann::json::object();
     if (isText()) {
         payload["_0"] = value();
