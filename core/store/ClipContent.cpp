@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace morvel {
 
 namespace {
@@ -30,25 +32,20 @@ std::size_t escapedLength(unsigned char c)
     return c < 0x20 ? 6 : 1;
 }
 
-// {"text":{"_0":"…"}} of a valid UTF-8 text, as the JSON library writes it, sized once and written
-// once: a text of hundreds of megabytes is not copied into a document first.
-std::string encodeText(std::string_view text)
+constexpr std::string_view kTextHead = R"({"text":{"_0":")", kTextTail = R"("}})";
+
+// The bytes of `part` as the JSON library escapes them in a string, appended to `out`. Byte by
+// byte, so a text may be cut anywhere, even inside a character.
+void appendEscaped(std::string& out, std::string_view part)
 {
-    static constexpr std::string_view head = R"({"text":{"_0":")", tail = R"("}})";
-    std::size_t size = head.size() + tail.size();
-    for (const char c : text)
-        size += escapedLength(static_cast<unsigned char>(c));
-    std::string out;
-    out.reserve(size);
-    out += head;
     static constexpr char hex[] = "0123456789abcdef";
     std::size_t run = 0;  // the start of the bytes copied as they are
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(part[i]);
         const std::size_t length = escapedLength(byte);
         if (length == 1)
             continue;
-        out.append(text.substr(run, i - run));
+        out.append(part.substr(run, i - run));
         run = i + 1;
         out += '\\';
         if (length == 6) {
@@ -62,11 +59,9 @@ std::string encodeText(std::string_view text)
                : byte == '\n' ? 'n'
                : byte == '\f' ? 'f'
                : byte == '\r' ? 'r'
-                              : text[i];
+                              : part[i];
     }
-    out.append(text.substr(run));
-    out += tail;
-    return out;
+    out.append(part.substr(run));
 }
 
 }
@@ -100,6 +95,40 @@ std::string ClipContent::encode() const
     top[std::string(nameOf(ClipContent::kindNames, kind_))] = std::move(payload);
     // Invalid UTF-8 is replaced rather than thrown on; stored texts are valid UTF-8.
     return top.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::size_t ClipContent::encodedTextSize(std::string_view text)
+{
+    std::size_t size = kTextHead.size() + kTextTail.size();
+    for (const char c : text)
+        size += escapedLength(static_cast<unsigned char>(c));
+    return size;
+}
+
+std::string ClipContent::encodeText(std::string_view text)
+{
+    std::string out;
+    out.reserve(encodedTextSize(text));
+    encodeText(text, text.size(), [&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
+    return out;
+}
+
+bool ClipContent::encodeText(std::string_view text, std::size_t pieceBytes,
+                             const std::function<bool(std::string_view)>& write)
+{
+    std::string piece(kTextHead);
+    const std::size_t step = std::max<std::size_t>(pieceBytes, 1);
+    for (std::size_t start = 0; start < text.size(); start += step) {
+        appendEscaped(piece, text.substr(start, step));
+        if (!write(piece))
+            return false;
+        piece.clear();
+    }
+    piece += kTextTail;
+    return write(piece);
 }
 
 std::optional<ClipContent> ClipContent::decode(std::string_view json)

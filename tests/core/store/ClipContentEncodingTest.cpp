@@ -33,8 +33,25 @@ TEST(ClipContentEncodingTest, TextIsStoredAsTheJsonLibraryWritesIt)
         ASSERT_TRUE(decoded);
         if (text.find('\xFF') == std::string::npos) {
             EXPECT_EQ(decoded->text(), text);
+            // Written in pieces cut anywhere (inside a character too), it is the same bytes.
+            EXPECT_EQ(ClipContent::encodedTextSize(text), encoded.size());
+            for (const std::size_t pieceBytes : {1, 2, 3, 7, 1000}) {
+                std::string pieces;
+                EXPECT_TRUE(ClipContent::encodeText(text, pieceBytes, [&pieces](std::string_view piece) {
+                    pieces += piece;
+                    return true;
+                }));
+                EXPECT_EQ(pieces, encoded) << pieceBytes;
+            }
         }
     }
+}
+
+TEST(ClipContentEncodingTest, AWriterThatFailsStopsTheEncoding)
+{
+    int writes = 0;
+    EXPECT_FALSE(ClipContent::encodeText("one two three", 2, [&writes](std::string_view) { return ++writes < 2; }));
+    EXPECT_EQ(writes, 2);
 }
 
 }
