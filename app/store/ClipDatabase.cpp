@@ -2,8 +2,12 @@
 
 #include "app/store/ClipColumns.h"
 #include "core/base/NamedEnum.h"
+#include "core/base/UnicodeText.h"
+#include "core/store/ClipContent.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <type_traits>
 #include <sqlite3.h>
 
@@ -100,6 +104,17 @@ ClipRecord readRow(sqlite3_stmt* s)
     return r;
 }
 
+// Run once and unbound at once: a statement holds no value (a text of megabytes) after it.
+bool step(sqlite3_stmt* s)
+{
+    if (!s)
+        return false;
+    const bool done = sqlite3_step(s) == SQLITE_DONE;
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return done;
+}
+
 std::string allColumns()
 {
     std::string list = "id";
@@ -109,6 +124,16 @@ std::string allColumns()
 }
 
 }
+
+// Shared by the queue and the work that writes the record.
+struct ClipDatabase::Apart {
+    ClipRecord record;
+    std::shared_ptr<const std::string> text;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::optional<std::string> error;
+};
 
 ClipDatabase::ClipDatabase(sqlite3* db) : db_(db) {}
 
@@ -269,6 +294,8 @@ bool ClipDatabase::contains(const std::string& id)
             return false;
         }
     }
+    if (apart_ && apart_->record.id == id)
+        return true;
     sqlite3_stmt* s = prepare("SELECT 1 FROM ClipRecord WHERE id=?1");
     if (!s || sqlite3_bind_text64(s, 1, id.data(), id.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
         return false;
@@ -278,6 +305,90 @@ bool ClipDatabase::contains(const std::string& id)
 }
 
 void ClipDatabase::insert(ClipRecord record) { pending_.emplace_back(Upsert{std::move(record)}); }
+
+std::function<void()> ClipDatabase::insertApart(ClipRecord record, std::shared_ptr<const std::string> text)
+{
+    auto apart = std::make_shared<Apart>();
+    apart->record = std::move(record);
+    apart->text = std::move(text);
+    apart_ = apart;
+    return [apart, path = std::string(sqlite3_db_filename(db_, "main"))] {
+        std::string error;
+        auto connection = open(path, &error);
+        std::optional<std::string> result =
+            connection ? connection->writeText(apart->record, *apart->text) : std::optional<std::string>(error);
+        connection.reset();
+        const std::lock_guard lock(apart->mutex);
+        apart->error = std::move(result);
+        apart->done = true;
+        apart->finished.notify_all();
+    };
+}
+
+bool ClipDatabase::settleApart(bool wait)
+{
+    if (!apart_)
+        return true;
+    {
+        std::unique_lock lock(apart_->mutex);
+        if (!apart_->done && !wait)
+            return false;
+        apart_->finished.wait(lock, [this] { return apart_->done; });
+    }
+    if (apart_->error) {
+        // Written with the rest next time, ahead of what was queued after it.
+        ClipRecord record = std::move(apart_->record);
+        record.contentData = ClipContent::makeText(*apart_->text).encode();
+        pending_.insert(pending_.begin(), Upsert{std::move(record)});
+    }
+    apart_.reset();
+    return true;
+}
+
+std::optional<std::string> ClipDatabase::writeText(const ClipRecord& record, const std::string& text)
+{
+    std::string error;
+    if (!exec("BEGIN IMMEDIATE", &error))
+        return error;
+    const auto failed = [this] {
+        std::string message = lastError();
+        exec("ROLLBACK", nullptr);
+        return message;
+    };
+    if (!UnicodeText::isValidUtf8(text)) {  // encoded as the JSON library replaces it
+        ClipRecord whole = record;
+        whole.contentData = ClipContent::makeText(text).encode();
+        return upsert(whole) && exec("COMMIT", &error) ? std::nullopt : std::optional<std::string>(failed());
+    }
+    // Zeroes of the encoding's size, then the encoding written over them a piece at a time.
+    if (!upsert(record))
+        return failed();
+    sqlite3_stmt* zeroes = prepare("UPDATE ClipRecord SET contentData=zeroblob(?1) WHERE id=?2 RETURNING rowid");
+    if (!zeroes
+        || sqlite3_bind_int64(zeroes, 1, static_cast<sqlite3_int64>(ClipContent::encodedTextSize(text))) != SQLITE_OK
+        || sqlite3_bind_text64(zeroes, 2, record.id.data(), record.id.size(), SQLITE_TRANSIENT, SQLITE_UTF8)
+               != SQLITE_OK
+        || sqlite3_step(zeroes) != SQLITE_ROW)
+        return failed();
+    const sqlite3_int64 row = sqlite3_column_int64(zeroes, 0);
+    if (!step(zeroes))
+        return failed();
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db_, "main", "ClipRecord", "contentData", row, 1, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return failed();
+    }
+    int offset = 0;
+    const bool written = ClipContent::encodeText(text, std::size_t{1} << 20, [&](std::string_view piece) {
+        const int length = static_cast<int>(piece.size());
+        const bool ok = sqlite3_blob_write(blob, piece.data(), length, offset) == SQLITE_OK;
+        offset += length;
+        return ok;
+    });
+    if (sqlite3_blob_close(blob) != SQLITE_OK || !written)
+        return failed();
+    return exec("COMMIT", &error) ? std::nullopt : std::optional<std::string>(failed());
+}
 
 bool ClipDatabase::update(const std::string& id, Changes changes)
 {
@@ -335,38 +446,32 @@ bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Bound& 
     return sqlite3_bind_text64(s, index, bytes.data(), bytes.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
 }
 
+bool ClipDatabase::upsert(const ClipRecord& record)
+{
+    static const std::string sql = [] {
+        std::string columns = allColumns(), params = "?1", updates;
+        for (std::size_t i = 0; i < std::size(kClipColumns); ++i) {
+            params += ", ?" + std::to_string(i + 2);
+            updates += std::string(i ? ", " : "") + kClipColumns[i].name + "=excluded." + kClipColumns[i].name;
+        }
+        return "INSERT INTO ClipRecord (" + columns + ") VALUES (" + params + ") ON CONFLICT(id) DO UPDATE SET "
+               + updates;
+    }();
+    sqlite3_stmt* s = prepare(sql);
+    if (!s)
+        return false;
+    if (sqlite3_bind_text64(s, 1, record.id.data(), record.id.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
+        return false;
+    for (std::size_t i = 0; i < std::size(kClipColumns); ++i)
+        if (!bind(s, static_cast<int>(i) + 2, kClipColumns[i].column, valueOf(record, kClipColumns[i])))
+            return false;
+    return step(s);
+}
+
 bool ClipDatabase::run(const Operation& operation)
 {
-    // Run once and unbound at once: a statement holds no value (a text of megabytes) after it.
-    const auto step = [](sqlite3_stmt* s) {
-        if (!s)
-            return false;
-        const bool done = sqlite3_step(s) == SQLITE_DONE;
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        return done;
-    };
-    if (const auto* upsert = std::get_if<Upsert>(&operation)) {
-        static const std::string sql = [] {
-            std::string columns = allColumns(), params = "?1", updates;
-            for (std::size_t i = 0; i < std::size(kClipColumns); ++i) {
-                params += ", ?" + std::to_string(i + 2);
-                updates += std::string(i ? ", " : "") + kClipColumns[i].name + "=excluded." + kClipColumns[i].name;
-            }
-            return "INSERT INTO ClipRecord (" + columns + ") VALUES (" + params + ") ON CONFLICT(id) DO UPDATE SET "
-                   + updates;
-        }();
-        sqlite3_stmt* s = prepare(sql);
-        if (!s)
-            return false;
-        const std::string& id = upsert->record.id;
-        if (sqlite3_bind_text64(s, 1, id.data(), id.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
-            return false;
-        for (std::size_t i = 0; i < std::size(kClipColumns); ++i)
-            if (!bind(s, static_cast<int>(i) + 2, kClipColumns[i].column, valueOf(upsert->record, kClipColumns[i])))
-                return false;
-        return step(s);
-    }
+    if (const auto* insert = std::get_if<Upsert>(&operation))
+        return upsert(insert->record);
     if (const auto* update = std::get_if<Update>(&operation)) {
         for (const auto& [column, value] : update->changes) {
             sqlite3_stmt* s =
@@ -390,7 +495,7 @@ bool ClipDatabase::run(const Operation& operation)
 
 std::optional<std::string> ClipDatabase::save()
 {
-    if (pending_.empty())
+    if (!settleApart(false) || pending_.empty())
         return std::nullopt;
     std::string error;
     if (!exec("BEGIN IMMEDIATE", &error))

@@ -86,10 +86,21 @@ public:
     void remove(const std::string& id);
     void removeAll();
 
+    // A record whose content is a long text, written apart: queued like insert(), it hands back
+    // the work that writes it, to run once on another thread. That work writes through a connection
+    // of its own and encodes the text into the file piece by piece, so the encoded content is never
+    // held whole. Only when nothing else is queued. Until the work is over, save() writes nothing
+    // and what is queued after the record waits; a failed write queues the record again, encoded.
+    static constexpr std::size_t apartBytes = std::size_t{1} << 20;
+    std::function<void()> insertApart(ClipRecord record, std::shared_ptr<const std::string> text);
+    // Waits until the record written apart, if any, is written or queued again.
+    void waitForApart() { settleApart(true); }
+
     // Whether a record with the id is stored or queued (an undecodable row counts).
     bool contains(const std::string& id);
-    bool hasChanges() const { return !pending_.empty(); }
-    // The records that queued changes write or change (a later delete ends their changes).
+    bool hasChanges() const { return !pending_.empty() || apart_; }
+    // The records that queued changes write or change (a later delete ends their changes); not the
+    // one being written apart.
     std::set<std::string> changedRecords() const;
     // Writes the queued changes; on failure returns the error and keeps them queued.
     std::optional<std::string> save();
@@ -108,6 +119,8 @@ private:
     struct DeleteAll {};
     using Operation = std::variant<Upsert, Update, Delete, DeleteAll>;
 
+    struct Apart;
+
     explicit ClipDatabase(sqlite3* db);
     std::optional<int> userVersion(std::string* error);
     bool exec(const char* sql, std::string* error);
@@ -115,12 +128,18 @@ private:
     bool addMissingColumns(std::string* error);
     sqlite3_stmt* prepare(const std::string& sql);
     bool run(const Operation& operation);
+    bool upsert(const ClipRecord& record);
+    // The record, its content the text's encoding, in one transaction; the error when it fails.
+    std::optional<std::string> writeText(const ClipRecord& record, const std::string& text);
+    // False while the record written apart is still being written (and not `wait`).
+    bool settleApart(bool wait);
     static Bound bound(const Value& value);
     bool bind(sqlite3_stmt* statement, int index, Column column, const Bound& value);
     std::string lastError() const;
 
     sqlite3* db_;
     std::vector<Operation> pending_;
+    std::shared_ptr<Apart> apart_;
     std::vector<std::pair<std::string, sqlite3_stmt*>> statements_;
 };
 

@@ -237,6 +237,7 @@ void ClipboardStore::retryUnsaved()
 
 const std::set<Uuid>& ClipboardStore::saveUnsavedNow()
 {
+    database_->waitForApart();
     services_.scheduler.cancel(retry_);
     retry_ = 0;
     retryUnsaved();

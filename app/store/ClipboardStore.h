@@ -268,6 +268,8 @@ private:
     // Capture.
     // `prepared`: the text the item holds, prepared (its keys, its record's content taken from it).
     void push(ClipItem item, PreparedText* prepared = nullptr);
+    // Queues the record of a clip made from a prepared text.
+    void insertPrepared(const ClipItem& item, PreparedText& prepared);
     bool handleDuplicate(std::optional<std::size_t> index, const std::string& fingerprint);
     // The newest text clip the duplicate rule calls the same text.
     std::optional<std::size_t> sameTextIndex(const std::string& text, const TextDuplicateIndex::Keys& keys) const;

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace morvel {
 
@@ -77,7 +78,7 @@ void ClipboardStore::push(ClipItem item, PreparedText* prepared)
     items_.insert(items_.begin(), item);
     if (prepared) {
         textIndex_.add(item.id, prepared->duplicateKeys);
-        database_->insert(ClipRecord::fromItem(item, std::move(prepared->encodedContent)));
+        insertPrepared(item, *prepared);
     } else {
         indexText(item);
         database_->insert(ClipRecord::fromItem(item));
@@ -87,6 +88,24 @@ void ClipboardStore::push(ClipItem item, PreparedText* prepared)
     indexForDesktopSearch(item);
     enforceLimit();
     emit clipCaptured(item, std::nullopt);
+}
+
+void ClipboardStore::insertPrepared(const ClipItem& item, PreparedText& prepared)
+{
+    if (prepared.encodedContent) {
+        database_->insert(ClipRecord::fromItem(item, std::move(*prepared.encodedContent)));
+        return;
+    }
+    // A long text: written on another thread, after what is already queued.
+    if (!services_.offMainThread || database_->hasChanges()) {
+        database_->insert(ClipRecord::fromItem(item));
+        return;
+    }
+    services_.offMainThread(database_->insertApart(ClipRecord::fromItem(item, std::string()), item.content.sharedText()),
+                            [store = QPointer<ClipboardStore>(this)] {
+                                if (store)
+                                    store->save();
+                            });
 }
 
 std::optional<std::size_t> ClipboardStore::sameTextIndex(const std::string& text,

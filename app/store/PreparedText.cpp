@@ -1,5 +1,6 @@
 #include "app/store/PreparedText.h"
 
+#include "app/store/ClipDatabase.h"
 #include "app/store/TextDuplicateIndex.h"
 #include "core/colours/ColorNamer.h"
 #include "core/search/TextTagClassifier.h"
@@ -22,7 +23,8 @@ PreparedText PreparedText::prepare(std::string text)
     prepared.smartTag = TextTagClassifier::classify(kept);
     prepared.fingerprint = fingerprintOf(kept);
     prepared.duplicateKeys = TextDuplicateIndex::keys(kept);
-    prepared.encodedContent = prepared.content.encode();
+    if (kept.size() < ClipDatabase::apartBytes)
+        prepared.encodedContent = prepared.content.encode();
     return prepared;
 }
 

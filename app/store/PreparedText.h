@@ -24,7 +24,9 @@ struct PreparedText {
     std::string smartTag;
     std::string fingerprint;
     std::vector<std::uint64_t> duplicateKeys;
-    std::string encodedContent;
+    // None for a text of ClipDatabase::apartBytes or more: the store writes that one apart,
+    // encoding it into the file piece by piece.
+    std::optional<std::string> encodedContent;
 
     const std::string& text() const { return content.text(); }
     static PreparedText prepare(std::string text);

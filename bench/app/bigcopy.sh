@@ -3,6 +3,8 @@
 # capture log off): the offer helper serves one text of the given size (200 MB by default). Prints
 # the time from the copy until the store file holds the clip, and morvel's resident memory before,
 # at its peak during the capture, and 5 s after.
+# It also asks morvel over D-Bus, call after call, for something its main thread answers: the
+# slowest answers are its longest stalls during the capture.
 #   bench/app/bigcopy.sh [megabytes] [clips]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

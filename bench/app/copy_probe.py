@@ -20,6 +20,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 NEWEST = "select contentData from ClipRecord where rowid = (select max(rowid) from ClipRecord)"
@@ -159,6 +160,37 @@ def kib(pid, field):
     return 0
 
 
+class MainThreadPings(threading.Thread):
+    """Asks morvel over D-Bus for nothing (its search provider's metas of no clips), which its main
+    thread answers, one call after another: the slowest answers while it runs are the main thread's
+    longest stalls (plus dbus-send's own start, the same for every call)."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.times, self.stopping = [], threading.Event()
+
+    @staticmethod
+    def ping():
+        started = time.monotonic()
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--reply-timeout=120000",
+                        "--dest=com.velquor.morvel", "/com/velquor/morvel/SearchProvider",
+                        "org.gnome.Shell.SearchProvider2.GetResultMetas", "array:string:"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        return (time.monotonic() - started) * 1000
+
+    def run(self):
+        while not self.stopping.is_set():
+            self.times.append(self.ping())
+            time.sleep(0.02)
+
+    def summary(self):
+        if not self.times:
+            return "no answers"
+        ordered = sorted(self.times)
+        return (f"{len(ordered)} calls, median {ordered[len(ordered) // 2]:.0f} ms, "
+                f"slowest {ordered[-1]:.0f} ms, {sum(t > 250 for t in ordered)} over 250 ms")
+
+
 def big(db, megabytes, offer, pid):
     """One text of that many megabytes: copy to stored, and morvel's peak and held memory."""
     folder = tempfile.mkdtemp()
@@ -172,11 +204,14 @@ def big(db, megabytes, offer, pid):
     before = kib(pid, "VmRSS")
     with open(f"/proc/{pid}/clear_refs", "w") as f:
         f.write("5")  # the peak starts again from here
+    idle = sorted(MainThreadPings.ping() for _ in range(10))[5]
+    pings = MainThreadPings()
     owner = subprocess.Popen([offer, f"text/plain={text}"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     owner.stdout.readline()
     started = time.monotonic()
+    pings.start()
     stored = None
-    while time.monotonic() - started < 300:
+    while time.monotonic() - started < 900:
         try:
             row = db.execute("select substr(contentData, 1, 64), length(contentData) from ClipRecord "
                              "where rowid = (select max(rowid) from ClipRecord)").fetchone()
@@ -188,19 +223,23 @@ def big(db, megabytes, offer, pid):
             break
         time.sleep(0.005)
     time.sleep(5)  # what is left once the capture is over
+    pings.stopping.set()
+    pings.join()
     peak, held = kib(pid, "VmHWM"), kib(pid, "VmRSS")
     owner.terminate()
     owner.wait()
     os.remove(text)
     mb = 1 << 10
     if stored is None:
-        print(f"{megabytes} MB text: not stored within 300 s; peak {(peak - before) / mb:.0f} MB above the "
+        print(f"{megabytes} MB text: not stored within 900 s; peak {(peak - before) / mb:.0f} MB above the "
               f"{before / mb:.0f} MB before")
+        print(f"main thread answers: {pings.summary()} (idle: {idle:.0f} ms)")
         return
     print(f"{megabytes} MB text ({size} bytes, {whole} stored): copy to stored {stored:.0f} ms; memory before "
           f"{before / mb:.0f} MB, peak {peak / mb:.0f} MB ({(peak - before) / mb:.0f} MB above, "
           f"{(peak - before) / (size / (1 << 10)):.2f} times the text), held 5 s after {held / mb:.0f} MB "
           f"({(held - before) / mb:.0f} MB above)")
+    print(f"main thread answers during the capture: {pings.summary()} (idle: {idle:.0f} ms)")
 
 
 def warm(db, attempts):

@@ -6,6 +6,7 @@
 #include <QThreadPool>
 #include <filesystem>
 #include <sqlite3.h>
+#include <thread>
 
 namespace morvel::testing {
 namespace {
@@ -323,6 +324,58 @@ TEST(ClipDatabaseTest, HtmlKeptAsRichTextInFilesOfTheFirstSchemaMovesToItsOwnCol
         EXPECT_EQ(rich["B"], std::make_pair(std::optional<std::string>(" {\\rtf1 y}"), std::optional<std::string>()));
         EXPECT_EQ(rich["6F9619FF-8B86-D011-B42D-00C04FC964FF"],
                   std::make_pair(std::optional<std::string>(""), std::optional<std::string>()));
+    }
+}
+
+// A long text is written on another thread, its content encoded into the file in pieces. What is
+// changed meanwhile waits for it; closing the store waits for both; a failed write is tried again
+// with the rest.
+TEST_F(StorePersistenceTest, ALongTextIsWrittenApartAndWhatFollowsWaitsForIt)
+{
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> handed;
+    offMainThread = [&handed](std::function<void()> work, std::function<void()> then) {
+        handed.emplace_back(std::move(work), std::move(then));
+    };
+    std::string lines;
+    while (lines.size() < 3 * ClipDatabase::apartBytes)
+        lines += "caf\xC3\xA9 \\ a line with\ttabs and escapes \x01\n";
+    const auto stored = [this](const Uuid& id) -> std::optional<ClipRecord> {
+        auto records = ClipDatabase::open(dataPath("morvel.store").toStdString())->fetchAll().value();
+        for (auto& record : records)
+            if (record.id == id.toString())
+                return std::move(record);
+        return std::nullopt;
+    };
+
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the write fails" : "the write succeeds");
+        const std::string text = std::string(fails ? "another" : "a") + " long text, \"quoted\"\n" + lines;
+        handed.clear();
+        auto& s = restart();
+        PreparedText prepared = PreparedText::prepare(text);
+        s.addText(text, std::nullopt, std::nullopt, std::nullopt, std::nullopt, &prepared);
+        ASSERT_EQ(handed.size(), 1u);
+        const Uuid id = s.items().at(0).id;
+        s.setNote("kept too", id);
+        EXPECT_FALSE(stored(id));
+
+        sqlite3* other = nullptr;
+        if (fails) {  // another connection holds the write lock until the write has given up
+            ASSERT_EQ(sqlite3_open(dataPath("morvel.store").toUtf8().constData(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            handed[0].first();
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            handed[0].second();
+        } else {
+            std::thread writer(handed[0].first);
+            store.reset();  // waits for the write, then saves the note
+            writer.join();
+        }
+        const auto record = stored(id);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(ClipContent::decode(record->contentData).value().text(), text);
+        EXPECT_EQ(record->note, "kept too");
     }
 }
 
