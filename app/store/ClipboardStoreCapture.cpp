@@ -96,16 +96,16 @@ void ClipboardStore::insertPrepared(const ClipItem& item, PreparedText& prepared
         database_->insert(ClipRecord::fromItem(item, std::move(*prepared.encodedContent)));
         return;
     }
-    // A long text: written on another thread, after what is already queued.
+    // A long text is written on another thread; behind changes still queued, it keeps its place.
     if (!services_.offMainThread || database_->hasChanges()) {
         database_->insert(ClipRecord::fromItem(item));
         return;
     }
-    services_.offMainThread(database_->insertApart(ClipRecord::fromItem(item, std::string()), item.content.sharedText()),
-                            [store = QPointer<ClipboardStore>(this)] {
-                                if (store)
-                                    store->save();
-                            });
+    auto write = database_->insertApart(ClipRecord::fromItem(item, std::string()), item.content.sharedText());
+    services_.offMainThread(std::move(write), [store = QPointer<ClipboardStore>(this)] {
+        if (store)
+            store->save();
+    });
 }
 
 std::optional<std::size_t> ClipboardStore::sameTextIndex(const std::string& text,
