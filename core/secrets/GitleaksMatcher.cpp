@@ -27,10 +27,16 @@ struct Span {
     std::string_view of(std::string_view text) const { return text.substr(start, length()); }
 };
 
-std::optional<Pattern> compiled(const std::string& pattern, std::string* error)
+RE2::Options quietOptions()
 {
     RE2::Options options;
     options.set_log_errors(false);
+    return options;
+}
+
+std::optional<Pattern> compiled(const std::string& pattern, std::string* error)
+{
+    const RE2::Options options = quietOptions();
     auto regex = std::make_shared<const RE2>(pattern, options);
     if (!regex->ok()) {
         *error = regex->error();
@@ -165,6 +171,38 @@ bool anyMatchReported(const GitleaksMatcher::CompiledRule& rule, const GitleaksM
     return false;
 }
 
+// The rules' patterns as one set, or none when it does not compile within its memory budget.
+std::shared_ptr<const RE2::Set> anyMatchSet(const std::vector<GitleaksMatcher::CompiledRule>& rules)
+{
+    RE2::Options options = quietOptions();
+    options.set_max_mem(int64_t{16} << 20);
+    auto set = std::make_shared<RE2::Set>(options, RE2::UNANCHORED);
+    for (const auto& rule : rules) {
+        if (set->Add(rule.regex->pattern(), nullptr) < 0)
+            return nullptr;
+    }
+    if (!set->Compile())
+        return nullptr;
+    return set;
+}
+
+// Which rules match somewhere in the text, by index; empty when the set cannot tell (no set, or
+// its automaton ran out of memory), and then every rule is tried on its own.
+std::optional<std::vector<bool>> rulesMatching(const GitleaksMatcher::Loaded& rules, std::string_view text)
+{
+    if (!rules.anyMatch)
+        return std::nullopt;
+    std::vector<int> indices;
+    RE2::Set::ErrorInfo error{};
+    if (!rules.anyMatch->Match(re2::StringPiece(text.data(), text.size()), &indices, &error)
+        && error.kind != RE2::Set::kNoError)
+        return std::nullopt;
+    std::vector<bool> matching(rules.rules.size(), false);
+    for (const int index : indices)
+        matching[static_cast<std::size_t>(index)] = true;
+    return matching;
+}
+
 }
 
 GitleaksMatcher::Loaded GitleaksMatcher::build(std::string_view json)
@@ -187,6 +225,7 @@ GitleaksMatcher::Loaded GitleaksMatcher::build(std::string_view json)
         keywords.insert(rule.keywords.begin(), rule.keywords.end());
         loaded.rules.push_back(std::move(compiledRule));
     }
+    loaded.anyMatch = anyMatchSet(loaded.rules);
     loaded.globalAllowlist = compile(config->globalAllowlist, true, "global allowlist", loaded.refused);
     // std::string orders by byte, which for UTF-8 is code-point order.
     loaded.keywordIndex = KeywordSet({keywords.begin(), keywords.end()});
@@ -211,12 +250,19 @@ std::optional<std::string> GitleaksMatcher::firstFinding(std::string_view text, 
                 present.insert(keywords[k]);
         }
     }
-    for (const auto& rule : rules.rules) {
-        if (!include(rule.id))
-            continue;
-        if (!rule.keywords.empty()
-            && std::none_of(rule.keywords.begin(), rule.keywords.end(),
-                            [&](const std::string& k) { return present.contains(k); }))
+    std::vector<std::size_t> candidates;
+    for (std::size_t r = 0; r < rules.rules.size(); ++r) {
+        const auto& keywords = rules.rules[r].keywords;
+        if (keywords.empty()
+            || std::any_of(keywords.begin(), keywords.end(), [&](const std::string& k) { return present.contains(k); }))
+            candidates.push_back(r);
+    }
+    // Past a few rules, one pass of the whole set is cheaper than one pass per rule.
+    constexpr std::size_t kRulesWorthOnePass = 8;
+    const auto matching = candidates.size() >= kRulesWorthOnePass ? rulesMatching(rules, text) : std::nullopt;
+    for (const std::size_t r : candidates) {
+        const auto& rule = rules.rules[r];
+        if (!include(rule.id) || (matching && !(*matching)[r]))
             continue;
         if (anyMatchReported(rule, rules, text))
             return rule.id;

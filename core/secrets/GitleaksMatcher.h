@@ -9,9 +9,7 @@
 #include "core/secrets/GitleaksConfig.h"
 #include "core/secrets/KeywordSet.h"
 
-namespace re2 {
-class RE2;
-}
+#include <re2/set.h>
 
 namespace morvel {
 
@@ -55,6 +53,8 @@ struct GitleaksMatcher {
         std::vector<CompiledRule> rules;
         CompiledAllowlist globalAllowlist;
         KeywordSet keywordIndex;  // distinct keywords of the kept rules, ascending
+        // Every kept rule's pattern, its index the rule's: one pass tells which rules match at all.
+        std::shared_ptr<const re2::RE2::Set> anyMatch;
         std::vector<Refusal> refused;
     };
 
@@ -66,7 +66,8 @@ struct GitleaksMatcher {
     static const Loaded& loaded();
 
     // The id of the first rule, in rule-set order, with a finding that no allowlist excuses, in a
-    // UTF-8 text. `include` is asked once per rule before anything else; false skips the rule.
+    // UTF-8 text. `include` is asked, in order, of each rule whose keywords occur until one has a
+    // finding; false skips the rule.
     static std::optional<std::string> firstFinding(std::string_view text, const Include& include,
                                                    const Loaded& rules = loaded());
 

@@ -72,7 +72,7 @@ void BM_DetectSlowText(benchmark::State& state)
     run(state, text);
 }
 
-// Every keyword of the rule set once, then prose: every rule reads the whole text and finds nothing.
+// Every keyword of the rule set once, then prose: every rule is a candidate and none finds anything.
 void BM_DetectEveryKeyword(benchmark::State& state)
 {
     std::string text;

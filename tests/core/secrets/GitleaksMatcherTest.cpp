@@ -246,10 +246,16 @@ TEST(GitleaksMatcherTest, EmbeddedRulesFindPublishedTokenShapes)
         {"Plain words about keys and tokens, nothing secret.", std::nullopt},
         {"password = ${DB_PASSWORD}", std::nullopt},
     };
+    // Every keyword present: the rules that match at all are found in one pass of the whole set.
+    std::string everyKeyword;
+    for (const auto& keyword : GitleaksMatcher::loaded().keywordIndex.keywords())
+        everyKeyword += keyword + " ";
+    const std::string withToken = everyKeyword + cases[0].text;
+    const auto notGeneric = [](const std::string& id) { return id != "generic-api-key"; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(GitleaksMatcher::firstFinding(std::string_view(c.text),
-                                                [](const std::string& id) { return id != "generic-api-key"; }),
-                  c.rule);
+        EXPECT_EQ(GitleaksMatcher::firstFinding(std::string_view(c.text), notGeneric), c.rule);
     }
+    EXPECT_EQ(GitleaksMatcher::firstFinding(everyKeyword, notGeneric), std::nullopt);
+    EXPECT_EQ(GitleaksMatcher::firstFinding(withToken, notGeneric), "gitlab-pat");
 }
