@@ -136,6 +136,7 @@ void BM_LongTextCapture(benchmark::State& state)
         const auto analysed = std::chrono::steady_clock::now();
         PreparedText prepared = PreparedText::prepare(std::move(text));
         state.counters["analysis_ms"] = since(analysed);
+        state.counters["analysis_peak_x_text"] = static_cast<double>(kilobytes("VmHWM") - before) / size;
         const auto kept = std::chrono::steady_clock::now();
         store->addText(prepared.text(), std::nullopt, std::nullopt, "Editor", std::nullopt, &prepared);
         state.counters["main_thread_ms"] = since(kept);
