@@ -27,6 +27,10 @@
 #include "app/capture/SequentialPastePanel.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteSimulator.h"
+#include "app/notes/ReminderCard.h"
+#include "app/notes/ReminderCardPanel.h"
+#include "app/notes/ReminderMenuItems.h"
+#include "app/notes/ReminderScheduler.h"
 #include "app/popup/Popup.h"
 #include "app/popup/module/PopupModule.h"
 #include "app/store/ClipboardStore.h"
@@ -36,9 +40,13 @@
 #include "app/sync/SyncCoordinator.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "core/base/DataPaths.h"
+#include "core/base/UserLocale.h"
 #include "core/secrets/SensitiveDataDetector.h"
 #include "platform/AutostartLoginItem.h"
 #include "platform/DBusSingleInstance.h"
+#include "platform/FreedesktopNotifications.h"
+#include "platform/SessionPresence.h"
+#include "platform/WallClockWatch.h"
 #include "platform/windows/EwmhActiveWindowTracker.h"
 #include "platform/windows/FileManager.h"
 #include "platform/JsonDefaultsFile.h"
@@ -54,13 +62,16 @@
 #include "platform/XdgPaths.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDBusConnection>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QThreadPool>
+#include <QTimeZone>
 
 namespace morvel {
 
@@ -95,6 +106,9 @@ std::optional<QString> environmentValue(const char* name)
         return std::nullopt;
     return qEnvironmentVariable(name);
 }
+
+// The user's calendar now: the zone is read afresh, so a change of zone counts at once.
+Calendar userCalendar() { return Calendar(QTimeZone::systemTimeZoneId().toStdString(), UserLocale::current()); }
 
 // The kernel's version as three numbers ("6.1.0-18-amd64" gives 6, 1, 0).
 void osVersion(LaunchFacts& facts)
@@ -181,6 +195,9 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::startApp(bool askForAccessibility)
 {
     didStartApp_ = true;
+    // Waits on the wall clock re-arm at once when the clock is set.
+    wallClock_ = std::make_unique<WallClockWatch>();
+    connect(wallClock_.get(), &WallClockWatch::clockSet, this, [this] { scheduler_->wallClockChanged(); });
 
     startPopup();
     toasts_ = std::make_unique<ToastCenter>(*scheduler_);
@@ -495,6 +512,7 @@ void AppDelegate::startCapture()
     capture_->refreshPasteAccess();
     capture_->registerTestHooksIfAsked();
     startPopupView();
+    startReminders();
 }
 
 SequentialPastePanel& AppDelegate::sequentialPastePanel()
@@ -525,10 +543,50 @@ void AppDelegate::startPopupView()
                                      [this](PopupServices& s) {
                                          s.quit = [this] { quit(); };
                                          s.appWindows = windowsBuilt;
+                                         s.reminderMenuItems = [this](const ClipItem& item) {
+                                             if (!reminders_)
+                                                 return std::vector<MenuEntry>{};
+                                             return ReminderMenuItems::entries(
+                                                 item, *reminders_, scheduler_->clock().now(), userCalendar());
+                                         };
                                      });
     statusBar_->setPopupContentFactory([this](QQmlEngine& engine, QQuickItem* parent, double topInset) {
         return popup_->makeContent(engine, parent, topInset);
     });
+}
+
+void AppDelegate::startReminders()
+{
+    presence_ = std::make_unique<SessionPresence>();
+    notifications_ = std::make_unique<FreedesktopNotifications>(QDBusConnection::sessionBus(), QStringLiteral("Morvel"),
+                                                                QStringLiteral("com.velquor.morvel"));
+    const auto calendar = &userCalendar;
+    const auto log = [this](const std::function<QString()>& message) { captureLog().log(message); };
+    reminderCard_ = std::make_unique<ReminderCard>(ReminderCard::Lent{*store_, *scheduler_, calendar, log});
+    reminderCardPanel_ = std::make_unique<ReminderCardPanel>(
+        *reminderCard_, [] { return StatusBarController::targetScreen(QCursor::pos()); });
+    connect(reminderCard_.get(), &ReminderCard::moreRequested, this, [this] { statusBar_->showPopup(false); });
+    ReminderSchedulerServices services{
+        .store = *store_, .scheduler = *scheduler_, .presence = *presence_, .notifications = *notifications_};
+    services.calendar = calendar;
+    services.card = reminderCard_.get();
+    services.cardsEnabled = [this] { return settings().reminderCardsEnabled().get(); };
+    services.popupOpen = [this] { return statusBar_->popupPanel() && statusBar_->popupPanel()->isVisible(); };
+    services.toast = [this](const QString& message, const QString& icon) { toasts_->show(message, icon); };
+    services.captureLog = log;
+    services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    reminders_ = std::make_unique<ReminderScheduler>(std::move(services));
+    reminderCard_->setReminders(*reminders_);
+    using Event = ReminderScheduler::Event;
+    connect(wallClock_.get(), &WallClockWatch::clockSet, reminders_.get(),
+            [this] { reminders_->eventHappened(Event::clockSet); });
+    connect(wallClock_.get(), &WallClockWatch::timeZoneChanged, reminders_.get(),
+            [this] { reminders_->eventHappened(Event::timeZoneChanged); });
+    connect(statusBar_.get(), &StatusBarController::popupWillHide, reminders_.get(),
+            [this] { reminders_->eventHappened(Event::popupHidden); });
+    connect(statusBar_.get(), &StatusBarController::jotDidClose, reminders_.get(),
+            [this] { reminders_->eventHappened(Event::jotClosed); });
+    reminders_->start();
 }
 
 LaunchFacts AppDelegate::launchFacts()
@@ -566,6 +624,10 @@ void AppDelegate::applicationWillTerminate()
     // The views go first, then the watcher; closing the store saves what is unsaved and removes
     // the private paste folders.
     popup_.reset();
+    // Reminders stay stored on their clips; the next start presents those that fall due meanwhile.
+    reminders_.reset();
+    reminderCardPanel_.reset();
+    reminderCard_.reset();
     sequentialPastePanel_.reset();
     browserBridge_.reset();
     bridgeServer_.reset();

@@ -44,6 +44,12 @@ class SystemTray;
 class TipEngine;
 class ToastCenter;
 class QuitSignals;
+class FreedesktopNotifications;
+class ReminderCard;
+class ReminderCardPanel;
+class ReminderScheduler;
+class SessionPresence;
+class WallClockWatch;
 class X11KeyGrabber;
 class X11PointerMonitor;
 
@@ -80,6 +86,8 @@ private:
     void startPopup();
     // The popup's view in the panel, once the store and capture run.
     void startPopupView();
+    // Reminders come due from here on; those that fell due while Morvel was not running come now.
+    void startReminders();
     void quit();
     // What moving into the Applications folder uses (the settings window's action too).
     MoveServices moveServices();
@@ -118,6 +126,12 @@ private:
     std::unique_ptr<BrowserBridge> browserBridge_;
     std::unique_ptr<ThumbnailCache> thumbnails_;
     std::unique_ptr<Popup> popup_;
+    std::unique_ptr<WallClockWatch> wallClock_;
+    std::unique_ptr<SessionPresence> presence_;
+    std::unique_ptr<FreedesktopNotifications> notifications_;
+    std::unique_ptr<ReminderCard> reminderCard_;
+    std::unique_ptr<ReminderCardPanel> reminderCardPanel_;
+    std::unique_ptr<ReminderScheduler> reminders_;
     AppState appState_;
     // The window commands, for the windows of the views to take.
     QList<QAction*> mainMenu_;

@@ -1,5 +1,6 @@
 #include "platform/QtScheduler.h"
 #include "platform/testing/ManualScheduler.h"
+#include "tests/platform/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,6 +45,30 @@ TEST(SchedulerTest, QtSchedulerRunsOnTheEventLoopAfterTheDelay)
     EXPECT_GE(ranAfter, 49);
     EXPECT_LT(ranAfter, 1000);
     EXPECT_FALSE(cancelledRan);
+}
+
+// A wait counted on the wall clock: when the clock is set past it, it runs at once; a short delay
+// still runs after its time on the monotonic clock even when the wall clock was set back.
+TEST(SchedulerTest, QtSchedulerFollowsWallClockChanges)
+{
+    ManualClock wall(1000);
+    QtScheduler scheduler(wall);
+    bool hourRan = false;
+    bool shortRan = false;
+    scheduler.schedule(3600, [&] { hourRan = true; });
+    wall.set(-5000);
+    scheduler.wallClockChanged();
+    scheduler.schedule(0.05, [&] { shortRan = true; });
+    EXPECT_TRUE(waitUntil([&] { return shortRan; }, 2000));
+    EXPECT_FALSE(hourRan);
+
+    wall.set(1000 + 3600);
+    scheduler.wallClockChanged();
+    EXPECT_TRUE(waitUntil([&] { return hourRan; }, 2000));
+
+    bool negativeRan = false;
+    scheduler.schedule(-5, [&] { negativeRan = true; });
+    EXPECT_TRUE(waitUntil([&] { return negativeRan; }, 2000));
 }
 
 }

@@ -1,0 +1,185 @@
+#include "platform/FreedesktopNotifications.h"
+#include "tests/platform/PrivateBus.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <gtest/gtest.h>
+
+namespace morvel {
+namespace {
+
+// A notification server that records what it is sent, on a bus of the test's own. While
+// `holdReplies` it keeps its answers to Notify back until release().
+class RecordingServer final : public QDBusVirtualObject {
+public:
+    explicit RecordingServer(QStringList capabilities) : capabilities_(std::move(capabilities)) {}
+
+    struct Notification {
+        uint replacesId = 0;
+        QString summary;
+        QString body;
+        QStringList actions;
+        int expireTimeout = -1;
+    };
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        const QString member = message.member();
+        if (member == "GetCapabilities") {
+            connection.send(message.createReply(QVariant(capabilities_)));
+        } else if (member == "Notify") {
+            const auto args = message.arguments();
+            notified.push_back(
+                {args[1].toUInt(), args[3].toString(), args[4].toString(), args[5].toStringList(), args[7].toInt()});
+            const uint id = args[1].toUInt() != 0 ? args[1].toUInt() : nextId_++;
+            message.setDelayedReply(true);
+            const QDBusMessage reply = message.createReply(QVariant(id));
+            if (holdReplies)
+                held_.push_back(reply);
+            else
+                connection.send(reply);
+        } else if (member == "CloseNotification") {
+            closed.push_back(message.arguments()[0].toUInt());
+            connection.send(message.createReply());
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void release(const QDBusConnection& connection)
+    {
+        for (const auto& reply : held_)
+            connection.send(reply);
+        held_.clear();
+    }
+
+    std::vector<Notification> notified;
+    std::vector<uint> closed;
+    bool holdReplies = false;
+
+private:
+    QStringList capabilities_;
+    uint nextId_ = 7;
+    std::vector<QDBusMessage> held_;
+};
+
+class NotificationsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(bus.address().isEmpty()); }
+    void TearDown() override { notifications.reset(); }
+
+    QDBusConnection serve(RecordingServer& server)
+    {
+        QDBusConnection connection = bus.connect("server");
+        EXPECT_TRUE(connection.registerVirtualObject("/org/freedesktop/Notifications", &server));
+        EXPECT_TRUE(connection.registerService("org.freedesktop.Notifications"));
+        return connection;
+    }
+
+    FreedesktopNotifications& client()
+    {
+        notifications =
+            std::make_unique<FreedesktopNotifications>(bus.connect("client"), "Morvel", "com.velquor.morvel");
+        notifications->onAction(
+            [this](const std::string& key, const std::string& action) { actions.emplace_back(key, action); });
+        return *notifications;
+    }
+
+    void signal(QDBusConnection& connection, const QString& name, const QVariantList& arguments)
+    {
+        auto message =
+            QDBusMessage::createSignal("/org/freedesktop/Notifications", "org.freedesktop.Notifications", name);
+        message.setArguments(arguments);
+        connection.send(message);
+    }
+
+    PrivateBus bus;
+    std::unique_ptr<FreedesktopNotifications> notifications;
+    std::vector<std::pair<std::string, std::string>> actions;
+};
+
+const Notifications::Message kMessage{
+    "Pay <rent>", "Reminder\n<a href=\"x\">a & b</a>", {{"copy", "Copy"}, {"done", "Done"}}};
+
+TEST_F(NotificationsTest, PostsReplacesWithdrawsAndAnswersButtonsByKey)
+{
+    RecordingServer server({"actions", "body", "body-markup"});
+    QDBusConnection connection = serve(server);
+    auto& notes = client();
+    ASSERT_TRUE(waitUntil([&] { return notes.available().has_value(); }));
+    EXPECT_EQ(notes.available(), true);
+
+    notes.post("clip-a", kMessage);
+    ASSERT_TRUE(waitUntil([&] { return server.notified.size() == 1; }));
+    const auto& first = server.notified[0];
+    EXPECT_EQ(first.replacesId, 0u);
+    EXPECT_EQ(first.summary, "Pay <rent>");
+    EXPECT_EQ(first.body, "Reminder\n&lt;a href=\"x\"&gt;a &amp; b&lt;/a&gt;");
+    EXPECT_EQ(first.actions, (QStringList{"copy", "Copy", "done", "Done", "default", ""}));
+    EXPECT_EQ(first.expireTimeout, 0);
+
+    // Posting under the same key replaces the notification the server gave back.
+    waitUntil([] { return false; }, 100);
+    notes.post("clip-a", kMessage);
+    ASSERT_TRUE(waitUntil([&] { return server.notified.size() == 2; }));
+    EXPECT_EQ(server.notified[1].replacesId, 7u);
+
+    signal(connection, "ActionInvoked", {7u, "copy"});
+    signal(connection, "ActionInvoked", {99u, "done"});
+    ASSERT_TRUE(waitUntil([&] { return !actions.empty(); }));
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(actions, (std::vector<std::pair<std::string, std::string>>{{"clip-a", "copy"}}));
+
+    notes.withdraw({"clip-a", "never-posted"});
+    ASSERT_TRUE(waitUntil([&] { return !server.closed.empty(); }));
+    EXPECT_EQ(server.closed, std::vector<uint>{7u});
+}
+
+// A server that does not render markup gets the text as it is.
+TEST_F(NotificationsTest, TheBodyIsEscapedOnlyForServersThatTakeMarkup)
+{
+    RecordingServer server({"actions", "body"});
+    serve(server);
+    auto& notes = client();
+    ASSERT_TRUE(waitUntil([&] { return notes.available().has_value(); }));
+    notes.post("clip-a", kMessage);
+    ASSERT_TRUE(waitUntil([&] { return server.notified.size() == 1; }));
+    EXPECT_EQ(server.notified[0].body, QString::fromStdString(kMessage.body));
+}
+
+// Withdrawn before a slow server answered: the notification it then names is closed.
+TEST_F(NotificationsTest, ANotificationWithdrawnBeforeTheServerAnsweredIsClosedWhenItAnswers)
+{
+    RecordingServer server({"actions", "body"});
+    QDBusConnection connection = serve(server);
+    auto& notes = client();
+    ASSERT_TRUE(waitUntil([&] { return notes.available().has_value(); }));
+    server.holdReplies = true;
+    notes.post("clip-a", kMessage);
+    ASSERT_TRUE(waitUntil([&] { return server.notified.size() == 1; }));
+    notes.withdraw({"clip-a"});
+    server.release(connection);
+    ASSERT_TRUE(waitUntil([&] { return !server.closed.empty(); }));
+    EXPECT_EQ(server.closed, std::vector<uint>{7u});
+}
+
+TEST_F(NotificationsTest, WithoutAServerNothingIsAllowedAndPostingDoesNoHarm)
+{
+    auto& notes = client();
+    ASSERT_TRUE(waitUntil([&] { return notes.available().has_value(); }));
+    EXPECT_EQ(notes.available(), false);
+    notes.post("clip-a", kMessage);
+    notes.withdraw({"clip-a"});
+
+    FreedesktopNotifications noBus(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "none"),
+                                   "Morvel", "com.velquor.morvel");
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(noBus.available(), std::nullopt);
+    QDBusConnection::disconnectFromBus("none");
+}
+
+}
+}
