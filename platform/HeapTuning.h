@@ -4,6 +4,12 @@ namespace morvel {
 
 // How the whole process allocates, set first thing in main().
 struct HeapTuning {
+    // Tuning: blocks mapped on their own from this size; the free space kept at a heap's top while
+    // the user types, and the library's own default for it otherwise.
+    static constexpr int ownMappingFrom = 4 * 1024 * 1024;
+    static constexpr int keptWhileTyping = 32 * 1024 * 1024;
+    static constexpr int libraryTrimDefault = 128 * 1024;
+
     // Large blocks (4 MiB and up: the search's folded history) are mapped on their own and go back
     // to the system when freed. Left to itself, the C library raises that threshold to the largest
     // block freed so far, and the next ones then sit between small blocks in its heap, whose freed

@@ -16,13 +16,6 @@
 
 namespace morvel {
 
-namespace {
-
-// While out of descriptors, accepting is tried again after this long (or when a connection ends).
-constexpr double acceptPause = 0.1;
-
-}
-
 BridgeLoop::BridgeLoop(std::shared_ptr<BridgeHub> hub, std::function<void(double at)> armWake)
     : hub_(std::move(hub))
     , armWake_(std::move(armWake))

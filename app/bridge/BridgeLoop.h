@@ -22,6 +22,9 @@ class BridgeHub;
 // listen() until it is destroyed: connections outlive an unlisten().
 class BridgeLoop {
 public:
+    // Tuning: while out of descriptors, accepting is tried again after this long (or when a
+    // connection ends).
+    static constexpr double acceptPause = 0.1;
     static constexpr BridgeAdmission::Limits limits{.total = 64, .perPeer = 16};
 
     // `armWake` asks the application's scheduler to wake the loop at a time of its clock too, so

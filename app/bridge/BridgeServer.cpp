@@ -27,9 +27,8 @@ BridgeServer::BridgeServer(BridgeServices services, QObject* parent)
             live->toMain([at](BridgeServer& server) { server.wakeLoopAt(at); });
     }))
 {
-    // Preparing a picture holds it decoded: two at a time are plenty; as many handle frames.
-    pictureWorkers_.setMaxThreadCount(2);
-    frameWorkers_.setMaxThreadCount(2);
+    pictureWorkers_.setMaxThreadCount(pictureThreads);
+    frameWorkers_.setMaxThreadCount(frameThreads);
 }
 
 BridgeServer::~BridgeServer()

@@ -21,6 +21,11 @@ class BridgeLoop;
 class BridgeServer final : public QObject {
     Q_OBJECT
 public:
+    // Tuning: preparing a picture holds it decoded, so two at a time are plenty; as many threads
+    // handle frames.
+    static constexpr int pictureThreads = 2;
+    static constexpr int frameThreads = 2;
+
     // The kernel takes a path of 108 bytes without its terminating zero; we keep the zero.
     static constexpr std::size_t maxSocketPathBytes = 107;
     static constexpr int backlog = 8;

@@ -45,7 +45,6 @@ public:
     void registerTestHooksIfAsked();
 
     ActiveWindowTracker& windows() { return windows_; }
-    GlobalKeyMonitor& keyMonitor() { return *keyMonitor_; }
     ClipboardMonitor& monitor() { return *monitor_; }
     PasteAccess& access() { return *access_; }
     AccessibilityPrompt& prompt() { return *prompt_; }

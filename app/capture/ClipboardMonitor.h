@@ -23,6 +23,9 @@ class ClipboardMonitor final : public QObject {
     Q_OBJECT
 public:
     static constexpr double pollInterval = 0.25;
+    // A text up to this many bytes is worked out where it arrives: two trips between threads
+    // would cost more than the work.
+    static constexpr qsizetype textPreparedInPlace = 16 * 1024;
 
     // Whatever is on the clipboard now is never captured.
     explicit ClipboardMonitor(CaptureServices services, QObject* parent = nullptr);
@@ -38,9 +41,8 @@ public:
     long lastChangeCount() const { return lastChangeCount_; }
 
     // The next form a read fetches, given what it has so far: none for concealed content; else the
-    // forms the capture keeps, in the order it prefers them, until one serves (an SVG, a text that
-    // is SVG, a file list naming a file it keeps, text with its rich forms, the best picture); every
-    // form when sizes are logged. Pure; any thread.
+    // forms the capture keeps, in KeptFormRule's order, until one serves; every form when sizes are
+    // logged. Pure; any thread.
     static std::optional<QString> nextForm(const ClipboardSnapshot& sofar, bool withSizes);
     // The picture of a copy: the first of PNG, JPEG, HEIC, GIF, TIFF; else a PDF's first page;
     // else any other picture type. Nothing when there is none. Any thread.
@@ -92,16 +94,6 @@ private:
     // Any thread.
     static void preparePicture(const ClipboardSnapshot& snapshot, const PreparedPicture::Context& context,
                                CopiedPicture& picture);
-    // Whether the copy offers a picture or a PDF with bytes.
-    static bool offersPicture(const ClipboardSnapshot& snapshot);
-    // Whether handling the copy comes to its picture: one is offered, with no SVG, no file list
-    // and no rich text with plain text.
-    static bool comesToPicture(const ClipboardSnapshot& snapshot);
-    // Whether handling the copy comes to its file list: one is offered, with no SVG form or text.
-    static bool comesToFiles(const ClipboardSnapshot& snapshot);
-    // Whether handling the copy comes to its plain text: one that is not blank or SVG, with no SVG,
-    // no file list and no picture that wins over it.
-    static bool comesToText(const ClipboardSnapshot& snapshot);
     using Handled = std::function<void(bool stored, std::optional<Uuid> kept)>;
     // Handles the copy, at once, or once its files, its picture or its text were prepared off this thread.
     void handleSoon(ClipboardSnapshot snapshot, const Source& source, Handled handled);

@@ -6,6 +6,7 @@
 #include "app/store/thumbnails/SVGRenderer.h"
 #include "core/base/UnicodeText.h"
 #include "core/capture/ConcealedPasteboard.h"
+#include "core/capture/KeptForm.h"
 #include "platform/clipboard/ClipboardTypes.h"
 
 #include <QPointer>
@@ -60,6 +61,15 @@ std::optional<std::pair<QString, QByteArray>> plainForm(const ClipboardSnapshot&
         if (const auto found = snapshot.data.find(type); found != snapshot.data.end())
             return *found;
     return std::nullopt;
+}
+
+// The size of the plain text's form that came with the read (0 without one).
+qsizetype plainSize(const ClipboardSnapshot& snapshot)
+{
+    for (const auto& type : ClipboardTypes::plainText())
+        if (const auto found = snapshot.data.find(type); found != snapshot.data.end())
+            return found->second.size();
+    return 0;
 }
 
 // The plain text's bytes trimmed, as they came: enough to tell blank text and SVG apart without
@@ -140,6 +150,61 @@ QStringList fileURIs(const ClipboardSnapshot& snapshot)
     return uris;
 }
 
+bool isUtf8SVG(const ClipboardSnapshot& snapshot)
+{
+    const auto svg = snapshot.first(ClipboardTypes::svg());
+    return svg && UnicodeText::isValidUtf8(viewOf(*svg));
+}
+
+bool offersPicture(const ClipboardSnapshot& snapshot)
+{
+    return std::any_of(snapshot.data.begin(), snapshot.data.end(), [](const auto& form) {
+        return !form.second.isEmpty() && (isOtherPicture(form.first) || ClipboardTypes::pdf().contains(form.first));
+    });
+}
+
+// What the copy offers, for the rule of which form to keep; `trimmed` is its plain text, trimmed.
+CopyFacts copyFacts(const ClipboardSnapshot& snapshot, std::string_view trimmed, bool files)
+{
+    return {.svg = isUtf8SVG(snapshot),
+            .svgText = !trimmed.empty() && SVGRenderer::looksLikeSVG(trimmed),
+            .files = files,
+            .rich = snapshot.first(ClipboardTypes::rtf()) || snapshot.first(ClipboardTypes::html()),
+            .text = !trimmed.empty(),
+            .picture = offersPicture(snapshot)};
+}
+
+// The next type to read for keeping the copy as `form`: the first offered of each list of types
+// behind it, not asked yet.
+std::optional<QString> unaskedType(KeptForm form, const ClipboardSnapshot& sofar, const std::optional<QString>& picture)
+{
+    const auto unasked = [&sofar](const std::optional<QString>& type) {
+        return type && !sofar.asked.contains(*type) ? type : std::nullopt;
+    };
+    const auto ask = [&](const QStringList& candidates) { return unasked(firstOffered(sofar.types, candidates)); };
+    switch (form) {
+    case KeptForm::svg:
+        return ask(ClipboardTypes::svg());
+    case KeptForm::svgText:
+    case KeptForm::plainText:
+        // One plain form is enough: the selection thread reads UTF8_STRING before anything else.
+        if (!sofar.first(ClipboardTypes::plainText()).value_or(QByteArray()).isEmpty())
+            return std::nullopt;
+        return ask(ClipboardTypes::plainText());
+    case KeptForm::files:
+        if (const auto list = ask(ClipboardTypes::uriList()))
+            return list;
+        return sofar.first(ClipboardTypes::uriList()) ? std::nullopt : ask(ClipboardTypes::copiedFiles());
+    case KeptForm::richText:
+        if (const auto rtf = ask(ClipboardTypes::rtf()))
+            return rtf;
+        return ask(ClipboardTypes::html());
+    case KeptForm::picture:
+        return unasked(picture);
+    }
+    return std::nullopt;
+}
+
 }
 
 QStringList ClipboardMonitor::filePaths(const ClipboardSnapshot& snapshot)
@@ -162,9 +227,6 @@ std::optional<QString> ClipboardMonitor::nextForm(const ClipboardSnapshot& sofar
     if (ConcealedPasteboard::shouldIgnore(names))
         return std::nullopt;
     const auto picture = pictureType(types);
-    const auto unasked = [&sofar](const std::optional<QString>& type) {
-        return type && !sofar.asked.contains(*type) ? type : std::nullopt;
-    };
     if (withSizes) {
         // Every form for the log's sizes, except the other picture encodings the owner would
         // have to make for us one by one.
@@ -173,36 +235,20 @@ std::optional<QString> ClipboardMonitor::nextForm(const ClipboardSnapshot& sofar
                 return type;
         return std::nullopt;
     }
-    // The forms the capture keeps, in the order it prefers them, until one serves.
-    const auto ask = [&](const QStringList& candidates) { return unasked(firstOffered(types, candidates)); };
-    if (const auto svg = ask(ClipboardTypes::svg()))
-        return svg;
-    if (const auto svg = sofar.first(ClipboardTypes::svg()); svg && UnicodeText::isValidUtf8(viewOf(*svg)))
-        return std::nullopt;
-    // One plain form is enough: the selection thread reads UTF8_STRING before anything else.
-    const bool hasPlain = !sofar.first(ClipboardTypes::plainText()).value_or(QByteArray()).isEmpty();
-    if (const auto text = hasPlain ? std::nullopt : ask(ClipboardTypes::plainText()))
-        return text;
-    const std::string_view trimmed = trimmedPlain(sofar);
-    if (SVGRenderer::looksLikeSVG(trimmed))
-        return std::nullopt;
-    if (const auto list = ask(ClipboardTypes::uriList()))
-        return list;
-    if (!sofar.first(ClipboardTypes::uriList()))
-        if (const auto list = ask(ClipboardTypes::copiedFiles()))
-            return list;
+    // The forms behind each way of keeping the copy, in the rule's order, until one serves (a file
+    // list serves when it names a file the store keeps).
     const QStringList paths = filePaths(sofar);
-    if (std::any_of(paths.begin(), paths.end(), PreparedFiles::keeps))
-        return std::nullopt;
-    if (!trimmed.empty()) {
-        if (const auto rtf = ask(ClipboardTypes::rtf()))
-            return rtf;
-        if (const auto html = ask(ClipboardTypes::html()))
-            return html;
-        if (sofar.first(ClipboardTypes::rtf()) || sofar.first(ClipboardTypes::html()))
+    const CopyFacts facts =
+        copyFacts(sofar, trimmedPlain(sofar), std::any_of(paths.begin(), paths.end(), PreparedFiles::keeps));
+    for (const KeptForm form : KeptFormRule::preference) {
+        if (!KeptFormRule::worthReading(form, facts))
+            continue;
+        if (const auto type = unaskedType(form, sofar, picture))
+            return type;
+        if (KeptFormRule::offers(form, facts))
             return std::nullopt;
     }
-    return unasked(picture);
+    return std::nullopt;
 }
 
 std::optional<ClipboardMonitor::BoardImage> ClipboardMonitor::boardImageData(const ClipboardSnapshot& snapshot)
@@ -230,45 +276,19 @@ void ClipboardMonitor::preparePicture(const ClipboardSnapshot& snapshot, const P
     }
 }
 
-bool ClipboardMonitor::offersPicture(const ClipboardSnapshot& snapshot)
-{
-    return std::any_of(snapshot.data.begin(), snapshot.data.end(), [](const auto& form) {
-        return !form.second.isEmpty() && (isOtherPicture(form.first) || ClipboardTypes::pdf().contains(form.first));
-    });
-}
-
-bool ClipboardMonitor::comesToPicture(const ClipboardSnapshot& snapshot)
-{
-    if (!offersPicture(snapshot) || snapshot.first(ClipboardTypes::svg()) || !filePaths(snapshot).isEmpty())
-        return false;
-    const std::string_view trimmed = trimmedPlain(snapshot);
-    const bool rich = snapshot.first(ClipboardTypes::rtf()) || snapshot.first(ClipboardTypes::html());
-    return !(rich && !trimmed.empty()) && !SVGRenderer::looksLikeSVG(trimmed);
-}
-
-bool ClipboardMonitor::comesToFiles(const ClipboardSnapshot& snapshot)
-{
-    if (snapshot.first(ClipboardTypes::svg()) || filePaths(snapshot).isEmpty())
-        return false;
-    return !SVGRenderer::looksLikeSVG(trimmedPlain(snapshot));
-}
-
-bool ClipboardMonitor::comesToText(const ClipboardSnapshot& snapshot)
-{
-    if (snapshot.first(ClipboardTypes::svg()) || !filePaths(snapshot).isEmpty() || comesToPicture(snapshot))
-        return false;
-    const std::string_view trimmed = trimmedPlain(snapshot);
-    return !trimmed.empty() && !SVGRenderer::looksLikeSVG(trimmed);
-}
-
 void ClipboardMonitor::handleSoon(ClipboardSnapshot snapshot, const Source& source, Handled handled)
 {
     // Decoding, converting, comparing and writing a large picture takes a good part of a second, and
     // so does decoding a long text and telling what it is (its kind, a secret in it, its tag); a
     // copied file is read or copied in whole.
-    const bool toFiles = services_.offMainThread && comesToFiles(snapshot);
-    const bool toPicture = services_.offMainThread && !toFiles && comesToPicture(snapshot);
-    const bool toText = services_.offMainThread && !toFiles && !toPicture && comesToText(snapshot);
+    const auto forms =
+        KeptFormRule::candidates(copyFacts(snapshot, trimmedPlain(snapshot), !filePaths(snapshot).isEmpty()));
+    const std::optional<KeptForm> first =
+        services_.offMainThread && !forms.empty() ? std::optional(forms.front()) : std::nullopt;
+    const bool toFiles = first == KeptForm::files;
+    const bool toPicture = first == KeptForm::picture;
+    const bool toText =
+        (first == KeptForm::richText || first == KeptForm::plainText) && plainSize(snapshot) > textPreparedInPlace;
     auto copy = std::make_shared<ClipboardSnapshot>(std::move(snapshot));
     auto picture = std::make_shared<CopiedPicture>();
     auto text = std::make_shared<std::optional<PreparedText>>();
@@ -325,56 +345,52 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
     const auto& name = source.name;
     const auto& bundleID = source.bundleID;
 
-    if (const auto svg = snapshot.first(ClipboardTypes::svg())) {
-        const std::string svgText = svg->toStdString();
-        if (UnicodeText::isValidUtf8(svgText)) {
-            store.addSvg(svgText, name, bundleID);
-            return took(true);
-        }
-    }
     // The text prepared off the main thread took the plain form out of the snapshot.
     const std::string decodedHere = preparedText ? std::string() : plainText(snapshot);
     const std::string& text = preparedText ? preparedText->text() : decodedHere;
     const std::string_view trimmed = UnicodeText::trimmed(text);
-    if (!trimmed.empty() && SVGRenderer::looksLikeSVG(trimmed)) {
-        store.addSvg(std::string(trimmed), name, bundleID);
-        return took(true);
-    }
-
-    // The files, read and copied here unless that was done off the main thread.
-    if (const QStringList paths = filePaths(snapshot); !paths.isEmpty()) {
-        if (!files)
-            files.emplace(PreparedFiles::prepare(paths, store.filesContext()));
-        if (store.addFiles(*files, name, bundleID))
-            return took(true);
-    }
-
+    const QStringList paths = filePaths(snapshot);
     // The rich forms, each kept as it came: RTF from a few programs, HTML from most.
     const auto asIs = [](const std::optional<QByteArray>& form) {
         return form ? std::optional<std::string>(form->toStdString()) : std::nullopt;
     };
-    const auto rtf = asIs(snapshot.first(ClipboardTypes::rtf()));
-    const auto html = asIs(snapshot.first(ClipboardTypes::html()));
-    const bool rich = rtf || html;
-    const bool hasText = !trimmed.empty();
     PreparedText* analysis = preparedText ? &*preparedText : nullptr;
-    if (rich && hasText) {
-        store.addText(text, rtf, html, name, bundleID, analysis);
-        return took(true);
-    }
-    // The picture, prepared here unless it was prepared off the main thread. A copy without one
-    // needs no look at the pictures kept.
-    if (!picture.tried && offersPicture(snapshot))
-        preparePicture(snapshot, store.pictureContext(), picture);
-    if (picture.drawnFromPdf) {
-        const qsizetype bytes = *picture.drawnFromPdf;
-        log([bytes] { return QStringLiteral("image: drew a PDF-only clip (%1 bytes) as a picture").arg(bytes); });
-    }
-    if (picture.prepared && store.addImage(*picture.prepared, name, bundleID))
-        return took(true);
-    if (hasText) {
-        store.addText(text, std::nullopt, std::nullopt, name, bundleID, analysis);
-        return took(true);
+    for (const KeptForm form : KeptFormRule::candidates(copyFacts(snapshot, trimmed, !paths.isEmpty()))) {
+        switch (form) {
+        case KeptForm::svg:
+            store.addSvg(snapshot.first(ClipboardTypes::svg())->toStdString(), name, bundleID);
+            return took(true);
+        case KeptForm::svgText:
+            store.addSvg(std::string(trimmed), name, bundleID);
+            return took(true);
+        case KeptForm::files:
+            // The files, read and copied here unless that was done off the main thread.
+            if (!files)
+                files.emplace(PreparedFiles::prepare(paths, store.filesContext()));
+            if (store.addFiles(*files, name, bundleID))
+                return took(true);
+            break;
+        case KeptForm::richText:
+            store.addText(text, asIs(snapshot.first(ClipboardTypes::rtf())),
+                          asIs(snapshot.first(ClipboardTypes::html())), name, bundleID, analysis);
+            return took(true);
+        case KeptForm::picture:
+            // The picture, prepared here unless it was prepared off the main thread.
+            if (!picture.tried)
+                preparePicture(snapshot, store.pictureContext(), picture);
+            if (picture.drawnFromPdf) {
+                const qsizetype bytes = *picture.drawnFromPdf;
+                log([bytes] {
+                    return QStringLiteral("image: drew a PDF-only clip (%1 bytes) as a picture").arg(bytes);
+                });
+            }
+            if (picture.prepared && store.addImage(*picture.prepared, name, bundleID))
+                return took(true);
+            break;
+        case KeptForm::plainText:
+            store.addText(text, std::nullopt, std::nullopt, name, bundleID, analysis);
+            return took(true);
+        }
     }
     return false;
 }

@@ -18,7 +18,6 @@ namespace morvel {
 namespace {
 constexpr int kIconSize = 16;
 constexpr int kCornerRadius = 9;
-constexpr int kFadeMs = 120;
 constexpr double kPointerGap = 52;
 constexpr double kScreenInset = 4;
 
@@ -71,7 +70,7 @@ void DropHintPanel::build()
     layout->addWidget(iconView_, 0, Qt::AlignVCenter);
     layout->addWidget(label_, 0, Qt::AlignVCenter);
     fade_ = new QPropertyAnimation(panel_.get(), "windowOpacity", this);
-    fade_->setDuration(kFadeMs);
+    fade_->setDuration(fadeMs);
 }
 
 void DropHintPanel::fit(const QString& message, const QIcon& icon)

@@ -22,6 +22,9 @@ namespace morvel {
 class DropHintPanel final : public QObject {
     Q_OBJECT
 public:
+    // Tuning: the hint's fade in and out.
+    static constexpr int fadeMs = 120;
+
     explicit DropHintPanel(QObject* parent = nullptr);
     ~DropHintPanel() override;
 

@@ -18,8 +18,6 @@
 namespace morvel {
 
 namespace {
-constexpr qsizetype kMadeCacheBytes = 96LL * 1024 * 1024;
-
 QFuture<std::optional<QImage>> ready(std::optional<QImage> image)
 {
     QPromise<std::optional<QImage>> promise;
@@ -44,8 +42,8 @@ CardPictures::CardPictures(Folders folders, ThumbnailCache& thumbnails)
     : folders_(std::move(folders))
     , thumbnails_(thumbnails)
 {
-    made_.setMaxCost(kMadeCacheBytes);
-    pool_.setMaxThreadCount(2);
+    made_.setMaxCost(madeCacheBytes);
+    pool_.setMaxThreadCount(threads);
 }
 
 CardPictures::~CardPictures() { pool_.waitForDone(); }

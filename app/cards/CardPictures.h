@@ -25,6 +25,11 @@ class ThumbnailCache;
 // again). Paths are built only from plain payload names.
 class CardPictures : public std::enable_shared_from_this<CardPictures> {
 public:
+    // Tuning: the bytes of the posters, drawings and thumbnails made here that are kept, and the
+    // threads making them.
+    static constexpr qsizetype madeCacheBytes = 96LL * 1024 * 1024;
+    static constexpr int threads = 2;
+
     struct Folders {
         QString images;
         QString videos;

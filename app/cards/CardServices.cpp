@@ -28,6 +28,18 @@ CardServices::CardServices(ClipboardStore& store, ThumbnailCache& thumbnails, Sc
     connect(&store_, &ClipboardStore::itemsChanged, this, [this] { pictures_->forgetUnreadable(); });
 }
 
+void CardServices::enrichFromStore()
+{
+    ClipboardStore& store = store_;
+    enrichment.recognizedText = [&store](const std::string& filename, auto then) {
+        store.recognizedText(filename, std::move(then));
+    };
+    enrichment.generateImageMetadataIfNeeded = [&store](const Uuid& id, const std::string& filename) {
+        store.generateImageMetadataIfNeeded(id, filename);
+    };
+    enrichment.fetchLinkMetadataIfNeeded = [&store](const Uuid& id) { store.fetchLinkMetadataIfNeeded(id); };
+}
+
 CardServices::~CardServices() = default;
 
 void CardServices::install(QQmlEngine& engine)

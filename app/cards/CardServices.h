@@ -49,6 +49,8 @@ public:
     const std::string& locale() const { return locale_; }
 
     Enrichment enrichment;
+    // The enrichment hooks go to the store's own work.
+    void enrichFromStore();
     // Puts a text on the clipboard as the application's own write (the watcher records nothing).
     void copyPlainText(const QString& text);
 

@@ -72,13 +72,4 @@ std::optional<QImage> SymbolTable::render(const QString& symbol, const QString& 
     return image;
 }
 
-QString SymbolTable::weightFor(int qtFontWeight)
-{
-    if (qtFontWeight <= 300)
-        return QStringLiteral("light");
-    if (qtFontWeight >= 600)
-        return QStringLiteral("bold");
-    return QStringLiteral("regular");
-}
-
 }

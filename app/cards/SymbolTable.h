@@ -14,9 +14,6 @@ struct SymbolTable {
     static std::optional<QString> resource(const QString& symbol, const QString& weight);
     // The symbol drawn in one colour into a square of `pixels`; nothing for an unknown name.
     static std::optional<QImage> render(const QString& symbol, const QString& weight, const QColor& colour, int pixels);
-    // The weight the views' font weights map to: light, regular (and medium) or bold (semibold
-    // and heavier).
-    static QString weightFor(int qtFontWeight);
 };
 
 }

@@ -17,8 +17,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kDataTag = "$data";
-// Writes within this time of each other reach the file together.
-constexpr double kFlushDelay = 1.0;
 
 bool isDataValue(const json& value)
 {
@@ -338,7 +336,7 @@ void AppDefaults::changed()
     if (flushScheduled_)
         return;
     flushScheduled_ = true;
-    scheduler_.schedule(kFlushDelay, [this] {
+    scheduler_.schedule(flushDelay, [this] {
         flushScheduled_ = false;
         flush();
     });

@@ -32,6 +32,8 @@ class Scheduler;
 // until a setting is saved; the file's new place is kept under `standInKey` meanwhile.
 class AppDefaults {
 public:
+    // Tuning: seconds within which writes reach the file together.
+    static constexpr double flushDelay = 1.0;
     static constexpr const char* standInKey = "morvel.defaultsStandInFor";
 
     // What a stored value should be.

@@ -55,7 +55,7 @@ void CardDrag::dragCard(const QString& id, QObject* card)
         clips.push_back(*each);
     if (clips.empty()) {
         // Outside multi-select a card that is not text drags its own file.
-        if (selection_.multiSelectMode() || pressed->content.isText())
+        if (MultiDragPolicy::usesNativeDrag(pressed->content.isText(), selection_.multiSelectMode()))
             return;
         int missing = 0;
         const auto payload = MultiDragBridge::payload(services_.store, {*pressed}, missing);
@@ -83,7 +83,7 @@ std::vector<const ClipItem*> CardDrag::itemsForPress(const Uuid& pressed)
     hoverRead_.close();
     const ClipItem* item = services_.clip(pressed);
     const bool multiSelect = selection_.multiSelectMode();
-    if (!item || (!multiSelect && !item->content.isText()))
+    if (!item || !MultiDragPolicy::usesNativeDrag(item->content.isText(), multiSelect))
         return {};
     std::vector<const ClipItem*> items;
     for (const Uuid& id :

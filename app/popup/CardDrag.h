@@ -33,7 +33,6 @@ public:
     // The clips a drag of several carries from the pressed card (text cards, or any card in
     // multi-select); none where the card's own drag of its file serves the press.
     std::vector<const ClipItem*> itemsForPress(const Uuid& pressed);
-    const MultiDragBridge& multiDrag() const { return multiDrag_; }
 
     // Runs a drag until the drop (a QDrag) and says whether a program took it; tests replace it to
     // read the data and answer for the drop.

@@ -3,16 +3,13 @@
 namespace morvel {
 
 namespace {
-// The cards the strip shows at once, with room to scroll back and forth.
-constexpr int kCachedValues = 256;
-
 QByteArray key(const Uuid& id)
 {
     return QByteArray(reinterpret_cast<const char*>(id.bytes.data()), static_cast<qsizetype>(id.bytes.size()));
 }
 }
 
-ClipListModel::ClipListModel(QObject* parent) : KeyedListModel(parent) { values_.setMaxCost(kCachedValues); }
+ClipListModel::ClipListModel(QObject* parent) : KeyedListModel(parent) { values_.setMaxCost(cachedValues); }
 
 ClipListModel::Plan ClipListModel::plan(const std::vector<Uuid>& from, const std::vector<Uuid>& to)
 {

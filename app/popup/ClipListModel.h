@@ -26,6 +26,10 @@ class ClipListModel final : public KeyedListModel<ClipRow> {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
+    // Tuning: the rows whose values are kept, the cards the strip shows at once with room to scroll
+    // back and forth.
+    static constexpr int cachedValues = 256;
+
     enum Role {
         ItemRole = Qt::UserRole + 1,  // a ClipValue, as the cards take it
         ClipIdRole,

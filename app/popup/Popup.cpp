@@ -192,10 +192,9 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     // frame drawn, before the first keystroke as a rule) and kept from then on: an idle Morvel
     // that was never opened holds no folded copy of its history.
     connect(&statusBar, &StatusBarController::popupWillShow, this, [self] {
-        constexpr double kWarmSearchDelay = 0.3;
         if (!self->warmSearch_)
             self->warmSearch_ =
-                self->lent_.scheduler.schedule(kWarmSearchDelay, [self] { self->view_->search()->warmSearch(); });
+                self->lent_.scheduler.schedule(warmSearchDelay, [self] { self->view_->search()->warmSearch(); });
     });
 }
 
@@ -262,14 +261,7 @@ void Popup::prepare(QQmlEngine& engine)
     if (preparedEngine_ == &engine)
         return;
     cards_ = std::make_unique<CardServices>(lent_.store, lent_.thumbnails, lent_.scheduler);
-    ClipboardStore& store = lent_.store;
-    cards_->enrichment.recognizedText = [&store](const std::string& filename, auto then) {
-        store.recognizedText(filename, std::move(then));
-    };
-    cards_->enrichment.generateImageMetadataIfNeeded = [&store](const Uuid& id, const std::string& filename) {
-        store.generateImageMetadataIfNeeded(id, filename);
-    };
-    cards_->enrichment.fetchLinkMetadataIfNeeded = [&store](const Uuid& id) { store.fetchLinkMetadataIfNeeded(id); };
+    cards_->enrichFromStore();
     cards_->install(engine);
     theme_ = new Theme(this);
     theme_->follow(lent_.settings);

@@ -35,6 +35,9 @@ class ToastCenter;
 class Popup final : public QObject {
     Q_OBJECT
 public:
+    // Tuning: seconds from the popup's first showing to the search's folding of the history.
+    static constexpr double warmSearchDelay = 0.3;
+
     // What the rest of the application lends.
     struct Lent {
         AppDefaults& defaults;
@@ -58,6 +61,8 @@ public:
     ClipboardPopupView& view() { return *view_; }
     // The services of a view, for the paste board's own.
     PopupServices services() const { return services_; }
+    // The folded search fields of the history, shared with the library.
+    ClipSearchIndex& searchIndex() { return *searchIndex_; }
     // Makes the popup's root item in the engine (the panel's content factory); the engine gets the
     // cards' services the first time.
     QQuickItem* makeContent(QQmlEngine& engine, QQuickItem* parent, double topInset);
@@ -67,7 +72,6 @@ public:
     void showPasteBoard();
     // Nothing until the paste board was first shown.
     PasteBoardPanel* pasteBoard() { return pasteBoard_.get(); }
-    ClipboardPopupView* pasteBoardView() { return boardView_.get(); }
 
 private:
     void prepare(QQmlEngine& engine);

@@ -17,18 +17,6 @@
 
 namespace morvel {
 
-namespace {
-
-// A keystroke's search that answers within this is drawn in the typed letter's frame: one frame
-// instead of two (the letter, then the result), which on a software renderer take as long as
-// the search.
-constexpr std::chrono::milliseconds keystrokeResultWait{10};
-
-// The first cards' pictures are measured ahead, so the strip opens with their widths known.
-constexpr std::size_t measuredAhead = 30;
-
-}
-
 PopupSearch::PopupSearch(const PopupServices& services, PopupTransition& transition, CardPictureSizes& pictureSizes,
                          bool isPasteBoard, QObject* parent)
     : QObject(parent)

@@ -8,6 +8,8 @@
 #include "app/popup/PopupServices.h"
 #include "core/store/ClipCategory.h"
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,6 +37,13 @@ class PopupSearch final : public QObject {
     Q_PROPERTY(QString emptyStateHint READ emptyStateHint NOTIFY shownChanged)
 
 public:
+    // Tuning. A keystroke's search that answers within this is drawn in the typed letter's frame:
+    // one frame instead of two (the letter, then the result), which on a software renderer take as
+    // long as the search.
+    static constexpr std::chrono::milliseconds keystrokeResultWait{10};
+    // The first cards' pictures are measured ahead, so the strip opens with their widths known.
+    static constexpr std::size_t measuredAhead = 30;
+
     // `pictureSizes` measures the first cards' pictures before their rows are shown.
     PopupSearch(const PopupServices& services, PopupTransition& transition, CardPictureSizes& pictureSizes,
                 bool isPasteBoard, QObject* parent = nullptr);

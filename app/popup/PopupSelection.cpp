@@ -1,4 +1,5 @@
 #include "app/popup/PopupSelection.h"
+#include "app/popup/DeleteConfirmation.h"
 #include "app/popup/ClipPicker.h"
 #include "app/popup/PopupSearch.h"
 #include "app/popup/PopupTransition.h"
@@ -181,17 +182,12 @@ void PopupSelection::deleteSelection()
     const std::vector<Uuid> ids = selectionOrder_;
     if (ids.empty())
         return;
-    const auto n = static_cast<int>(ids.size());
-    const QString message = n == 1 ? QStringLiteral("Delete this clip?") : QStringLiteral("Delete %1 clips?").arg(n);
     int pinned = 0;
     for (const auto& id : ids)
         if (const ClipItem* item = services_.clip(id); item && item->details().pinboardName)
             ++pinned;
-    QString informative = QStringLiteral("This can't be undone.");
-    if (pinned > 0)
-        informative = (pinned == 1 ? QStringLiteral("One is") : QStringLiteral("%1 are").arg(pinned))
-                      + QStringLiteral(" on a pinboard. This can't be undone.");
-    if (!services_.confirmDelete || !services_.confirmDelete(message, informative))
+    const auto texts = DeleteConfirmation::of(static_cast<int>(ids.size()), pinned);
+    if (!services_.confirmDelete || !services_.confirmDelete(texts.message, texts.informative))
         return;
     transition_.animate(150);
     for (const auto& id : ids)

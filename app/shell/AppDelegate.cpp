@@ -31,8 +31,15 @@
 #include "app/notes/ReminderCardPanel.h"
 #include "app/notes/ReminderMenuItems.h"
 #include "app/notes/ReminderScheduler.h"
+#include "app/hover/HoverScreensController.h"
+#include "app/hover/StrandedNotice.h"
 #include "app/popup/Popup.h"
 #include "app/popup/module/PopupModule.h"
+#include "app/settings/MatColorPanel.h"
+#include "app/settings/SettingsPanel.h"
+#include "app/sync/SyncSettingsModel.h"
+#include "app/library/LibraryWindow.h"
+#include "app/library/module/LibraryModule.h"
 #include "app/store/ClipboardStore.h"
 #include "app/store/desktopsearch/DesktopSearchProvider.h"
 #include "app/store/StoreOpenError.h"
@@ -54,16 +61,20 @@
 #include "platform/clipboard/QtClipboard.h"
 #include "platform/QtScheduler.h"
 #include "platform/windows/SessionAccessibilityTrust.h"
+#include "platform/windows/X11WindowList.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemTray.h"
 #include "platform/UnixSignalRelay.h"
 #include "platform/input/X11KeyGrabber.h"
 #include "platform/input/X11PointerMonitor.h"
 #include "platform/XdgPaths.h"
+#include "platform/windows/X11Screens.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -77,9 +88,9 @@ namespace morvel {
 
 namespace {
 
-// The windows built so far: the library (All Clips), quick edit, jot and settings are not yet, so
-// nothing offers them and their hotkeys are left to other programs. Building one switches it on here.
-constexpr AppWindows windowsBuilt{};
+// The windows built so far: quick edit and jot are not yet, so nothing offers them and their
+// hotkeys are left to other programs. Building one switches it on here.
+constexpr AppWindows windowsBuilt{.library = true, .settings = true};
 
 std::optional<std::string_view> environment(const char* name, QByteArray& holder)
 {
@@ -173,7 +184,8 @@ CaptureLog& AppDelegate::captureLog()
 void AppDelegate::applicationDidFinishLaunching()
 {
     LegacyRename::run(*defaults_, dataHome_);
-    mainMenu_ = MainMenu::build(this, [this] { quit(); });
+    mainMenu_ = MainMenu::build(
+        this, [this] { quit(); }, [this] { settingsPanel().show(); });
     AppMover::reportPlaceIfAsked(QCoreApplication::arguments(), captureLog(), *defaults_);
     AppMover::finishMoveIfJustMoved(QCoreApplication::arguments(), captureLog(), *defaults_, settings(), *loginItem_);
 
@@ -240,6 +252,7 @@ void AppDelegate::startPopup()
     tray_ = std::make_unique<SystemTray>();
     pointer_ = std::make_unique<X11PointerMonitor>();
     windows_ = std::make_unique<EwmhActiveWindowTracker>();
+    startHoverScreens();
     StatusBarServices services{.tray = *tray_,
                                .settings = settings(),
                                .scheduler = *scheduler_,
@@ -249,6 +262,9 @@ void AppDelegate::startPopup()
     services.engine = [this]() -> QQmlEngine& { return engine(); };
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.menu.quit = [this] { quit(); };
+    services.menu.openSettings = [this] { settingsPanel().show(); };
+    services.matColorPanelOpen = [this] { return settingsPanel_ && settingsPanel_->matColorPanel().isOpen(); };
+    services.menu.openLibrary = [this] { openLibrary(std::nullopt); };
     services.historyOpen = [this] { return store_ != nullptr; };
     services.appWindows = windowsBuilt;
     services.checkClipboardNow = [this] {
@@ -283,12 +299,14 @@ void AppDelegate::startPopup()
         }
         return std::nullopt;
     };
+    services.allowsHover = [this](const QScreen& screen) { return hoverScreens_->allowsHover(screen); };
     services.quickPasteUsed = [this] {
         if (helperTips_)
             helperTips_->used(HelperTip::quickPaste);
     };
     statusBar_ = std::make_unique<StatusBarController>(std::move(services));
     statusBar_->setup();
+    hoverScreens_->start();
     quitConfirmation_ = std::make_unique<QuitConfirmation>(
         QuitConfirmation::Services{.scheduler = *scheduler_,
                                    .statusBar = *statusBar_,
@@ -299,6 +317,26 @@ void AppDelegate::startPopup()
                                        return {static_cast<int>(store_->unsavedClips().size()),
                                                QString::fromStdString(store_->saveFailure().value_or(std::string()))};
                                    }});
+}
+
+void AppDelegate::startHoverScreens()
+{
+    screens_ = std::make_unique<X11Screens>();
+    HoverScreensServices services{.screens = *screens_, .settings = settings(), .scheduler = *scheduler_};
+    services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
+    services.showStranded = [this] { strandedNotice_->showStranded(); };
+    services.dismissStranded = [this] { strandedNotice_->dismiss(); };
+    hoverScreens_ = std::make_unique<HoverScreensController>(std::move(services));
+    StrandedNoticeServices notice{.scheduler = *scheduler_};
+    notice.engine = [this]() -> QQmlEngine& { return engine(); };
+    notice.pointer = [this] { return pointer_->position(); };
+    notice.screenId = [this](const QScreen& screen) { return screens_->idOf(screen); };
+    notice.useScreen = [this](const QString& id) { hoverScreens_->useScreen(id); };
+    notice.useEvery = [this] {
+        settings().setHoverScreenChoice(HoverScreenChoice::every);
+        hoverScreens_->refresh(false);
+    };
+    strandedNotice_ = std::make_unique<StrandedNotice>(std::move(notice));
 }
 
 MoveServices AppDelegate::moveServices()
@@ -526,6 +564,7 @@ SequentialPastePanel& AppDelegate::sequentialPastePanel()
 void AppDelegate::startPopupView()
 {
     linkPopupModule();
+    linkLibraryModule();
     thumbnails_ = std::make_unique<ThumbnailCache>();
     popup_ = std::make_unique<Popup>(Popup::Lent{.defaults = *defaults_,
                                                  .store = *store_,
@@ -543,6 +582,8 @@ void AppDelegate::startPopupView()
                                      [this](PopupServices& s) {
                                          s.quit = [this] { quit(); };
                                          s.appWindows = windowsBuilt;
+                                         s.openSettings = [this] { settingsPanel().show(); };
+                                         s.openLibrary = [this](std::optional<Uuid> clip) { openLibrary(clip); };
                                          s.reminderMenuItems = [this](const ClipItem& item) {
                                              if (!reminders_)
                                                  return std::vector<MenuEntry>{};
@@ -553,6 +594,76 @@ void AppDelegate::startPopupView()
     statusBar_->setPopupContentFactory([this](QQmlEngine& engine, QQuickItem* parent, double topInset) {
         return popup_->makeContent(engine, parent, topInset);
     });
+}
+
+// The settings window, made when first opened; its panes reach the services that run by then.
+SettingsPanel& AppDelegate::settingsPanel()
+{
+    if (settingsPanel_)
+        return *settingsPanel_;
+    SettingsServices services{.settings = settings(), .clock = scheduler_->clock()};
+    services.store = [this] { return store_.get(); };
+    services.bridge = [this] { return browserBridge_.get(); };
+    services.hotkeys = [this] { return hotkeys_.get(); };
+    services.makeSyncPane = [this](QObject* parent) -> QObject* {
+        if (!sync_ || !syncAccount_)
+            return nullptr;
+        return new SyncSettingsModel(settings(), *sync_, *syncAccount_, parent);
+    };
+    services.syncListed = [this] { return defaults_->boolValue(SyncCoordinator::betaKey); };
+    services.accessibilityTrusted = [] { return SessionAccessibilityTrust().isTrusted(); };
+    services.notificationsAllowed = []() -> std::optional<bool> {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() || !bus.interface())
+            return std::nullopt;
+        return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")).value();
+    };
+    services.openNotificationSettings = [this] {
+        // The desktop's own page where one is known; elsewhere the button does nothing.
+        const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+        const auto open = [this](const QString& program, const QStringList& arguments) {
+            settingsPanel_->lower();
+            QProcess::startDetached(program, arguments);
+        };
+        if (desktop.contains(QStringLiteral("GNOME")))
+            open(QStringLiteral("gnome-control-center"), {QStringLiteral("notifications")});
+        else if (desktop.contains(QStringLiteral("KDE")))
+            open(QStringLiteral("systemsettings"), {QStringLiteral("kcm_notifications")});
+    };
+    services.runningAppNames = [] {
+        QStringList names;
+        for (const ListedWindow& window : X11WindowList().frontToBack()) {
+            if (window.layer != 0)
+                continue;
+            if (const auto name = window.info.name())
+                names << QString::fromStdString(*name);
+        }
+        return names;
+    };
+    services.confirmClearHistory = &Alerts::confirmClearHistory;
+    services.confirmDeletePinboard = &Alerts::confirmDeletePinboard;
+    services.previewSkinChange = [this] { statusBar_->previewSkinChange(); };
+    services.makeRoomForPreview = [this] { statusBar_->makeRoomForPreview(); };
+    settingsPanel_ = std::make_unique<SettingsPanel>(std::move(services), [this]() -> QQmlEngine& { return engine(); });
+    return *settingsPanel_;
+}
+
+void AppDelegate::openLibrary(const std::optional<Uuid>& clip)
+{
+    if (!popup_)
+        return;  // no history open
+    if (!library_) {
+        PopupServices popup = popup_->services();
+        LibraryServices services{*store_, *defaults_, popup_->searchIndex(), {}, {}, popup.confirmDelete};
+        services.now = [this] { return scheduler_->clock().now(); };
+        services.calendar = [calendar = popup.userCalendar()] { return calendar; };
+        library_ = std::make_unique<LibraryWindow>(LibraryWindow::Lent{.services = std::move(services),
+                                                                       .settings = settings(),
+                                                                       .helperTips = *helperTips_,
+                                                                       .scheduler = *scheduler_,
+                                                                       .thumbnails = *thumbnails_});
+    }
+    library_->show(clip);
 }
 
 void AppDelegate::startReminders()
@@ -623,6 +734,8 @@ void AppDelegate::applicationWillTerminate()
         hotkeys_->unregisterAll();
     // The views go first, then the watcher; closing the store saves what is unsaved and removes
     // the private paste folders.
+    settingsPanel_.reset();
+    library_.reset();
     popup_.reset();
     // Reminders stay stored on their clips; the next start presents those that fall due meanwhile.
     reminders_.reset();

@@ -4,6 +4,7 @@
 #include "app/shell/AppMover.h"
 #include "app/shell/CaptureLog.h"
 #include "app/store/StoreServices.h"
+#include "core/base/Uuid.h"
 
 #include <QAction>
 #include <QList>
@@ -25,11 +26,14 @@ class NativeHostInstaller;
 class Capture;
 class SequentialPastePanel;
 class Popup;
+class LibraryWindow;
 class ThumbnailCache;
 class ClipboardStore;
 class DesktopSearchProvider;
 class EwmhActiveWindowTracker;
 class HotkeyManager;
+class HoverScreensController;
+class StrandedNotice;
 class SyncAccount;
 class SyncCoordinator;
 class HelperTipStore;
@@ -37,6 +41,7 @@ class JsonDefaultsFile;
 class QtClipboard;
 class QtScheduler;
 class QuitConfirmation;
+class SettingsPanel;
 class SettingsStore;
 class SingleInstance;
 class StatusBarController;
@@ -52,6 +57,7 @@ class SessionPresence;
 class WallClockWatch;
 class X11KeyGrabber;
 class X11PointerMonitor;
+class X11Screens;
 
 // The application's start and stop: the services in their fixed order, once per process.
 class AppDelegate final : public QObject {
@@ -84,11 +90,16 @@ private:
     SequentialPastePanel& sequentialPastePanel();
     void startBridge();
     void startPopup();
+    // Which screens hovering opens the popup on, and the question when none of them is connected.
+    void startHoverScreens();
     // The popup's view in the panel, once the store and capture run.
     void startPopupView();
+    // Brings the library up (made on first use); with a clip, that clip shown selected.
+    void openLibrary(const std::optional<Uuid>& clip);
     // Reminders come due from here on; those that fell due while Morvel was not running come now.
     void startReminders();
     void quit();
+    SettingsPanel& settingsPanel();
     // What moving into the Applications folder uses (the settings window's action too).
     MoveServices moveServices();
 
@@ -106,6 +117,9 @@ private:
     std::unique_ptr<SystemTray> tray_;
     std::unique_ptr<X11PointerMonitor> pointer_;
     std::unique_ptr<EwmhActiveWindowTracker> windows_;
+    std::unique_ptr<X11Screens> screens_;
+    std::unique_ptr<HoverScreensController> hoverScreens_;
+    std::unique_ptr<StrandedNotice> strandedNotice_;
     std::unique_ptr<StatusBarController> statusBar_;
     std::unique_ptr<X11KeyGrabber> keyGrabber_;
     std::unique_ptr<HotkeyManager> hotkeys_;
@@ -126,6 +140,7 @@ private:
     std::unique_ptr<BrowserBridge> browserBridge_;
     std::unique_ptr<ThumbnailCache> thumbnails_;
     std::unique_ptr<Popup> popup_;
+    std::unique_ptr<LibraryWindow> library_;
     std::unique_ptr<WallClockWatch> wallClock_;
     std::unique_ptr<SessionPresence> presence_;
     std::unique_ptr<FreedesktopNotifications> notifications_;
@@ -135,6 +150,8 @@ private:
     AppState appState_;
     // The window commands, for the windows of the views to take.
     QList<QAction*> mainMenu_;
+    // Last, so that the window goes before the services it shows.
+    std::unique_ptr<SettingsPanel> settingsPanel_;
     bool didStartApp_ = false;
     bool handedOver_ = false;
 };

@@ -7,13 +7,18 @@
 
 namespace morvel {
 
-QList<QAction*> MainMenu::build(QObject* owner, std::function<void()> confirmAndQuit)
+QList<QAction*> MainMenu::build(QObject* owner, std::function<void()> confirmAndQuit,
+                                std::function<void()> openSettings)
 {
     auto* about = new QAction(QStringLiteral("About Morvel"), owner);
     QObject::connect(about, &QAction::triggered, owner, [] {
         QMessageBox::about(QApplication::activeWindow(), QStringLiteral("About Morvel"),
                            QStringLiteral("Morvel %1").arg(QCoreApplication::applicationVersion()));
     });
+
+    auto* settings = new QAction(QStringLiteral("Settings\u2026"), owner);
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    QObject::connect(settings, &QAction::triggered, owner, std::move(openSettings));
 
     auto* quit = new QAction(QStringLiteral("Quit Morvel"), owner);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -32,7 +37,7 @@ QList<QAction*> MainMenu::build(QObject* owner, std::function<void()> confirmAnd
         if (QWidget* window = QApplication::activeWindow())
             window->close();
     });
-    return {about, quit, minimize, close};
+    return {about, settings, quit, minimize, close};
 }
 
 void MainMenu::attach(QWidget* window, const QList<QAction*>& actions)

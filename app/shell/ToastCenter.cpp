@@ -18,8 +18,6 @@ namespace {
 constexpr int kHeight = 28;
 constexpr int kMinWidth = 120;
 constexpr int kMaxWidth = 460;
-constexpr double kShownFor = 1.6;
-constexpr int kFadeMs = 180;
 
 // Windows are only see-through with a compositing manager; without one the toast appears and
 // disappears at once.
@@ -56,7 +54,7 @@ void ToastCenter::build()
     layout->addWidget(label_, 1);
     panel_->setFixedHeight(kHeight);
     fade_ = new QPropertyAnimation(panel_, "windowOpacity", this);
-    fade_->setDuration(kFadeMs);
+    fade_->setDuration(fadeMs);
 }
 
 QRect ToastCenter::placement(int width, const QRect& screen, const std::optional<QRect>& popup)
@@ -107,7 +105,7 @@ void ToastCenter::show(const QString& message, const QString& icon)
     panel_->raise();
     if (fades)
         fade_->start();
-    dismissal_ = scheduler_.schedule(kShownFor, [this] { dismiss(); });
+    dismissal_ = scheduler_.schedule(shownFor, [this] { dismiss(); });
 }
 
 void ToastCenter::dismiss()

@@ -18,6 +18,10 @@ namespace morvel {
 class ToastCenter final : public QObject {
     Q_OBJECT
 public:
+    // Tuning: seconds a toast stays, and its fade in and out.
+    static constexpr double shownFor = 1.6;
+    static constexpr int fadeMs = 180;
+
     explicit ToastCenter(Scheduler& scheduler, QObject* parent = nullptr);
     ~ToastCenter() override;
 

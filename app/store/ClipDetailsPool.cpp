@@ -7,11 +7,6 @@
 
 namespace morvel {
 
-namespace {
-// Larger details are seldom repeated; pooling them would cost more than it saves.
-constexpr std::size_t kPooledBytes = 256;
-}
-
 bool ClipDetailsPool::poolable(const ClipDetails& details)
 {
     if (details.reminder)
@@ -20,7 +15,7 @@ bool ClipDetailsPool::poolable(const ClipDetails& details)
     for (const ClipColumn& column : kClipColumns)
         if (column.detail && details.*column.detail)
             bytes += (details.*column.detail)->size();
-    return bytes <= kPooledBytes;
+    return bytes <= pooledBytes;
 }
 
 std::size_t ClipDetailsPool::hashOf(const ClipDetails& details)

@@ -11,6 +11,9 @@ namespace morvel {
 // Only small details are pooled; a note or a link preview is a clip's own.
 class ClipDetailsPool {
 public:
+    // Tuning: details larger than this are seldom repeated; pooling them would cost more than it saves.
+    static constexpr std::size_t pooledBytes = 256;
+
     // Gives the clip the pool's copy of details equal to its own (its own copy joins the pool when
     // there is none yet).
     void share(ClipItem& item);

@@ -14,15 +14,6 @@
 
 namespace morvel {
 
-namespace {
-
-// Queries whose matches are kept: enough to take back a word typed letter by letter.
-constexpr std::size_t rememberedQueries = 12;
-// A text from this size on is folded in a batch of its own, whose folding goes when the clip does.
-constexpr std::size_t largeText = 64 * 1024;
-
-}
-
 // Clips to fold, with what their fields are read from, folded once by the first thread to ask.
 // Small folded fields are packed into blocks of many clips; a large one is a block of its own.
 class ClipSearchIndex::FoldBatch {
@@ -58,12 +49,10 @@ public:
 private:
     void fold()
     {
-        constexpr std::size_t kBlockClips = 4096;
-        constexpr std::size_t kOwnBlock = largeText;
         spans_.resize(sources.size());
         std::vector<TextClipSearch::PreparedFields> prepared;
-        for (std::size_t first = 0; first < sources.size(); first += kBlockClips) {
-            const std::size_t last = std::min(sources.size(), first + kBlockClips);
+        for (std::size_t first = 0; first < sources.size(); first += blockClips) {
+            const std::size_t last = std::min(sources.size(), first + blockClips);
             prepared.clear();
             std::size_t packed = 0;
             for (std::size_t i = first; i < last; ++i) {
@@ -71,7 +60,7 @@ private:
                 static const ClipDetails none;
                 prepared.push_back(TextClipSearch::prepare(ClipSearch::searchFields(
                     source.content, source.details ? *source.details : none, source.timestamp, now, calendar_)));
-                if (prepared.back().folded.size() < kOwnBlock)
+                if (prepared.back().folded.size() < largeText)
                     packed += prepared.back().folded.size();
             }
             // Reserved up front, so the block never moves once spans point into it.
@@ -80,7 +69,7 @@ private:
             for (std::size_t i = first; i < last; ++i) {
                 auto& fields = prepared[i - first];
                 const int bucket = TextClipSearch::spreadBucket(fields.totalFieldLength);
-                if (fields.folded.size() >= kOwnBlock) {
+                if (fields.folded.size() >= largeText) {
                     const std::string& own = blocks_.emplace_back(std::move(fields.folded));
                     spans_[i] = {own.data(), static_cast<std::uint32_t>(own.size()), bucket,
                                  &filters_.emplace_back(own)};
@@ -108,7 +97,6 @@ private:
 // to fold (a history with texts of megabytes); each batch is folded once, whoever asks first.
 void ClipSearchIndex::Snapshot::foldBatches() const
 {
-    constexpr std::size_t kWorthThreads = 8 * 1024 * 1024;
     std::vector<FoldBatch*> waiting;
     std::size_t cost = 0;
     for (const auto& batch : batches_)
@@ -123,7 +111,7 @@ void ClipSearchIndex::Snapshot::foldBatches() const
             waiting[k]->folded();
     };
     std::vector<std::jthread> helpers;
-    if (cost >= kWorthThreads)
+    if (cost >= worthThreads)
         for (std::size_t i = 1; i < std::min<std::size_t>(QThread::idealThreadCount(), waiting.size()); ++i)
             helpers.emplace_back(work);
     work();
@@ -147,12 +135,11 @@ const std::vector<ClipSearchIndex::Span>& ClipSearchIndex::Snapshot::ready() con
 
 bool ClipSearchIndex::Snapshot::readySoon() const
 {
-    constexpr std::size_t kSoon = 256 * 1024;
     std::size_t cost = 0;
     for (const auto& batch : batches_)
         if (!batch->isFolded())
             cost += batch->cost;
-    return cost <= kSoon;
+    return cost <= readySoonBytes;
 }
 
 ClipSearchIndex::ClipSearchIndex() = default;
@@ -257,8 +244,6 @@ std::optional<std::vector<ClipSearchIndex::Match>>
 ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const std::vector<Match>* candidates,
                        std::size_t shift, bool lastWordGrew, const std::function<bool()>& stop) const
 {
-    // How many clips are graded between two looks at `stop`.
-    constexpr std::size_t kStride = 4096;
     constexpr std::size_t npos = std::string_view::npos;
     const std::vector<Span>& order = snapshot.ready();
     const std::size_t count = candidates ? candidates->size() : order.size();
@@ -271,7 +256,7 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
     std::vector<Match> matches;
     matches.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
-        if (stop && k % kStride == kStride - 1 && stop())
+        if (stop && k % gradeStride == gradeStride - 1 && stop())
             return std::nullopt;
         const std::uint32_t i = candidates ? (*candidates)[k].index : static_cast<std::uint32_t>(k);
         if (oneByte && !order[i].filter) {

@@ -38,6 +38,20 @@ namespace morvel {
 // are those of grading every clip in list order.
 class ClipSearchIndex {
 public:
+    // Tuning.
+    // Queries whose matches are kept: enough to take back a word typed letter by letter.
+    static constexpr std::size_t rememberedQueries = 12;
+    // A text from this size on is folded in a batch and a block of its own, whose folding goes when
+    // the clip does; smaller folded fields are packed in blocks of `blockClips` clips.
+    static constexpr std::size_t largeText = 64 * 1024;
+    static constexpr std::size_t blockClips = 4096;
+    // Bytes to fold from which the folding is spread over every core.
+    static constexpr std::size_t worthThreads = 8 * 1024 * 1024;
+    // Bytes still to fold that a snapshot calls ready soon.
+    static constexpr std::size_t readySoonBytes = 256 * 1024;
+    // How many clips are graded between two looks at whether to stop.
+    static constexpr std::size_t gradeStride = 4096;
+
     // A clip's folded fields (PreparedFields::folded), its spread bucket and, for a long text, the
     // filter of its folded fields; for the others, the ByteMask of their folded fields.
     struct Span {

@@ -26,11 +26,6 @@
 namespace morvel {
 
 namespace {
-constexpr qsizetype kPictureCacheBytes = 256LL * 1024 * 1024;
-constexpr qsizetype kThumbnailCacheBytes = 64LL * 1024 * 1024;
-// How long what could not be saved waits before it is tried again.
-constexpr double kSaveRetrySeconds = 5.0;
-
 qsizetype cost(const QImage& image) { return std::max<qsizetype>(1, image.sizeInBytes()); }
 }
 
@@ -39,10 +34,10 @@ ClipboardStore::ClipboardStore(StoreServices services, QObject* parent)
     , services_(std::move(services))
     , openedAt_(QDateTime::currentDateTimeUtc())
 {
-    imageCache_.setMaxCost(kPictureCacheBytes);
-    svgImageCache_.setMaxCost(kThumbnailCacheBytes);
-    videoThumbCache_.setMaxCost(kThumbnailCacheBytes);
-    docThumbCache_.setMaxCost(kThumbnailCacheBytes);
+    imageCache_.setMaxCost(pictureCacheBytes);
+    svgImageCache_.setMaxCost(thumbnailCacheBytes);
+    videoThumbCache_.setMaxCost(thumbnailCacheBytes);
+    docThumbCache_.setMaxCost(thumbnailCacheBytes);
     // Full-desktop screenshots of several screens are larger than Qt's default limit; a picture that
     // would unpack into more than the store's limit is no picture to decode anywhere.
     QImageReader::setAllocationLimit(static_cast<int>(maxDecodedPictureBytes / (1024 * 1024)));
@@ -205,7 +200,7 @@ void ClipboardStore::noteSave(const std::optional<std::string>& error)
     updateUnsaved();
     if (error || !unwrittenPictures_.empty()) {
         if (!retry_)
-            retry_ = services_.scheduler.schedule(kSaveRetrySeconds, [this] {
+            retry_ = services_.scheduler.schedule(saveRetrySeconds, [this] {
                 retry_ = 0;
                 retryUnsaved();
             });
@@ -262,13 +257,6 @@ void ClipboardStore::updateUnsaved()
 }
 
 void ClipboardStore::flush() { save(); }
-
-std::optional<QByteArray> ClipboardStore::pictureBytes(const std::string& filename) const
-{
-    if (const auto waiting = unwrittenPictures_.find(filename); waiting != unwrittenPictures_.end())
-        return waiting->second;
-    return PayloadFiles::read(payloadPath(ClipContent::Kind::image, filename));
-}
 
 void ClipboardStore::publishItems() { emit itemsChanged(); }
 

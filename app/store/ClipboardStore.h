@@ -50,6 +50,11 @@ public:
     static constexpr const char* pinboardMetaKey = "morvel.pinboardMeta";
     static constexpr const char* stripOrderKey = "morvel.stripOrder";
     static constexpr const char* captureRouteKey = "morvel.captureRoutePinboard";
+    // Tuning: the decoded pictures kept in memory, and each cache of SVG, video and document thumbnails.
+    static constexpr qsizetype pictureCacheBytes = 256LL * 1024 * 1024;
+    static constexpr qsizetype thumbnailCacheBytes = 64LL * 1024 * 1024;
+    // How long what could not be saved waits before it is tried again.
+    static constexpr double saveRetrySeconds = 5.0;
 
     struct HistoryUsage {
         std::int64_t store = 0;
@@ -262,8 +267,6 @@ private:
     // Pictures waiting for the disk, then the records.
     void retryUnsaved();
     void updateUnsaved();
-    // A picture's PNG bytes: its payload file's, or those still waiting to be written.
-    std::optional<QByteArray> pictureBytes(const std::string& filename) const;
 
     // Capture.
     // `prepared`: the text the item holds, prepared (its keys, its record's content taken from it).

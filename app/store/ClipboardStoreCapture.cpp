@@ -83,8 +83,9 @@ void ClipboardStore::push(ClipItem item, PreparedText* prepared)
         indexText(item);
         database_->insert(ClipRecord::fromItem(item));
     }
-    publishItems();
+    // On disk before anyone hears of it: what the listeners do is no part of the copy.
     save();
+    publishItems();
     indexForDesktopSearch(item);
     enforceLimit();
     emit clipCaptured(item, std::nullopt);
@@ -153,10 +154,10 @@ bool ClipboardStore::handleDuplicate(std::optional<std::size_t> index, const std
     if (!clip.details().pinboardName && hasRoute(pinboards_, captureRoutePinboard_))
         clip.editDetails().pinboardName = captureRoutePinboard_;
     items_.insert(items_.begin(), clip);
-    publishItems();
     updateRecord(clip.id, {{ClipDatabase::Column::timestamp, clip.timestamp},
                            {ClipDatabase::Column::pinboardName, ClipDatabase::optional(clip.details().pinboardName)}});
     save();
+    publishItems();
     ledger_.captured(clip.id, fingerprint);
     log([] { return QStringLiteral("copied again — moved an existing clip to the top"); });
     emit clipCaptured(clip, oldTimestamp);

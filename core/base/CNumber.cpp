@@ -52,4 +52,14 @@ std::string CNumber::fixed(double value, int decimals)
     return std::string(buffer, result.ptr);
 }
 
+std::string CNumber::significant(double value, int digits)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    if (result.ec != std::errc()) {
+        return {};
+    }
+    return std::string(buffer, result.ptr);
+}
+
 }

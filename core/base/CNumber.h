@@ -23,6 +23,9 @@ struct CNumber {
     // Fixed-point text with `decimals` digits after a full stop ("2.3"); rounding as to_chars does
     // (round to nearest of the exact binary value).
     static std::string fixed(double value, int decimals);
+    // The shortest text with at most `digits` significant digits, as printf's "%.<digits>g" in the
+    // "C" locale: 1.25 -> "1.2", 3.0 -> "3".
+    static std::string significant(double value, int digits);
 
     // The value of an ASCII hexadecimal digit (either case), or -1.
     static constexpr int hexDigit(char c)

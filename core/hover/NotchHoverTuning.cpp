@@ -1,4 +1,5 @@
 #include "core/hover/NotchHoverTuning.h"
+#include "core/base/SliderSnap.h"
 
 #include <cmath>
 
@@ -19,8 +20,7 @@ double limited(double v, NotchHoverTuning::Range range)
 
 double NotchHoverTuning::snapped(double value, double step, Range range)
 {
-    const double v = step > 0 ? step * std::round(value / step) : value;
-    return limited(v, range);
+    return SliderSnap::snapped(value, step, range.lower, range.upper);
 }
 
 double NotchHoverTuning::width(double drag, double from, double scale)

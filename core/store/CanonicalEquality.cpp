@@ -19,11 +19,4 @@ bool canonicallyEqual(std::string_view a, std::string_view b)
     return UnicodeText::canonicallyEqual(a, b);
 }
 
-bool canonicallyEqualOptional(const std::optional<std::string>& a, const std::optional<std::string>& b)
-{
-    if (a.has_value() != b.has_value())
-        return false;
-    return !a || canonicallyEqual(std::string_view(*a), std::string_view(*b));
-}
-
 }

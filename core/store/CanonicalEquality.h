@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,6 +6,5 @@ namespace morvel {
 
 // Strings of the clip model compare by Unicode canonical equivalence; equal bytes short-cut.
 bool canonicallyEqual(std::string_view a, std::string_view b);
-bool canonicallyEqualOptional(const std::optional<std::string>& a, const std::optional<std::string>& b);
 
 }

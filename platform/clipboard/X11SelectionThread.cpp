@@ -43,6 +43,9 @@ struct X11SelectionThread::Connection {
     std::uint32_t clientMask = 0;  // the bits of a resource id that one client chooses
     std::uint8_t xfixesEvent = 0;
     xcb_atom_t clipboard = 0, targets = 0, incr = 0, manager = 0, saveTargets = 0, property = 0, atomType = 0;
+    // A second requestor, for the types asked for beside a form: owners answer each requestor in
+    // turn (xclip keeps one transfer per requestor window).
+    xcb_window_t typesWindow = 0;
     std::map<QString, xcb_atom_t> atoms;
     std::map<xcb_atom_t, QString> names;
     // The window that owns the content now, when it is another program's.
@@ -50,6 +53,13 @@ struct X11SelectionThread::Connection {
     // Changes of owner seen, ours included, and owners that went: a read that sees either stops.
     std::uint64_t ownerChanges = 0;
     std::uint64_t ownersGone = 0;
+    // Where a read stood when it asked for a form: a change of owner since ends the wait.
+    struct Asked {
+        std::uint64_t ownerChanges;
+        std::uint64_t ownersGone;
+    };
+    // Answers that came while another form was waited for, by requestor and target.
+    std::map<std::pair<xcb_window_t, xcb_atom_t>, xcb_selection_notify_event_t> earlyAnswers;
     // Another program's copy that is still to be read.
     struct Change {
         long count;
@@ -102,6 +112,9 @@ struct X11SelectionThread::Connection {
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        typesWindow = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, typesWindow, screen->root, -10, -10, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
 
         clipboard = intern("CLIPBOARD");
         targets = intern("TARGETS");
@@ -249,6 +262,13 @@ struct X11SelectionThread::Connection {
             }
             return;
         }
+        if (type == XCB_SELECTION_NOTIFY) {
+            // Kept for the convert() that waits for it next.
+            const auto* answer = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+            if ((answer->requestor == window || answer->requestor == typesWindow) && answer->selection == clipboard)
+                earlyAnswers[{answer->requestor, answer->target}] = *answer;
+            return;
+        }
         if (type == XCB_SELECTION_REQUEST) {
             serve(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
             return;
@@ -328,37 +348,57 @@ struct X11SelectionThread::Connection {
         xcb_atom_t type = XCB_NONE;
     };
 
-    // Asks the owner for one form; its answer is waited for by convert().
-    void askFor(xcb_atom_t target)
+    // Asks the owner for one form, for `requestor` (one requestor per form asked at once); its
+    // answer is waited for by convert().
+    Asked askFor(xcb_atom_t target, xcb_window_t requestor)
     {
-        xcb_delete_property(c, window, property);
-        xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
+        earlyAnswers.erase({requestor, target});
+        xcb_delete_property(c, requestor, property);
+        xcb_convert_selection(c, requestor, clipboard, target, property, XCB_CURRENT_TIME);
         xcb_flush(c);
+        return {ownerChanges, ownersGone};
     }
 
-    // One form of the content, incremental transfers included, within the time-outs and `budget`.
-    // `asked`: askFor(target) went out already.
-    Transfer convert(xcb_atom_t target, double firstTimeout, qsizetype budget, bool asked = false)
+    // The answer to the form asked for: one that came already, or the next.
+    std::optional<xcb_selection_notify_event_t> answerTo(xcb_atom_t target, xcb_window_t requestor, double timeout,
+                                                         const std::function<bool()>& abandoned)
     {
-        Transfer transfer;
-        // The owner that would answer went, or another took its place: no answer is coming.
-        const auto abandoned = [this, changes = ownerChanges, gone = ownersGone] {
-            return ownerChanges != changes || ownersGone != gone;
-        };
-        if (!asked)
-            askFor(target);
+        if (const auto found = earlyAnswers.find({requestor, target}); found != earlyAnswers.end()) {
+            const auto answer = found->second;
+            earlyAnswers.erase(found);
+            return answer;
+        }
         Owned<xcb_generic_event_t> event(waitFor(
-            [this, target](const xcb_generic_event_t* e) {
+            [this, target, requestor](const xcb_generic_event_t* e) {
                 if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
                     return false;
                 const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
-                return notify->requestor == window && notify->selection == clipboard && notify->target == target;
+                return notify->requestor == requestor && notify->selection == clipboard && notify->target == target;
             },
-            firstTimeout, false, abandoned));
-        if (!event || reinterpret_cast<xcb_selection_notify_event_t*>(event.get())->property == XCB_NONE)
+            timeout, false, abandoned));
+        if (!event)
+            return std::nullopt;
+        return *reinterpret_cast<xcb_selection_notify_event_t*>(event.get());
+    }
+
+    // One form of the content, incremental transfers included, within the time-outs and `budget`.
+    // `asked`: askFor(target, requestor) went out already, and where the read stood then.
+    Transfer convert(xcb_atom_t target, double firstTimeout, qsizetype budget,
+                     std::optional<Asked> asked = std::nullopt, xcb_window_t requestor = XCB_NONE)
+    {
+        Transfer transfer;
+        const xcb_window_t at = requestor != XCB_NONE ? requestor : window;
+        if (!asked)
+            asked = askFor(target, at);
+        // The owner that would answer went, or another took its place: no answer is coming.
+        const auto abandoned = [this, since = *asked] {
+            return ownerChanges != since.ownerChanges || ownersGone != since.ownersGone;
+        };
+        const auto answer = answerTo(target, at, firstTimeout, abandoned);
+        if (!answer || answer->property == XCB_NONE)
             return transfer;
         Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, budget / 4 + 1), nullptr));
+            c, xcb_get_property(c, 1, at, property, XCB_GET_PROPERTY_TYPE_ANY, 0, budget / 4 + 1), nullptr));
         if (!reply)
             return transfer;
         transfer.type = reply->type;
@@ -378,18 +418,17 @@ struct X11SelectionThread::Connection {
         }
         for (;;) {
             Owned<xcb_generic_event_t> piece(waitFor(
-                [this](const xcb_generic_event_t* e) {
+                [this, at](const xcb_generic_event_t* e) {
                     if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
                         return false;
                     const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-                    return notify->window == window && notify->atom == property
-                           && notify->state == XCB_PROPERTY_NEW_VALUE;
+                    return notify->window == at && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
                 },
                 owner.limits_.chunkTimeout, false, abandoned));
             if (!piece)
                 return {};
             Owned<xcb_get_property_reply_t> chunk(xcb_get_property_reply(
-                c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4), nullptr));
+                c, xcb_get_property(c, 1, at, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4), nullptr));
             xcb_flush(c);
             if (!chunk)
                 return {};
@@ -400,7 +439,7 @@ struct X11SelectionThread::Connection {
             }
             if (transfer.bytes.size() + bytes.size() > budget) {
                 // Beyond the budget: let the owner finish into a property we ignore.
-                xcb_delete_property(c, window, property);
+                xcb_delete_property(c, at, property);
                 xcb_flush(c);
                 return {};
             }
@@ -415,11 +454,14 @@ struct X11SelectionThread::Connection {
     }
 
     // The types, then the forms `next` names one by one; a change of owner meanwhile ends it.
-    // `text`: the UTF-8 text the owner gave already, when it did.
-    void read(ClipboardSnapshot& snapshot, const NextForm& next, std::optional<QByteArray> text = std::nullopt)
+    // `text`: the UTF-8 text the owner gave already, when it did. `typesAsked`: the types were asked
+    // for already (by typesWindow), and where the read stood then.
+    void read(ClipboardSnapshot& snapshot, const NextForm& next, std::optional<QByteArray> text = std::nullopt,
+              std::optional<Asked> typesAsked = std::nullopt)
     {
-        const std::uint64_t changes = ownerChanges;
-        const Transfer offered = convert(targets, owner.limits_.targetsTimeout, 64 * 1024);
+        const std::uint64_t changes = typesAsked ? typesAsked->ownerChanges : ownerChanges;
+        const Transfer offered =
+            convert(targets, owner.limits_.targetsTimeout, 64 * 1024, typesAsked, typesAsked ? typesWindow : XCB_NONE);
         const QString utf8 = QStringLiteral("UTF8_STRING");
         if (!offered.ok || offered.bytes.size() % 4 != 0) {
             // Its owner has gone: nothing more will land. What it gave before it went is the copy.
@@ -526,12 +568,14 @@ struct X11SelectionThread::Connection {
             snapshot.ownerless = true;
         } else {
             // Its program may quit right after the copy (xterm does as soon as its shell ends): the
-            // text is asked for first, its window is read while it answers, then the rest.
+            // text and the types are asked for at once, its window is read while it answers, then
+            // the rest.
             const xcb_atom_t utf8 = intern(QStringLiteral("UTF8_STRING"));
-            askFor(utf8);
+            const Asked asked = askFor(utf8, window);
+            const Asked typesAsked = askFor(targets, typesWindow);
             const auto source = sourceOf(change.owner);
-            Transfer text = convert(utf8, owner.limits_.targetsTimeout, owner.limits_.maxBytes, true);
-            read(snapshot, next, text.ok ? std::optional(std::move(text.bytes)) : std::nullopt);
+            Transfer text = convert(utf8, owner.limits_.targetsTimeout, owner.limits_.maxBytes, asked);
+            read(snapshot, next, text.ok ? std::optional(std::move(text.bytes)) : std::nullopt, typesAsked);
             if (changeToRead)
                 return;
             if (source)

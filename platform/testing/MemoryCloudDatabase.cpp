@@ -53,12 +53,6 @@ void MemoryCloudServer::refuseLogins(std::string reason)
     refusal_ = std::move(reason);
 }
 
-void MemoryCloudServer::setClock(std::function<Instant()> clock)
-{
-    std::lock_guard lock(mutex_);
-    clock_ = std::move(clock);
-}
-
 void MemoryCloudServer::deleteZone(const std::string& owner, const std::string& zone)
 {
     std::lock_guard lock(mutex_);
@@ -72,12 +66,6 @@ std::map<std::string, MemoryCloudServer::StoredRecord> MemoryCloudServer::record
     std::lock_guard lock(mutex_);
     const auto found = zones_.find({owner, zone});
     return found == zones_.end() ? std::map<std::string, StoredRecord>{} : found->second.records;
-}
-
-int MemoryCloudServer::saveCalls() const
-{
-    std::lock_guard lock(mutex_);
-    return saveCalls_;
 }
 
 void MemoryCloudServer::notifyOthers(const MemoryCloudDatabase* writer)
@@ -100,12 +88,6 @@ MemoryCloudDatabase::~MemoryCloudDatabase()
 {
     std::lock_guard lock(server_->mutex_);
     server_->clients_.erase(this);
-}
-
-void MemoryCloudDatabase::setOwner(std::string owner)
-{
-    std::lock_guard lock(server_->mutex_);
-    owner_ = std::move(owner);
 }
 
 std::optional<CloudError> MemoryCloudDatabase::unavailable() const
@@ -142,8 +124,6 @@ CloudResult<Instant> MemoryCloudDatabase::serverTime()
     std::lock_guard lock(server_->mutex_);
     if (auto error = unavailable())
         return *error;
-    if (server_->clock_)
-        return server_->clock_();
     return instantFromUnixSeconds(
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
@@ -174,7 +154,6 @@ CloudResult<CloudSaveResults> MemoryCloudDatabase::modifyRecords(const std::stri
                                                                  const std::vector<std::string>& deletions)
 {
     std::unique_lock lock(server_->mutex_);
-    ++server_->saveCalls_;
     if (auto error = unavailable())
         return *error;
     CloudSaveResults results;

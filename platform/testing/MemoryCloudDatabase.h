@@ -2,7 +2,6 @@
 #include "platform/CloudDatabase.h"
 
 #include <condition_variable>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,11 +37,8 @@ public:
     void setDown(bool down);
     // Logins are turned away with this reason while it is not empty.
     void refuseLogins(std::string reason);
-    // The server's clock; the system's until set.
-    void setClock(std::function<Instant()> clock);
     void deleteZone(const std::string& owner, const std::string& zone);
     std::map<std::string, StoredRecord> records(const std::string& owner, const std::string& zone) const;
-    int saveCalls() const;
 
 private:
     friend class MemoryCloudDatabase;
@@ -63,8 +59,6 @@ private:
     bool quotaFull_ = false;
     bool down_ = false;
     std::string refusal_;
-    std::function<Instant()> clock_;
-    int saveCalls_ = 0;
 };
 
 // One client of a MemoryCloudServer, signed in as `owner` (empty: no account).
@@ -72,8 +66,6 @@ class MemoryCloudDatabase final : public CloudDatabase {
 public:
     MemoryCloudDatabase(std::shared_ptr<MemoryCloudServer> server, std::string owner);
     ~MemoryCloudDatabase() override;
-
-    void setOwner(std::string owner);
 
     std::string accountIdentity() override;
     CloudResult<CloudAccountStatus> accountStatus() override;

@@ -26,9 +26,6 @@ constexpr int kEditable = 7;
 constexpr int kFocused = 12;
 constexpr int kShowing = 25;
 
-// How many elements one probe looks at, at most.
-constexpr int kNodeBudget = 2000;
-
 struct Element {
     QString service;
     QString path;
@@ -181,7 +178,7 @@ FocusReport AtSpiFocusProbe::focusedElement(long long pid, double timeoutSeconds
         return report;
 
     // Its active window first, then the others.
-    int budget = kNodeBudget;
+    int budget = nodeBudget;
     QList<Element> windows = probe.children(*application);
     std::stable_partition(windows.begin(), windows.end(),
                           [&probe](const Element& window) { return has(probe.state(window), kActive); });

@@ -16,6 +16,9 @@ namespace morvel {
 // time-out, else noAnswer. The bus is never started by us.
 class AtSpiFocusProbe final : public FocusProbe {
 public:
+    // Tuning: how many elements one probe looks at, at most.
+    static constexpr int nodeBudget = 2000;
+
     AtSpiFocusProbe();
     ~AtSpiFocusProbe() override;
     FocusReport focusedElement(long long pid, double timeoutSeconds) override;

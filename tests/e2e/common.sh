@@ -75,3 +75,20 @@ start_private_session() {
     chmod 700 "$home/run"
     export HOME=$home XDG_RUNTIME_DIR=$home/run
 }
+
+# The status menu of the program $app, whose tray icon is the window $icon: the menus it shows.
+menus() { xdotool search --all --onlyvisible --pid "$app" --classname morvel 2>/dev/null | while read -r w; do
+    [[ $w == "$icon" ]] && continue
+    xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {if (w > 100 && h > 60) print "menu"}'
+done; }
+# A right click on the icon until its menu shows: under load the tray can still be placing the icon
+# when the first click comes, and that click is lost.
+open_menu() {
+    local deadline=$((SECONDS + 10))
+    while ((SECONDS < deadline)); do
+        eval "$(xdotool getwindowgeometry --shell "$icon")"
+        xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+        wait_for 3 test -n "$(menus)" && return 0
+    done
+    return 1
+}

@@ -167,15 +167,14 @@ targets=$(xclip -selection clipboard -o -t TARGETS 2>/dev/null)
 grep -q 'text/plain\|UTF8_STRING' <<<"$targets" || fail "the Shift-pick put no text on the clipboard: $targets"
 
 # A pinboard through the card menu (keys: Add to Pinboard, then its New Pinboard…; the keys
-# pass over disabled entries such as Open in All Clips while the library is not built), on the
-# oldest clip; its pill filters the strip.
+# pass over disabled entries), on the oldest clip; its pill filters the strip.
 focus_target
 xdotool key ctrl+a Delete
 open_popup
 read -r x y < <(card 4)
 xdotool mousemove "$x" "$y" click 3
 wait_for 5 menu_open || fail "the card menu did not open"
-xdotool key --delay 60 Down Down Down Down Down Down Right Return
+xdotool key --delay 60 Down Down Down Down Down Down Down Down Right Return
 wait_for 5 dialog_active || fail "the name prompt did not open"
 xdotool type --delay 40 Work
 xdotool key Return

@@ -35,8 +35,8 @@ app=$!
 pids+=($app)
 wait_for 10 grep -qs 'hotkeys registered: ' "$log" || fail "no hotkeys line in the log"
 grep -q 'hotkey pasteBoard Ctrl+Super+B refused (status 10)$' "$log" || fail "the taken shortcut was not reported"
-# Quick edit and the library have no window yet: their shortcuts stay with the other programs.
-grep -q 'hotkeys registered: openPopup=Ctrl+Super+V, quickEdit=Ctrl+Super+X (not grabbed: no window yet), pasteBoard=Ctrl+Super+B (REFUSED), library=Ctrl+Super+L (not grabbed: no window yet)$' "$log" \
+# Quick edit has no window yet: its shortcut stays with the other programs.
+grep -q 'hotkeys registered: openPopup=Ctrl+Super+V, quickEdit=Ctrl+Super+X (not grabbed: no window yet), pasteBoard=Ctrl+Super+B (REFUSED), library=Ctrl+Super+L$' "$log" \
     || fail "the summary does not mark the taken shortcut and the ones left alone"
 
 # The window the user works in.

@@ -53,21 +53,6 @@ wait_for 5 grep -q '^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\.[0-9][0-9][0-9]  launch: 
 [[ $(stat -c %a "$home/.local/share/Morvel") == 700 ]] || fail "data folder is not private"
 
 # The status menu: a right click on the icon opens a menu window of ours.
-menus() { xdotool search --all --onlyvisible --pid "$app" --classname morvel 2>/dev/null | while read -r w; do
-    [[ $w == "$icon" ]] && continue
-    xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {if (w > 100 && h > 60) print "menu"}'
-done; }
-# A right click on the icon until its menu shows: under load the tray can still be placing the icon
-# when the first click comes, and that click is lost.
-open_menu() {
-    local deadline=$((SECONDS + 10))
-    while ((SECONDS < deadline)); do
-        eval "$(xdotool getwindowgeometry --shell "$icon")"
-        xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-        wait_for 3 test -n "$(menus)" && return 0
-    done
-    return 1
-}
 open_menu || fail "the status menu did not open"
 xdotool key Escape
 wait_for 5 test -z "$(menus)" || fail "the status menu did not close"

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <poll.h>
 #include <thread>
 #include <utility>
@@ -24,6 +26,9 @@ public:
         int quitAfterMs = -1;   // disconnects then; -1: serves until destroyed
         int retakeEveryMs = 0;  // takes the clipboard again this often; 0: once
         QByteArray wmClass = QByteArray("owner\0Owner\0", 12);
+        // Holds its first answers until this many requests came (at most a second): what a reader
+        // asks for at once.
+        std::size_t firstBatch = 1;
     };
 
     explicit SelectionOwner(Options options) : options_(std::move(options))
@@ -41,6 +46,12 @@ public:
     SelectionOwner& operator=(const SelectionOwner&) = delete;
 
     bool gone() const { return gone_.load(); }
+    // The targets of the requests answered first, together (see Options::firstBatch).
+    std::vector<QByteArray> firstBatch() const
+    {
+        std::lock_guard lock(mutex_);
+        return firstBatch_;
+    }
     // The program's window, as the window manager lists it.
     xcb_window_t programWindow() const { return programWindow_.load(); }
 
@@ -104,6 +115,17 @@ private:
         const auto since = [](Clock::time_point at) {
             return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - at).count();
         };
+        std::vector<xcb_selection_request_event_t> held;
+        std::optional<Clock::time_point> holding;
+        bool batched = false;
+        const auto nameOf = [&](xcb_atom_t atom) {
+            if (atom == targets)
+                return QByteArray("TARGETS");
+            for (std::size_t i = 0; i < forms.size(); ++i)
+                if (forms[i].first == atom)
+                    return options_.forms[i].first;
+            return QByteArray("?");
+        };
         while (!stop_.load() && (options_.quitAfterMs < 0 || since(start) < options_.quitAfterMs)) {
             if (options_.retakeEveryMs > 0 && since(taken) >= options_.retakeEveryMs) {
                 xcb_set_selection_owner(c, owner, clipboard, XCB_CURRENT_TIME);
@@ -113,10 +135,24 @@ private:
             pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
             ::poll(&fd, 1, 1);
             while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-                if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST && options_.answers)
-                    answer(c, *reinterpret_cast<xcb_selection_request_event_t*>(event), targets, forms);
+                if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST && options_.answers) {
+                    held.push_back(*reinterpret_cast<xcb_selection_request_event_t*>(event));
+                    if (!holding)
+                        holding = Clock::now();
+                }
                 std::free(event);
             }
+            if (held.empty() || (!batched && held.size() < options_.firstBatch && since(*holding) < 1000))
+                continue;
+            if (!batched) {
+                std::lock_guard lock(mutex_);
+                for (const auto& request : held)
+                    firstBatch_.push_back(nameOf(request.target));
+                batched = true;
+            }
+            for (const auto& request : held)
+                answer(c, request, targets, forms);
+            held.clear();
         }
         xcb_disconnect(c);
         gone_ = true;
@@ -158,6 +194,8 @@ private:
     std::atomic<bool> owning_{false};
     std::atomic<bool> gone_{false};
     std::atomic<xcb_window_t> programWindow_{XCB_NONE};
+    mutable std::mutex mutex_;
+    std::vector<QByteArray> firstBatch_;
 };
 
 }

@@ -197,6 +197,34 @@ TEST(SelectionReadTest, AReadStopsAtItsSizeLimit)
 // A program that copies and quits at once, as xterm does when its shell ends: its copy is read the
 // moment it takes the clipboard, while it is still there, together with the window of the program
 // (not the clipboard's own window of the toolkit, and not whichever window comes to the front).
+// A copy's text and its types are asked for together: the copying program is waited for once, not
+// once for each.
+TEST(SelectionReadTest, ACopysTextAndTypesAreAskedForTogether)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    std::mutex mutex;
+    std::vector<ClipboardSnapshot> changes;
+    X11SelectionThread::Callbacks callbacks;
+    callbacks.changed = [&](ClipboardSnapshot snapshot) {
+        std::lock_guard lock(mutex);
+        changes.push_back(std::move(snapshot));
+    };
+    X11SelectionThread selection(qgetenv("DISPLAY"), callbacks);
+    selection.watch(everyForm);
+    ASSERT_TRUE(waitUntil([&] { return selection.connected(); }));
+
+    testing::SelectionOwner owner({.forms = {{"UTF8_STRING", "asked for together"}}, .firstBatch = 2});
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return !changes.empty();
+    }));
+    EXPECT_EQ(owner.firstBatch(), (std::vector<QByteArray>{"UTF8_STRING", "TARGETS"}));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(changes.front().types, QStringList{"UTF8_STRING"});
+    EXPECT_EQ(changes.front().first({QStringLiteral("UTF8_STRING")}).value_or(""), "asked for together");
+}
+
 TEST(SelectionReadTest, ACopyIsReadTheMomentItIsMadeWithItsProgram)
 {
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))

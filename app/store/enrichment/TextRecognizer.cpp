@@ -85,7 +85,7 @@ TextRecognizer::TextRecognizer(QObject* parent)
     : QObject(parent)
     , cancelled_(std::make_shared<std::atomic<bool>>(false))
 {
-    pool_.setMaxThreadCount(2);
+    pool_.setMaxThreadCount(threads);
 }
 
 TextRecognizer::~TextRecognizer()

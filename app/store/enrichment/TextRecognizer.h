@@ -30,6 +30,8 @@ class TextRecognizer final : public QObject {
     Q_OBJECT
 public:
     using Result = RecognizedText;
+    // Tuning: the workers, each with a Tesseract engine of its own.
+    static constexpr int threads = 2;
 
     // The rows of a picture that one worker reads, from top up to bottom (not included).
     struct Band {

@@ -8,16 +8,9 @@
 
 namespace morvel {
 
-namespace {
-// How much of a text's start is read: it is asked at every card build on the main thread, and a
-// clip may be megabytes of XML. Before the root come the declaration, perhaps a doctype and
-// comments (a licence or an editor's note, rarely more than a few KiB); 16 KiB holds those.
-constexpr std::size_t kSvgRootWithin = 16 * 1024;
-}
-
 bool SVGRenderer::looksLikeSVG(std::string_view text)
 {
-    const std::string_view start = UnicodeText::trimmedStart(text.substr(0, kSvgRootWithin));
+    const std::string_view start = UnicodeText::trimmedStart(text.substr(0, svgRootWithin));
     if (start.starts_with("<svg"))
         return true;
     return start.starts_with("<?xml") && start.find("<svg") != std::string_view::npos;

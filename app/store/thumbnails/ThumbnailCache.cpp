@@ -12,8 +12,7 @@ namespace morvel {
 ThumbnailCache::ThumbnailCache(QObject* parent) : QObject(parent)
 {
     cache_.setMaxCost(costLimit);
-    // Two decodes at a time: a large picture takes its whole size while it is decoded.
-    pool_.setMaxThreadCount(2);
+    pool_.setMaxThreadCount(threads);
 }
 
 ThumbnailCache::~ThumbnailCache() { pool_.waitForDone(); }

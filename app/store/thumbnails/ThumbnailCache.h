@@ -23,6 +23,8 @@ class ThumbnailCache final : public QObject {
 public:
     static constexpr qsizetype costLimit = 167772160;
     static constexpr int maxPixel = 1024;
+    // Tuning: two decodes at a time, as a large picture takes its whole size while it is decoded.
+    static constexpr int threads = 2;
 
     explicit ThumbnailCache(QObject* parent = nullptr);
     ~ThumbnailCache() override;

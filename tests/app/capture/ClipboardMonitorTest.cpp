@@ -215,7 +215,7 @@ TEST_F(ClipboardMonitorTest, TheChangeLineListsEachTypeWithItsSize)
 }
 
 // The selection thread reads UTF8_STRING first, while the owner still lives: a text that came so
-// is not fetched again in another plain form (a text of megabytes would come twice).
+// is not fetched again in another plain form (each form is one more round trip to the owner).
 TEST(ClipboardMonitorNextFormTest, ATextReadFirstIsNotFetchedAgain)
 {
     ClipboardSnapshot sofar;
@@ -283,13 +283,14 @@ TEST_F(ClipboardMonitorTest, APictureIsPreparedElsewhereWhileLaterCopiesWait)
     ASSERT_EQ(handedOff.size(), 1u);
     EXPECT_TRUE(store->items().empty());
     EXPECT_FALSE(monitor->settled(first));
-    copy(text("copied meanwhile"));
+    const std::string meanwhile = "copied meanwhile " + std::string(ClipboardMonitor::textPreparedInPlace, 'm');
+    copy(text(meanwhile.c_str()));
     EXPECT_TRUE(store->items().empty());
     runHandedOff();
     EXPECT_EQ(kinds(), std::vector<Kind>{Kind::image});
     EXPECT_TRUE(monitor->settled(first));
     scheduler.advance(ClipboardMonitor::pollInterval);
-    // The text's analysis is made elsewhere too.
+    // A long text's analysis is made elsewhere too.
     ASSERT_EQ(handedOff.size(), 1u);
     EXPECT_EQ(kinds(), std::vector<Kind>{Kind::image});
     runHandedOff();
@@ -302,10 +303,10 @@ TEST_F(ClipboardMonitorTest, APictureIsPreparedElsewhereWhileLaterCopiesWait)
     EXPECT_EQ(store->items().size(), 2u);
     EXPECT_EQ(payloads(), 1);
 
-    // Rich text with a picture is text: only the text is prepared, not the picture.
+    // Rich text with a picture is text: the picture is not prepared, and a short text is worked
+    // out at once, with no trip to another thread and back.
     copy({{"image/png", picture("PNG", 9, 9)}, {"text/html", "<p>caption</p>"}, {"UTF8_STRING", "caption"}});
-    ASSERT_EQ(handedOff.size(), 1u);
-    runHandedOff();
+    EXPECT_TRUE(handedOff.empty());
     EXPECT_EQ(kinds().front(), Kind::text);
     EXPECT_EQ(payloads(), 1);
 

@@ -58,6 +58,26 @@ TEST_F(CaptureTest, TextCopiedAgainIsKeptOrMovedNotAdded)
     EXPECT_EQ(reloaded[0].details().pinboardName, "Inbox");
 }
 
+// Listeners of a capture (the views, sync) are told once it is on disk: what they do is no part of
+// the copy's way to the store.
+TEST_F(CaptureTest, ACaptureIsOnDiskWhenTheStoreTellsOfIt)
+{
+    // Whether the newest record on disk is the newest clip, with its time, each time the store tells.
+    std::vector<bool> onDisk;
+    QObject::connect(store.get(), &ClipboardStore::itemsChanged, [this, &onDisk] {
+        const auto records = ClipDatabase::open(dataPath("morvel.store").toStdString())->fetchAll();
+        const ClipItem& front = store->items().front();
+        onDisk.push_back(records && !records->empty() && records->front().id == front.id.toString()
+                         && records->front().timestamp == front.timestamp);
+    });
+    addText("first");
+    scheduler.manualClock().advance(10);
+    addText("second");
+    scheduler.manualClock().advance(10);
+    addText("first");  // copied again: moved to the top with its new time
+    EXPECT_EQ(onDisk, std::vector<bool>(3, true));
+}
+
 // The same-text rule over canonical forms and trimmed ends, after the held texts change by edits,
 // removals, trimming, clearing and a reload.
 TEST_F(CaptureTest, CopiedAgainFollowsEditsRemovalsAndReloads)

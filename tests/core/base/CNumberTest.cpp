@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,15 @@ TEST_F(CNumberTest, FixedFormatting)
     EXPECT_EQ(CNumber::fixed(2.25, 1), "2.2");  // 2.25 is exact: ties go to even as to_chars does
     EXPECT_EQ(CNumber::fixed(-0.05, 3), "-0.050");
     EXPECT_EQ(CNumber::fixed(1234567.0, 0), "1234567");
+}
+
+TEST_F(CNumberTest, SignificantDigits)
+{
+    // printf's "%.2g": where Qt's formatting gives 1.3 for 1.25.
+    const std::pair<double, const char*> cases[] = {{1.0, "1"},    {0.75, "0.75"}, {1.25, "1.2"},
+                                                    {1.75, "1.8"}, {2.5, "2.5"},   {3.0, "3"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(CNumber::significant(value, 2), text) << value;
 }
 
 }

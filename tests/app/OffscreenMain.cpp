@@ -5,7 +5,8 @@
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
-// The shell's services use Qt's event loop and widgets; tests run them on the offscreen platform.
+// The main of the tests whose services use Qt's event loop, widgets and Qt Quick: they run on the
+// offscreen platform.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));

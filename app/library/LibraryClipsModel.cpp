@@ -1,0 +1,124 @@
+#include "app/library/LibraryClipsModel.h"
+#include "app/cards/CardLabels.h"
+#include "app/cards/ClipValue.h"
+#include "app/store/ClipSearch.h"
+#include "core/cards/TextCardExcerpt.h"
+
+namespace morvel {
+
+namespace {
+
+QString joinedTags(const ClipDetails& details)
+{
+    QStringList parts;
+    for (const auto* tag : {&details.ownTags, &details.smartTag, &details.imageTags})
+        if (tag->has_value())
+            parts << QString::fromStdString(**tag);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString optionalText(const HeapOptional<std::string>& value)
+{
+    return value ? QString::fromStdString(*value) : QString();
+}
+
+}
+
+void LibraryClipsModel::setRows(std::vector<ClipRow> rows, bool contentsChanged)
+{
+    const int before = count();
+    replaceRows<Uuid, UuidHash>(
+        std::move(rows), [](const ClipRow& row) { return row.id; }, contentsChanged);
+    if (count() != before)
+        emit countChanged();
+}
+
+void LibraryClipsModel::selectionChanged()
+{
+    if (!rows_.empty())
+        emit dataChanged(index(0), index(count() - 1), {SelectedRole});
+}
+
+int LibraryClipsModel::rowOf(const Uuid& id) const
+{
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].id == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int LibraryClipsModel::rowOfClip(const QString& id) const
+{
+    const auto found = Uuid::parse(id.toStdString());
+    return found ? rowOf(*found) : -1;
+}
+
+QString LibraryClipsModel::title(const ClipItem& item)
+{
+    const ClipDetails& details = item.details();
+    if (item.category == ClipCategory::link && details.linkTitle && !details.linkTitle->empty())
+        return QString::fromStdString(*details.linkTitle);
+    if (item.content.isText()) {
+        const std::string opening = TextCardExcerpt::opening(item.content.text(), 200);
+        // One line: the first.
+        const auto end = opening.find('\n');
+        return QString::fromStdString(opening.substr(0, end)).trimmed();
+    }
+    return CardLabels::categoryTitle(item.category);
+}
+
+QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const ClipItem& item = *rows_[static_cast<std::size_t>(index.row())].item;
+    const ClipDetails& details = item.details();
+    switch (role) {
+    case ItemRole:
+        return QVariant::fromValue(ClipValue(item));
+    case ClipIdRole:
+        return QString::fromStdString(item.id.toString());
+    case SelectedRole:
+        return isSelected && isSelected(item.id);
+    case TitleRole:
+        return title(item);
+    case TypeRole:
+        return CardLabels::typePillLabel(item, calendar ? calendar().locale() : std::string("en_US"));
+    case SourceRole:
+        return optionalText(details.sourceApp);
+    case PinboardRole:
+        return optionalText(details.pinboardName);
+    case NoteRole:
+        return optionalText(details.note);
+    case TagsRole:
+        return item.isSensitive ? QString() : joinedTags(details);
+    case ExtractedTextRole:
+        return item.isSensitive ? QString() : optionalText(details.imageOCRText);
+    case SizeRole: {
+        if (!item.content.isText())
+            return QString();
+        const int words = TextCardExcerpt::wordCount(item.content.text());
+        return words == 1 ? QStringLiteral("1 word") : QStringLiteral("%1 words").arg(words);
+    }
+    case CopiedRole:
+        return QString::fromStdString(ClipSearch::relativeDescription(item.timestamp, now ? now() : item.timestamp,
+                                                                      calendar ? calendar() : Calendar::utc()));
+    case SensitiveRole:
+        return item.isSensitive;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> LibraryClipsModel::roleNames() const
+{
+    return {{ItemRole, "item"},          {ClipIdRole, "clipId"},
+            {SelectedRole, "selected"},  {TitleRole, "title"},
+            {TypeRole, "typeLabel"},     {SourceRole, "source"},
+            {PinboardRole, "pinboard"},  {NoteRole, "note"},
+            {TagsRole, "tags"},          {ExtractedTextRole, "extractedText"},
+            {SizeRole, "sizeText"},      {CopiedRole, "copied"},
+            {SensitiveRole, "sensitive"}};
+}
+
+}

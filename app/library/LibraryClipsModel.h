@@ -1,0 +1,57 @@
+#pragma once
+#include "app/popup/ClipListModel.h"
+#include "app/popup/KeyedListModel.h"
+#include "core/base/Calendar.h"
+
+#include <functional>
+#include <unordered_set>
+
+namespace morvel {
+
+// The library's shown clips in display order, keyed by clip id, with what the list's cells say.
+// The rows point into the store's list and are replaced whenever that list changes.
+class LibraryClipsModel final : public KeyedListModel<ClipRow> {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role {
+        ItemRole = Qt::UserRole + 1,  // a ClipValue, as the cards take it
+        ClipIdRole,
+        SelectedRole,
+        TitleRole,
+        TypeRole,
+        SourceRole,
+        PinboardRole,
+        NoteRole,
+        TagsRole,
+        ExtractedTextRole,
+        SizeRole,
+        CopiedRole,
+        SensitiveRole,
+    };
+
+    explicit LibraryClipsModel(QObject* parent = nullptr) : KeyedListModel<ClipRow>(parent) {}
+
+    // Which clips are selected, and the clock and calendar of the "Copied" texts.
+    std::function<bool(const Uuid&)> isSelected;
+    std::function<Instant()> now;
+    std::function<Calendar()> calendar;
+
+    void setRows(std::vector<ClipRow> rows, bool contentsChanged);
+    void selectionChanged();
+    int count() const { return static_cast<int>(rows_.size()); }
+    const std::vector<ClipRow>& rows() const { return rows_; }
+    int rowOf(const Uuid& id) const;
+    Q_INVOKABLE int rowOfClip(const QString& id) const;
+
+    // The clip column's text of a clip: the opening of its text, a link's page title, else its kind.
+    static QString title(const ClipItem& item);
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void countChanged();
+};
+
+}

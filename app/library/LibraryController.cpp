@@ -1,0 +1,431 @@
+#include "app/library/LibraryController.h"
+#include "app/defaults/AppDefaults.h"
+#include "app/popup/DeleteConfirmation.h"
+#include "app/store/ClipSearchIndex.h"
+#include "app/store/ClipboardStore.h"
+#include "core/library/LibraryPreviewKeys.h"
+#include "core/base/UnicodeText.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <unordered_set>
+
+namespace morvel {
+
+namespace {
+
+std::optional<Uuid> uuid(const QString& text) { return Uuid::parse(text.toStdString()); }
+
+bool contains(const std::vector<Uuid>& ids, const Uuid& id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+}
+
+LibraryController::LibraryController(LibraryServices services, QObject* parent)
+    : QObject(parent)
+    , services_(std::move(services))
+    , options_(services_.defaults)
+{
+    const auto mode = services_.defaults.string(viewModeKey);
+    isList_ = !mode || *mode != "board";
+    clips_.isSelected = [this](const Uuid& id) { return isSelected(id); };
+    clips_.now = services_.now;
+    clips_.calendar = services_.calendar;
+    connect(&services_.store, &ClipboardStore::itemsChanged, this, &LibraryController::storeChanged);
+    connect(&services_.store, &ClipboardStore::pinboardsChanged, this,
+            [this] { sidebar_.rebuild(services_.store.items(), services_.store.pinboards()); });
+    sidebar_.rebuild(services_.store.items(), services_.store.pinboards());
+    sidebar_.setChosen(filter_);
+    refresh(true);
+}
+
+// MARK: Filter, search and mode
+
+void LibraryController::setFilter(const LibraryFilter& filter)
+{
+    if (filter == filter_)
+        return;
+    filter_ = filter;
+    sidebar_.setChosen(filter_);
+    const bool searched = !searchText_.isEmpty();
+    searchText_.clear();
+    refresh(false);
+    emit filterChanged();
+    if (searched)
+        emit searchTextChanged();
+}
+
+void LibraryController::chooseSidebarRow(int row)
+{
+    if (row >= 0 && row < sidebar_.rowCount())
+        setFilter(sidebar_.rows()[static_cast<std::size_t>(row)].filter);
+}
+
+void LibraryController::setSearchText(const QString& text)
+{
+    if (text == searchText_)
+        return;
+    searchText_ = text;
+    refresh(false);
+    emit searchTextChanged();
+}
+
+void LibraryController::setList(bool list)
+{
+    services_.defaults.set(viewModeKey, list ? "list" : "board");
+    if (list == isList_)
+        return;
+    isList_ = list;
+    emit viewModeChanged();
+}
+
+// MARK: The shown clips
+
+void LibraryController::storeChanged()
+{
+    services_.searchIndex.itemsChanged();
+    sidebar_.rebuild(services_.store.items(), services_.store.pinboards());
+    refresh(true);
+}
+
+void LibraryController::refresh(bool storeChanged)
+{
+    const ClipList& items = services_.store.items();
+    const std::string query = searchText_.toStdString();
+    std::vector<ClipRow> rows;
+    if (UnicodeText::trimmed(query, TrimSet::whiteSpace).empty()) {
+        for (const ClipItem& item : items)
+            if (filter_.shows(item))
+                rows.push_back({item.id, &item});
+    } else {
+        // The ranking grades each clip on its own and keeps list order within a rank, so the ranked
+        // history filtered is the filtered history ranked.
+        const Instant now = services_.now ? services_.now() : 0;
+        const Calendar calendar = services_.calendar ? services_.calendar() : Calendar::utc();
+        for (const ClipItem* item : services_.searchIndex.matchingSearch(items, query, now, calendar))
+            if (filter_.shows(*item))
+                rows.push_back({item->id, item});
+    }
+    clips_.setRows(std::move(rows), storeChanged);
+    listChanged();
+    emit shownChanged();
+}
+
+std::vector<Uuid> LibraryController::shownIds() const
+{
+    std::vector<Uuid> ids;
+    ids.reserve(clips_.rows().size());
+    for (const ClipRow& row : clips_.rows())
+        ids.push_back(row.id);
+    return ids;
+}
+
+// A selection no longer shown is let go of.
+void LibraryController::listChanged()
+{
+    const std::vector<Uuid> ids = shownIds();
+    const std::unordered_set<Uuid, UuidHash> shown(ids.begin(), ids.end());
+    LibraryPreviewState<Uuid> nav = nav_;
+    nav.listChanged(ids);
+    std::vector<Uuid> selected = selected_;
+    std::erase_if(selected, [&](const Uuid& id) { return !shown.contains(id); });
+    setNav(nav, std::move(selected), anchor_);
+}
+
+const ClipItem* LibraryController::clip(const Uuid& id) const
+{
+    for (const ClipItem& item : services_.store.items())
+        if (item.id == id)
+            return &item;
+    return nullptr;
+}
+
+// MARK: Selection
+
+void LibraryController::setNav(LibraryPreviewState<Uuid> nav, std::vector<Uuid> selected, std::optional<Uuid> anchor)
+{
+    if (nav.selected() && !contains(selected, *nav.selected()))
+        selected.push_back(*nav.selected());
+    if (anchor && !contains(selected, *anchor))
+        anchor = nav.selected();
+    const bool changed = !(nav == nav_) || selected != selected_;
+    nav_ = std::move(nav);
+    selected_ = std::move(selected);
+    anchor_ = anchor;
+    if (!changed)
+        return;
+    clips_.selectionChanged();
+    emit selectionChanged();
+}
+
+bool LibraryController::isSelected(const Uuid& id) const { return contains(selected_, id); }
+
+std::vector<Uuid> LibraryController::selection() const
+{
+    std::vector<Uuid> ordered;
+    for (const Uuid& id : shownIds())
+        if (contains(selected_, id))
+            ordered.push_back(id);
+    return ordered;
+}
+
+QString LibraryController::selectedIdText() const
+{
+    return nav_.selected() ? QString::fromStdString(nav_.selected()->toString()) : QString();
+}
+
+const ClipItem* LibraryController::selectedClip() const { return nav_.selected() ? clip(*nav_.selected()) : nullptr; }
+
+QVariant LibraryController::selectedItem() const
+{
+    const ClipItem* item = selectedClip();
+    return item ? QVariant::fromValue(ClipValue(*item)) : QVariant();
+}
+
+bool LibraryController::previewShowing() const { return nav_.isShowingPreview() && selectedClip() != nullptr; }
+
+std::vector<Uuid> LibraryController::range(const Uuid& from, const Uuid& to) const
+{
+    const std::vector<Uuid> ids = shownIds();
+    const auto a = std::find(ids.begin(), ids.end(), from);
+    const auto b = std::find(ids.begin(), ids.end(), to);
+    if (a == ids.end() || b == ids.end())
+        return {to};
+    return a < b ? std::vector<Uuid>(a, b + 1) : std::vector<Uuid>(b, a + 1);
+}
+
+void LibraryController::open(const QString& id)
+{
+    const auto found = uuid(id);
+    if (!found)
+        return;
+    LibraryPreviewState<Uuid> nav = nav_;
+    nav.select(*found);
+    setNav(nav, {*found}, *found);
+}
+
+void LibraryController::extendTo(const QString& id)
+{
+    const auto found = uuid(id);
+    if (!found)
+        return;
+    const Uuid anchor = anchor_.value_or(*found);
+    setNav(LibraryPreviewState<Uuid>(*found, nav_.previewOpen()), range(anchor, *found), anchor);
+}
+
+void LibraryController::toggleSelected(const QString& id)
+{
+    const auto found = uuid(id);
+    if (!found)
+        return;
+    std::vector<Uuid> selected = selected_;
+    if (contains(selected, *found)) {
+        std::erase(selected, *found);
+        // The keyed clip passes to the one selected last, if any.
+        const std::optional<Uuid> keyed = selected.empty() ? std::nullopt : std::optional<Uuid>(selected.back());
+        setNav(LibraryPreviewState<Uuid>(keyed, nav_.previewOpen()), std::move(selected), keyed);
+        return;
+    }
+    selected.push_back(*found);
+    setNav(LibraryPreviewState<Uuid>(*found, nav_.previewOpen()), std::move(selected), *found);
+}
+
+void LibraryController::selectAll()
+{
+    const std::vector<Uuid> ids = shownIds();
+    if (ids.empty())
+        return;
+    const Uuid keyed = nav_.selected() && contains(ids, *nav_.selected()) ? *nav_.selected() : ids.front();
+    setNav(LibraryPreviewState<Uuid>(keyed, nav_.previewOpen()), ids, ids.front());
+}
+
+int LibraryController::keyboardModifiers() const { return static_cast<int>(QGuiApplication::queryKeyboardModifiers()); }
+
+bool LibraryController::step(int offset, bool extending)
+{
+    const std::vector<Uuid> ids = shownIds();
+    if (ids.empty())
+        return false;
+    LibraryPreviewState<Uuid> nav = nav_;
+    nav.move(offset, ids);
+    if (!nav.selected())
+        return true;
+    if (extending) {
+        const Uuid anchor = anchor_ && contains(ids, *anchor_) ? *anchor_ : nav_.selected().value_or(*nav.selected());
+        auto selected = range(anchor, *nav.selected());
+        setNav(nav, std::move(selected), anchor);
+    } else {
+        setNav(nav, {*nav.selected()}, *nav.selected());
+    }
+    return true;
+}
+
+bool LibraryController::openSelectedPreview()
+{
+    if (!nav_.selected() || nav_.isShowingPreview())
+        return false;
+    LibraryPreviewState<Uuid> nav = nav_;
+    nav.openPreview();
+    setNav(nav, selected_, anchor_);
+    return true;
+}
+
+void LibraryController::togglePreview()
+{
+    if (!nav_.selected()) {
+        // Nothing selected: the first clip shown opens.
+        const std::vector<Uuid> ids = shownIds();
+        if (!ids.empty())
+            open(QString::fromStdString(ids.front().toString()));
+        return;
+    }
+    LibraryPreviewState<Uuid> nav = nav_;
+    nav.togglePreview();
+    setNav(nav, selected_, anchor_);
+}
+
+void LibraryController::closePreview()
+{
+    LibraryPreviewState<Uuid> nav = nav_;
+    nav.closePreview();
+    setNav(nav, selected_, anchor_);
+}
+
+bool LibraryController::handleKey(int key, int modifiers)
+{
+    const bool shift = (modifiers & Qt::ShiftModifier) != 0;
+    const bool command = (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    const bool isLarge = options_.largePreview() && previewShowing();
+    switch (key) {
+    case Qt::Key_Escape:
+        if (!previewShowing())
+            return false;
+        closePreview();
+        return true;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return !command && !shift && openSelectedPreview();
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        if (command)
+            return false;
+        const auto arrow = key == Qt::Key_Left    ? LibraryPreviewKeys::Arrow::left
+                           : key == Qt::Key_Right ? LibraryPreviewKeys::Arrow::right
+                           : key == Qt::Key_Up    ? LibraryPreviewKeys::Arrow::up
+                                                  : LibraryPreviewKeys::Arrow::down;
+        // With the preview showing, the arrows step as the preview's layout goes.
+        if (previewShowing() && !shift)
+            if (const auto offset = LibraryPreviewKeys::step(arrow, isLarge, isList_))
+                return step(*offset);
+        const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+        if (!isLarge && (vertical ? !isList_ : isList_))
+            return false;
+        return step(key == Qt::Key_Up || key == Qt::Key_Left ? -1 : 1, shift);
+    }
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (command || selected_.empty())
+            return false;
+        deleteSelection();
+        return true;
+    case Qt::Key_A:
+        if ((modifiers & Qt::ControlModifier) == 0)
+            return false;
+        selectAll();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// MARK: Deletion
+
+void LibraryController::remove(const QString& id)
+{
+    if (const auto found = uuid(id))
+        remove(*found);
+}
+
+// The selection moves before the store answers: the store's change, delivered at once, would
+// otherwise find the deleted clip gone and drop the selection instead of moving it.
+void LibraryController::remove(const Uuid& id)
+{
+    LibraryPreviewState<Uuid> nav = nav_;
+    nav.deleted(id, shownIds());
+    std::vector<Uuid> selected = selected_;
+    std::erase(selected, id);
+    if (nav.selected() && !(nav_.selected() && *nav_.selected() == *nav.selected()))
+        selected = {*nav.selected()};
+    setNav(nav, std::move(selected), nav.selected());
+    services_.store.remove(id);
+}
+
+void LibraryController::deleteSelection()
+{
+    const std::vector<Uuid> ids = selection();
+    if (ids.empty())
+        return;
+    if (ids.size() == 1) {
+        remove(ids.front());
+        return;
+    }
+    int onPinboards = 0;
+    for (const Uuid& id : ids)
+        if (const ClipItem* item = clip(id); item && item->details().pinboardName)
+            ++onPinboards;
+    const auto texts = DeleteConfirmation::of(static_cast<int>(ids.size()), onPinboards);
+    if (!services_.confirmDelete || !services_.confirmDelete(texts.message, texts.informative))
+        return;
+    // The clip after the last deleted one takes the selection, else the one before the first.
+    const std::vector<Uuid> order = shownIds();
+    std::optional<Uuid> next;
+    const auto last = std::find(order.begin(), order.end(), ids.back());
+    for (auto it = last; it != order.end() && !next; ++it)
+        if (!contains(ids, *it))
+            next = *it;
+    for (auto it = std::find(order.begin(), order.end(), ids.front()); it != order.begin() && !next;)
+        if (!contains(ids, *--it))
+            next = *it;
+    setNav(LibraryPreviewState<Uuid>(next, nav_.previewOpen()), next ? std::vector<Uuid>{*next} : std::vector<Uuid>{},
+           next);
+    for (const Uuid& id : ids)
+        services_.store.remove(id);
+}
+
+// MARK: Hand-off and empty state
+
+void LibraryController::handleIncoming(const std::optional<Uuid>& id)
+{
+    if (!id)
+        return;
+    const bool filtered = !(filter_ == LibraryFilter::all());
+    const bool searched = !searchText_.isEmpty();
+    filter_ = LibraryFilter::all();
+    searchText_.clear();
+    sidebar_.setChosen(filter_);
+    setNav(LibraryPreviewState<Uuid>(*id, true), {*id}, *id);
+    refresh(false);
+    if (filtered)
+        emit filterChanged();
+    if (searched)
+        emit searchTextChanged();
+}
+
+QString LibraryController::emptySymbol() const
+{
+    return searchText_.isEmpty() ? QStringLiteral("tray") : QStringLiteral("magnifyingglass");
+}
+
+QString LibraryController::emptyMessage() const
+{
+    if (searchText_.isEmpty())
+        return QStringLiteral("No clips here");
+    return QStringLiteral("No matches for \u201C") + searchText_ + QStringLiteral("\u201D in ") + filterTitle();
+}
+
+}

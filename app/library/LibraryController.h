@@ -1,0 +1,126 @@
+#pragma once
+#include "app/cards/ClipValue.h"
+#include "app/library/LibraryClipsModel.h"
+#include "app/library/LibraryFilter.h"
+#include "app/library/LibraryOptions.h"
+#include "app/library/LibraryServices.h"
+#include "app/library/LibrarySidebarModel.h"
+#include "core/library/LibraryPreviewState.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <vector>
+
+namespace morvel {
+
+// The library window without its drawing: the sidebar's filter and the search, the clips they show
+// in order, the selection (one clip that the keys move, and the clips selected with it) with the
+// preview, the keys, deletion and the board-or-list mode. It follows the store at once. Main
+// thread only.
+class LibraryController final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the library window")
+    Q_PROPERTY(morvel::LibraryOptions* options READ options CONSTANT)
+    Q_PROPERTY(morvel::LibraryClipsModel* clips READ clips CONSTANT)
+    Q_PROPERTY(morvel::LibrarySidebarModel* sidebar READ sidebar CONSTANT)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(QString filterTitle READ filterTitle NOTIFY filterChanged)
+    Q_PROPERTY(bool isList READ isList WRITE setList NOTIFY viewModeChanged)
+    Q_PROPERTY(QString selectedId READ selectedIdText NOTIFY selectionChanged)
+    Q_PROPERTY(QVariant selectedItem READ selectedItem NOTIFY selectionChanged)
+    Q_PROPERTY(int selectionCount READ selectionCount NOTIFY selectionChanged)
+    Q_PROPERTY(bool previewShowing READ previewShowing NOTIFY selectionChanged)
+    Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY shownChanged)
+    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY shownChanged)
+
+public:
+    static constexpr const char* viewModeKey = "morvel.library.viewMode";
+
+    explicit LibraryController(LibraryServices services, QObject* parent = nullptr);
+
+    LibraryOptions* options() { return &options_; }
+    LibraryClipsModel* clips() { return &clips_; }
+    LibrarySidebarModel* sidebar() { return &sidebar_; }
+
+    const LibraryFilter& filter() const { return filter_; }
+    void setFilter(const LibraryFilter& filter);
+    Q_INVOKABLE void chooseSidebarRow(int row);
+    const QString& searchText() const { return searchText_; }
+    void setSearchText(const QString& text);
+    QString filterTitle() const { return filter_.title(); }
+    bool isList() const { return isList_; }
+    void setList(bool list);
+
+    // The shown clips' ids in display order.
+    std::vector<Uuid> shownIds() const;
+    const LibraryPreviewState<Uuid>& nav() const { return nav_; }
+    // The selected clips in display order; the keyed clip is among them.
+    std::vector<Uuid> selection() const;
+    int selectionCount() const { return static_cast<int>(selected_.size()); }
+    bool isSelected(const Uuid& id) const;
+    QString selectedIdText() const;
+    QVariant selectedItem() const;
+    bool previewShowing() const;
+    // The keyed clip wherever it is in the store (a search may hide it).
+    const ClipItem* selectedClip() const;
+
+    // A click: the clip alone selected, its preview open. With Shift the range from the last
+    // clicked clip is selected, with Control the clip joins or leaves the selection.
+    Q_INVOKABLE void open(const QString& id);
+    Q_INVOKABLE void extendTo(const QString& id);
+    Q_INVOKABLE void toggleSelected(const QString& id);
+    Q_INVOKABLE void selectAll();
+    // The modifier keys held now, for a click that says nothing of them.
+    Q_INVOKABLE int keyboardModifiers() const;
+    // Keyboard stepping through the shown clips; false when there is none.
+    bool step(int offset, bool extending = false);
+    bool openSelectedPreview();
+    Q_INVOKABLE void togglePreview();
+    Q_INVOKABLE void closePreview();
+    // A key of the content: true when the library handled it (Qt key and modifiers).
+    Q_INVOKABLE bool handleKey(int key, int modifiers);
+    // Deletes one clip (a card's or row's delete), without asking.
+    Q_INVOKABLE void remove(const QString& id);
+    void remove(const Uuid& id);
+    // Deletes the selected clips; more than one only after the warning's "Delete".
+    Q_INVOKABLE void deleteSelection();
+    // A clip asked for by the popup: every clip shown, no search, the clip selected and previewed.
+    void handleIncoming(const std::optional<Uuid>& id);
+
+    QString emptySymbol() const;
+    QString emptyMessage() const;
+    Q_INVOKABLE void clearSearch() { setSearchText(QString()); }
+
+signals:
+    void searchTextChanged();
+    void filterChanged();
+    void viewModeChanged();
+    void selectionChanged();
+    // The shown clips changed.
+    void shownChanged();
+
+private:
+    void storeChanged();
+    void refresh(bool storeChanged);
+    void listChanged();
+    void setNav(LibraryPreviewState<Uuid> nav, std::vector<Uuid> selected, std::optional<Uuid> anchor);
+    const ClipItem* clip(const Uuid& id) const;
+    std::vector<Uuid> range(const Uuid& from, const Uuid& to) const;
+
+    LibraryServices services_;
+    LibraryOptions options_;
+    LibraryClipsModel clips_;
+    LibrarySidebarModel sidebar_;
+    LibraryFilter filter_;
+    QString searchText_;
+    bool isList_ = true;
+    LibraryPreviewState<Uuid> nav_;
+    std::vector<Uuid> selected_;  // in the order they were selected
+    std::optional<Uuid> anchor_;  // where a Shift range starts
+};
+
+}

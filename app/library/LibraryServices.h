@@ -1,0 +1,26 @@
+#pragma once
+#include "core/base/Calendar.h"
+#include "core/base/Instant.h"
+
+#include <QString>
+#include <functional>
+
+namespace morvel {
+
+class AppDefaults;
+class ClipboardStore;
+class ClipSearchIndex;
+
+// What the library's controller uses from outside. An empty function does nothing and answers the
+// neutral value, so a test gives only what it needs.
+struct LibraryServices {
+    ClipboardStore& store;
+    AppDefaults& defaults;
+    ClipSearchIndex& searchIndex;
+    std::function<Instant()> now;
+    std::function<Calendar()> calendar;
+    // The warning that asks before several clips are deleted: true for "Delete".
+    std::function<bool(const QString& message, const QString& informative)> confirmDelete;
+};
+
+}

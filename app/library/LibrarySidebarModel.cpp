@@ -1,0 +1,86 @@
+#include "app/library/LibrarySidebarModel.h"
+#include "app/cards/CardLabels.h"
+
+#include <array>
+#include <map>
+
+namespace morvel {
+
+void LibrarySidebarModel::rebuild(const ClipList& items, const std::vector<std::string>& pinboards)
+{
+    std::array<int, 9> byCategory{};
+    std::map<std::string, int> byPinboard;
+    // Ordered by the bytes of their UTF-8, which is code point order.
+    std::map<std::string, int> bySource;
+    for (const ClipItem& item : items) {
+        ++byCategory[static_cast<std::size_t>(item.category)];
+        if (const auto& pinboard = item.details().pinboardName)
+            ++byPinboard[*pinboard];
+        if (const auto& source = item.details().sourceApp)
+            ++bySource[*source];
+    }
+    std::vector<Row> rows;
+    rows.push_back({LibraryFilter::all(), QString(), CardLabels::categoryTitle(ClipCategory::all),
+                    CardLabels::categorySymbol(ClipCategory::all), static_cast<int>(items.size())});
+    for (const ClipCategory category :
+         {ClipCategory::link, ClipCategory::color, ClipCategory::image, ClipCategory::svg, ClipCategory::icon,
+          ClipCategory::video, ClipCategory::file, ClipCategory::text})
+        if (const int count = byCategory[static_cast<std::size_t>(category)]; count > 0)
+            rows.push_back({LibraryFilter::of(category), QStringLiteral("Types"), CardLabels::categoryTitle(category),
+                            CardLabels::categorySymbol(category), count});
+    for (const std::string& name : pinboards) {
+        const auto found = byPinboard.find(name);
+        rows.push_back({LibraryFilter::pinboard(name), QStringLiteral("Pinboards"), QString::fromStdString(name),
+                        QStringLiteral("pin.fill"), found == byPinboard.end() ? 0 : found->second});
+    }
+    for (const auto& [name, count] : bySource)
+        rows.push_back({LibraryFilter::source(name), QStringLiteral("Sources"), QString::fromStdString(name),
+                        QStringLiteral("app"), count});
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void LibrarySidebarModel::setChosen(const LibraryFilter& filter)
+{
+    chosen_ = filter;
+    if (!rows_.empty())
+        emit dataChanged(index(0), index(rowCount() - 1), {ChosenRole});
+}
+
+int LibrarySidebarModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant LibrarySidebarModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case SectionRole:
+        return row.section;
+    case TitleRole:
+        return row.title;
+    case SymbolRole:
+        return row.symbol;
+    case CountRole:
+        return QString::number(row.count);
+    case ChosenRole:
+        return row.filter == chosen_;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> LibrarySidebarModel::roleNames() const
+{
+    return {{SectionRole, "section"},
+            {TitleRole, "title"},
+            {SymbolRole, "symbol"},
+            {CountRole, "count"},
+            {ChosenRole, "chosen"}};
+}
+
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include "app/library/LibraryFilter.h"
+#include "app/store/ClipItem.h"
+
+#include <QAbstractListModel>
+#include <string>
+#include <vector>
+
+namespace morvel {
+
+// The library's sidebar: "All", then the store's categories ("Types"), pinboards and source
+// programs, each with the number of clips of the whole store it holds.
+class LibrarySidebarModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { SectionRole = Qt::UserRole + 1, TitleRole, SymbolRole, CountRole, ChosenRole };
+    struct Row {
+        LibraryFilter filter;
+        QString section;
+        QString title;
+        QString symbol;
+        int count = 0;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    // One pass over the clips; `pinboards` in the store's order.
+    void rebuild(const ClipList& items, const std::vector<std::string>& pinboards);
+    void setChosen(const LibraryFilter& filter);
+    const std::vector<Row>& rows() const { return rows_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    std::vector<Row> rows_;
+    LibraryFilter chosen_;
+};
+
+}

@@ -1,0 +1,84 @@
+#include "app/library/LibraryWindow.h"
+#include "app/cards/CardServices.h"
+#include "app/cards/Theme.h"
+#include "app/library/LibraryBoard.h"
+#include "app/library/LibraryController.h"
+#include "app/shell/EngineWindow.h"
+#include "app/shell/tips/HelperTipStore.h"
+#include "platform/windows/WindowSystem.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+
+namespace morvel {
+
+namespace {
+
+constexpr QSize contentSize(960, 620);
+constexpr QSize minimumSize(720, 440);
+
+}
+
+LibraryWindow::LibraryWindow(Lent lent, QObject* parent) : QObject(parent), lent_(std::move(lent)) {}
+
+LibraryWindow::~LibraryWindow()
+{
+    // The items go before the engine that made them.
+    delete body_;
+}
+
+QQuickWindow* LibraryWindow::window() const { return window_.get(); }
+
+void LibraryWindow::show(const std::optional<Uuid>& clip)
+{
+    lent_.helperTips.used(HelperTip::allClips);
+    if (!window_)
+        build();
+    if (!window_)
+        return;
+    controller_->handleIncoming(clip);
+    window_->show();
+    window_->raise();
+    window_->requestActivate();
+    WindowSystem::activate(window_->winId());
+}
+
+void LibraryWindow::build()
+{
+    controller_ = std::make_unique<LibraryController>(lent_.services);
+    board_ = std::make_unique<LibraryBoard>(*controller_);
+    auto window = std::make_unique<EngineWindow>();
+    window->setTitle(QStringLiteral("Morvel Library"));
+    window->setMinimumSize(minimumSize);
+    window->resize(contentSize);
+    cards_ = std::make_unique<CardServices>(lent_.services.store, lent_.thumbnails, lent_.scheduler);
+    cards_->enrichFromStore();
+    cards_->install(window->engine());
+    theme_ = new Theme(this);
+    theme_->follow(lent_.settings);
+    QQmlComponent component(&window->engine(), QUrl(QStringLiteral("qrc:/qt/qml/Morvel/Library/LibraryBody.qml")));
+    QObject* made = component.createWithInitialProperties(
+        {{QStringLiteral("library"), QVariant::fromValue(static_cast<QObject*>(controller_.get()))},
+         {QStringLiteral("board"), QVariant::fromValue(static_cast<QObject*>(board_.get()))},
+         {QStringLiteral("theme"), QVariant::fromValue(static_cast<QObject*>(theme_))}});
+    auto* body = qobject_cast<QQuickItem*>(made);
+    if (!body) {
+        qWarning("Morvel: the library did not load: %s", qPrintable(component.errorString()));
+        delete made;
+        return;
+    }
+    body->setParentItem(window->contentItem());
+    QQuickItem* content = window->contentItem();
+    body->setSize(content->size());
+    connect(content, &QQuickItem::widthChanged, body, [body, content] { body->setWidth(content->width()); });
+    connect(content, &QQuickItem::heightChanged, body, [body, content] { body->setHeight(content->height()); });
+    body_ = body;
+    window_ = std::move(window);
+    // Centred on the screen the first time.
+    if (const QScreen* screen = window_->screen()) {
+        const QRect frame = screen->availableGeometry();
+        window_->setPosition(frame.center() - QPoint(contentSize.width() / 2, contentSize.height() / 2));
+    }
+}
+
+}

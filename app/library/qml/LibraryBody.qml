@@ -1,0 +1,90 @@
+import QtQuick
+import Morvel.Cards
+import Morvel.Library
+
+// The library window's content: the sidebar of filters, the toolbar with the search, the clips as
+// a board or a list, and the preview of the selected clip beside them.
+Rectangle {
+    id: root
+    required property LibraryController library
+    required property LibraryBoard board
+    required property Theme theme
+    color: theme.window
+
+    // Zoom from anywhere in the window.
+    Shortcut { sequences: ["Ctrl++", "Ctrl+="]; onActivated: root.library.options.bigger() }
+    Shortcut { sequence: "Ctrl+-"; onActivated: root.library.options.smaller() }
+    Shortcut { sequence: "Ctrl+0"; onActivated: root.library.options.actualSize() }
+    Shortcut { sequence: "Ctrl+F"; onActivated: toolbar.focusSearch() }
+
+    LibrarySidebar {
+        id: sidebar
+        library: root.library
+        theme: root.theme
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+        width: 200
+        onRowChosen: content.forceActiveFocus()
+    }
+    Rectangle {
+        id: divider
+        anchors { left: sidebar.right; top: parent.top; bottom: parent.bottom }
+        width: 1
+        color: root.theme.tileStroke
+    }
+
+    LibraryToolbar {
+        id: toolbar
+        library: root.library
+        theme: root.theme
+        anchors { left: divider.right; right: parent.right; top: parent.top }
+        onSearchDone: content.forceActiveFocus()
+    }
+
+    FocusScope {
+        id: content
+        objectName: "libraryContent"
+        anchors { left: divider.right; right: pane.left; top: toolbar.bottom; bottom: parent.bottom }
+        focus: true
+        clip: true
+        Keys.onPressed: (event) => { event.accepted = root.library.handleKey(event.key, event.modifiers) }
+
+        Loader {
+            anchors.fill: parent
+            sourceComponent: root.library.isList ? listView : boardView
+        }
+        Component {
+            id: listView
+            LibraryList {
+                library: root.library
+                theme: root.theme
+                onClicked: content.forceActiveFocus()
+            }
+        }
+        Component {
+            id: boardView
+            LibraryBoardView {
+                library: root.library
+                board: root.board
+                theme: root.theme
+                onClicked: content.forceActiveFocus()
+            }
+        }
+        LibraryEmptyState {
+            anchors.centerIn: parent
+            visible: root.library.clips.count === 0
+            library: root.library
+            theme: root.theme
+        }
+    }
+
+    LibraryPreviewPane {
+        id: pane
+        library: root.library
+        theme: root.theme
+        anchors { right: parent.right; top: toolbar.bottom; bottom: parent.bottom }
+        readonly property real available: root.width - sidebar.width - 1
+        width: root.library.previewShowing
+               ? Math.max(300, Math.min(root.library.options.previewWidth, available - 280)) : 0
+        visible: width > 0
+    }
+}

@@ -1,0 +1,86 @@
+import QtQuick
+import Morvel.Cards
+import Morvel.Library
+
+// The filters: "All", then the types, pinboards and source programs of the store, each with its
+// number of clips.
+Rectangle {
+    id: sidebar
+    required property LibraryController library
+    required property Theme theme
+    signal rowChosen()
+    color: theme.material
+
+    ListView {
+        id: rows
+        anchors { fill: parent; topMargin: 8; bottomMargin: 8 }
+        clip: true
+        model: sidebar.library.sidebar
+        boundsBehavior: Flickable.StopAtBounds
+        section.property: "section"
+        section.delegate: Text {
+            required property string section
+            width: rows.width
+            height: section.length > 0 ? 28 : 0
+            visible: section.length > 0
+            leftPadding: 14
+            verticalAlignment: Text.AlignBottom
+            bottomPadding: 4
+            text: section
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            font.weight: Font.DemiBold
+            color: sidebar.theme.secondaryLabel
+        }
+        delegate: Item {
+            id: row
+            required property int index
+            required property string title
+            required property string symbol
+            required property string count
+            required property bool chosen
+            width: rows.width
+            height: 28
+            Accessible.role: Accessible.ListItem
+            Accessible.name: row.title
+
+            Rectangle {
+                anchors { fill: parent; leftMargin: 6; rightMargin: 6 }
+                radius: 6
+                color: row.chosen ? Qt.rgba(sidebar.theme.accent.r, sidebar.theme.accent.g, sidebar.theme.accent.b, 0.22)
+                                  : (hover.hovered ? Qt.rgba(sidebar.theme.label.r, sidebar.theme.label.g, sidebar.theme.label.b, 0.05) : "transparent")
+            }
+            Symbol {
+                id: glyph
+                anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
+                name: row.symbol
+                pointSize: 12
+                color: sidebar.theme.accent
+            }
+            Text {
+                anchors { left: glyph.right; leftMargin: 8; right: number.left; rightMargin: 6
+                          verticalCenter: parent.verticalCenter }
+                text: row.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 13
+                color: sidebar.theme.label
+            }
+            Text {
+                id: number
+                anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+                text: row.count
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: sidebar.theme.secondaryLabel
+            }
+            HoverHandler { id: hover }
+            TapHandler {
+                onTapped: {
+                    sidebar.library.chooseSidebarRow(row.index)
+                    sidebar.rowChosen()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,142 @@
+#include "app/settings/SettingsView.h"
+#include "app/settings/AppearancePane.h"
+#include "app/settings/BrowserExtensionSection.h"
+#include "app/settings/GeneralPane.h"
+#include "app/settings/IntelligencePane.h"
+#include "app/settings/JotPane.h"
+#include "app/settings/OpeningPane.h"
+#include "app/settings/PinboardsPane.h"
+#include "app/settings/PrivacyPane.h"
+#include "app/settings/RemindersPane.h"
+
+#include <QVariantMap>
+
+namespace morvel {
+
+namespace {
+
+QString nameOf(SettingsSection section)
+{
+    const auto name = SettingsSections::toString(section);
+    return QString::fromLatin1(name.data(), static_cast<int>(name.size()));
+}
+
+}
+
+SettingsView::SettingsView(const SettingsServices& services, MatColorPanel& colourPanel, QObject* parent)
+    : QObject(parent)
+    , services_(services)
+    , browserExtension_(new BrowserExtensionSection(services_, this))
+    , general_(new GeneralPane(services_, browserExtension_, this))
+    , opening_(new OpeningPane(services_, this))
+    , appearance_(new AppearancePane(services_, colourPanel, this))
+    , jot_(new JotPane(services_, this))
+    , reminders_(new RemindersPane(services_, this))
+    , pinboards_(new PinboardsPane(services_, this))
+    , privacy_(new PrivacyPane(services_, this))
+    , intelligence_(new IntelligencePane(services_, this))
+{
+    if (services_.makeSyncPane)
+        sync_ = services_.makeSyncPane(this);
+    connect(pinboards_, &PinboardsPane::historyChanged, general_, &GeneralPane::refreshDiskUsage);
+    sectionShown();
+}
+
+SettingsView::~SettingsView() = default;
+
+QVariantList SettingsView::sections() const
+{
+    QVariantList rows;
+    for (const SettingsSection each : SettingsSections::allCases) {
+        if (!paneOf(each))
+            continue;
+        rows.append(QVariantMap{{QStringLiteral("name"), nameOf(each)},
+                                {QStringLiteral("title"), SettingsSections::title(each)},
+                                {QStringLiteral("icon"), SettingsSections::icon(each)}});
+    }
+    return rows;
+}
+
+QString SettingsView::section() const { return nameOf(section_); }
+
+void SettingsView::setSection(const QString& name)
+{
+    const auto chosen = SettingsSections::fromString(name.toStdString());
+    if (!chosen || !paneOf(*chosen) || *chosen == section_)
+        return;
+    if (section_ == SettingsSection::opening)
+        opening_->disappear();
+    if (section_ == SettingsSection::appearance)
+        appearance_->closeMatColour();
+    section_ = *chosen;
+    sectionShown();
+    emit sectionChanged();
+}
+
+QString SettingsView::title() const { return SettingsSections::title(section_); }
+
+QString SettingsView::paneSource() const
+{
+    switch (section_) {
+    case SettingsSection::general:
+        return QStringLiteral("qrc:/morvel/settings/GeneralPane.qml");
+    case SettingsSection::opening:
+        return QStringLiteral("qrc:/morvel/settings/OpeningPane.qml");
+    case SettingsSection::appearance:
+        return QStringLiteral("qrc:/morvel/settings/AppearancePane.qml");
+    case SettingsSection::jot:
+        return QStringLiteral("qrc:/morvel/settings/JotPane.qml");
+    case SettingsSection::reminders:
+        return QStringLiteral("qrc:/morvel/settings/RemindersPane.qml");
+    case SettingsSection::pinboards:
+        return QStringLiteral("qrc:/morvel/settings/PinboardsPane.qml");
+    case SettingsSection::privacy:
+        return QStringLiteral("qrc:/morvel/settings/PrivacyPane.qml");
+    case SettingsSection::intelligence:
+        return QStringLiteral("qrc:/morvel/settings/IntelligencePane.qml");
+    case SettingsSection::icloud:
+        return QStringLiteral("qrc:/morvel/sync/SyncSettingsView.qml");
+    }
+    return {};
+}
+
+QObject* SettingsView::pane() const { return paneOf(section_); }
+
+QObject* SettingsView::paneOf(SettingsSection of) const
+{
+    switch (of) {
+    case SettingsSection::general:
+        return general_;
+    case SettingsSection::opening:
+        return opening_;
+    case SettingsSection::appearance:
+        return appearance_;
+    case SettingsSection::jot:
+        return jot_;
+    case SettingsSection::reminders:
+        return reminders_;
+    case SettingsSection::pinboards:
+        return pinboards_;
+    case SettingsSection::privacy:
+        return privacy_;
+    case SettingsSection::intelligence:
+        return intelligence_;
+    case SettingsSection::icloud:
+        return services_.syncListed && services_.syncListed() ? sync_ : nullptr;
+    }
+    return nullptr;
+}
+
+void SettingsView::applicationActivated() { opening_->refreshAccessibility(); }
+
+void SettingsView::sectionShown()
+{
+    if (section_ == SettingsSection::general) {
+        general_->refreshDiskUsage();
+        opening_->refreshAccessibility();
+    }
+    if (section_ == SettingsSection::reminders)
+        reminders_->refreshPermission();
+}
+
+}

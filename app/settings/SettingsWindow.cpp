@@ -1,0 +1,15 @@
+#include "app/settings/SettingsWindow.h"
+
+namespace morvel {
+
+SettingsWindow::SettingsWindow(QQmlEngine& engine, QWindow* parent) : QQuickView(&engine, parent)
+{
+    setObjectName(QStringLiteral("SettingsWindow"));
+    // A titled window that can be maximised and closed, never minimised.
+    setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    setTitle(QStringLiteral("Settings"));
+    setMinimumSize(QSize(640, 460));
+    setResizeMode(QQuickView::SizeRootObjectToView);
+}
+
+}

@@ -1,0 +1,107 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The settings window: the sections in a sidebar, the chosen section's pane beside it. The view
+// object decides; this draws and forwards.
+Rectangle {
+    id: root
+    required property QtObject view
+    required property QtObject window
+    color: palette.window
+    implicitWidth: 720
+    implicitHeight: 520
+
+    function showPane() {
+        paneLoader.setSource(root.view.paneSource, {"model": root.view.pane})
+    }
+    Component.onCompleted: showPane()
+    Connections {
+        target: root.view
+        function onSectionChanged() { root.showPane() }
+    }
+    Shortcut {
+        sequence: "Ctrl+W"
+        onActivated: root.window.close()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            Layout.preferredWidth: 200
+            Layout.fillHeight: true
+            color: Qt.darker(palette.window, 1.04)
+
+            ListView {
+                id: sidebar
+                objectName: "sidebar"
+                anchors.fill: parent
+                anchors.topMargin: 12
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                model: root.view.sections
+                interactive: false
+                delegate: ItemDelegate {
+                    required property var modelData
+                    objectName: "section_" + modelData.name
+                    width: sidebar.width
+                    height: 30
+                    highlighted: root.view.section === modelData.name
+                    background: Rectangle {
+                        color: parent.highlighted ? palette.highlight : "transparent"
+                        radius: 6
+                    }
+                    onClicked: root.view.section = modelData.name
+                    contentItem: Row {
+                        spacing: 8
+                        leftPadding: 6
+                        Label {
+                            width: 17
+                            text: modelData.icon
+                            horizontalAlignment: Text.AlignHCenter
+                            opacity: 0.7
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Label {
+                            text: modelData.title
+                            textFormat: Text.PlainText
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            Label {
+                objectName: "paneTitle"
+                text: root.view.title
+                textFormat: Text.PlainText
+                font.pixelSize: 18
+                font.bold: true
+                Layout.leftMargin: 20
+                Layout.topMargin: 14
+                Layout.bottomMargin: 4
+            }
+            ScrollView {
+                id: scroll
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentWidth: availableWidth
+                clip: true
+
+                Loader {
+                    id: paneLoader
+                    objectName: "pane"
+                    width: scroll.availableWidth
+                }
+            }
+        }
+    }
+}

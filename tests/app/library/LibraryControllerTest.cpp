@@ -1,0 +1,412 @@
+#include "app/library/LibraryBoard.h"
+#include "tests/app/library/LibraryFixture.h"
+
+namespace morvel::testing {
+namespace {
+
+class LibraryControllerTest : public LibraryFixture {
+protected:
+    // Newest first: gamma, beta report, #ff8800, the link, alpha note.
+    void seed()
+    {
+        open();
+        store->createPinboard("Empty");
+        add("alpha note", "Editor", "Work");
+        add("https://example.com/page", "Browser");
+        add("#ff8800", "editor");
+        add("beta report", "Editor");
+        add("gamma", std::nullopt, "Work");
+        makeLibrary();
+    }
+    // Three plain clips, shown c, b, a.
+    void seedThree()
+    {
+        open();
+        add("a");
+        add("b");
+        add("c");
+        makeLibrary();
+    }
+};
+
+TEST_F(LibraryControllerTest, FiltersAndSearchChooseTheShownClipsInOrder)
+{
+    seed();
+    struct Case {
+        const char* name;
+        LibraryFilter filter;
+        QString search;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases{
+        {"all",
+         LibraryFilter::all(),
+         "",
+         {"gamma", "beta report", "#ff8800", "https://example.com/page", "alpha note"}},
+        {"a pinboard", LibraryFilter::pinboard("Work"), "", {"gamma", "alpha note"}},
+        {"an empty pinboard", LibraryFilter::pinboard("Empty"), "", {}},
+        {"a source, by exact name", LibraryFilter::source("Editor"), "", {"beta report", "alpha note"}},
+        {"a source differing in case", LibraryFilter::source("editor"), "", {"#ff8800"}},
+        {"links", LibraryFilter::of(ClipCategory::link), "", {"https://example.com/page"}},
+        {"colours", LibraryFilter::of(ClipCategory::color), "", {"#ff8800"}},
+        {"texts", LibraryFilter::of(ClipCategory::text), "", {"gamma", "beta report", "alpha note"}},
+        {"a search within a filter", LibraryFilter::source("Editor"), "report", {"beta report"}},
+        {"a search of spaces only changes nothing", LibraryFilter::pinboard("Work"), "   ", {"gamma", "alpha note"}},
+        {"a search without matches", LibraryFilter::all(), "zebra", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library->setFilter(c.filter);
+        library->setSearchText(c.search);
+        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(library->clips()->count(), static_cast<int>(c.shown.size()));
+    }
+}
+
+TEST_F(LibraryControllerTest, ChangingTheFilterEmptiesTheSearchButChoosingItAgainDoesNot)
+{
+    seed();
+    library->setFilter(LibraryFilter::pinboard("Work"));
+    library->setSearchText("gam");
+    library->setFilter(LibraryFilter::pinboard("Work"));
+    EXPECT_EQ(library->searchText(), "gam");
+    library->setFilter(LibraryFilter::source("Editor"));
+    EXPECT_EQ(library->searchText(), "");
+    EXPECT_EQ(library->filterTitle(), "Editor");
+}
+
+TEST_F(LibraryControllerTest, SidebarCountsTheWholeStore)
+{
+    seed();
+    library->setSearchText("gamma");  // neither the search nor the filter changes the counts
+    std::vector<std::string> rows;
+    for (const auto& row : library->sidebar()->rows())
+        rows.push_back((row.section + "|" + row.title + "|" + QString::number(row.count)).toStdString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"|All|5", "Types|Links|1", "Types|Colors|1", "Types|Text|3",
+                                              "Pinboards|Empty|0", "Pinboards|Work|2", "Sources|Browser|1",
+                                              "Sources|Editor|2", "Sources|editor|1"}));
+    library->chooseSidebarRow(5);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"gamma", "alpha note"}));
+    EXPECT_EQ(library->filterTitle(), "Work");
+}
+
+TEST_F(LibraryControllerTest, EmptyStateNamesTheSearchAndTheFilter)
+{
+    seed();
+    library->setFilter(LibraryFilter::of(ClipCategory::link));
+    library->setSearchText("invoice");
+    EXPECT_EQ(library->emptySymbol(), "magnifyingglass");
+    EXPECT_EQ(library->emptyMessage(), QString::fromUtf8("No matches for \u201Cinvoice\u201D in Links"));
+    library->clearSearch();
+    library->setFilter(LibraryFilter::pinboard("Empty"));
+    EXPECT_EQ(library->emptySymbol(), "tray");
+    EXPECT_EQ(library->emptyMessage(), "No clips here");
+}
+
+TEST_F(LibraryControllerTest, KeysMoveTheSelectionAsTheLayoutGoes)
+{
+    struct Press {
+        int key;
+        int modifiers = Qt::NoModifier;
+    };
+    struct Case {
+        const char* name;
+        bool list;
+        std::vector<Press> keys;
+        bool lastHandled;
+        std::string keyed;
+        bool preview;
+    };
+    const int ctrl = Qt::ControlModifier;
+    const std::vector<Case> cases{
+        {"list: down selects the first", true, {{Qt::Key_Down}}, true, "c", false},
+        {"list: up selects the last", true, {{Qt::Key_Up}}, true, "a", false},
+        {"list: left and right are not the list's", true, {{Qt::Key_Right}}, false, "", false},
+        {"board: right selects the first", false, {{Qt::Key_Right}}, true, "c", false},
+        {"board: up and down are not the board's", false, {{Qt::Key_Down}}, false, "", false},
+        {"stepping past the end stays and is handled",
+         true,
+         {{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Down}},
+         true,
+         "a",
+         false},
+        {"space with nothing selected is ignored", true, {{Qt::Key_Space}}, false, "", false},
+        {"return opens the preview", true, {{Qt::Key_Down}, {Qt::Key_Return}}, true, "c", true},
+        {"arrows keep the preview open", true, {{Qt::Key_Down}, {Qt::Key_Space}, {Qt::Key_Down}}, true, "b", true},
+        {"escape closes the preview and keeps the clip",
+         true,
+         {{Qt::Key_Down}, {Qt::Key_Space}, {Qt::Key_Escape}},
+         true,
+         "c",
+         false},
+        {"escape without a preview is ignored", true, {{Qt::Key_Down}, {Qt::Key_Escape}}, false, "c", false},
+        {"board with preview: down still not the board's",
+         false,
+         {{Qt::Key_Right}, {Qt::Key_Space}, {Qt::Key_Down}},
+         false,
+         "c",
+         true},
+        {"an arrow with Control goes on", true, {{Qt::Key_Down, ctrl}}, false, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.reset();
+        ids.clear();
+        seedThree();
+        library->setList(c.list);
+        bool handled = false;
+        for (const Press& press : c.keys)
+            handled = library->handleKey(press.key, press.modifiers);
+        EXPECT_EQ(handled, c.lastHandled);
+        EXPECT_EQ(keyed(), c.keyed);
+        EXPECT_EQ(library->previewShowing(), c.preview);
+    }
+}
+
+TEST_F(LibraryControllerTest, NoClipsLeavesEveryKeyToOthers)
+{
+    open();
+    makeLibrary();
+    for (const int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Space, Qt::Key_Escape, Qt::Key_Delete})
+        EXPECT_FALSE(library->handleKey(key, Qt::NoModifier)) << key;
+    library->togglePreview();
+    EXPECT_FALSE(library->previewShowing());
+}
+
+TEST_F(LibraryControllerTest, ShiftArrowsSelectARangeThatIsDeletedAfterTheWarning)
+{
+    seedThree();
+    add("d");  // shown d, c, b, a
+    library->handleKey(Qt::Key_Down, Qt::NoModifier);
+    library->handleKey(Qt::Key_Down, Qt::ShiftModifier);
+    library->handleKey(Qt::Key_Down, Qt::ShiftModifier);
+    library->handleKey(Qt::Key_Down, Qt::ShiftModifier);
+    library->handleKey(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (std::vector<std::string>{"d", "c", "b"}));
+    EXPECT_EQ(keyed(), "b");
+
+    confirms = false;
+    EXPECT_TRUE(library->handleKey(Qt::Key_Delete, Qt::NoModifier));
+    EXPECT_EQ(warnings, (std::vector<std::string>{"Delete 3 clips?"}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"d", "c", "b", "a"}));
+
+    confirms = true;
+    library->handleKey(Qt::Key_Backspace, Qt::NoModifier);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(selected(), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(keyed(), "a");
+}
+
+TEST_F(LibraryControllerTest, ClicksSelectOneARangeOrOneMore)
+{
+    seedThree();
+    add("d");  // shown d, c, b, a
+    library->open(id("c"));
+    library->extendTo(id("a"));
+    EXPECT_EQ(selected(), (std::vector<std::string>{"c", "b", "a"}));
+    library->toggleSelected(id("b"));
+    EXPECT_EQ(selected(), (std::vector<std::string>{"c", "a"}));
+    library->toggleSelected(id("d"));
+    EXPECT_EQ(selected(), (std::vector<std::string>{"d", "c", "a"}));
+    EXPECT_EQ(keyed(), "d");
+    library->open(id("b"));
+    EXPECT_EQ(selected(), (std::vector<std::string>{"b"}));
+    library->selectAll();
+    EXPECT_EQ(selected(), (std::vector<std::string>{"d", "c", "b", "a"}));
+}
+
+TEST_F(LibraryControllerTest, DeletingOneClipMovesTheSelectionToItsNeighbour)
+{
+    struct Case {
+        const char* name;
+        std::string open;    // clicked first (preview open); empty: nothing
+        std::string remove;  // deleted through the card's delete
+        std::string keyed;
+        bool preview;
+        std::vector<std::string> left;
+    };
+    const std::vector<Case> cases{
+        {"the selected last clip passes to the one before", "a", "a", "b", true, {"c", "b"}},
+        {"the selected clip passes to the one after", "c", "c", "b", true, {"b", "a"}},
+        {"an unselected clip leaves the selection", "c", "b", "c", true, {"c", "a"}},
+        {"nothing selected stays so", "", "b", "", false, {"c", "a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.reset();
+        ids.clear();
+        seedThree();
+        if (!c.open.empty())
+            library->open(id(c.open));
+        library->remove(id(c.remove));
+        EXPECT_EQ(keyed(), c.keyed);
+        EXPECT_EQ(library->previewShowing(), c.preview);
+        EXPECT_EQ(texts(), c.left);
+        EXPECT_TRUE(warnings.empty());
+    }
+}
+
+TEST_F(LibraryControllerTest, DeletingTheOnlyClipClosesThePreview)
+{
+    open();
+    add("only");
+    makeLibrary();
+    library->open(id("only"));
+    EXPECT_TRUE(library->handleKey(Qt::Key_Delete, Qt::NoModifier));
+    EXPECT_TRUE(warnings.empty());  // one clip goes without asking
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_EQ(keyed(), "");
+    EXPECT_FALSE(library->previewShowing());
+}
+
+TEST_F(LibraryControllerTest, DeletingUnderASearchPicksTheNeighbourInTheSearchedList)
+{
+    open();
+    for (const char* text : {"x one", "y one", "x two", "y two", "x three"})
+        add(text);
+    makeLibrary();
+    library->setSearchText("x");
+    ASSERT_EQ(shown(), (std::vector<std::string>{"x three", "x two", "x one"}));
+    library->open(id("x two"));
+    library->remove(id("x two"));
+    EXPECT_EQ(keyed(), "x one");
+    EXPECT_TRUE(library->previewShowing());
+}
+
+TEST_F(LibraryControllerTest, AFilterThatHidesTheSelectionClosesThePreview)
+{
+    seed();
+    library->open(id("alpha note"));
+    library->setFilter(LibraryFilter::source("Editor"));
+    EXPECT_EQ(keyed(), "alpha note");
+    EXPECT_TRUE(library->previewShowing());
+    library->setFilter(LibraryFilter::of(ClipCategory::link));
+    EXPECT_EQ(keyed(), "");
+    EXPECT_FALSE(library->previewShowing());
+}
+
+TEST_F(LibraryControllerTest, AHandOffShowsEveryClipAndPreviewsTheOneAskedFor)
+{
+    seed();
+    library->setFilter(LibraryFilter::pinboard("Work"));
+    library->setSearchText("gamma");
+    library->handleIncoming(ids.at("beta report"));
+    EXPECT_EQ(library->filter(), LibraryFilter::all());
+    EXPECT_EQ(library->searchText(), "");
+    EXPECT_EQ(shown().size(), 5u);
+    EXPECT_EQ(keyed(), "beta report");
+    EXPECT_TRUE(library->previewShowing());
+}
+
+TEST_F(LibraryControllerTest, ClipsAddedToTheStoreShowAtOnce)
+{
+    seedThree();
+    library->open(id("b"));
+    add("new");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"new", "c", "b", "a"}));
+    EXPECT_EQ(keyed(), "b");
+}
+
+TEST_F(LibraryControllerTest, OptionsLoadFromTheDefaultsAndAreWrittenBack)
+{
+    struct Case {
+        const char* name;
+        nlohmann::json zoom;
+        double loaded;
+    };
+    const std::vector<Case> cases{
+        {"between steps", 1.42, 1.5}, {"above the largest", 3.0, 2.0}, {"below the smallest", 0.5, 0.85},
+        {"a text", "1.5", 1.0},       {"a tie goes down", 1.075, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults->set(LibraryOptions::zoomKey, c.zoom);
+        LibraryOptions options(*defaults);
+        EXPECT_EQ(options.zoom(), c.loaded);
+    }
+    defaults->set(LibraryOptions::columnsKey, std::vector<std::string>{"copied", "nonsense", "type"});
+    defaults->set(LibraryOptions::previewWidthKey, 50);
+    defaults->set(LibraryOptions::zoomKey, 2.0);
+    LibraryOptions options(*defaults);
+    EXPECT_EQ(options.columnNames(), (QStringList{"clip", "type", "copied"}));
+    EXPECT_EQ(options.previewWidth(), 50);
+    EXPECT_FALSE(options.largePreview());
+    EXPECT_FALSE(options.canGoBigger());
+    options.bigger();
+    EXPECT_EQ(options.zoom(), 2.0);
+    options.smaller();
+    EXPECT_EQ(defaults->doubleValue(LibraryOptions::zoomKey), 1.75);
+    options.actualSize();
+    EXPECT_EQ(options.zoomLabel(), "100%");
+
+    defaults->remove(LibraryOptions::columnsKey);
+    options.toggle(QStringLiteral("clip"));  // stays, and is written anyway
+    EXPECT_EQ(defaults->stringList(LibraryOptions::columnsKey), (std::vector<std::string>{"clip", "type", "copied"}));
+    options.toggle(QStringLiteral("note"));
+    EXPECT_TRUE(options.isShowing(QStringLiteral("note")));
+    EXPECT_EQ(LibraryOptions(*defaults).columnNames(), (QStringList{"clip", "note", "type", "copied"}));
+}
+
+TEST_F(LibraryControllerTest, ViewModeIsRememberedAndAnythingButBoardIsTheList)
+{
+    open();
+    defaults->set(LibraryController::viewModeKey, "grid");
+    EXPECT_TRUE(makeLibrary().isList());
+    library->setList(false);
+    EXPECT_EQ(defaults->string(LibraryController::viewModeKey), "board");
+    EXPECT_FALSE(makeLibrary().isList());
+}
+
+TEST_F(LibraryControllerTest, BoardColumnsFollowWidthZoomAndPreview)
+{
+    open();
+    for (int i = 0; i < 40; ++i)
+        add("clip " + std::to_string(i));
+    makeLibrary();
+    LibraryBoard board(*library);
+    struct Case {
+        double usable;
+        double zoom;
+        bool preview;
+        int columns;
+    };
+    for (const Case& c : std::vector<Case>{{683.99, 1.0, false, 2},
+                                           {684, 1.0, false, 3},
+                                           {1148, 1.0, false, 5},
+                                           {1380, 1.0, false, 6},
+                                           {1380, 2.0, false, 3},
+                                           {1380, 1.0, true, 2},
+                                           {100, 1.0, false, 2}}) {
+        SCOPED_TRACE(c.usable);
+        library->options()->setZoom(c.zoom);
+        library->open(id("clip 39"));
+        if (!c.preview)
+            library->closePreview();
+        board.setWidth(c.usable + LibraryBoard::inset);
+        EXPECT_EQ(board.columnCount(), c.columns);
+    }
+    // Cards fill the top row left to right, and only those near the view exist.
+    library->closePreview();
+    library->options()->setZoom(1.0);
+    board.setWidth(684 + LibraryBoard::inset);
+    board.setViewportHeight(300);
+    EXPECT_EQ(board.cardFrame(id("clip 39")).topLeft(), QPointF(12, 12));
+    EXPECT_EQ(board.cardFrame(id("clip 38")).y(), 12);
+    EXPECT_GT(board.cardFrame(id("clip 38")).x(), 12);
+    EXPECT_GT(board.cards()->rowCount(), 0);
+    EXPECT_LT(board.cards()->rowCount(), 40);
+    EXPECT_GT(board.contentHeight(), 900);
+}
+
+TEST(LibraryBoardKindTest, TextLengthAndLinesAreBounded)
+{
+    ClipItem lines;
+    lines.content = ClipContent::makeText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10");
+    EXPECT_EQ(LibraryBoard::kindOf(lines), BoardLayout::Kind::text(20, 6));
+    ClipItem wide;
+    wide.content = ClipContent::makeText(std::string(500, 'x'));
+    EXPECT_EQ(LibraryBoard::kindOf(wide), BoardLayout::Kind::text(220, 1));
+}
+
+}
+}

@@ -1,0 +1,17 @@
+#include "app/library/module/LibraryModule.h"
+#include "tests/app/QmlWarnings.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+// The library's controller needs no display; its window is drawn offscreen.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    morvel::linkLibraryModule();
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    morvel::testing::failOnQmlWarnings();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,179 @@
+#include "app/defaults/AppDefaults.h"
+#include "app/settings/MatColorPanel.h"
+#include "app/settings/SettingsView.h"
+#include "app/shell/SettingsStore.h"
+#include "core/cards/Skin.h"
+#include "platform/testing/FakeLoginItem.h"
+#include "platform/testing/ManualScheduler.h"
+#include "platform/testing/MemoryDefaultsFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickView>
+#include <gtest/gtest.h>
+
+namespace morvel {
+namespace {
+
+using nlohmann::json;
+
+// The settings window over a real settings store in memory, drawn offscreen.
+struct Window {
+    Window()
+        : defaults(file, scheduler)
+        , settings(defaults, loginItem)
+        , view(SettingsServices{.settings = settings, .clock = scheduler.clock()}, colourPanel)
+        , window(&engine, nullptr)
+    {
+        window.setInitialProperties(
+            {{"view", QVariant::fromValue<QObject*>(&view)}, {"window", QVariant::fromValue<QObject*>(&window)}});
+        window.setSource(QUrl("qrc:/morvel/settings/SettingsWindow.qml"));
+        window.resize(720, 520);
+        window.show();
+    }
+    ~Window() { window.setSource({}); }
+
+    // By the visual tree: a repeater's items are not the QObject children of what holds them.
+    QQuickItem* item(const QString& name) const
+    {
+        QQuickItem* found = find(qobject_cast<QQuickItem*>(window.rootObject()), name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    static QQuickItem* find(QQuickItem* from, const QString& name)
+    {
+        if (!from || from->objectName() == name)
+            return from;
+        for (QQuickItem* child : from->childItems()) {
+            if (QQuickItem* found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    void settle() { QCoreApplication::processEvents(); }
+    json stored(const std::string& key) const { return defaults.value("morvel.settings." + key).value_or(json()); }
+
+    MemoryDefaultsFile file;
+    ManualScheduler scheduler;
+    FakeLoginItem loginItem;
+    AppDefaults defaults;
+    SettingsStore settings;
+    MatColorPanel colourPanel;
+    SettingsView view;
+    QQmlEngine engine;
+    QQuickView window;
+};
+
+// What the user does to a control.
+enum class Gesture { flip, slide, choose, press };
+
+struct ControlCase {
+    const char* section;
+    const char* control;
+    Gesture gesture;
+    double value;  // the switch's new position, the slider's value or the list's row
+    const char* key;
+    json stored;
+};
+
+void perform(Window& w, const ControlCase& c)
+{
+    QQuickItem* item = w.item(c.control);
+    ASSERT_NE(item, nullptr);
+    switch (c.gesture) {
+    case Gesture::flip:
+        QQmlProperty::write(item, "checked", c.value != 0);
+        QMetaObject::invokeMethod(item, "toggled");
+        break;
+    case Gesture::slide: {
+        auto* slider = QQmlProperty::read(item, "slider").value<QObject*>();
+        QObject* target = slider ? slider : item;
+        QQmlProperty::write(target, "value", c.value);
+        QMetaObject::invokeMethod(target, target->metaObject()->indexOfSignal("valueModified()") >= 0 ? "valueModified"
+                                                                                                      : "moved");
+        break;
+    }
+    case Gesture::choose:
+        QMetaObject::invokeMethod(item, "activated", Q_ARG(int, static_cast<int>(c.value)));
+        break;
+    case Gesture::press:
+        QMetaObject::invokeMethod(item, "clicked");
+        break;
+    }
+}
+
+class ControlTest : public ::testing::TestWithParam<ControlCase> {};
+
+// Each control writes its setting under its key, snapped and clamped as the control says.
+TEST_P(ControlTest, WritesItsSetting)
+{
+    const ControlCase& c = GetParam();
+    Window w;
+    w.view.setSection(c.section);
+    w.settle();
+    perform(w, c);
+    w.settle();
+    EXPECT_EQ(w.stored(c.key), c.stored) << c.control;
+}
+
+const ControlCase controlCases[] = {
+    {"general", "historyLimit", Gesture::slide, 137, "historyLimit", 125},
+    {"general", "historyLimit", Gesture::slide, 5000, "historyLimit", 1000},
+    {"general", "historyUnlimited", Gesture::flip, 1, "historyUnlimited", true},
+    {"general", "tipsEnabled", Gesture::flip, 0, "tipsEnabled", false},
+    {"general", "linkPreviewsEnabled", Gesture::flip, 0, "linkPreviewsEnabled", false},
+    {"general", "launchAtLogin", Gesture::flip, 1, "launchAtLogin", true},
+    {"general", "pace", Gesture::slide, 1.13, "pasteSpeedMultiplier", 1.25},
+    {"general", "pace", Gesture::slide, 0.625, "pasteSpeedMultiplier", 0.75},
+    {"general", "browserExtension", Gesture::flip, 0, "browserExtension", false},
+    {"opening", "hoverEnabled", Gesture::flip, 0, "notchHoverEnabled", false},
+    {"opening", "hoverWidth", Gesture::slide, 230, "notchHoverWidth", 240},
+    {"opening", "hoverHeight", Gesture::slide, 25, "notchHoverHeight", 26},
+    {"opening", "hoverDelay", Gesture::slide, 0.33, "notchHoverDelay", 0.35},
+    {"opening", "placement", Gesture::choose, 1, "notchPlacement", "leftOfNotch"},
+    {"opening", "autoClose", Gesture::flip, 1, "autoCloseOnPointerLeave", true},
+    {"privacy", "blockSensitive", Gesture::flip, 0, "blockSensitiveClips", false},
+    {"privacy", "desktopSearch", Gesture::flip, 1, "spotlightIndexing", true},
+    {"privacy", "capturePaused", Gesture::flip, 1, "captureEnabled", false},
+    {"intelligence", "customTagging", Gesture::flip, 1, "customTaggingEnabled", true},
+    // No on-device model here: its switch never writes.
+    {"intelligence", "summaries", Gesture::flip, 0, "aiIntelligenceEnabled", json()},
+    {"appearance", "skin_corkBoard", Gesture::press, 0, "skin", "corkBoard"},
+    {"jot", "jotEnabled", Gesture::flip, 1, "jotEnabled", true},
+    {"jot", "jotCorner", Gesture::choose, 4, "jotCorner", "bottomRight"},
+    {"jot", "jotHold", Gesture::slide, 5.6, "jotHoldSeconds", 6},
+    {"jot", "jotHold", Gesture::slide, 30, "jotHoldSeconds", 20},
+    {"jot", "jotCategory_0", Gesture::flip, 1, "jotCategories", json::array({"link", "image", "text"})},
+    {"reminders", "reminderCards", Gesture::flip, 0, "reminderCards", false},
+};
+
+// Every pane as the window draws it, into the screenshots folder; a pane that draws nothing fails.
+TEST(SettingsScreensTest, EveryPaneDraws)
+{
+    Window w;
+    // With the rows that hide behind a switch or a skin showing.
+    w.settings.setJotEnabled(true);
+    w.settings.setSkin(Skin::cuttingBoard);
+    w.settings.setAutoCloseWhenPointerLeaves(true);
+    QDir().mkpath(MORVEL_SCREENSHOTS);
+    for (const QVariant& row : w.view.sections()) {
+        const QString name = row.toMap().value("name").toString();
+        w.view.setSection(name);
+        w.settle();
+        const QImage picture = w.window.grabWindow();
+        ASSERT_FALSE(picture.isNull()) << name.toStdString();
+        EXPECT_GT(w.item("pane")->implicitHeight(), 60) << name.toStdString();
+        picture.save(QStringLiteral(MORVEL_SCREENSHOTS "/settings-%1.png").arg(name));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, ControlTest, ::testing::ValuesIn(controlCases), [](const auto& param) {
+    return std::string(param.param.section) + "_" + std::to_string(param.index);
+});
+
+}
+}

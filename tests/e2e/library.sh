@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The library window of the real morvel, on a private X server, window manager, tray and session
+# bus: a history copied with xclip (texts, a long one, right-to-left text, a link, a colour, a
+# picture), four of its clips on a pinboard. Ctrl+Super+L opens the library as an ordinary window
+# with a task-bar entry; the tray menu's "Open Library" brings it back after it was closed; the
+# toolbar switches board and list; the pinboard's row filters the clips, Shift+arrows select three,
+# Delete asks and deletes them, and the store no longer holds them. Leaves screenshots of the board
+# and the list.
+#   library.sh <morvel> <screenshot folder>
+set -uo pipefail
+morvel=$1 shots=$2
+for tool in Xvfb openbox trayer xclip xdotool xprop sqlite3 dbus-launch import convert; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing"; exit 77; }
+done
+
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && tail -30 "$work/out.log"; [[ -f ${log:-} ]] && tail -20 "$log"; exit 1; }
+
+start_x_server 1280x800x24 || fail "Xvfb did not start"
+start_window_manager || fail "no window manager"
+trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
+pids+=($!)
+wait_for 10 xdotool search --classname trayer >/dev/null || fail "no tray host"
+start_private_session
+
+echo '{"captureDiagnostics": true, "morvel.pinboards": ["Work"]}' >"$home/.config/Morvel/defaults.json"
+log=$home/.local/share/Morvel/diagnostics.log
+database=$home/.local/share/Morvel/morvel.store
+start() {
+    "$morvel" >>"$work/out.log" 2>&1 &
+    app=$!
+    pids+=($app)
+    wait_for 15 grep -qs 'hotkeys registered: ' "$log" || fail "morvel did not start"
+}
+stop() {
+    kill -TERM "$app"
+    wait "$app"
+    [[ $? == 0 ]] || fail "SIGTERM ended morvel with an error"
+}
+count() { local n; n=$(sqlite3 "file:$database?mode=ro" "SELECT count(*) FROM ClipRecord $1" 2>/dev/null); echo "${n:-0}"; }
+holds() { (($(count "WHERE CAST(contentData AS TEXT) LIKE '%$1%'") > 0)); }
+
+start
+grep -q 'library=Ctrl+Super+L$' "$log" || fail "the library's shortcut was not taken: $(grep 'hotkeys registered' "$log")"
+
+# The window the user copies in.
+xmessage -name editor -geometry 400x120+700+600 "the window in front" &
+pids+=($!)
+wait_for 10 xdotool search --onlyvisible --classname editor >/dev/null || fail "no window to copy in"
+xdotool windowactivate --sync "$(xdotool search --onlyvisible --classname editor | head -1)"
+
+# The history, oldest first.
+texts=(
+    "Work: quarterly numbers due Friday"
+    "Work: call the printer about the proofs"
+    "Work: the invoice for March, 2,400 EUR"
+    "Work: book the room for Tuesday"
+    "https://example.org/articles/clipboard-history"
+    "#3366ff"
+    "مرحبا بالعالم — نص من اليمين إلى اليسار"
+    "$(printf 'A longer note that goes on for a while.\nIt has several lines,\nso that its card is taller than the others\nand the board has columns of different heights.\nThe end.')"
+    "ssh deploy@build-01.internal 'systemctl restart web'"
+    "Shopping: eggs, flour, butter"
+)
+captures() { grep -c 'captured on first read' "$log" 2>/dev/null; }
+captured_more_than() { (($(captures) > $1)); }
+for text in "${texts[@]}"; do
+    before=$(captures)
+    printf '%s' "$text" | xclip -selection clipboard
+    wait_for 15 captured_more_than "$before" || fail "\"${text:0:20}\" was not captured"
+done
+convert -size 320x200 gradient:'#2a6fdb-#f59e0b' "$work/picture.png"
+before=$(captures)
+xclip -selection clipboard -t image/png -i "$work/picture.png"
+wait_for 15 captured_more_than "$before" || fail "the picture was not captured"
+stop
+holds "Shopping: eggs" || fail "the history was not saved"
+# The four "Work:" clips go on the pinboard.
+sqlite3 "$database" "UPDATE ClipRecord SET pinboardName = 'Work' WHERE CAST(contentData AS TEXT) LIKE '%Work: %'" \
+    || fail "the pinboard could not be set"
+total=$(count "")
+start
+
+library() { xdotool search --onlyvisible --name '^Morvel Library$' 2>/dev/null | head -1; }
+found_library() { window=$(library); [[ -n $window ]]; }
+opens_on_hotkey() { xdotool key ctrl+super+l; wait_for 3 found_library; }
+wait_for 10 opens_on_hotkey || fail "Ctrl+Super+L did not open the library"
+states=$(xprop -id "$window" _NET_WM_STATE)
+[[ $states != *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "the library has no task-bar entry: $states"
+active() { printf '%d' "$(xdotool getactivewindow 2>/dev/null)"; }
+wait_for 5 test "$(active)" == "$window" || fail "the library is not the active window"
+
+# Closed, and back from the tray menu's first item.
+xdotool windowactivate --sync "$window" key alt+F4
+wait_for 5 test -z "$(library)" || fail "the library did not close"
+kill -0 "$app" || fail "closing the library ended morvel"
+wait_for 10 tray_icon "$app" >/dev/null || fail "no tray icon"
+icon=$(tray_icon "$app")
+from_menu() {
+    eval "$(xdotool getwindowgeometry --shell "$icon")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+    sleep 0.5
+    xdotool key Down Return
+    wait_for 3 found_library
+}
+wait_for 15 from_menu || fail "Open Library in the tray menu did not open the library"
+wait_for 5 test "$(active)" == "$window" || fail "the library is not active after the tray menu"
+
+# Places in the window, as the toolbar and sidebar lay themselves out.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+read -r board_x list_x < <(awk -v w="$WIDTH" 'BEGIN {
+    d = w - 201; s = 0.28 * d; if (s < 140) s = 140; if (s > 240) s = 240
+    right = w - 12 - s - 12; left = right - 132; printf "%d %d\n", left + 15, left + 45 }')
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.4; }
+shot() { import -window root "$shots/$1" 2>/dev/null || echo "note: no screenshot $1"; }
+
+click "$board_x" 24
+shot library-board.png
+click "$list_x" 24
+shot library-list.png
+
+# The pinboard's row: under All, the Types (Links, Colors, Images, Text) and the Pinboards title.
+click 100 218
+xdotool key Down shift+Down shift+Down Delete
+sleep 1
+confirmation() { [[ $(xdotool getactivewindow getwindowpid 2>/dev/null) == "$app" ]] \
+    && [[ $(active) != "$window" ]]; }
+wait_for 5 confirmation || fail "deleting three clips did not ask first"
+xdotool key Return
+gone() { (($(count "") == total - 3)); }
+wait_for 5 gone || fail "the store holds $(count "") clips, not $((total - 3))"
+for text in "Work: book the room" "Work: the invoice" "Work: call the printer"; do
+    holds "$text" && fail "\"$text\" is still in the store"
+done
+holds "Work: quarterly numbers" || fail "the fourth clip of the pinboard went too"
+holds "Shopping: eggs" || fail "a clip off the pinboard went"
+shot library-after-delete.png
+
+echo "e2e library: ok"

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The settings window of the real morvel: "Settings…" in the status menu opens it; choosing the Dark
+# skin there stores it and brings the popup down in it at once, and after a restart the popup is
+# still dark. Leaves a picture of every pane in <screens>/settings-<pane>.png.
+#   settings.sh <morvel> <screens folder>
+set -uo pipefail
+morvel=$1 screens=$2
+[[ -n ${DISPLAY:-} ]] || { echo "e2e: no DISPLAY"; exit 77; }
+
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && cat "$work/out.log"; exit 1; }
+
+if ! xdotool search --classname trayer >/dev/null 2>&1; then
+    trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
+    pids+=($!)
+    wait_for 10 xdotool search --classname trayer >/dev/null 2>&1
+fi
+start_private_session
+defaults=$home/.config/Morvel/defaults.json
+echo '{}' >"$defaults"
+
+start_morvel() {
+    "$morvel" >>"$work/out.log" 2>&1 &
+    app=$!
+    pids+=($app)
+    wait_for 10 tray_icon "$app" >/dev/null || fail "no tray icon"
+    icon=$(tray_icon "$app")
+    # The store opens a moment after launch; the skin is read before.
+    wait_for 10 test -s "$home/.local/share/Morvel/morvel.store" || fail "the clip store was not opened"
+}
+# Our window titled Settings (not a small helper window of ours).
+settings_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+        [[ $(xdotool getwindowname "$w" 2>/dev/null) == Settings ]] || continue
+        xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 7[0-9][0-9]x' && { echo "$w"; return 0; }
+    done
+    return 1
+}
+popup() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$app" 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+        xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 760x340' && { echo "$w"; return 0; }
+    done
+    return 1
+}
+# How bright the popup is, 0 (black) to 1 (white).
+brightness() { import -window "$1" "$work/popup.png" 2>/dev/null && convert "$work/popup.png" -colorspace Gray -format '%[fx:mean]' info:; }
+# Clicks at x, y inside window $1.
+click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+# The sidebar's rows: 12 px from the top, 30 px each.
+section_y() { echo $((12 + 30 * $1 + 15)); }
+
+start_morvel
+xdotool key ctrl+super+v
+wait_for 10 popup >/dev/null || fail "the popup did not show"
+glass=$(brightness "$(popup)")
+[[ -n $glass ]] || fail "no picture of the popup"
+xdotool key Escape
+no_popup() { ! popup >/dev/null; }
+wait_for 5 no_popup || fail "Escape did not hide the popup"
+
+# "Settings…" is the status menu's second item that can be chosen, after "Open Library".
+open_menu || fail "the status menu did not open"
+xdotool key Down Down Return
+windows() { for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+    echo "$w '$(xdotool getwindowname "$w")' $(xdotool getwindowgeometry "$w" | grep Geometry)"; done; }
+wait_for 10 settings_window >/dev/null || fail "Settings… did not open the settings window: $(windows)"
+window=$(settings_window)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+((WIDTH == 720 && HEIGHT == 520)) || fail "the settings window is ${WIDTH}x$HEIGHT"
+
+# Every pane, as a user sees it.
+mkdir -p "$screens"
+panes=(general opening appearance jot reminders pinboards privacy intelligence)
+for i in "${!panes[@]}"; do
+    click_in "$window" 100 "$(section_y "$i")"
+    sleep 0.4
+    import -window "$window" "$screens/settings-${panes[$i]}.png" 2>/dev/null || echo "note: no picture of ${panes[$i]}"
+done
+
+# Appearance, then the Dark swatch (second of the first row): stored at once, and the popup comes
+# down in it as a preview.
+click_in "$window" 100 "$(section_y 2)"
+sleep 0.4
+click_in "$window" 398 118
+wait_for 5 grep -q '"morvel.settings.skin": "dark"' "$defaults" || fail "the skin was not stored: $(cat "$defaults")"
+# Darker than the glass by a clear margin (a picture that could not be taken counts as not dark).
+darker() { [[ -n $1 ]] && awk -v d="$1" -v g="$glass" 'BEGIN {exit !(d < g - 0.1)}'; }
+preview_dark() { dark=$(brightness "$(popup)"); darker "$dark"; }
+wait_for 5 preview_dark || fail "the new skin did not bring the popup down dark ($glass → ${dark:-no picture})"
+import -window "$window" "$screens/settings-appearance-dark.png" 2>/dev/null
+
+# After a restart the skin is still the Dark one.
+kill -TERM "$app"
+wait_for 20 ended "$app" || fail "morvel did not quit"
+grep -q '"morvel.settings.skin": "dark"' "$defaults" || fail "the skin was lost at quit"
+start_morvel
+xdotool key ctrl+super+v
+wait_for 10 popup >/dev/null || fail "the popup did not show after the restart"
+again=$(brightness "$(popup)")
+darker "$again" || fail "the popup is not dark after a restart ($glass → $again)"
+xdotool key Escape
+kill -TERM "$app"
+wait_for 20 ended "$app" || fail "morvel did not quit"
+if grep -q 'TypeError\|ReferenceError' "$work/out.log"; then
+    fail "script errors: $(grep 'TypeError\|ReferenceError' "$work/out.log" | sort | uniq -c | head -5)"
+fi
+echo "glass $glass, dark $dark, after restart $again"
