@@ -1,14 +1,17 @@
 #include "app/store/ClipDatabase.h"
 
 #include "app/store/ClipColumns.h"
+#include "app/store/LongTextFile.h"
+#include "app/store/PayloadFiles.h"
 #include "core/base/NamedEnum.h"
-#include "core/base/UnicodeText.h"
 #include "core/store/ClipContent.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <filesystem>
 #include <type_traits>
+#include <utility>
 #include <sqlite3.h>
 
 namespace morvel {
@@ -132,6 +135,7 @@ struct ClipDatabase::Apart {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
+    bool textWritten = false;
     std::optional<std::string> error;
 };
 
@@ -309,21 +313,36 @@ void ClipDatabase::insert(ClipRecord record) { pending_.emplace_back(Upsert{std:
 std::function<void()> ClipDatabase::insertApart(ClipRecord record, std::shared_ptr<const std::string> text)
 {
     auto apart = std::make_shared<Apart>();
+    record.contentData = ClipContent::makeText(std::string()).encode();
+    record.textApart = true;
     apart->record = std::move(record);
     apart->text = std::move(text);
     apart_ = apart;
-    return [apart, path = std::string(sqlite3_db_filename(db_, "main"))] {
-        std::string error;
-        auto connection = open(path, &error);
-        std::optional<std::string> result =
-            connection ? connection->writeText(apart->record, *apart->text) : std::optional<std::string>(error);
-        connection.reset();
+    return [apart, path = path()] {
+        // The text first: a record is never stored without it.
+        std::optional<std::string> result = LongTextFile::write(LongTextFile::path(path, apart->record.id), *apart->text);
+        const bool textWritten = !result;
+        if (textWritten) {
+            std::string error;
+            auto connection = open(path, &error);
+            result = connection ? connection->writeRecord(apart->record) : std::optional<std::string>(error);
+        }
         const std::lock_guard lock(apart->mutex);
         apart->error = std::move(result);
+        apart->textWritten = textWritten;
         apart->done = true;
         apart->finished.notify_all();
     };
 }
+
+std::optional<std::string> ClipDatabase::textApart(const std::string& id) const
+{
+    return PayloadFiles::isPlainName(id) ? LongTextFile::read(LongTextFile::path(path(), id)) : std::nullopt;
+}
+
+std::string ClipDatabase::path() const { return sqlite3_db_filename(db_, "main"); }
+
+std::string ClipDatabase::textsFolder() const { return LongTextFile::folder(path()); }
 
 bool ClipDatabase::settleApart(bool wait)
 {
@@ -336,58 +355,49 @@ bool ClipDatabase::settleApart(bool wait)
         apart_->finished.wait(lock, [this] { return apart_->done; });
     }
     if (apart_->error) {
-        // Written with the rest next time, ahead of what was queued after it.
+        // Written with the rest next time, ahead of what was queued after it; in the row when the
+        // text's file could not be written.
         ClipRecord record = std::move(apart_->record);
-        record.contentData = ClipContent::makeText(*apart_->text).encode();
+        if (!apart_->textWritten) {
+            record.contentData = ClipContent::makeText(*apart_->text).encode();
+            record.textApart = false;
+        }
         pending_.insert(pending_.begin(), Upsert{std::move(record)});
     }
     apart_.reset();
     return true;
 }
 
-std::optional<std::string> ClipDatabase::writeText(const ClipRecord& record, const std::string& text)
+std::optional<std::string> ClipDatabase::writeRecord(const ClipRecord& record)
 {
     std::string error;
     if (!exec("BEGIN IMMEDIATE", &error))
         return error;
-    const auto failed = [this] {
-        std::string message = lastError();
+    if (!upsert(record) || !exec("COMMIT", &error)) {
+        error = lastError();
         exec("ROLLBACK", nullptr);
-        return message;
-    };
-    if (!UnicodeText::isValidUtf8(text)) {  // encoded as the JSON library replaces it
-        ClipRecord whole = record;
-        whole.contentData = ClipContent::makeText(text).encode();
-        return upsert(whole) && exec("COMMIT", &error) ? std::nullopt : std::optional<std::string>(failed());
+        return error;
     }
-    // Zeroes of the encoding's size, then the encoding written over them a piece at a time.
-    if (!upsert(record))
-        return failed();
-    sqlite3_stmt* zeroes = prepare("UPDATE ClipRecord SET contentData=zeroblob(?1) WHERE id=?2 RETURNING rowid");
-    if (!zeroes
-        || sqlite3_bind_int64(zeroes, 1, static_cast<sqlite3_int64>(ClipContent::encodedTextSize(text))) != SQLITE_OK
-        || sqlite3_bind_text64(zeroes, 2, record.id.data(), record.id.size(), SQLITE_TRANSIENT, SQLITE_UTF8)
-               != SQLITE_OK
-        || sqlite3_step(zeroes) != SQLITE_ROW)
-        return failed();
-    const sqlite3_int64 row = sqlite3_column_int64(zeroes, 0);
-    if (!step(zeroes))
-        return failed();
-    sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(db_, "main", "ClipRecord", "contentData", row, 1, &blob) != SQLITE_OK) {
-        sqlite3_blob_close(blob);
-        return failed();
+    return std::nullopt;
+}
+
+void ClipDatabase::removeTextsNoLongerNamed(const std::vector<Operation>& saved) const
+{
+    const std::string database = path();
+    std::error_code error;
+    if (!std::filesystem::exists(LongTextFile::folder(database), error))
+        return;
+    for (const auto& operation : saved) {
+        if (std::holds_alternative<DeleteAll>(operation)) {
+            PayloadFiles::remove(LongTextFile::folder(database));
+            continue;
+        }
+        const auto* upsert = std::get_if<Upsert>(&operation);
+        const auto* del = std::get_if<Delete>(&operation);
+        const std::string& id = upsert ? upsert->record.id : del ? del->id : std::string();
+        if ((del || (upsert && !upsert->record.textApart)) && PayloadFiles::isPlainName(id))
+            PayloadFiles::remove(LongTextFile::path(database, id));
     }
-    int offset = 0;
-    const bool written = ClipContent::encodeText(text, std::size_t{1} << 20, [&](std::string_view piece) {
-        const int length = static_cast<int>(piece.size());
-        const bool ok = sqlite3_blob_write(blob, piece.data(), length, offset) == SQLITE_OK;
-        offset += length;
-        return ok;
-    });
-    if (sqlite3_blob_close(blob) != SQLITE_OK || !written)
-        return failed();
-    return exec("COMMIT", &error) ? std::nullopt : std::optional<std::string>(failed());
 }
 
 bool ClipDatabase::update(const std::string& id, Changes changes)
@@ -510,7 +520,7 @@ std::optional<std::string> ClipDatabase::save()
         exec("ROLLBACK", nullptr);
         return error;
     }
-    pending_.clear();
+    removeTextsNoLongerNamed(std::exchange(pending_, {}));
     return std::nullopt;
 }
 

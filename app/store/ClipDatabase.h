@@ -49,9 +49,10 @@ public:
         figmaArchive,
         reminderData,
         ownTags,
-        htmlData
+        htmlData,
+        textApart
     };
-    static constexpr std::size_t columnCount = static_cast<std::size_t>(Column::htmlData) + 1;
+    static constexpr std::size_t columnCount = static_cast<std::size_t>(Column::textApart) + 1;
     // Absent, text or bytes (by column), a time, or a flag.
     using Value = std::variant<std::monostate, std::string, double, bool>;
     using Changes = std::vector<std::pair<Column, Value>>;
@@ -87,12 +88,17 @@ public:
     void removeAll();
 
     // A record whose content is a long text, written apart: queued like insert(), it hands back
-    // the work that writes it, to run once on another thread. That work writes through a connection
-    // of its own and encodes the text into the file piece by piece, so the encoded content is never
-    // held whole. Only when nothing else is queued. Until the work is over, save() writes nothing
-    // and what is queued after the record waits; a failed write queues the record again, encoded.
+    // the work that writes it, to run once on another thread. That work writes the text as it is
+    // into a file of its own (LongTextFile), then the record, which says so (`textApart`), through
+    // a connection of its own; the text is never encoded nor held twice. Only when nothing else is
+    // queued. Until the work is over, save() writes nothing and what is queued after the record
+    // waits; a failed write queues the record again (encoded in the row when the file failed).
     static constexpr std::size_t apartBytes = std::size_t{1} << 20;
     std::function<void()> insertApart(ClipRecord record, std::shared_ptr<const std::string> text);
+    // The text of a record written apart; nothing when its file is missing or unreadable.
+    std::optional<std::string> textApart(const std::string& id) const;
+    // Where the texts written apart are.
+    std::string textsFolder() const;
     // Waits until the record written apart, if any, is written or queued again.
     void waitForApart() { settleApart(true); }
 
@@ -129,8 +135,11 @@ private:
     sqlite3_stmt* prepare(const std::string& sql);
     bool run(const Operation& operation);
     bool upsert(const ClipRecord& record);
-    // The record, its content the text's encoding, in one transaction; the error when it fails.
-    std::optional<std::string> writeText(const ClipRecord& record, const std::string& text);
+    // The record, marked as holding no text of its own, in one transaction; the error when it fails.
+    std::optional<std::string> writeRecord(const ClipRecord& record);
+    std::string path() const;
+    // After a save: the files of long texts whose records were removed or now hold their text.
+    void removeTextsNoLongerNamed(const std::vector<Operation>& saved) const;
     // False while the record written apart is still being written (and not `wait`).
     bool settleApart(bool wait);
     static Bound bound(const Value& value);

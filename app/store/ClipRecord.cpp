@@ -31,6 +31,7 @@ ClipRecord ClipRecord::fromItem(const ClipItem& item, std::string encodedContent
 void ClipRecord::apply(const ClipItem& item)
 {
     contentData = item.content.encode();
+    textApart = false;
     applyDetails(item);
 }
 

@@ -38,6 +38,8 @@ struct ClipRecord {
     std::optional<std::string> reminderData;
     std::optional<std::string> ownTags;
     std::optional<std::string> htmlData;
+    // The text is in a file of its own (LongTextFile); contentData then holds an empty text.
+    bool textApart = false;
 
     bool operator==(const ClipRecord&) const = default;
 

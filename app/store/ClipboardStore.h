@@ -317,7 +317,7 @@ private:
 
     // Removal.
     // The payload names the clips use, by folder: images (pictures, SVG, link previews), videos, files.
-    std::array<std::set<std::string>, 3> namedPayloads() const;
+    std::array<std::set<std::string>, 4> namedPayloads() const;
     void removeLeftoverPayloads();
     void cleanupFiles(const ClipItem& item);
     void deleteRecord(const Uuid& id);

@@ -24,8 +24,8 @@ struct PreparedText {
     std::string smartTag;
     std::string fingerprint;
     std::vector<std::uint64_t> duplicateKeys;
-    // None for a text of ClipDatabase::apartBytes or more: the store writes that one apart,
-    // encoding it into the file piece by piece.
+    // None for a text of ClipDatabase::apartBytes or more: the store writes that one apart, as it
+    // is, into a file of its own.
     std::optional<std::string> encodedContent;
 
     const std::string& text() const { return content.text(); }

@@ -191,6 +191,28 @@ class MainThreadPings(threading.Thread):
                 f"slowest {ordered[-1]:.0f} ms, {sum(t > 250 for t in ordered)} over 250 ms")
 
 
+def newest_text_head(db):
+    """The first bytes of the newest clip's stored content and its stored size: its row's, or its file's
+    when its text is kept apart beside the store (stores that have the column)."""
+    try:
+        apart = db.execute("select count(*) from pragma_table_info('ClipRecord') where name = 'textApart'").fetchone()[0]
+        row = db.execute(f"select id, {'textApart' if apart else '0'}, substr(contentData, 1, 64), length(contentData) "
+                         "from ClipRecord where rowid = (select max(rowid) from ClipRecord)").fetchone()
+    except sqlite3.OperationalError:
+        return None
+    if not row or row[2] is None:
+        return None
+    if not row[1]:
+        return (row[2] if isinstance(row[2], bytes) else row[2].encode()), row[3]
+    path = os.path.join(os.path.dirname(db_path(db)), "texts", row[0] + ".txt")
+    with open(path, "rb") as f:
+        return f.read(64), os.path.getsize(path)
+
+
+def db_path(db):
+    return db.execute("pragma database_list").fetchone()[2]
+
+
 def big(db, megabytes, offer, pid):
     """One text of that many megabytes: copy to stored, and morvel's peak and held memory."""
     folder = tempfile.mkdtemp()
@@ -212,12 +234,8 @@ def big(db, megabytes, offer, pid):
     pings.start()
     stored = None
     while time.monotonic() - started < 900:
-        try:
-            row = db.execute("select substr(contentData, 1, 64), length(contentData) from ClipRecord "
-                             "where rowid = (select max(rowid) from ClipRecord)").fetchone()
-        except sqlite3.OperationalError:
-            row = None
-        if row and row[0] is not None and head.encode() in (row[0] if isinstance(row[0], bytes) else row[0].encode()):
+        row = newest_text_head(db)
+        if row and head.encode() in row[0]:
             stored = (time.monotonic() - started) * 1000
             whole = row[1]
             break
