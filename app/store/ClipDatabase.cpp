@@ -320,7 +320,8 @@ std::function<void()> ClipDatabase::insertApart(ClipRecord record, std::shared_p
     apart_ = apart;
     return [apart, path = path()] {
         // The text first: a record is never stored without it.
-        std::optional<std::string> result = LongTextFile::write(LongTextFile::path(path, apart->record.id), *apart->text);
+        std::optional<std::string> result =
+            LongTextFile::write(LongTextFile::path(path, apart->record.id), *apart->text);
         const bool textWritten = !result;
         if (textWritten) {
             std::string error;
