@@ -84,7 +84,8 @@ TEST_F(StorePersistenceTest, PayloadFilesNoClipNamesGoAtStart)
     const QString kept = dataPath("images/" + QString::fromStdString(s.items()[0].content.filename()));
     s.addText("words", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     QDir().mkpath(dataPath("texts"));
-    const QString keptText = writeFile(dataPath("texts/" + QString::fromStdString(s.items()[0].id.toString()) + ".txt"), "words");
+    const QString keptText =
+        writeFile(dataPath("texts/" + QString::fromStdString(s.items()[0].id.toString()) + ".txt"), "words");
     const QStringList leftovers{dataPath("images/0B3C5D6E-0000-4000-8000-000000000001.png"),
                                 dataPath("videos/0B3C5D6E-0000-4000-8000-000000000002.mov"),
                                 dataPath("files/0B3C5D6E-0000-4000-8000-000000000003"),
@@ -355,7 +356,9 @@ TEST_F(StorePersistenceTest, ALongTextIsWrittenApartAndWhatFollowsWaitsForIt)
                 return std::move(record);
         return std::nullopt;
     };
-    const auto textFile = [this](const Uuid& id) { return dataPath("texts/" + QString::fromStdString(id.toString()) + ".txt"); };
+    const auto textFile = [this](const Uuid& id) {
+        return dataPath("texts/" + QString::fromStdString(id.toString()) + ".txt");
+    };
     enum class Failing { nothing, record, file };
 
     for (const Failing failing : {Failing::nothing, Failing::record, Failing::file}) {
