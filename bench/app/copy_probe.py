@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Copies into a running morvel and times each copy until its clip is in the store.
 
-    copy_probe.py <store> xclip <copies>          texts copied with xclip, a varying pause apart
+    copy_probe.py <store> xclip <copies>          texts copied with xclip, a varying pause apart, timed
+                                                  from the command and from the owner change
     copy_probe.py <store> offer <copies> <offer>  text plus an unused 8 MB form, from the offer helper
     copy_probe.py <store> xterm <copies>          xterm copies a text (OSC 52) and quits at once
     copy_probe.py <store> handover <rounds> <offer>  a program copies 20 MB of text and quits; another
@@ -75,14 +76,18 @@ def stats(label, times, extra=""):
 
 
 def xclip_copies(db, copies, label):
-    times = []
+    times, owned_times = [], []
     for i in range(copies):
         text = f"copy number {i} of the copy benchmark ({label}) {token()}"
         started = time.monotonic()
         subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(), check=True)
-        times.append(wait_stored(db, text, started))
+        owned = time.monotonic()  # xclip's first process exits once it owns the clipboard
+        stored = wait_stored(db, text, started)
+        times.append(stored)
+        owned_times.append(None if stored is None else stored - (owned - started) * 1000)
         time.sleep(0.3 + (i * 37) % 250 / 1000)  # each copy lands anywhere in a poll's period
-    stats(f"xclip text, {label}", times)
+    stats(f"xclip text from the command, {label}", times)
+    stats(f"xclip text from the owner change, {label}", owned_times)
 
 
 def offer_copies(db, copies, offer, label):
