@@ -14,6 +14,8 @@
 #include "app/store/thumbnails/VideoThumbnailer.h"
 #include "core/colours/HexColor.h"
 #include "core/images/OCRTextLayout.h"
+#include "core/reminders/ReminderRules.h"
+#include "core/reminders/ReminderTimes.h"
 
 #include <QUrl>
 
@@ -25,7 +27,11 @@ constexpr double kCoachRest = 0.45;
 QString source(const char* kind, const std::string& name) { return CardPictures::source(kind, name); }
 }
 
-CardModel::CardModel(QObject* parent) : QObject(parent) {}
+CardModel::CardModel(QObject* parent) : QObject(parent)
+{
+    connect(this, &CardModel::contentChanged, this, &CardModel::reminderChanged);
+    connect(this, &CardModel::timeChanged, this, &CardModel::reminderChanged);
+}
 
 CardModel::~CardModel()
 {
@@ -417,6 +423,23 @@ bool CardModel::hasReminder() const
     return clip && clip->details().reminder.has_value();
 }
 
+QString CardModel::reminderBadge() const
+{
+    const ClipItem* clip = item();
+    if (!clip || !services_ || !clip->details().reminder)
+        return {};
+    return QString::fromStdString(ReminderTimes::badge(*clip->details().reminder, services_->scheduler().clock().now(),
+                                                       services_->calendar(), services_->locale()));
+}
+
+bool CardModel::reminderDue() const
+{
+    const ClipItem* clip = item();
+    return clip && services_ && clip->details().reminder
+           && ReminderRules::isOverdue(*clip->details().reminder, services_->scheduler().clock().now(),
+                                       services_->calendar());
+}
+
 QColor CardModel::pillFill() const
 {
     return theme_ ? CardLabels::pillFill(theme_->skin(), theme_->dark()) : CardLabels::pillFill(Skin::glass, false);
@@ -477,12 +500,8 @@ QString CardModel::pillTooltip() const
     ThumbnailCache& thumbnails = services_->thumbnails();
     const CardPictures::Folders& folders = services_->pictures().folders();
     CardLabels::Measures measures;
-    measures.pixelDimensions = [&](const std::string& name) -> std::optional<std::string> {
-        const auto size = thumbnails.pixelSize(PayloadFiles::path(folders.images, name));
-        if (!size || size->width() < 1)
-            return std::nullopt;
-        return std::to_string(static_cast<long long>(size->width())) + "\u00D7"
-               + std::to_string(static_cast<long long>(size->height()));
+    measures.pixelDimensions = [&](const std::string& name) {
+        return thumbnails.pixelDimensions(PayloadFiles::path(folders.images, name));
     };
     measures.fileSize = [&](const std::string& name) { return store.fileSize(name); };
     measures.videoDuration = [&](const std::string& name) {

@@ -68,6 +68,9 @@ class CardModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString relativeTime READ relativeTime NOTIFY timeChanged)
     Q_PROPERTY(QString note READ note NOTIFY contentChanged)
     Q_PROPERTY(bool hasReminder READ hasReminder NOTIFY contentChanged)
+    // The reminder badge: when the reminder fires ("Tomorrow 9:00"), or "Due 5 min ago" once due.
+    Q_PROPERTY(QString reminderBadge READ reminderBadge NOTIFY reminderChanged)
+    Q_PROPERTY(bool reminderDue READ reminderDue NOTIFY reminderChanged)
     Q_PROPERTY(QString typePillLabel READ typePillLabel NOTIFY contentChanged)
     Q_PROPERTY(QColor pillFill READ pillFill NOTIFY stateChanged)
 
@@ -154,6 +157,8 @@ public:
     QString relativeTime() const;
     QString note() const;
     bool hasReminder() const;
+    QString reminderBadge() const;
+    bool reminderDue() const;
     QString typePillLabel() const { return typePillLabel_; }
     QColor pillFill() const;
 
@@ -189,6 +194,8 @@ signals:
     void contentChanged();
     void stateChanged();
     void timeChanged();
+    // The clip's reminder or the clock moved.
+    void reminderChanged();
     // The pointer rested on the card for 0.45 s while the builder wanted to know.
     void coachShown();
 

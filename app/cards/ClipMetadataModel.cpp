@@ -84,12 +84,8 @@ QVariantList ClipMetadataModel::rows() const
         ClipboardStore& store = services_->store();
         ThumbnailCache& thumbnails = services_->thumbnails();
         const CardPictures::Folders folders = services_->pictures().folders();
-        measures.pixelDimensions = [&thumbnails, folders](const std::string& name) -> std::optional<std::string> {
-            const auto size = thumbnails.pixelSize(PayloadFiles::path(folders.images, name));
-            if (!size || size->width() < 1)
-                return std::nullopt;
-            return std::to_string(static_cast<long long>(size->width())) + "\u00D7"
-                   + std::to_string(static_cast<long long>(size->height()));
+        measures.pixelDimensions = [&thumbnails, folders](const std::string& name) {
+            return thumbnails.pixelDimensions(PayloadFiles::path(folders.images, name));
         };
         measures.fileSize = [&store](const std::string& name) { return store.fileSize(name); };
         measures.videoDuration = [folders](const std::string& name) {

@@ -41,6 +41,8 @@ QVariant BoardCardsModel::data(const QModelIndex& index, int role) const
         return row.frame.height();
     case SelectedRole:
         return isSelected && isSelected(row.id);
+    case SensitiveRole:
+        return row.item->isSensitive;
     default:
         return {};
     }
@@ -48,8 +50,9 @@ QVariant BoardCardsModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> BoardCardsModel::roleNames() const
 {
-    return {{ItemRole, "item"},       {ClipIdRole, "clipId"},     {XRole, "cardX"},          {YRole, "cardY"},
-            {WidthRole, "cardWidth"}, {HeightRole, "cardHeight"}, {SelectedRole, "selected"}};
+    return {{ItemRole, "item"},         {ClipIdRole, "clipId"},      {XRole, "cardX"},
+            {YRole, "cardY"},           {WidthRole, "cardWidth"},    {HeightRole, "cardHeight"},
+            {SelectedRole, "selected"}, {SensitiveRole, "sensitive"}};
 }
 
 // MARK: The board

@@ -28,7 +28,16 @@ class BoardCardsModel final : public KeyedListModel<BoardCardRow> {
     Q_OBJECT
 public:
     using Row = BoardCardRow;
-    enum Role { ItemRole = Qt::UserRole + 1, ClipIdRole, XRole, YRole, WidthRole, HeightRole, SelectedRole };
+    enum Role {
+        ItemRole = Qt::UserRole + 1,
+        ClipIdRole,
+        XRole,
+        YRole,
+        WidthRole,
+        HeightRole,
+        SelectedRole,
+        SensitiveRole
+    };
 
     explicit BoardCardsModel(QObject* parent = nullptr) : KeyedListModel<BoardCardRow>(parent) {}
     std::function<bool(const Uuid&)> isSelected;

@@ -1,8 +1,10 @@
 #include "app/library/LibraryClipsModel.h"
-#include "app/cards/CardLabels.h"
 #include "app/cards/ClipValue.h"
 #include "app/store/ClipSearch.h"
 #include "core/cards/TextCardExcerpt.h"
+#include "core/library/LibraryColor.h"
+
+#include <QColor>
 
 namespace morvel {
 
@@ -53,20 +55,6 @@ int LibraryClipsModel::rowOfClip(const QString& id) const
     return found ? rowOf(*found) : -1;
 }
 
-QString LibraryClipsModel::title(const ClipItem& item)
-{
-    const ClipDetails& details = item.details();
-    if (item.category == ClipCategory::link && details.linkTitle && !details.linkTitle->empty())
-        return QString::fromStdString(*details.linkTitle);
-    if (item.content.isText()) {
-        const std::string opening = TextCardExcerpt::opening(item.content.text(), 200);
-        // One line: the first.
-        const auto end = opening.find('\n');
-        return QString::fromStdString(opening.substr(0, end)).trimmed();
-    }
-    return CardLabels::categoryTitle(item.category);
-}
-
 QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= count())
@@ -81,9 +69,9 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
     case SelectedRole:
         return isSelected && isSelected(item.id);
     case TitleRole:
-        return title(item);
+        return LibraryTitle::title(item, pixelDimensions);
     case TypeRole:
-        return CardLabels::typePillLabel(item, calendar ? calendar().locale() : std::string("en_US"));
+        return LibraryTitle::typeLabel(item);
     case SourceRole:
         return optionalText(details.sourceApp);
     case PinboardRole:
@@ -105,6 +93,12 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
                                                                       calendar ? calendar() : Calendar::utc()));
     case SensitiveRole:
         return item.isSensitive;
+    case SwatchRole: {
+        if (item.category != ClipCategory::color || !item.content.isText())
+            return QString();
+        const auto colour = LibraryColor::fromHex(item.content.text());
+        return colour ? QColor(colour->red, colour->green, colour->blue).name() : QString();
+    }
     default:
         return {};
     }
@@ -112,13 +106,13 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> LibraryClipsModel::roleNames() const
 {
-    return {{ItemRole, "item"},          {ClipIdRole, "clipId"},
-            {SelectedRole, "selected"},  {TitleRole, "title"},
-            {TypeRole, "typeLabel"},     {SourceRole, "source"},
-            {PinboardRole, "pinboard"},  {NoteRole, "note"},
-            {TagsRole, "tags"},          {ExtractedTextRole, "extractedText"},
-            {SizeRole, "sizeText"},      {CopiedRole, "copied"},
-            {SensitiveRole, "sensitive"}};
+    return {{ItemRole, "item"},           {ClipIdRole, "clipId"},
+            {SelectedRole, "selected"},   {TitleRole, "title"},
+            {TypeRole, "typeLabel"},      {SourceRole, "source"},
+            {PinboardRole, "pinboard"},   {NoteRole, "note"},
+            {TagsRole, "tags"},           {ExtractedTextRole, "extractedText"},
+            {SizeRole, "sizeText"},       {CopiedRole, "copied"},
+            {SensitiveRole, "sensitive"}, {SwatchRole, "swatch"}};
 }
 
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/library/LibraryTitle.h"
 #include "app/popup/ClipListModel.h"
 #include "app/popup/KeyedListModel.h"
 #include "core/base/Calendar.h"
@@ -28,6 +29,7 @@ public:
         SizeRole,
         CopiedRole,
         SensitiveRole,
+        SwatchRole,  // "#rrggbb" of a colour clip whose text reads as a colour, else empty
     };
 
     explicit LibraryClipsModel(QObject* parent = nullptr) : KeyedListModel<ClipRow>(parent) {}
@@ -36,6 +38,8 @@ public:
     std::function<bool(const Uuid&)> isSelected;
     std::function<Instant()> now;
     std::function<Calendar()> calendar;
+    // A picture's size for its title.
+    LibraryTitle::PixelDimensions pixelDimensions;
 
     void setRows(std::vector<ClipRow> rows, bool contentsChanged);
     void selectionChanged();
@@ -43,9 +47,6 @@ public:
     const std::vector<ClipRow>& rows() const { return rows_; }
     int rowOf(const Uuid& id) const;
     Q_INVOKABLE int rowOfClip(const QString& id) const;
-
-    // The clip column's text of a clip: the opening of its text, a link's page title, else its kind.
-    static QString title(const ClipItem& item);
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;

@@ -33,6 +33,7 @@ LibraryController::LibraryController(LibraryServices services, QObject* parent)
     clips_.isSelected = [this](const Uuid& id) { return isSelected(id); };
     clips_.now = services_.now;
     clips_.calendar = services_.calendar;
+    clips_.pixelDimensions = services_.pixelDimensions;
     connect(&services_.store, &ClipboardStore::itemsChanged, this, &LibraryController::storeChanged);
     connect(&services_.store, &ClipboardStore::pinboardsChanged, this,
             [this] { sidebar_.rebuild(services_.store.items(), services_.store.pinboards()); });

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace morvel {
 
@@ -21,6 +23,8 @@ struct LibraryServices {
     std::function<Calendar()> calendar;
     // The warning that asks before several clips are deleted: true for "Delete".
     std::function<bool(const QString& message, const QString& informative)> confirmDelete;
+    // A picture's "<width>×<height>", read from its file's header.
+    std::function<std::optional<std::string>(const std::string& filename)> pixelDimensions;
 };
 
 }

@@ -2,7 +2,11 @@
 #include "app/cards/CardServices.h"
 #include "app/cards/Theme.h"
 #include "app/library/LibraryBoard.h"
+#include "app/library/LibraryClipActions.h"
 #include "app/library/LibraryController.h"
+#include "app/library/LibraryInspector.h"
+#include "app/store/ClipboardStore.h"
+#include "platform/Scheduler.h"
 #include "app/shell/EngineWindow.h"
 #include "app/shell/tips/HelperTipStore.h"
 #include "platform/windows/WindowSystem.h"
@@ -43,10 +47,26 @@ void LibraryWindow::show(const std::optional<Uuid>& clip)
     WindowSystem::activate(window_->winId());
 }
 
+void LibraryWindow::pasteAndClose(const ClipItem& item)
+{
+    lent_.services.store.writeToPasteboard(item, false, true);
+    if (window_)
+        window_->hide();
+    const auto paste = lent_.popup.pasteIntoFrontmostApp;
+    if (paste)
+        lent_.scheduler.schedule(0.25, [paste] { paste(0.1, {}); });
+}
+
 void LibraryWindow::build()
 {
     controller_ = std::make_unique<LibraryController>(lent_.services);
     board_ = std::make_unique<LibraryBoard>(*controller_);
+    const auto pixelDimensions = lent_.services.pixelDimensions;
+    inspector_ = std::make_unique<LibraryInspector>(
+        *controller_, lent_.services.store,
+        [pixelDimensions](const std::string& filename) { return pixelDimensions && pixelDimensions(filename); });
+    actions_ = std::make_unique<LibraryClipActions>(lent_.popup, *controller_,
+                                                    [this](const ClipItem& item) { pasteAndClose(item); });
     auto window = std::make_unique<EngineWindow>();
     window->setTitle(QStringLiteral("Morvel Library"));
     window->setMinimumSize(minimumSize);
@@ -60,6 +80,8 @@ void LibraryWindow::build()
     QObject* made = component.createWithInitialProperties(
         {{QStringLiteral("library"), QVariant::fromValue(static_cast<QObject*>(controller_.get()))},
          {QStringLiteral("board"), QVariant::fromValue(static_cast<QObject*>(board_.get()))},
+         {QStringLiteral("inspector"), QVariant::fromValue(static_cast<QObject*>(inspector_.get()))},
+         {QStringLiteral("actions"), QVariant::fromValue(static_cast<QObject*>(actions_.get()))},
          {QStringLiteral("theme"), QVariant::fromValue(static_cast<QObject*>(theme_))}});
     auto* body = qobject_cast<QQuickItem*>(made);
     if (!body) {

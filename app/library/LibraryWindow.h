@@ -1,5 +1,6 @@
 #pragma once
 #include "app/library/LibraryServices.h"
+#include "app/popup/PopupServices.h"
 #include "core/base/Uuid.h"
 
 #include <QObject>
@@ -16,7 +17,9 @@ class CardServices;
 class EngineWindow;
 class HelperTipStore;
 class LibraryBoard;
+class LibraryClipActions;
 class LibraryController;
+class LibraryInspector;
 class Scheduler;
 class SettingsStore;
 class Theme;
@@ -34,6 +37,8 @@ public:
         HelperTipStore& helperTips;
         Scheduler& scheduler;
         ThumbnailCache& thumbnails;
+        // The popup's prompts, toasts, clipboard writes and pastes, which the clip commands share.
+        PopupServices popup;
     };
 
     explicit LibraryWindow(Lent lent, QObject* parent = nullptr);
@@ -44,6 +49,11 @@ public:
     // Nothing until the first show.
     QQuickWindow* window() const;
     LibraryController* controller() const { return controller_.get(); }
+    LibraryInspector* inspector() const { return inspector_.get(); }
+    LibraryClipActions* actions() const { return actions_.get(); }
+    // Puts the clip on the clipboard, closes the window and pastes into the window the user came
+    // from, a quarter of a second later.
+    void pasteAndClose(const ClipItem& item);
 
 private:
     void build();
@@ -51,6 +61,8 @@ private:
     Lent lent_;
     std::unique_ptr<LibraryController> controller_;
     std::unique_ptr<LibraryBoard> board_;
+    std::unique_ptr<LibraryInspector> inspector_;
+    std::unique_ptr<LibraryClipActions> actions_;
     std::unique_ptr<EngineWindow> window_;
     std::unique_ptr<CardServices> cards_;
     Theme* theme_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/notes/ReminderCard.h"
 
+#include "app/notes/ReminderPictures.h"
 #include "app/notes/ReminderScheduler.h"
 #include "app/notes/ReminderText.h"
 #include "app/store/ClipboardStore.h"
@@ -228,6 +229,54 @@ void ReminderCard::snoozeAll(const QString& kind)
     }
 }
 
+MenuSpec ReminderCard::snoozeMenu(const Uuid& id)
+{
+    MenuSpec menu;
+    for (const auto& option : ReminderTimes::options(lent_.scheduler.clock().now(), lent_.calendar(), true)) {
+        if (option.kind == QuickTime::inOneHour)
+            continue;  // the button beside the menu
+        menu.push_back(MenuEntry::item(QString::fromStdString(option.title), {}, [this, id, kind = option.kind] {
+            if (reminders_)
+                reminders_->set(kind, std::nullopt, id);
+        }));
+    }
+    if (lent_.pickTime) {
+        menu.push_back(MenuEntry::separator());
+        menu.push_back(MenuEntry::item(QStringLiteral("Pick a time…"), {}, [pick = lent_.pickTime, id] { pick(id); }));
+    }
+    return menu;
+}
+
+MenuSpec ReminderCard::snoozeAllMenu()
+{
+    MenuSpec menu;
+    for (const auto& option : ReminderTimes::options(lent_.scheduler.clock().now(), lent_.calendar(), true)) {
+        const QString kind = QString::fromStdString(QuickTimes::toString(option.kind));
+        menu.push_back(MenuEntry::item(QString::fromStdString(option.title), {}, [this, kind] { snoozeAll(kind); }));
+    }
+    return menu;
+}
+
+void ReminderCard::showSnoozeMenu(const QString& id, double globalX, double globalY)
+{
+    const auto clip = uuidOf(id);
+    if (clip && lent_.presentMenu)
+        lent_.presentMenu(snoozeMenu(*clip), QPointF(globalX, globalY));
+}
+
+void ReminderCard::showSnoozeAllMenu(double globalX, double globalY)
+{
+    if (lent_.presentMenu)
+        lent_.presentMenu(snoozeAllMenu(), QPointF(globalX, globalY));
+}
+
+QImage ReminderCard::picture(const QString& id) const
+{
+    const auto clip = uuidOf(id);
+    const ClipItem* item = clip ? findClip(lent_.store, *clip) : nullptr;
+    return item ? ReminderPictures::thumbnail(lent_.store, *item) : QImage();
+}
+
 void ReminderCard::showMore()
 {
     hide();
@@ -247,23 +296,19 @@ QVariantList ReminderCard::rows() const
         row.insert(QStringLiteral("title"), QString::fromStdString(ReminderText::title(*item)));
         row.insert(QStringLiteral("detail"),
                    note ? QString::fromStdString(ReminderText::excerpt(*item, ReminderText::rowLimit)) : QString());
+        row.insert(QStringLiteral("origin"), QString::fromStdString(ReminderText::origin(
+                                                 *item, lent_.scheduler.clock().now(), lent_.calendar())));
+        row.insert(QStringLiteral("besidePicture"),
+                   QString::fromStdString(ReminderText::excerpt(*item, ReminderText::besidePictureLimit)));
+        row.insert(QStringLiteral("preview"),
+                   QString::fromStdString(ReminderText::excerpt(*item, ReminderText::previewLimit)));
+        row.insert(QStringLiteral("sensitive"), item->isSensitive);
+        row.insert(QStringLiteral("hasPicture"), !ReminderPictures::thumbnail(lent_.store, *item).isNull());
         row.insert(QStringLiteral("isLink"), item->category == ClipCategory::link);
         row.insert(QStringLiteral("undoable"), undoable_.count(id) != 0);
         rows.push_back(row);
     }
     return rows;
-}
-
-QVariantList ReminderCard::snoozeOptions() const
-{
-    QVariantList options;
-    for (const auto& option : ReminderTimes::options(lent_.scheduler.clock().now(), lent_.calendar(), true)) {
-        QVariantMap entry;
-        entry.insert(QStringLiteral("kind"), QString::fromStdString(QuickTimes::toString(option.kind)));
-        entry.insert(QStringLiteral("title"), QString::fromStdString(option.title));
-        options.push_back(entry);
-    }
-    return options;
 }
 
 void ReminderCard::log(const QString& line) const

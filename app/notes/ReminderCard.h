@@ -2,10 +2,13 @@
 // Qt first: moc cannot read the standard library's <concepts>, which core/base/Uuid.h brings in, before it.
 #include <QObject>
 #include "app/notes/ReminderCardSurface.h"
+#include "app/popup/MenuEntry.h"
 #include "core/base/Calendar.h"
 #include "core/reminders/ClipReminder.h"
 #include "platform/Scheduler.h"
 
+#include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -25,7 +28,6 @@ class ReminderCard final : public QObject, public ReminderCardSurface {
     Q_OBJECT
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(bool whileAway READ whileAway NOTIFY changed)
-    Q_PROPERTY(QVariantList snoozeOptions READ snoozeOptions NOTIFY changed)
     Q_PROPERTY(bool hovering READ hovering WRITE setHovering NOTIFY hoveringChanged)
 public:
     static constexpr int listedRows = 3;
@@ -35,6 +37,10 @@ public:
         Scheduler& scheduler;
         std::function<Calendar()> calendar;
         std::function<void(const std::function<QString()>&)> captureLog;
+        // Shows a menu at a point of the screen; without it the card's menus do not open.
+        std::function<void(MenuSpec menu, QPointF globalPosition)> presentMenu = {};
+        // Opens the reminder sheet for a clip ("Pick a time…").
+        std::function<void(const Uuid&)> pickTime = {};
     };
 
     explicit ReminderCard(Lent lent, QObject* parent = nullptr);
@@ -58,6 +64,14 @@ public:
     Q_INVOKABLE void snoozeAll(const QString& kind);
     // "and N more": the card goes and the popup shows the rest.
     Q_INVOKABLE void showMore();
+    // The snooze menu of one clip (the quick times but one hour, and "Pick a time…") and the
+    // "Snooze all" menu (every quick time).
+    Q_INVOKABLE void showSnoozeMenu(const QString& id, double globalX, double globalY);
+    Q_INVOKABLE void showSnoozeAllMenu(double globalX, double globalY);
+    MenuSpec snoozeMenu(const Uuid& id);
+    MenuSpec snoozeAllMenu();
+    // A clip's picture for its preview; none for text and for a sensitive clip.
+    QImage picture(const QString& id) const;
 
     const std::vector<Uuid>& ids() const { return ids_; }
     bool isUndoable(const Uuid& id) const { return undoable_.count(id) != 0; }
@@ -66,10 +80,9 @@ public:
     void setHovering(bool hovering);
     bool hidePending() const { return hideWork_ != 0; }
 
-    // Each row: id, title, detail (what a noted clip holds), isLink, undoable; and count.
+    // Each row: id, title, detail (what a noted clip holds), origin, the preview's excerpts (short
+    // beside a picture, long without), hasPicture, isLink, undoable.
     QVariantList rows() const;
-    // The quick times of the snooze menus: kind and title.
-    QVariantList snoozeOptions() const;
 
 signals:
     void changed();

@@ -1,6 +1,7 @@
 #include "app/notes/ReminderCardPanel.h"
 
 #include "app/notes/ReminderCard.h"
+#include "app/notes/ReminderPictures.h"
 #include "app/shell/EngineWindow.h"
 #include "platform/X11Session.h"
 #include "platform/windows/WindowSystem.h"
@@ -52,6 +53,9 @@ void ReminderCardPanel::ensureWindow()
         window_->setColor(Qt::black);
     }
     WindowSystem::prepareFloatingPanel(*window_);
+    window_->engine().addImageProvider(
+        QLatin1String(ReminderPictures::name),
+        new ReminderPictures([card = &card_](const QString& id) { return card->picture(id); }));
     QQmlComponent component(&window_->engine(), QUrl(QStringLiteral("qrc:/morvel/notes/ReminderCardView.qml")));
     content_ = qobject_cast<QQuickItem*>(
         component.createWithInitialProperties({{QStringLiteral("card"), QVariant::fromValue<QObject*>(&card_)}}));

@@ -1,5 +1,6 @@
 #include "app/notes/ReminderText.h"
 
+#include "core/base/DateFormat.h"
 #include "core/base/UnicodeText.h"
 #include "core/cards/TextCardExcerpt.h"
 #include "core/links/LinkDisplay.h"
@@ -55,6 +56,14 @@ std::string ReminderText::excerpt(const ClipItem& item, int limit)
         return item.content.originalName();
     }
     return {};
+}
+
+std::string ReminderText::origin(const ClipItem& item, Instant now, const Calendar& calendar)
+{
+    const std::string when = DateFormat::relative(item.timestamp, now, calendar, calendar.locale());
+    if (const auto& app = item.details().sourceApp; app && !app->empty())
+        return "copied from " + *app + ", " + when;
+    return "copied " + when;
 }
 
 }

@@ -1,4 +1,5 @@
 #include "app/popup/CardMenu.h"
+#include "app/popup/ClipCommands.h"
 #include "app/popup/ClipPicker.h"
 #include "app/popup/HoverReadModel.h"
 #include "app/popup/PopupSelection.h"
@@ -6,15 +7,11 @@
 
 #include "app/store/ClipboardStore.h"
 #include "app/store/PayloadFiles.h"
-#include "app/store/thumbnails/PngEncoding.h"
 #include "app/store/thumbnails/SVGRenderer.h"
-#include "core/base/UnicodeText.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QPointer>
 #include <QSaveFile>
 #include <QUrl>
@@ -47,6 +44,16 @@ void CardMenu::show(const QString& id, QPointF globalPosition)
 {
     if (const ClipItem* item = services_.clip(id))
         services_.showMenu(menu(*item), globalPosition);
+}
+
+void CardMenu::showReminderMenu(const QString& id, QPointF globalPosition)
+{
+    const ClipItem* item = services_.clip(id);
+    if (!item || !services_.reminderBadgeMenu)
+        return;
+    MenuSpec entries = services_.reminderBadgeMenu(*item);
+    if (!entries.empty())
+        services_.showMenu(std::move(entries), globalPosition);
 }
 
 MenuSpec CardMenu::menu(const ClipItem& item)
@@ -90,16 +97,9 @@ MenuSpec CardMenu::menu(const ClipItem& item)
                                           owner.transition_.animate(150);
                                           owner.selection_.beginOrToggleSelection(clip);
                                       })));
-    entries.push_back(MenuEntry::item(item.details().note ? QStringLiteral("Edit Note…") : QStringLiteral("Add Note…"),
-                                      QStringLiteral("note.text"), withClip([](CardMenu& owner, const ClipItem& clip) {
-                                          if (!owner.services_.promptForNote)
-                                              return;
-                                          const Uuid clipID = clip.id;
-                                          const auto note = owner.services_.promptForNote(
-                                              clip.details().note ? text(*clip.details().note) : QString());
-                                          if (note)
-                                              owner.services_.store.setNote(note->toStdString(), clipID);
-                                      })));
+    entries.push_back(MenuEntry::item(
+        ClipCommands::noteTitle(item), QStringLiteral("note.text"),
+        withClip([](CardMenu& owner, const ClipItem& clip) { ClipCommands::editNote(owner.services_, clip); })));
     if (services_.reminderMenuItems)
         for (auto& entry : services_.reminderMenuItems(item))
             entries.push_back(std::move(entry));
@@ -107,14 +107,12 @@ MenuSpec CardMenu::menu(const ClipItem& item)
 
     const bool isLink = item.category == ClipCategory::link && item.content.isText();
     if (isLink) {
-        entries.push_back(MenuEntry::item(
-            QStringLiteral("Open Link"), QStringLiteral("safari"), withClip([](CardMenu& owner, const ClipItem& clip) {
-                const auto trimmed = UnicodeText::trimmed(clip.content.text(), TrimSet::whiteSpace);
-                const QUrl url(QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size())),
-                               QUrl::StrictMode);
-                if (url.isValid() && owner.services_.openURL)
-                    owner.services_.openURL(url);
-            })));
+        entries.push_back(MenuEntry::item(QStringLiteral("Open Link"), QStringLiteral("safari"),
+                                          withClip([](CardMenu& owner, const ClipItem& clip) {
+                                              const auto url = ClipCommands::linkURL(clip);
+                                              if (url && owner.services_.openURL)
+                                                  owner.services_.openURL(*url);
+                                          })));
         entries.push_back(MenuEntry::item(QStringLiteral("Copy URL"), QStringLiteral("doc.on.doc"),
                                           withClip([](CardMenu& owner, const ClipItem& clip) {
                                               owner.services_.writeOwnText(text(clip.content.text()));
@@ -135,42 +133,20 @@ MenuSpec CardMenu::menu(const ClipItem& item)
     }
     if (item.content.isText() && item.category != ClipCategory::image && item.category != ClipCategory::svg)
         entries.push_back(MenuEntry::item(
-            item.details().smartTag ? QStringLiteral("Rename Tag…") : QStringLiteral("Add Tag…"), QStringLiteral("tag"),
-            withClip([](CardMenu& owner, const ClipItem& clip) {
-                if (!owner.services_.promptForName)
-                    return;
-                const Uuid clipID = clip.id;
-                const auto name = owner.services_.promptForName(
-                    QStringLiteral("Rename Tag"), clip.details().smartTag ? text(*clip.details().smartTag) : QString(),
-                    QStringLiteral("Save"));
-                if (name)
-                    owner.services_.store.renameTag(name->toStdString(), clipID);
-            })));
+            ClipCommands::tagTitle(item), QStringLiteral("tag"),
+            withClip([](CardMenu& owner, const ClipItem& clip) { ClipCommands::editTag(owner.services_, clip); })));
     const std::string filename = item.content.filename();
     switch (item.content.kind()) {
     case ClipContent::Kind::image:
         entries.push_back(
             MenuEntry::item(QStringLiteral("Copy Text"), QStringLiteral("text.viewfinder"), [self, filename] {
-                if (!self)
-                    return;
-                if (!self->services_.recognizedText) {
-                    if (self->services_.beep)
-                        self->services_.beep();
-                    return;
-                }
-                self->services_.recognizedText(filename, [self](std::optional<std::string> recognised) {
-                    if (!self)
-                        return;
-                    if (recognised && !recognised->empty())
-                        self->services_.writeOwnText(text(*recognised));
-                    else if (self->services_.beep)
-                        self->services_.beep();
-                });
+                if (self)
+                    ClipCommands::copyRecognizedText(self->services_, filename);
             }));
         entries.push_back(
             MenuEntry::item(QStringLiteral("Remove Background"), QStringLiteral("wand.and.stars"), [self, filename] {
                 if (self)
-                    self->removeBackgroundAndCopy(filename);
+                    ClipCommands::removeBackgroundAndCopy(self->services_, filename);
             }));
         entries.push_back(
             MenuEntry::item(QStringLiteral("Save Image…"), QStringLiteral("square.and.arrow.down"), [self, filename] {
@@ -224,12 +200,9 @@ MenuSpec CardMenu::menu(const ClipItem& item)
                                                   self->services_.store.setPinboard(std::nullopt, id);
                                           }));
     entries.push_back(MenuEntry::separator());
-    entries.push_back(
-        MenuEntry::item(item.isSensitive ? QStringLiteral("Unmark Sensitive") : QStringLiteral("Mark as Sensitive"),
-                        item.isSensitive ? QStringLiteral("lock.open") : QStringLiteral("lock"),
-                        withClip([](CardMenu& owner, const ClipItem& clip) {
-                            owner.services_.store.setSensitive(!clip.isSensitive, clip.id);
-                        })));
+    entries.push_back(MenuEntry::item(
+        ClipCommands::sensitiveTitle(item), ClipCommands::sensitiveSymbol(item),
+        withClip([](CardMenu& owner, const ClipItem& clip) { ClipCommands::toggleSensitive(owner.services_, clip); })));
     entries.push_back(MenuEntry::item(
         QStringLiteral("Delete"), QStringLiteral("trash"),
         [self, id] {
@@ -241,39 +214,6 @@ MenuSpec CardMenu::menu(const ClipItem& item)
 }
 
 // MARK: Picture entries
-
-void CardMenu::removeBackgroundAndCopy(const std::string& filename)
-{
-    const auto image = services_.store.cachedImage(filename);
-    if (!image) {
-        services_.showToast(QStringLiteral("Couldn’t open this image"), QStringLiteral("⚠️"));
-        return;
-    }
-    QPointer<CardMenu> self(this);
-    const auto finish = [self](std::optional<QImage> cutOut) {
-        if (!self)
-            return;
-        if (!cutOut || cutOut->isNull()) {
-            self->services_.showToast(QStringLiteral("Couldn’t remove the background"), QStringLiteral("⚠️"));
-            return;
-        }
-        auto* data = new QMimeData;
-        if (const auto png = morvelPNGData(*cutOut))
-            data->setData(QStringLiteral("image/png"), *png);
-        QByteArray tiff;
-        QBuffer buffer(&tiff);
-        if (buffer.open(QIODevice::WriteOnly) && cutOut->save(&buffer, "TIFF"))
-            data->setData(QStringLiteral("image/tiff"), tiff);
-        if (data->formats().isEmpty())
-            data->setImageData(*cutOut);
-        self->services_.writeOwnClipboard(data);
-        self->services_.showToast(QStringLiteral("Background removed"), QStringLiteral("🪄"));
-    };
-    if (services_.removeBackground)
-        services_.removeBackground(*image, finish);
-    else
-        finish(std::nullopt);
-}
 
 void CardMenu::saveImageToDisk(const std::string& filename, bool isSVG)
 {

@@ -27,12 +27,13 @@ public:
     MenuSpec menu(const ClipItem& item);
     // Shows the menu of the clip of `id` at a point of the screen.
     void show(const QString& id, QPointF globalPosition);
+    // The menu of the clip's reminder badge, where the reminders give one.
+    void showReminderMenu(const QString& id, QPointF globalPosition);
     // A card that can open for reading by its menu (a text that is neither a colour nor SVG markup).
     static bool canPreview(const ClipItem& item);
 
     void saveImageToDisk(const std::string& filename, bool isSVG);
     void saveVideoToDisk(const std::string& filename);
-    void removeBackgroundAndCopy(const std::string& filename);
 
 private:
     void savePayload(const QString& folder, const std::string& filename, const QString& title);

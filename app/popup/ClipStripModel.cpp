@@ -192,4 +192,9 @@ void ClipStripModel::showCardMenu(const QString& id, double globalX, double glob
     parts_.menu.show(id, QPointF(globalX, globalY));
 }
 
+void ClipStripModel::showReminderMenu(const QString& id, double globalX, double globalY)
+{
+    parts_.menu.showReminderMenu(id, QPointF(globalX, globalY));
+}
+
 }

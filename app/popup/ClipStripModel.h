@@ -95,6 +95,8 @@ public:
     Q_INVOKABLE void cardAppeared(int offset);
     Q_INVOKABLE void dragCard(const QString& id, QObject* card = nullptr);
     Q_INVOKABLE void showCardMenu(const QString& id, double globalX, double globalY);
+    // The menu of a card's reminder badge.
+    Q_INVOKABLE void showReminderMenu(const QString& id, double globalX, double globalY);
 
 signals:
     void clockTickChanged();

@@ -141,6 +141,8 @@ struct PopupServices {
     std::function<std::vector<RunningApp>()> runningApps;
     // The reminder entries of a clip's menu.
     std::function<std::vector<MenuEntry>(const ClipItem& item)> reminderMenuItems;
+    // The menu of a card's reminder badge.
+    std::function<std::vector<MenuEntry>(const ClipItem& item)> reminderBadgeMenu;
     // Shows a menu at a point of the screen (Qt's global coordinates).
     std::function<void(MenuSpec menu, QPointF globalPosition)> presentMenu;
 

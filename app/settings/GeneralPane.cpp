@@ -15,6 +15,8 @@ GeneralPane::GeneralPane(const SettingsServices& services, QObject* browserExten
     , services_(services)
     , browserExtension_(browserExtension)
 {
+    if (services_.makeUpdatesSection)
+        updates_ = services_.makeUpdatesSection(this);
     const SettingsStore& s = services_.settings;
     const auto refresh = [this] { emit this->changed(); };
     follow(this, s.historyLimit(), refresh);

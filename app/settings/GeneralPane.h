@@ -26,6 +26,8 @@ class GeneralPane final : public QObject {
     Q_PROPERTY(QString paceText READ paceText NOTIFY changed)
     Q_PROPERTY(bool canClear READ canClear NOTIFY changed)
     Q_PROPERTY(QObject* browserExtension READ browserExtension CONSTANT)
+    // The updates section's view object (null: none in this build of the window).
+    Q_PROPERTY(QObject* updates READ updates CONSTANT)
 
 public:
     static constexpr int limitStep = 25;
@@ -54,6 +56,7 @@ public:
     QString paceText() const;
     bool canClear() const { return services_.store && services_.store(); }
     QObject* browserExtension() const { return browserExtension_; }
+    QObject* updates() const { return updates_; }
 
     // Measures the history on disk; the figures change when the answer comes.
     Q_INVOKABLE void refreshDiskUsage();
@@ -71,6 +74,7 @@ signals:
 private:
     SettingsServices services_;
     QObject* browserExtension_;
+    QObject* updates_ = nullptr;
     std::optional<ClipboardStore::HistoryUsage> usage_;
 };
 

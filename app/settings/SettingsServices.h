@@ -30,6 +30,8 @@ struct SettingsServices {
     std::function<HotkeyManager*()> hotkeys = {};
     // Makes the Sync pane's view object, owned by `parent` (nullptr: no Sync pane yet).
     std::function<QObject*(QObject* parent)> makeSyncPane = {};
+    // Makes the updates section's view object, owned by `parent` (nullptr: no updates section).
+    std::function<QObject*(QObject* parent)> makeUpdatesSection = {};
     // Whether the Sync section is listed (empty: not).
     std::function<bool()> syncListed = {};
     // Whether pasting for the user is possible (empty: yes).

@@ -12,6 +12,7 @@
 #include "app/shell/hotkeys/HotkeyManager.h"
 #include "app/shell/LegacyRename.h"
 #include "app/shell/MainMenu.h"
+#include "app/shell/MorvelLinks.h"
 #include "app/shell/MoveToApplicationsWindow.h"
 #include "app/shell/QuitConfirmation.h"
 #include "app/shell/SettingsStore.h"
@@ -31,12 +32,15 @@
 #include "app/notes/ReminderCardPanel.h"
 #include "app/notes/ReminderMenuItems.h"
 #include "app/notes/ReminderScheduler.h"
+#include "app/notes/ReminderSheet.h"
 #include "app/hover/HoverScreensController.h"
 #include "app/hover/StrandedNotice.h"
 #include "app/popup/Popup.h"
 #include "app/popup/module/PopupModule.h"
 #include "app/settings/MatColorPanel.h"
 #include "app/settings/SettingsPanel.h"
+#include "app/settings/updates/UpdateBuildConfig.h"
+#include "app/settings/updates/Updater.h"
 #include "app/sync/SyncSettingsModel.h"
 #include "app/library/LibraryWindow.h"
 #include "app/library/module/LibraryModule.h"
@@ -45,6 +49,7 @@
 #include "app/store/StoreOpenError.h"
 #include "app/sync/SyncAccount.h"
 #include "app/sync/SyncCoordinator.h"
+#include "app/store/PayloadFiles.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "core/base/DataPaths.h"
 #include "core/base/UserLocale.h"
@@ -185,7 +190,7 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     LegacyRename::run(*defaults_, dataHome_);
     mainMenu_ = MainMenu::build(
-        this, [this] { quit(); }, [this] { settingsPanel().show(); });
+        this, [this] { quit(); }, [this] { settingsPanel().show(); }, [this] { updater().checkFromUser(); });
     AppMover::reportPlaceIfAsked(QCoreApplication::arguments(), captureLog(), *defaults_);
     AppMover::finishMoveIfJustMoved(QCoreApplication::arguments(), captureLog(), *defaults_, settings(), *loginItem_);
 
@@ -224,6 +229,7 @@ void AppDelegate::startApp(bool askForAccessibility)
                                         [this](const std::function<QString()>& message) { captureLog().log(message); });
     statusBar_->connectHotkeys(*hotkeys_);
     hotkeys_->registerAll();
+    updater().start();
 
     tips_ = std::make_unique<TipEngine>(scheduler_->clock());
     CardTips::configure(*tips_, captureLog(), environmentValue("MORVEL_TEST_DATA"), dataFolder_);
@@ -263,6 +269,7 @@ void AppDelegate::startPopup()
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.menu.quit = [this] { quit(); };
     services.menu.openSettings = [this] { settingsPanel().show(); };
+    services.menu.checkForUpdates = [this] { updater().checkFromUser(); };
     services.matColorPanelOpen = [this] { return settingsPanel_ && settingsPanel_->matColorPanel().isOpen(); };
     services.menu.openLibrary = [this] { openLibrary(std::nullopt); };
     services.historyOpen = [this] { return store_ != nullptr; };
@@ -588,7 +595,15 @@ void AppDelegate::startPopupView()
                                              if (!reminders_)
                                                  return std::vector<MenuEntry>{};
                                              return ReminderMenuItems::entries(
-                                                 item, *reminders_, scheduler_->clock().now(), userCalendar());
+                                                 item, *reminders_, [this](const Uuid& id) { pickReminderTime(id); },
+                                                 scheduler_->clock().now(), userCalendar());
+                                         };
+                                         s.reminderBadgeMenu = [this](const ClipItem& item) {
+                                             if (!reminders_)
+                                                 return std::vector<MenuEntry>{};
+                                             return ReminderMenuItems::badgeEntries(
+                                                 item, *reminders_, [this](const Uuid& id) { pickReminderTime(id); },
+                                                 scheduler_->clock().now(), userCalendar());
                                          };
                                      });
     statusBar_->setPopupContentFactory([this](QQmlEngine& engine, QQuickItem* parent, double topInset) {
@@ -611,6 +626,7 @@ SettingsPanel& AppDelegate::settingsPanel()
         return new SyncSettingsModel(settings(), *sync_, *syncAccount_, parent);
     };
     services.syncListed = [this] { return defaults_->boolValue(SyncCoordinator::betaKey); };
+    services.makeUpdatesSection = [this](QObject* parent) -> QObject* { return updater().makeSection(parent); };
     services.accessibilityTrusted = [] { return SessionAccessibilityTrust().isTrusted(); };
     services.notificationsAllowed = []() -> std::optional<bool> {
         const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -648,6 +664,29 @@ SettingsPanel& AppDelegate::settingsPanel()
     return *settingsPanel_;
 }
 
+// The update checker and its window, made on first use.
+Updater& AppDelegate::updater()
+{
+    if (updater_)
+        return *updater_;
+    UpdaterServices services{.scheduler = *scheduler_,
+                             .defaults = *defaults_,
+                             .settings = settings(),
+                             .engine = [this]() -> QQmlEngine& { return engine(); }};
+    services.log = [this](const QString& line) { captureLog().log([line] { return line; }); };
+    services.place = [] { return AppMover::place(QCoreApplication::applicationFilePath(), QDir::homePath()); };
+    services.openUrl = [this](const QUrl& url) {
+        if (settingsPanel_)
+            settingsPanel_->lower();
+        MorvelLinks::open(url);
+    };
+    services.move = [this] { AppMover::moveFromSettings(moveServices()); };
+    services.releaseStamp = UpdateBuildConfig::releaseStamp();
+    services.releasesPage = MorvelLinks::releases();
+    updater_ = std::make_unique<Updater>(std::move(services), UpdateBuildConfig::feedConfig());
+    return *updater_;
+}
+
 void AppDelegate::openLibrary(const std::optional<Uuid>& clip)
 {
     if (!popup_)
@@ -657,11 +696,15 @@ void AppDelegate::openLibrary(const std::optional<Uuid>& clip)
         LibraryServices services{*store_, *defaults_, popup_->searchIndex(), {}, {}, popup.confirmDelete};
         services.now = [this] { return scheduler_->clock().now(); };
         services.calendar = [calendar = popup.userCalendar()] { return calendar; };
+        services.pixelDimensions = [this](const std::string& filename) {
+            return thumbnails_->pixelDimensions(PayloadFiles::path(store_->imageDirectory(), filename));
+        };
         library_ = std::make_unique<LibraryWindow>(LibraryWindow::Lent{.services = std::move(services),
                                                                        .settings = settings(),
                                                                        .helperTips = *helperTips_,
                                                                        .scheduler = *scheduler_,
-                                                                       .thumbnails = *thumbnails_});
+                                                                       .thumbnails = *thumbnails_,
+                                                                       .popup = popup});
     }
     library_->show(clip);
 }
@@ -673,7 +716,13 @@ void AppDelegate::startReminders()
                                                                 QStringLiteral("com.velquor.morvel"));
     const auto calendar = &userCalendar;
     const auto log = [this](const std::function<QString()>& message) { captureLog().log(message); };
-    reminderCard_ = std::make_unique<ReminderCard>(ReminderCard::Lent{*store_, *scheduler_, calendar, log});
+    ReminderCard::Lent cardLent{*store_, *scheduler_, calendar, log};
+    cardLent.presentMenu = [this](MenuSpec menu, QPointF at) {
+        if (popup_)
+            popup_->services().showMenu(std::move(menu), at);
+    };
+    cardLent.pickTime = [this](const Uuid& id) { pickReminderTime(id); };
+    reminderCard_ = std::make_unique<ReminderCard>(std::move(cardLent));
     reminderCardPanel_ = std::make_unique<ReminderCardPanel>(
         *reminderCard_, [] { return StatusBarController::targetScreen(QCursor::pos()); });
     connect(reminderCard_.get(), &ReminderCard::moreRequested, this, [this] { statusBar_->showPopup(false); });
@@ -688,6 +737,14 @@ void AppDelegate::startReminders()
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     reminders_ = std::make_unique<ReminderScheduler>(std::move(services));
     reminderCard_->setReminders(*reminders_);
+    reminderSheet_ = std::make_unique<ReminderSheet>(
+        ReminderSheet::Lent{.store = *store_,
+                            .scheduler = *scheduler_,
+                            .calendar = calendar,
+                            .windows = windows_.get(),
+                            .targetScreen = [] { return StatusBarController::targetScreen(QCursor::pos()); },
+                            .beep = [] { QApplication::beep(); }});
+    reminderSheet_->setReminders(*reminders_);
     using Event = ReminderScheduler::Event;
     connect(wallClock_.get(), &WallClockWatch::clockSet, reminders_.get(),
             [this] { reminders_->eventHappened(Event::clockSet); });
@@ -698,6 +755,13 @@ void AppDelegate::startReminders()
     connect(statusBar_.get(), &StatusBarController::jotDidClose, reminders_.get(),
             [this] { reminders_->eventHappened(Event::jotClosed); });
     reminders_->start();
+}
+
+void AppDelegate::pickReminderTime(const Uuid& clip)
+{
+    if (!reminderSheet_)
+        return;
+    statusBar_->hidePopup(false, [this, clip] { reminderSheet_->show(clip); });
 }
 
 LaunchFacts AppDelegate::launchFacts()

@@ -26,6 +26,7 @@ class NativeHostInstaller;
 class Capture;
 class SequentialPastePanel;
 class Popup;
+class Updater;
 class LibraryWindow;
 class ThumbnailCache;
 class ClipboardStore;
@@ -53,6 +54,7 @@ class FreedesktopNotifications;
 class ReminderCard;
 class ReminderCardPanel;
 class ReminderScheduler;
+class ReminderSheet;
 class SessionPresence;
 class WallClockWatch;
 class X11KeyGrabber;
@@ -98,8 +100,11 @@ private:
     void openLibrary(const std::optional<Uuid>& clip);
     // Reminders come due from here on; those that fell due while Morvel was not running come now.
     void startReminders();
+    // The reminder sheet for a clip, once the popup has gone (it gives the keyboard back as it goes).
+    void pickReminderTime(const Uuid& clip);
     void quit();
     SettingsPanel& settingsPanel();
+    Updater& updater();
     // What moving into the Applications folder uses (the settings window's action too).
     MoveServices moveServices();
 
@@ -147,11 +152,13 @@ private:
     std::unique_ptr<ReminderCard> reminderCard_;
     std::unique_ptr<ReminderCardPanel> reminderCardPanel_;
     std::unique_ptr<ReminderScheduler> reminders_;
+    std::unique_ptr<ReminderSheet> reminderSheet_;
     AppState appState_;
     // The window commands, for the windows of the views to take.
     QList<QAction*> mainMenu_;
     // Last, so that the window goes before the services it shows.
     std::unique_ptr<SettingsPanel> settingsPanel_;
+    std::unique_ptr<Updater> updater_;
     bool didStartApp_ = false;
     bool handedOver_ = false;
 };

@@ -8,7 +8,7 @@
 namespace morvel {
 
 QList<QAction*> MainMenu::build(QObject* owner, std::function<void()> confirmAndQuit,
-                                std::function<void()> openSettings)
+                                std::function<void()> openSettings, std::function<void()> checkForUpdates)
 {
     auto* about = new QAction(QStringLiteral("About Morvel"), owner);
     QObject::connect(about, &QAction::triggered, owner, [] {
@@ -19,6 +19,9 @@ QList<QAction*> MainMenu::build(QObject* owner, std::function<void()> confirmAnd
     auto* settings = new QAction(QStringLiteral("Settings\u2026"), owner);
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QObject::connect(settings, &QAction::triggered, owner, std::move(openSettings));
+
+    auto* updates = new QAction(QStringLiteral("Check for Updates\u2026"), owner);
+    QObject::connect(updates, &QAction::triggered, owner, std::move(checkForUpdates));
 
     auto* quit = new QAction(QStringLiteral("Quit Morvel"), owner);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -37,7 +40,7 @@ QList<QAction*> MainMenu::build(QObject* owner, std::function<void()> confirmAnd
         if (QWidget* window = QApplication::activeWindow())
             window->close();
     });
-    return {about, settings, quit, minimize, close};
+    return {about, settings, updates, quit, minimize, close};
 }
 
 void MainMenu::attach(QWidget* window, const QList<QAction*>& actions)

@@ -136,6 +136,7 @@ constexpr std::pair<const char*, Reading> kReadings[] = {
     {"aiIntelligenceEnabled", Reading::boolean},
     {"customTaggingEnabled", Reading::boolean},
     {"linkPreviewsEnabled", Reading::boolean},
+    {"automaticUpdateChecks", Reading::boolean},
     {"spotlightIndexing", Reading::boolean},
     {"blockSensitiveClips", Reading::boolean},
     {"captureEnabled", Reading::boolean},
@@ -191,6 +192,7 @@ SettingsStore::SettingsStore(AppDefaults& defaults, LoginItem& loginItem, Settin
     , aiIntelligenceEnabled_(defaults.boolPresentElseTrue(key("aiIntelligenceEnabled")))
     , customTaggingEnabled_(defaults.boolValue(key("customTaggingEnabled")))
     , linkPreviewsEnabled_(defaults.boolPresentElseTrue(key("linkPreviewsEnabled")))
+    , automaticUpdateChecks_(defaults.boolPresentElseTrue(key("automaticUpdateChecks")))
     , spotlightIndexingEnabled_(defaults.boolValue(key("spotlightIndexing")))
     , blockSensitiveClips_(defaults.boolPresentElseTrue(key("blockSensitiveClips")))
     , captureEnabled_(defaults.boolPresentElseTrue(key("captureEnabled")))
@@ -371,6 +373,11 @@ void SettingsStore::setCustomTaggingEnabled(bool value)
 }
 
 void SettingsStore::setLinkPreviewsEnabled(bool value) { setBool(linkPreviewsEnabled_, "linkPreviewsEnabled", value); }
+
+void SettingsStore::setAutomaticUpdateChecks(bool value)
+{
+    setBool(automaticUpdateChecks_, "automaticUpdateChecks", value);
+}
 
 void SettingsStore::setSpotlightIndexingEnabled(bool value)
 {

@@ -64,6 +64,8 @@ public:
     const Published<bool>& aiIntelligenceEnabled() const { return aiIntelligenceEnabled_; }
     const Published<bool>& customTaggingEnabled() const { return customTaggingEnabled_; }
     const Published<bool>& linkPreviewsEnabled() const { return linkPreviewsEnabled_; }
+    // Whether Morvel looks for a new version once a day by itself (absent: yes).
+    const Published<bool>& automaticUpdateChecks() const { return automaticUpdateChecks_; }
     const Published<bool>& spotlightIndexingEnabled() const { return spotlightIndexingEnabled_; }
     const Published<bool>& blockSensitiveClips() const { return blockSensitiveClips_; }
     const Published<bool>& captureEnabled() const { return captureEnabled_; }
@@ -102,6 +104,7 @@ public:
     void setAiIntelligenceEnabled(bool value);
     void setCustomTaggingEnabled(bool value);
     void setLinkPreviewsEnabled(bool value);
+    void setAutomaticUpdateChecks(bool value);
     void setSpotlightIndexingEnabled(bool value);
     void setBlockSensitiveClips(bool value);
     void setCaptureEnabled(bool value);
@@ -158,6 +161,7 @@ private:
     Published<bool> aiIntelligenceEnabled_;
     Published<bool> customTaggingEnabled_;
     Published<bool> linkPreviewsEnabled_;
+    Published<bool> automaticUpdateChecks_;
     Published<bool> spotlightIndexingEnabled_;
     Published<bool> blockSensitiveClips_;
     Published<bool> captureEnabled_;

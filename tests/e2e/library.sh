@@ -3,9 +3,10 @@
 # bus: a history copied with xclip (texts, a long one, right-to-left text, a link, a colour, a
 # picture), four of its clips on a pinboard. Ctrl+Super+L opens the library as an ordinary window
 # with a task-bar entry; the tray menu's "Open Library" brings it back after it was closed; the
-# toolbar switches board and list; the pinboard's row filters the clips, Shift+arrows select three,
-# Delete asks and deletes them, and the store no longer holds them. Leaves screenshots of the board
-# and the list.
+# toolbar switches board and list; a click on a row shows its inspector, and the row's menu renames
+# its tag in the store; the pinboard's row filters the clips, Shift+arrows select three, Delete asks
+# and deletes them, and the store no longer holds them. Leaves screenshots of the board, the list
+# and the inspector.
 #   library.sh <morvel> <screenshot folder>
 set -uo pipefail
 morvel=$1 shots=$2
@@ -118,6 +119,28 @@ click "$board_x" 24
 shot library-board.png
 click "$list_x" 24
 shot library-list.png
+
+# The second row (below the picture) in the inspector, then its tag renamed through its menu.
+row_y=153
+click 420 "$row_y"
+shot library-inspector.png
+tag_of() { sqlite3 "file:$database?mode=ro" "SELECT smartTag FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%$1%'"; }
+shown_windows() { xdotool search --all --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
+before=$(shown_windows)
+more_windows() { (($(shown_windows) > before)); }
+xdotool mousemove --window "$window" 420 "$row_y" click 3
+wait_for 5 more_windows || fail "a right click on a row showed no menu"
+sleep 0.2
+# Copy, Paste, Add Note…, Remind me, Rename Tag…
+xdotool key Down Down Down Down Down Return
+prompt() { [[ $(xdotool getactivewindow getwindowpid 2>/dev/null) == "$app" ]] && [[ $(active) != "$window" ]]; }
+wait_for 5 prompt || fail "the clip menu's tag item did not ask for a name"
+xdotool key ctrl+a
+xdotool type --delay 20 "Groceries"
+xdotool key Return
+renamed() { [[ $(tag_of "Shopping: eggs") == Groceries ]]; }
+wait_for 5 renamed || fail "the tag was not renamed: $(tag_of "Shopping: eggs")"
+wait_for 5 test "$(active)" == "$window" || fail "the library is not active after the prompt"
 
 # The pinboard's row: under All, the Types (Links, Colors, Images, Text) and the Pinboards title.
 click 100 218

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The settings window of the real morvel: "Settings…" in the status menu opens it; choosing the Dark
 # skin there stores it and brings the popup down in it at once, and after a restart the popup is
-# still dark. Leaves a picture of every pane in <screens>/settings-<pane>.png.
+# still dark; "Check for Updates…" opens the update window. Leaves a picture of every pane in
+# <screens>/settings-<pane>.png and of the update window in <screens>/update-window.png.
 #   settings.sh <morvel> <screens folder>
 set -uo pipefail
 morvel=$1 screens=$2
@@ -79,6 +80,24 @@ for i in "${!panes[@]}"; do
     sleep 0.4
     import -window "$window" "$screens/settings-${panes[$i]}.png" 2>/dev/null || echo "note: no picture of ${panes[$i]}"
 done
+
+# "Check for Updates…", the status menu's third item: the update window opens and tells how the
+# check went (this build's feed is out of reach here); Escape closes it.
+update_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+        [[ $(xdotool getwindowname "$w" 2>/dev/null) == "Software Update" ]] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+open_menu || fail "the status menu did not open"
+xdotool key Down Down Down Return
+wait_for 10 update_window >/dev/null || fail "Check for Updates… opened no window: $(windows)"
+sleep 0.4
+import -window "$(update_window)" "$screens/update-window.png" 2>/dev/null || echo "note: no picture of the update window"
+xdotool windowactivate --sync "$(update_window)" key Escape
+no_update_window() { ! update_window >/dev/null; }
+wait_for 5 no_update_window || fail "Escape did not close the update window"
 
 # Appearance, then the Dark swatch (second of the first row): stored at once, and the popup comes
 # down in it as a preview.

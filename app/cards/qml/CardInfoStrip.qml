@@ -8,8 +8,16 @@ Item {
     required property CardModel cardModel
     required property Theme theme
     property real radius: 14
-    // The reminder badge comes from the reminders; a card without one shows the type pill.
-    property Component reminderBadge: null
+    // A card with a reminder shows its badge in place of the type pill; a click on it asks for the
+    // reminder's menu.
+    signal reminderMenuRequested(point globalPosition)
+    property Component reminderBadge: Component {
+        ReminderBadge {
+            cardModel: strip.cardModel
+            theme: strip.theme
+            onClicked: (at) => strip.reminderMenuRequested(at)
+        }
+    }
 
     implicitHeight: row.implicitHeight + 12
     height: implicitHeight

@@ -43,6 +43,7 @@ Item {
     signal hoverRead(point position)        // in the card's coordinates
     signal hoverEnded()
     signal coachShown()
+    signal reminderMenuRequested(point globalPosition)   // a click on the reminder badge
     signal helperAction()                   // the helper tip's action was chosen
     signal tipClosed(string which)          // "basics", "copy" or "helper": its close button
 
@@ -110,6 +111,7 @@ Item {
         cardModel: model
         theme: card.theme
         radius: card.radius
+        onReminderMenuRequested: (at) => card.reminderMenuRequested(at)
     }
 
     Rectangle {

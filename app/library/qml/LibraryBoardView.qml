@@ -4,12 +4,14 @@ import Morvel.Cards
 import Morvel.Library
 
 // The clips as a board: the cards in the board's columns, each as tall as its clip asks. Only the
-// cards near the visible part exist. A click selects (Shift: a range, Ctrl: one more); the card's
-// remove button deletes its clip.
+// cards near the visible part exist. A click selects (Shift: a range, Ctrl: one more); a right
+// click opens the clip's menu; while the pointer is over a card that is not sensitive its copy
+// and delete buttons show.
 Item {
     id: boardView
     required property LibraryController library
     required property LibraryBoard board
+    required property LibraryClipActions actions
     required property Theme theme
     signal clicked()
 
@@ -57,6 +59,7 @@ Item {
                 required property real cardWidth
                 required property real cardHeight
                 required property bool selected
+                required property bool sensitive
                 x: cardX
                 y: cardY
                 width: cardWidth
@@ -68,7 +71,6 @@ Item {
                     item: cell.item
                     selectionIndex: cell.selected ? 1 : 0
                     clickHint: "Click to preview"
-                    showsHoverRemove: true
                     reservesTopTrailing: true
                     Accessible.selected: cell.selected
                     onTapped: {
@@ -82,7 +84,19 @@ Item {
                         boardView.clicked()
                     }
                     onLongPressed: { boardView.library.open(cell.clipId); boardView.clicked() }
-                    onRemoveRequested: boardView.library.remove(cell.clipId)
+                    onExtractText: (text) => boardView.actions.copyPlainText(text)
+                }
+                HoverHandler { id: cardHover }
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: (point) => boardView.actions.showMenu(cell.clipId, cell.mapToGlobal(point.position))
+                }
+                LibraryHoverActions {
+                    anchors { top: parent.top; right: parent.right; margins: 8 }
+                    visible: cardHover.hovered && !cell.sensitive
+                    actions: boardView.actions
+                    clipId: cell.clipId
+                    theme: boardView.theme
                 }
             }
         }

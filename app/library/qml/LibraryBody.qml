@@ -8,6 +8,8 @@ Rectangle {
     id: root
     required property LibraryController library
     required property LibraryBoard board
+    required property LibraryInspector inspector
+    required property LibraryClipActions actions
     required property Theme theme
     color: theme.window
 
@@ -16,6 +18,14 @@ Rectangle {
     Shortcut { sequence: "Ctrl+-"; onActivated: root.library.options.smaller() }
     Shortcut { sequence: "Ctrl+0"; onActivated: root.library.options.actualSize() }
     Shortcut { sequence: "Ctrl+F"; onActivated: toolbar.focusSearch() }
+    // The selected clip's menu from the keyboard.
+    Shortcut {
+        sequences: ["Menu", "Shift+F10"]
+        onActivated: {
+            if (root.library.selectedId.length > 0)
+                root.actions.showMenu(root.library.selectedId, content.mapToGlobal(content.width / 2, content.height / 3))
+        }
+    }
 
     LibrarySidebar {
         id: sidebar
@@ -56,6 +66,7 @@ Rectangle {
             id: listView
             LibraryList {
                 library: root.library
+                actions: root.actions
                 theme: root.theme
                 onClicked: content.forceActiveFocus()
             }
@@ -65,6 +76,7 @@ Rectangle {
             LibraryBoardView {
                 library: root.library
                 board: root.board
+                actions: root.actions
                 theme: root.theme
                 onClicked: content.forceActiveFocus()
             }
@@ -80,6 +92,8 @@ Rectangle {
     LibraryPreviewPane {
         id: pane
         library: root.library
+        inspector: root.inspector
+        actions: root.actions
         theme: root.theme
         anchors { right: parent.right; top: toolbar.bottom; bottom: parent.bottom }
         readonly property real available: root.width - sidebar.width - 1

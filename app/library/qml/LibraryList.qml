@@ -4,10 +4,12 @@ import Morvel.Library
 
 // The clips as a list: a header of column titles pinned at the top, one row per clip, the cells
 // placed by the options' column layout so that they line up under their titles. A click selects
-// (Shift: a range, Ctrl: one more); the row's delete button deletes its clip.
+// (Shift: a range, Ctrl: one more); a right click opens the clip's menu; the row's hover buttons
+// copy and delete its clip.
 Item {
     id: list
     required property LibraryController library
+    required property LibraryClipActions actions
     required property Theme theme
     signal clicked()
 
@@ -90,6 +92,7 @@ Item {
             required property string sizeText
             required property string copied
             required property bool sensitive
+            required property string swatch
 
             width: Math.max(view.width, list.layout.rowWidth)
             height: Math.max(list.pictureSide, 18 * list.zoom) + 10 * list.zoom
@@ -136,9 +139,16 @@ Item {
                                 layer.effect: BlurredItem { radius: 6 }
                                 CardFace {
                                     anchors.fill: parent
+                                    visible: row.swatch.length === 0
                                     cardModel: face
                                     theme: list.theme
                                     radius: 6
+                                }
+                                // A colour clip's own colour, the whole tile.
+                                Rectangle {
+                                    anchors.fill: parent
+                                    visible: row.swatch.length > 0
+                                    color: row.swatch.length > 0 ? row.swatch : "transparent"
                                 }
                             }
                         }
@@ -170,29 +180,14 @@ Item {
                     }
                 }
             }
-            Rectangle {
-                // The row's delete button, shown while the pointer is over a clip that is not sensitive.
-                anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
-                width: 22
-                height: 22
-                radius: 11
+            LibraryHoverActions {
+                // At the right of what is seen of the row, which may be wider than the list.
+                x: Math.min(row.width, view.contentX + view.width) - width - 16
+                anchors.verticalCenter: parent.verticalCenter
                 visible: hover.hovered && !row.sensitive
-                color: list.theme.controlBackground
-                border.width: 1
-                border.color: list.theme.tileStroke
-                Accessible.role: Accessible.Button
-                Accessible.name: "Delete"
-                Symbol {
-                    anchors.centerIn: parent
-                    name: "xmark"
-                    pointSize: 9
-                    color: list.theme.secondaryLabel
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: list.library.remove(row.clipId)
-                }
-                TooltipArea { text: "Delete" }
+                actions: list.actions
+                clipId: row.clipId
+                theme: list.theme
             }
             HoverHandler { id: hover }
             TapHandler {
@@ -202,6 +197,10 @@ Item {
             TapHandler {
                 acceptedModifiers: Qt.ShiftModifier
                 onTapped: { list.library.extendTo(row.clipId); list.clicked() }
+            }
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: (point) => list.actions.showMenu(row.clipId, row.mapToGlobal(point.position))
             }
             TapHandler {
                 acceptedModifiers: Qt.ControlModifier

@@ -2,10 +2,12 @@ import QtQuick
 import Morvel.Cards
 import Morvel.Library
 
-// The selected clip's preview beside the clips, with its title and a close button.
+// The selected clip's inspector beside the clips, under a title and a close button.
 Rectangle {
     id: pane
     required property LibraryController library
+    required property LibraryInspector inspector
+    required property LibraryClipActions actions
     required property Theme theme
     color: theme.window
 
@@ -47,10 +49,12 @@ Rectangle {
             TooltipArea { text: "Hide preview (Esc)" }
         }
     }
-    ClipPreview {
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; margins: 12 }
+    InspectorView {
+        objectName: "inspector"
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; leftMargin: 1 }
+        inspector: pane.inspector
+        actions: pane.actions
         theme: pane.theme
-        item: pane.library.selectedItem
         libraryScale: pane.library.options.zoom
         visible: pane.visible
     }

@@ -1,7 +1,8 @@
 import QtQuick
 
-// The card of due reminders hanging from the top of the screen: one clip in detail or a short
-// list, with Copy (Open for links), Snooze, Done and, after Done, Undo for a few seconds.
+// The card of due reminders hanging from the top of the screen: one clip in detail with its
+// preview, or a short list; Copy (Open for links), Snooze with its menu of times, Done and, after
+// Done, Undo for a few seconds; Snooze all and Done all for several.
 Rectangle {
     id: root
 
@@ -9,6 +10,7 @@ Rectangle {
 
     readonly property var rows: card.rows
     readonly property bool single: rows.length === 1
+    readonly property var first: single ? rows[0] : ({})
 
     width: 440
     implicitHeight: content.implicitHeight + 10 + 14
@@ -30,30 +32,46 @@ Rectangle {
         onHoveredChanged: root.card.hovering = hovered
     }
 
-    component CardButton: Rectangle {
+    // A pill of the card: filled white for the main action, else see-through white; square on the
+    // right where it sits against the control beside it.
+    component CardButton: Item {
         id: button
         property string label
         property bool primary: false
-        signal clicked
+        property bool joinedRight: false
+        signal clicked(point globalPosition)
 
         implicitWidth: caption.implicitWidth + 24
         implicitHeight: 27
-        radius: 14
-        color: primary ? (area.pressed ? "#d9d9d9" : "white") : Qt.rgba(1, 1, 1, area.pressed ? 0.24 : 0.14)
+        opacity: area.pressed ? 0.7 : 1
+        // White at 0.14 over the card's black, opaque so that the joined corner does not show.
+        readonly property color fill: primary ? "white" : "#242424"
 
+        Rectangle {
+            anchors.fill: parent
+            radius: 14
+            color: button.fill
+        }
+        Rectangle {
+            visible: button.joinedRight
+            anchors.right: parent.right
+            width: 14
+            height: parent.height
+            color: button.fill
+        }
         Text {
             id: caption
             anchors.centerIn: parent
             text: button.label
             textFormat: Text.PlainText
             font.pixelSize: 12
-            font.weight: Font.DemiBold
+            font.weight: button.primary ? Font.DemiBold : Font.Medium
             color: button.primary ? "black" : "white"
         }
         MouseArea {
             id: area
             anchors.fill: parent
-            onClicked: button.clicked()
+            onClicked: (mouse) => button.clicked(button.mapToGlobal(mouse.x, button.height))
         }
     }
 
@@ -63,11 +81,22 @@ Rectangle {
         property QtObject card
         property string clipId
         spacing: 10
-        Text {
+        Row {
             anchors.verticalCenter: parent.verticalCenter
-            text: "\u2713 Done"
-            font.pixelSize: 12
-            color: Qt.rgba(1, 1, 1, 0.7)
+            spacing: 4
+            ReminderSymbol {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "checkmark.circle.fill"
+                colour: "34c759"
+                pointSize: 12
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Done"
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: "#34c759"
+            }
         }
         CardButton {
             objectName: "undo"
@@ -96,6 +125,127 @@ Rectangle {
         }
     }
 
+    // Snooze for an hour, and beside it the menu of the other times.
+    component SnoozeButton: Row {
+        id: snooze
+        property QtObject card
+        property string clipId
+        spacing: 1
+        CardButton {
+            objectName: "snooze"
+            label: "Snooze"
+            joinedRight: true
+            onClicked: snooze.card.snooze(snooze.clipId, "inOneHour")
+        }
+        Item {
+            objectName: "snoozeMenu"
+            width: 24
+            height: 27
+            opacity: chevronArea.pressed ? 0.7 : 1
+            Rectangle {
+                anchors.fill: parent
+                radius: 14
+                color: "#242424"
+            }
+            Rectangle {
+                width: 14
+                height: parent.height
+                color: "#242424"
+            }
+            ReminderSymbol {
+                anchors.centerIn: parent
+                name: "chevron.down"
+                weight: "bold"
+                colour: "ffffff"
+                pointSize: 9
+            }
+            MouseArea {
+                id: chevronArea
+                anchors.fill: parent
+                onClicked: {
+                    const at = parent.mapToGlobal(0, parent.height)
+                    snooze.card.showSnoozeMenu(snooze.clipId, at.x, at.y)
+                }
+            }
+        }
+    }
+
+    // The clip of a one-reminder card: hidden, a picture with a short excerpt, or a longer excerpt.
+    component ClipPreviewBox: Rectangle {
+        id: preview
+        property var row
+        width: parent ? parent.width : 0
+        implicitHeight: inner.implicitHeight + 20
+        radius: 10
+        color: Qt.rgba(1, 1, 1, 0.08)
+        Item {
+            id: inner
+            x: 10
+            y: 10
+            width: parent.width - 20
+            implicitHeight: preview.row.sensitive ? hidden.implicitHeight
+                          : preview.row.hasPicture ? pictureRow.implicitHeight : longText.implicitHeight
+            Row {
+                id: hidden
+                visible: preview.row.sensitive === true
+                spacing: 5
+                ReminderSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "lock.fill"
+                    colour: "ffffff"
+                    opacity: 0.7
+                    pointSize: 12
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Clip hidden"
+                    font.pixelSize: 12
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                }
+            }
+            Row {
+                id: pictureRow
+                visible: preview.row.sensitive !== true && preview.row.hasPicture === true
+                width: parent.width
+                spacing: 10
+                Image {
+                    id: picture
+                    anchors.verticalCenter: parent.verticalCenter
+                    source: pictureRow.visible ? "image://reminder/clip/" + preview.row.id : ""
+                    sourceSize: Qt.size(240, 140)
+                    width: Math.min(120, implicitWidth / 2)
+                    height: Math.min(70, implicitHeight / 2)
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - picture.width - 10
+                    text: preview.row.besidePicture || ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    font.pixelSize: 12
+                    color: Qt.rgba(1, 1, 1, 0.75)
+                }
+            }
+            Text {
+                id: longText
+                objectName: "preview"
+                visible: preview.row.sensitive !== true && preview.row.hasPicture !== true
+                width: parent.width
+                text: preview.row.preview || ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                font.pixelSize: 12
+                color: Qt.rgba(1, 1, 1, 0.85)
+            }
+        }
+    }
+
     Column {
         id: content
         x: 18
@@ -109,16 +259,32 @@ Rectangle {
             width: parent.width
             spacing: 12
 
-            Text {
-                text: "\u23F0 Reminder"
-                font.pixelSize: 11
-                font.weight: Font.Medium
-                color: Qt.rgba(1, 1, 1, 0.55)
+            Row {
+                spacing: 6
+                width: parent.width
+                ReminderSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "alarm.fill"
+                    colour: "ffffff"
+                    opacity: 0.55
+                    pointSize: 11
+                }
+                Text {
+                    objectName: "origin"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 20
+                    text: "Reminder · " + (root.first.origin || "")
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                    color: Qt.rgba(1, 1, 1, 0.55)
+                }
             }
             Text {
                 objectName: "title"
                 width: parent.width
-                text: root.single ? root.rows[0].title : ""
+                text: root.first.title || ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -127,42 +293,36 @@ Rectangle {
                 font.weight: Font.DemiBold
                 color: "white"
             }
-            Text {
-                visible: root.single && root.rows[0].detail !== ""
-                width: parent.width
-                text: root.single ? root.rows[0].detail : ""
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: 12
-                color: Qt.rgba(1, 1, 1, 0.7)
+            ClipPreviewBox {
+                visible: root.single
+                row: root.first
             }
             Item {
                 width: parent.width
                 height: 27
                 UndoRow {
-                    visible: root.single && root.rows[0].undoable
+                    visible: root.single && root.first.undoable === true
                     card: root.card
-                    clipId: root.single ? root.rows[0].id : ""
+                    clipId: root.first.id || ""
                 }
                 Row {
-                    visible: root.single && !root.rows[0].undoable
+                    visible: root.single && root.first.undoable !== true
                     spacing: 8
                     PrimaryButtons {
                         card: root.card
-                        row: root.single ? root.rows[0] : ({})
+                        row: root.first
                     }
-                    CardButton {
-                        objectName: "snooze"
-                        label: "Snooze"
-                        onClicked: root.card.snooze(root.rows[0].id, "inOneHour")
+                    SnoozeButton {
+                        card: root.card
+                        clipId: root.first.id || ""
                     }
                 }
                 CardButton {
-                    visible: root.single && !root.rows[0].undoable
+                    visible: root.single && root.first.undoable !== true
                     objectName: "done"
                     anchors.right: parent.right
                     label: "Done"
-                    onClicked: root.card.done(root.rows[0].id)
+                    onClicked: root.card.done(root.first.id)
                 }
             }
         }
@@ -173,13 +333,22 @@ Rectangle {
             width: parent.width
             spacing: 12
 
-            Text {
-                objectName: "heading"
-                text: "\u23F0 " + root.rows.length
-                      + (root.card.whileAway ? " reminders while you were away" : " reminders")
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
-                color: "white"
+            Row {
+                spacing: 6
+                ReminderSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "alarm.fill"
+                    colour: "ffffff"
+                    pointSize: 11
+                }
+                Text {
+                    objectName: "heading"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.rows.length + (root.card.whileAway ? " reminders while you were away" : " reminders")
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: "white"
+                }
             }
             Column {
                 width: parent.width
@@ -258,8 +427,8 @@ Rectangle {
                 height: 27
                 CardButton {
                     objectName: "snoozeAll"
-                    label: "Snooze all 1 hour"
-                    onClicked: root.card.snoozeAll("inOneHour")
+                    label: "Snooze all"
+                    onClicked: (at) => root.card.showSnoozeAllMenu(at.x, at.y)
                 }
                 CardButton {
                     objectName: "doneAll"

@@ -105,6 +105,7 @@ ListView {
             onHoverRead: (position) => list.strip.hoverCard(cell.clipId, position.x, position.y)
             onHoverEnded: list.strip.leaveCard(cell.clipId)
             onCoachShown: list.strip.coachShown(cell.clipId)
+            onReminderMenuRequested: (at) => list.strip.showReminderMenu(cell.clipId, at.x, at.y)
         }
         // A drag of more than 4 px takes the press from the card and drags its clips out.
         DragHandler {

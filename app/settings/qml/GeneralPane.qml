@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// The General pane: history size and disk use, the general switches, the browser extension,
+// The General pane: updates, history size and disk use, the general switches, the browser extension,
 // the pace of pasting several clips, and Clear History.
 Pane {
     id: pane
@@ -28,7 +28,15 @@ Pane {
         width: parent.width
         spacing: 6
 
-        Heading { text: "History"; Layout.topMargin: 0 }
+        Loader {
+            objectName: "updatesSection"
+            active: pane.model.updates !== null
+            visible: active
+            Layout.fillWidth: true
+            Layout.bottomMargin: 8
+            sourceComponent: UpdatesSection { section: pane.model.updates }
+        }
+        Heading { text: "History"; Layout.topMargin: pane.model.updates !== null ? 14 : 0 }
         Note {
             text: "Morvel keeps your most recent clips so you can paste them again later. Choose how many to keep; older items are removed automatically once the limit is reached."
         }

@@ -87,6 +87,15 @@ QFuture<std::optional<QImage>> ThumbnailCache::load(const QString& path)
     return promise->future();
 }
 
+std::optional<std::string> ThumbnailCache::pixelDimensions(const QString& path)
+{
+    const auto size = pixelSize(path);
+    if (!size || size->width() < 1)
+        return std::nullopt;
+    return std::to_string(static_cast<long long>(size->width())) + "\u00D7"
+           + std::to_string(static_cast<long long>(size->height()));
+}
+
 std::optional<QSizeF> ThumbnailCache::pixelSize(const QString& path)
 {
     std::lock_guard lock(sizesLock_);

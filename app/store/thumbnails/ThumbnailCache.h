@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace morvel {
@@ -36,6 +37,8 @@ public:
     QFuture<std::optional<QImage>> load(const QString& path);
     // Any thread.
     std::optional<QSizeF> pixelSize(const QString& path);
+    // Any thread: the pixel size as "<width>×<height>", nothing for an unreadable file.
+    std::optional<std::string> pixelDimensions(const QString& path);
 
     static std::optional<QImage> decode(const QString& path, int maxPixel);
     int decodeCount() const { return decodes_; }

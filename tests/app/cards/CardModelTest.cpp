@@ -162,6 +162,31 @@ TEST_F(CardModelTest, TooltipsAndInfoStrip)
     EXPECT_FALSE(card->hasReminder());
 }
 
+// The reminder badge says when the reminder fires, and "Due ..." once its time has passed; it
+// follows the card's clock tick.
+TEST_F(CardModelTest, TheReminderBadgeFollowsTheClock)
+{
+    ClipItem clip = textClip("call the plumber");
+    const double now = scheduler.clock().now();
+    clip.editDetails().reminder = ClipReminder(now + 3600, std::nullopt, now);
+    auto card = model(clip);
+    ASSERT_TRUE(card->hasReminder());
+    EXPECT_FALSE(card->reminderDue());
+    EXPECT_FALSE(card->reminderBadge().isEmpty());
+    EXPECT_FALSE(card->reminderBadge().startsWith("Due"));
+
+    QSignalSpy changes(card.get(), &CardModel::reminderChanged);
+    scheduler.advance(3600 + 5 * 60);
+    card->setClockTick(card->clockTick() + 1);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_TRUE(card->reminderDue());
+    EXPECT_EQ(card->reminderBadge(), "Due 5 min ago");
+
+    auto plain = model(textClip("no reminder"));
+    EXPECT_EQ(plain->reminderBadge(), "");
+    EXPECT_FALSE(plain->reminderDue());
+}
+
 // A clip the disk has not taken is not shown as kept: its card says so until it is written.
 TEST_F(CardModelTest, AClipNotOnDiskSaysSo)
 {

@@ -410,3 +410,37 @@ TEST(LibraryBoardKindTest, TextLengthAndLinesAreBounded)
 
 }
 }
+
+namespace morvel::testing {
+namespace {
+
+// The list's cells of a clip as the store keeps it: the title, the type text and a colour's swatch.
+TEST_F(LibraryControllerTest, ListCellsNameTheClipAndPaintAColour)
+{
+    auto& shown = makeLibrary();
+    add("#3366FF");
+    add("#zzzzzz");
+    add("Some words\n\n");
+    store->renameTag("Code", ids.at("Some words\n\n"));
+    struct Case {
+        int row;
+        const char* title;
+        const char* type;
+        const char* swatch;
+    } cases[] = {
+        {0, "Some words", "Code", ""},
+        {1, "#zzzzzz", "Text", ""},
+        {2, "#3366FF", "Color", "#3366ff"},
+    };
+    const LibraryClipsModel& cells = *shown.clips();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const QModelIndex index = cells.index(c.row);
+        EXPECT_TRUE(cells.data(index, LibraryClipsModel::TitleRole).toString().contains(QString::fromUtf8(c.title)));
+        EXPECT_EQ(cells.data(index, LibraryClipsModel::TypeRole).toString().toStdString(), c.type);
+        EXPECT_EQ(cells.data(index, LibraryClipsModel::SwatchRole).toString().toStdString(), c.swatch);
+    }
+}
+
+}
+}

@@ -1,6 +1,11 @@
 #pragma once
 #include "app/library/LibraryController.h"
+#include "app/popup/PopupServices.h"
+#include "app/shell/AppState.h"
+#include "app/shell/SettingsStore.h"
+#include "app/shell/tips/HelperTipStore.h"
 #include "app/store/ClipSearchIndex.h"
+#include "platform/testing/FakeLoginItem.h"
 #include "tests/app/store/StoreFixture.h"
 
 #include <QCoreApplication>
@@ -13,6 +18,17 @@ namespace morvel::testing {
 // text; the warning before deleting several answers `confirms` and is recorded.
 class LibraryFixture : public StoreFixture {
 protected:
+    LibraryFixture() : settings(*defaults, loginItem), helperTips(*defaults) {}
+
+    // The popup's services the clip commands use: toasts, prompts and beeps are recorded.
+    PopupServices popupServices()
+    {
+        PopupServices s(*store, settings, appState, helperTips, scheduler, searchIndex);
+        s.toast = [this](const QString& message, const QString&) { toasts.push_back(message.toStdString()); };
+        s.beep = [this] { ++beeps; };
+        return s;
+    }
+
     LibraryController& makeLibrary()
     {
         if (!store)
@@ -68,6 +84,11 @@ protected:
     }
     std::string keyed() const { return library->nav().selected() ? textOf(*library->nav().selected()) : ""; }
 
+    FakeLoginItem loginItem;
+    SettingsStore settings;
+    AppState appState;
+    HelperTipStore helperTips;
+    int beeps = 0;
     ClipSearchIndex searchIndex;
     std::unique_ptr<LibraryController> library;
     std::map<std::string, Uuid> ids;

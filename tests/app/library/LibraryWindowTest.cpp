@@ -2,7 +2,6 @@
 #include "app/shell/SettingsStore.h"
 #include "app/shell/tips/HelperTipStore.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
-#include "platform/testing/FakeLoginItem.h"
 #include "tests/app/library/LibraryFixture.h"
 
 #include <QQuickItem>
@@ -14,8 +13,6 @@ namespace {
 // The library's window offscreen over a real store; the test program fails on any QML warning.
 class LibraryWindowTest : public LibraryFixture {
 protected:
-    LibraryWindowTest() : settings(*defaults, loginItem), helperTips(*defaults) {}
-
     LibraryWindow& makeWindow()
     {
         open();
@@ -26,8 +23,24 @@ protected:
                                                                      .settings = settings,
                                                                      .helperTips = helperTips,
                                                                      .scheduler = scheduler,
-                                                                     .thumbnails = thumbnails});
+                                                                     .thumbnails = thumbnails,
+                                                                     .popup = popup()});
         return *window;
+    }
+    PopupServices popup()
+    {
+        PopupServices s = popupServices();
+        s.pasteIntoFrontmostApp = [this](double after, std::function<void()>) { pastes.push_back(after); };
+        return s;
+    }
+    static QQuickItem* itemNamed(QQuickItem* item, const QString& name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = itemNamed(child, name))
+                return found;
+        return nullptr;
     }
     static void settle()
     {
@@ -35,11 +48,9 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    FakeLoginItem loginItem;
-    SettingsStore settings;
-    HelperTipStore helperTips;
     ThumbnailCache thumbnails;
     std::unique_ptr<LibraryWindow> window;
+    std::vector<double> pastes;
 };
 
 TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowKeptForTheProcessAndShowsAClipHandedToIt)
@@ -83,6 +94,64 @@ TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowKeptForTheProcessAndShowsAClipHan
     ASSERT_TRUE(controller.nav().selected());
     EXPECT_EQ(*controller.nav().selected(), ids.at("first"));
     EXPECT_TRUE(controller.previewShowing());
+}
+
+// A paste from the library: the clip on the clipboard, the window hidden, and the paste into the
+// window the user came from a quarter of a second later.
+TEST_F(LibraryWindowTest, PasteWritesTheClipClosesTheWindowAndPastesAfterAPause)
+{
+    auto& libraryWindow = makeWindow();
+    add("to paste");
+    add("newest");
+    libraryWindow.show(ids.at("to paste"));
+    settle();
+    libraryWindow.pasteAndClose(*libraryWindow.controller()->selectedClip());
+    EXPECT_FALSE(libraryWindow.window()->isVisible());
+    EXPECT_EQ(memoryClipboard.text(), "to paste");
+    scheduler.advance(0.2);
+    EXPECT_TRUE(pastes.empty());
+    scheduler.advance(0.1);
+    EXPECT_EQ(pastes, std::vector<double>{0.1});
+}
+
+// A picture in a wide pane sits beside the column of its text and actions; a text stacks.
+TEST_F(LibraryWindowTest, InspectorLaysAPictureBesideItsColumnWhenThePaneIsWide)
+{
+    auto& libraryWindow = makeWindow();
+    add("words");
+    ASSERT_TRUE(store->addImageData(picture("PNG", 120, 80), std::nullopt, std::nullopt));
+    const Uuid shot = store->items().front().id;
+    libraryWindow.show(shot);
+    libraryWindow.window()->resize(1260, 760);
+    libraryWindow.controller()->options()->setPreviewWidth(700);
+    settle();
+    QQuickItem* view = itemNamed(libraryWindow.window()->contentItem(), "inspector");
+    ASSERT_TRUE(view);
+    EXPECT_GE(view->width(), 600);
+    EXPECT_TRUE(view->property("sideBySide").toBool());
+    libraryWindow.show(ids.at("words"));
+    settle();
+    EXPECT_FALSE(view->property("sideBySide").toBool());
+}
+
+// Text typed into the inspector's editor goes to its own clip when another clip is shown.
+TEST_F(LibraryWindowTest, EditedTextIsSavedToItsClipWhenAnotherIsShown)
+{
+    auto& libraryWindow = makeWindow();
+    add("first text");
+    add("second text");
+    libraryWindow.show(ids.at("first text"));
+    settle();
+    QQuickItem* editor = itemNamed(libraryWindow.window()->contentItem(), "inspectorEditor");
+    ASSERT_TRUE(editor);
+    auto* area = editor->property("textArea").value<QQuickItem*>();
+    ASSERT_TRUE(area);
+    area->setProperty("text", QStringLiteral("first text, edited"));
+    libraryWindow.controller()->open(id("second text"));
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(store->items().back().content.text(), "first text, edited");
+    EXPECT_EQ(store->items().front().content.text(), "second text");
 }
 
 }

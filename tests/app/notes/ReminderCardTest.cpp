@@ -19,8 +19,12 @@ class ReminderCardTest : public RemindersFixture {
 protected:
     ReminderCardTest()
         : realCard(ReminderCard::Lent{
-            *store, scheduler, [] { return Calendar("Europe/London", "en_GB"); },
-            [this](const std::function<QString()>& line) { captureLines.push_back(line().toStdString()); }})
+            *store,
+            scheduler,
+            [] { return Calendar("Europe/London", "en_GB"); },
+            [this](const std::function<QString()>& line) { captureLines.push_back(line().toStdString()); },
+            {},
+            [this](const Uuid& id) { picked.push_back(id); }})
     {
         surface = &realCard;
         realCard.setReminders(reminders());
@@ -40,8 +44,17 @@ protected:
     }
     static QString key(const Uuid& id) { return QString::fromStdString(id.toString()); }
 
+    std::vector<Uuid> picked;
     ReminderCard realCard;
 };
+
+std::vector<std::string> titles(const MenuSpec& menu)
+{
+    std::vector<std::string> result;
+    for (const MenuEntry& entry : menu)
+        result.push_back(entry.kind == MenuEntry::Kind::separator ? "---" : entry.title.toStdString());
+    return result;
+}
 
 TEST_F(ReminderCardTest, TheCardGoesAfterTwelveSecondsUnlessThePointerRestsOnIt)
 {
@@ -100,6 +113,30 @@ TEST_F(ReminderCardTest, SnoozeTakesTheClipOffAndTheLastOneTakesTheCardAway)
     EXPECT_TRUE(realCard.ids().empty());
 }
 
+// One clip's menu has the times but the hour (the button beside it) and the sheet; "Snooze all"
+// has every time and nothing else. The times are those of the moment (here a Wednesday at 10:00).
+TEST_F(ReminderCardTest, SnoozeMenus)
+{
+    const Calendar london("Europe/London", "en_GB");
+    scheduler.manualClock().set(*london.settingTime(*london.startOfDay(2026, 12, 16), 10, 0));
+    const auto ids = due({"first", "second"});
+    EXPECT_EQ(titles(realCard.snoozeMenu(ids[0])),
+              (std::vector<std::string>{"In 10 minutes", "This evening", "Tomorrow morning", "Next week", "---",
+                                        "Pick a time…"}));
+    MenuSpec menu = realCard.snoozeMenu(ids[0]);
+    menu.back().action();
+    EXPECT_EQ(picked, std::vector<Uuid>{ids[0]});
+    menu[0].action();
+    EXPECT_DOUBLE_EQ(reminder(ids[0])->fireAt, now() + 600);
+
+    MenuSpec all = realCard.snoozeAllMenu();
+    EXPECT_EQ(titles(all), (std::vector<std::string>{"In 10 minutes", "In 1 hour", "This evening", "Tomorrow morning",
+                                                     "Next week"}));
+    all[1].action();
+    EXPECT_TRUE(realCard.ids().empty());
+    EXPECT_DOUBLE_EQ(reminder(ids[1])->fireAt, now() + 3600);
+}
+
 // The card drawn as it hangs from the top of the screen, for a person to look at.
 TEST_F(ReminderCardTest, ThePanelHangsFromTheTopCentreAndTakesNoKeys)
 {
@@ -122,8 +159,7 @@ TEST_F(ReminderCardTest, ThePanelHangsFromTheTopCentreAndTakesNoKeys)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(), "Pay the <b>invoice</b>");
 #ifdef MORVEL_SCREENSHOTS
-    QDir().mkpath(MORVEL_SCREENSHOTS);
-    window.grabWindow().save(MORVEL_SCREENSHOTS "/reminder-card-one.png");
+    window.grabWindow().save(screenshot("reminder-card-one"));
     // The pointer on the card keeps it while more come.
     realCard.setHovering(true);
     due({"call Sam back about the quarterly numbers", "renew the parking permit", "book the dentist"});
@@ -132,7 +168,7 @@ TEST_F(ReminderCardTest, ThePanelHangsFromTheTopCentreAndTakesNoKeys)
     window.grabWindow();
     QCoreApplication::processEvents();
     EXPECT_GT(window.geometry().height(), 180);
-    window.grabWindow().save(MORVEL_SCREENSHOTS "/reminder-card-several.png");
+    window.grabWindow().save(screenshot("reminder-card-several"));
 #endif
 }
 

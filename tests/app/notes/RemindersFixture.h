@@ -4,6 +4,9 @@
 #include "platform/testing/RecordingNotifications.h"
 #include "tests/app/store/StoreFixture.h"
 
+#include <QDir>
+#include <QGuiApplication>
+
 namespace morvel::testing {
 
 // A store on a real SQLite file with the reminder scheduler on a manual clock, stand-ins for
@@ -23,6 +26,18 @@ public:
     std::vector<Show> shows;
     std::vector<Uuid> removed;
 };
+
+#ifdef MORVEL_SCREENSHOTS
+// Where a drawing goes, named after the platform and the scene graph that drew it
+// ("reminder-card-one-xcb-software.png").
+inline QString screenshot(const char* name)
+{
+    QDir().mkpath(QStringLiteral(MORVEL_SCREENSHOTS));
+    return QStringLiteral(MORVEL_SCREENSHOTS "/%1-%2-%3.png")
+        .arg(QLatin1String(name), QGuiApplication::platformName(),
+             qEnvironmentVariable("QT_QUICK_BACKEND", QStringLiteral("default")));
+}
+#endif
 
 class RemindersFixture : public StoreFixture {
 protected:

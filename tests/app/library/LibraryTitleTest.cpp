@@ -1,0 +1,89 @@
+#include "app/library/LibraryTitle.h"
+
+#include <gtest/gtest.h>
+
+namespace morvel::testing {
+namespace {
+
+ClipItem clipOf(ClipContent content, ClipCategory category, std::function<void(ClipDetails&)> details = {})
+{
+    ClipItem item;
+    item.content = std::move(content);
+    item.category = category;
+    if (details)
+        details(item.editDetails());
+    return item;
+}
+
+TEST(LibraryTitleTest, TitleByContentThenCategory)
+{
+    const LibraryTitle::PixelDimensions sizes = [](const std::string& name) -> std::optional<std::string> {
+        if (name == "seen.png")
+            return "1200\u00D7800";
+        return std::nullopt;
+    };
+    struct Case {
+        const char* name;
+        ClipItem item;
+        const char* title;
+    } cases[] = {
+        {"icon", clipOf(ClipContent::makeSvg("a.svg"), ClipCategory::icon), "Icon"},
+        {"svg", clipOf(ClipContent::makeSvg("a.svg"), ClipCategory::svg), "SVG"},
+        {"video", clipOf(ClipContent::makeVideo("v.mp4"), ClipCategory::video), "Video"},
+        {"file", clipOf(ClipContent::makeFile("x.pdf", "Report 2024.pdf"), ClipCategory::file), "Report 2024.pdf"},
+        {"picture", clipOf(ClipContent::makeImage("seen.png"), ClipCategory::image), "Image \u00B7 1200\u00D7800"},
+        {"picture gone", clipOf(ClipContent::makeImage("gone.png"), ClipCategory::image), "Image"},
+        {"link", clipOf(ClipContent::makeText("https://example.org/a"), ClipCategory::link), "https://example.org/a"},
+        {"link with title",
+         clipOf(ClipContent::makeText("https://example.org/a"), ClipCategory::link,
+                [](ClipDetails& d) { d.linkTitle = "Example page"; }),
+         "Example page"},
+        {"colour", clipOf(ClipContent::makeText("#3366FF"), ClipCategory::color), "#3366FF"},
+        {"named colour",
+         clipOf(ClipContent::makeText("#3366FF"), ClipCategory::color, [](ClipDetails& d) { d.colorName = "Blue"; }),
+         "Blue \u00B7 #3366FF"},
+        {"text", clipOf(ClipContent::makeText("Hello there\n\n\n"), ClipCategory::text), "Hello there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LibraryTitle::title(c.item, sizes).toStdString(), c.title);
+    }
+}
+
+TEST(LibraryTitleTest, LongTextIsCutAtSixHundredCharacters)
+{
+    const ClipItem item = clipOf(ClipContent::makeText(std::string(2000, 'a')), ClipCategory::text);
+    EXPECT_EQ(LibraryTitle::title(item, {}).size(), 600);
+}
+
+TEST(LibraryTitleTest, TypeLabel)
+{
+    const auto tagged = [](const char* tag) { return [tag](ClipDetails& d) { d.smartTag = std::string(tag); }; };
+    struct Case {
+        const char* name;
+        ClipItem item;
+        const char* label;
+    } cases[] = {
+        {"link", clipOf(ClipContent::makeText("https://a.b"), ClipCategory::link), "Link"},
+        {"colour", clipOf(ClipContent::makeText("#fff"), ClipCategory::color), "Color"},
+        {"picture", clipOf(ClipContent::makeImage("a.png"), ClipCategory::image), "Image"},
+        {"icon", clipOf(ClipContent::makeSvg("a.svg"), ClipCategory::icon), "Icon"},
+        {"pdf", clipOf(ClipContent::makeFile("f", "report.pdf"), ClipCategory::file), "PDF"},
+        {"last extension", clipOf(ClipContent::makeFile("f", "notes.tar.gz"), ClipCategory::file), "GZ"},
+        {"no extension", clipOf(ClipContent::makeFile("f", "Makefile"), ClipCategory::file), "File"},
+        {"dot file", clipOf(ClipContent::makeFile("f", ".bashrc"), ClipCategory::file), "File"},
+        {"trailing dot", clipOf(ClipContent::makeFile("f", "archive."), ClipCategory::file), "File"},
+        {"root-locale upper case", clipOf(ClipContent::makeFile("f", "a.straße"), ClipCategory::file), "STRASSE"},
+        {"file category, other content", clipOf(ClipContent::makeText("x"), ClipCategory::file), "File"},
+        {"plain text", clipOf(ClipContent::makeText("x"), ClipCategory::text), "Text"},
+        {"note tag", clipOf(ClipContent::makeText("x"), ClipCategory::text, tagged("Note")), "Text"},
+        {"code tag", clipOf(ClipContent::makeText("x"), ClipCategory::text, tagged("Code")), "Code"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LibraryTitle::typeLabel(c.item).toStdString(), c.label);
+    }
+}
+
+}
+}
