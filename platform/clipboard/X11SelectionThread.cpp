@@ -511,7 +511,8 @@ struct X11SelectionThread::Connection {
     {
         const QByteArray bytes = windowProperty(of, name, "WINDOW");
         std::vector<xcb_window_t> list(static_cast<std::size_t>(bytes.size() / 4));
-        std::memcpy(list.data(), bytes.constData(), list.size() * 4);
+        if (!list.empty())  // an empty list has no storage to copy into
+            std::memcpy(list.data(), bytes.constData(), list.size() * 4);
         return list;
     }
 

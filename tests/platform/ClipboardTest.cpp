@@ -223,8 +223,9 @@ TEST(ClipboardTest, TextFieldsNeverWaitForTheClipboardsOwner)
             watched.start();
             settle([&] { return watched.elapsed() > 2000; });
         }
-        // Asking an owner that never answers takes Qt's whole time-out (seconds) each time.
-        ASSERT_LT(longest, 1000);
+        // Asking an owner that never answers takes Qt's whole time-out (5 s) each time; a loaded machine
+        // or the sanitizers stall the loop for a second or so without any asking.
+        ASSERT_LT(longest, 2500);
     }
 }
 

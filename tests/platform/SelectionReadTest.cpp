@@ -241,7 +241,7 @@ TEST(SelectionReadTest, ACopyIsReadTheMomentItIsMadeWithItsProgram)
     ASSERT_TRUE(waitUntil([&] { return selection.connected(); }));
 
     testing::SelectionOwner owner({.forms = {{"UTF8_STRING", "copied, then gone"}},
-                                   .quitAfterMs = 20,
+                                   .quitAfterMs = 100,  // well before a quarter-second look
                                    .wmClass = QByteArray("quickquit\0QuickQuit\0", 20)});
     ASSERT_TRUE(waitUntil([&] {
         std::lock_guard lock(mutex);

@@ -1,4 +1,5 @@
 #include "app/library/module/LibraryModule.h"
+#include "tests/app/LastFrame.h"
 #include "tests/app/QmlWarnings.h"
 
 #include <QApplication>
@@ -13,5 +14,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     morvel::testing::failOnQmlWarnings();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    morvel::testing::drawOneMoreFrame();
+    return result;
 }
