@@ -39,7 +39,7 @@ Item {
                 width: 580
                 text: step.hover.enabled
                       ? "No shortcut to remember. Rest your pointer at the top of your screen and Morvel drops down."
-                      : "Hovering is off. You'll open Morvel with Ctrl+Super+V, or by clicking its menu bar icon."
+                      : "Hovering is off. You'll open Morvel with Ctrl+Super+V, or by clicking its tray icon."
             }
         }
         Item { width: 1; height: 22 }

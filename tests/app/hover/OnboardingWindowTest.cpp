@@ -125,7 +125,7 @@ TEST(OnboardingWindowTest, FinishingRecordsFadesAndHandsOverOnce)
     EXPECT_TRUE(f.toasts.isEmpty());
     f.scheduler.advance(OnboardingWindow::toastDelay);
     EXPECT_EQ(f.toasts,
-              QStringList{QStringLiteral("\U0001F44BMorvel lives in your menu bar. Hover the notch to open it.")});
+              QStringList{QStringLiteral("\U0001F44BMorvel lives in your tray. Hover the notch to open it.")});
     f.scheduler.advance(5);
     EXPECT_EQ(f.finished, 1);
 }
