@@ -38,11 +38,14 @@ onboarding_window() {
 no_onboarding_window() { ! onboarding_window >/dev/null; }
 stored() { python3 -c 'import json, sys; print(json.load(open(sys.argv[1])).get(sys.argv[2], "-"))' "$defaults" "$1" 2>/dev/null; }
 has_focus() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
+# The settings are written a moment after they change: asked for again each time.
+step_is() { [[ $(stored morvel.onboarding.step) == "$1" ]]; }
+saved_as() { [[ $(stored morvel.onboarding.state) == "$1" ]] && step_is "$2"; }
 # Presses Return in the window and waits for the step to be saved as $1 (the step's slide is over
 # a moment later).
 step_to() {
     xdotool key Return
-    wait_for 5 test "$(stored morvel.onboarding.step)" == "$1" || fail "Return did not move to the $1 step"
+    wait_for 5 step_is "$1" || fail "Return did not move to the $1 step"
     sleep 0.8
 }
 picture() { import -window "$window" "$screens/onboarding-$1-$renderer.png" 2>/dev/null || echo "note: no picture of $1"; }
@@ -54,7 +57,7 @@ window=$(onboarding_window)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 ((WIDTH == 770 && HEIGHT == 438)) || fail "the onboarding window is ${WIDTH}x$HEIGHT"
 wait_for 5 has_focus "$window" || fail "the onboarding window did not get the keyboard"
-[[ $(stored morvel.onboarding.state) == inProgress && $(stored morvel.onboarding.step) == welcome ]] ||
+wait_for 5 saved_as inProgress welcome ||
     fail "the start of the onboarding was not saved: $(cat "$defaults")"
 tray_icon "$app" >/dev/null && fail "the tray icon came before the onboarding ended"
 mkdir -p "$screens"
@@ -86,7 +89,7 @@ sleep 1
 xdotool key Return
 wait_for 10 no_onboarding_window || fail "the onboarding window stayed after its last step"
 wait_for 10 tray_icon "$app" >/dev/null || fail "no tray icon after the onboarding"
-[[ $(stored morvel.onboarding.state) == completed && $(stored morvel.onboarding.step) == - ]] ||
+wait_for 5 saved_as completed - ||
     fail "the end of the onboarding was not recorded: $(cat "$defaults")"
 kill -TERM "$app"
 wait "$app"

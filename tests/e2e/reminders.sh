@@ -19,7 +19,7 @@ fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && tail -20 "$work/out.log"; [[
 start_x_server 1600x900x24 || fail "Xvfb did not start"
 start_window_manager || fail "no window manager"
 start_private_session
-echo '{"captureDiagnostics": true}' >"$home/.config/Morvel/defaults.json"
+echo '{"captureDiagnostics": true, "morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
 log=$home/.local/share/Morvel/diagnostics.log
 database=$home/.local/share/Morvel/morvel.store
 "$morvel" >>"$work/out.log" 2>&1 &
