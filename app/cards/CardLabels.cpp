@@ -42,11 +42,11 @@ const CategoryLabel& categoryLabel(ClipCategory category)
 
 }
 
-QString CardLabels::typePillLabel(const ClipItem& item, const std::string& locale)
+QString CardLabels::typeLabel(const ClipItem& item)
 {
     switch (item.category) {
     case ClipCategory::link:
-        return QStringLiteral("link");
+        return QStringLiteral("Link");
     case ClipCategory::color:
         return QStringLiteral("Color");
     case ClipCategory::image:
@@ -67,12 +67,21 @@ QString CardLabels::typePillLabel(const ClipItem& item, const std::string& local
     case ClipCategory::all:
         break;
     }
-    if (item.details().smartTag && *item.details().smartTag != "Note")
-        return fromStd(*item.details().smartTag);
-    if (item.content.kind() == ClipContent::Kind::text)
+    const auto& tag = item.details().smartTag;
+    return tag && *tag != "Note" ? fromStd(*tag) : QStringLiteral("Text");
+}
+
+QString CardLabels::typePillLabel(const ClipItem& item, const std::string& locale)
+{
+    // The pill alone writes "link" in lower case, and counts the words of a long untagged text.
+    if (item.category == ClipCategory::link)
+        return QStringLiteral("link");
+    const bool untaggedText = (item.category == ClipCategory::text || item.category == ClipCategory::all)
+                              && (!item.details().smartTag || *item.details().smartTag == "Note");
+    if (untaggedText && item.content.kind() == ClipContent::Kind::text)
         if (const auto words = TextCardExcerpt::lengthLabel(item.content.text(), locale))
             return fromStd(*words);
-    return QStringLiteral("Text");
+    return typeLabel(item);
 }
 
 std::optional<QString> CardLabels::metaText(const ClipItem& item, const Measures& measures)

@@ -25,6 +25,9 @@ struct CardLabels {
         std::function<std::optional<std::string>(const std::string& filename)> documentFileSize;
     };
 
+    // The clip's type in a word: its category, a document's extension, a text's smart tag.
+    static QString typeLabel(const ClipItem& item);
+    // The type pill's label: typeLabel but "link" in lower case, and a long text's word count.
     static QString typePillLabel(const ClipItem& item, const std::string& locale);
     // Nothing for text; an empty text for pictures, videos and files of which nothing is known.
     static std::optional<QString> metaText(const ClipItem& item, const Measures& measures);

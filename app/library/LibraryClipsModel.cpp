@@ -1,4 +1,5 @@
 #include "app/library/LibraryClipsModel.h"
+#include "app/cards/CardLabels.h"
 #include "app/cards/ClipValue.h"
 #include "app/store/ClipSearch.h"
 #include "core/cards/TextCardExcerpt.h"
@@ -71,7 +72,7 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
     case TitleRole:
         return LibraryTitle::title(item, pixelDimensions);
     case TypeRole:
-        return LibraryTitle::typeLabel(item);
+        return CardLabels::typeLabel(item);
     case SourceRole:
         return optionalText(details.sourceApp);
     case PinboardRole:

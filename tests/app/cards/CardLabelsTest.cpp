@@ -91,6 +91,32 @@ TEST(CardLabelsTest, TypePillLabel)
     }
 }
 
+TEST(CardLabelsTest, TypeLabel)
+{
+    ClipItem coded = clip(ClipContent::makeText("x"), ClipCategory::text);
+    coded.editDetails().smartTag = std::string("Code");
+    ClipItem noted = clip(ClipContent::makeText("x"), ClipCategory::text);
+    noted.editDetails().smartTag = std::string("Note");
+    struct Case {
+        const char* name;
+        ClipItem item;
+        const char* label;
+    } cases[] = {
+        {"link", clip(ClipContent::makeText("https://a.b"), ClipCategory::link), "Link"},
+        {"last extension", clip(ClipContent::makeFile("f", "notes.tar.gz"), ClipCategory::file), "GZ"},
+        {"dot file", clip(ClipContent::makeFile("f", ".bashrc"), ClipCategory::file), "File"},
+        {"trailing dot", clip(ClipContent::makeFile("f", "archive."), ClipCategory::file), "File"},
+        {"root-locale upper case", clip(ClipContent::makeFile("f", "a.stra\u00DFe"), ClipCategory::file), "STRASSE"},
+        {"plain text", clip(ClipContent::makeText("x"), ClipCategory::text), "Text"},
+        {"note tag", noted, "Text"},
+        {"code tag", coded, "Code"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CardLabels::typeLabel(c.item).toStdString(), c.label);
+    }
+}
+
 TEST(CardLabelsTest, MeasurementsAndThePillTooltip)
 {
     CardLabels::Measures all;

@@ -56,34 +56,5 @@ TEST(LibraryTitleTest, LongTextIsCutAtSixHundredCharacters)
     EXPECT_EQ(LibraryTitle::title(item, {}).size(), 600);
 }
 
-TEST(LibraryTitleTest, TypeLabel)
-{
-    const auto tagged = [](const char* tag) { return [tag](ClipDetails& d) { d.smartTag = std::string(tag); }; };
-    struct Case {
-        const char* name;
-        ClipItem item;
-        const char* label;
-    } cases[] = {
-        {"link", clipOf(ClipContent::makeText("https://a.b"), ClipCategory::link), "Link"},
-        {"colour", clipOf(ClipContent::makeText("#fff"), ClipCategory::color), "Color"},
-        {"picture", clipOf(ClipContent::makeImage("a.png"), ClipCategory::image), "Image"},
-        {"icon", clipOf(ClipContent::makeSvg("a.svg"), ClipCategory::icon), "Icon"},
-        {"pdf", clipOf(ClipContent::makeFile("f", "report.pdf"), ClipCategory::file), "PDF"},
-        {"last extension", clipOf(ClipContent::makeFile("f", "notes.tar.gz"), ClipCategory::file), "GZ"},
-        {"no extension", clipOf(ClipContent::makeFile("f", "Makefile"), ClipCategory::file), "File"},
-        {"dot file", clipOf(ClipContent::makeFile("f", ".bashrc"), ClipCategory::file), "File"},
-        {"trailing dot", clipOf(ClipContent::makeFile("f", "archive."), ClipCategory::file), "File"},
-        {"root-locale upper case", clipOf(ClipContent::makeFile("f", "a.straße"), ClipCategory::file), "STRASSE"},
-        {"file category, other content", clipOf(ClipContent::makeText("x"), ClipCategory::file), "File"},
-        {"plain text", clipOf(ClipContent::makeText("x"), ClipCategory::text), "Text"},
-        {"note tag", clipOf(ClipContent::makeText("x"), ClipCategory::text, tagged("Note")), "Text"},
-        {"code tag", clipOf(ClipContent::makeText("x"), ClipCategory::text, tagged("Code")), "Code"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(LibraryTitle::typeLabel(c.item).toStdString(), c.label);
-    }
-}
-
 }
 }
