@@ -1,4 +1,5 @@
 #include "app/cards/RichText.h"
+#include "core/base/CNumber.h"
 
 #include <QTextBlock>
 #include <algorithm>
@@ -29,17 +30,6 @@ char16_t cp1252(unsigned char byte)
                                       0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
     return byte >= 0x80 && byte <= 0x9F ? high[byte - 0x80] : char16_t(byte);
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 class RtfReader {
@@ -93,8 +83,8 @@ public:
                 text(state, QChar(next));
                 ++i;
             } else if (next == '\'') {
-                const int high = i + 1 < rtf_.size() ? hexValue(rtf_[i + 1]) : -1;
-                const int low = i + 2 < rtf_.size() ? hexValue(rtf_[i + 2]) : -1;
+                const int high = i + 1 < rtf_.size() ? CNumber::hexDigit(rtf_[i + 1]) : -1;
+                const int low = i + 2 < rtf_.size() ? CNumber::hexDigit(rtf_[i + 2]) : -1;
                 i += 3;
                 if (high >= 0 && low >= 0)
                     byteOrSkip(state, static_cast<unsigned char>(high * 16 + low));

@@ -1,21 +1,11 @@
 #include "core/library/LibraryColor.h"
+#include "core/base/CNumber.h"
 
 #include <string>
 
 namespace morvel {
 
 namespace {
-
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // An unsigned hexadecimal reading of six characters: one sign may lead, and a minus only before
 // zeros (the value 0).
@@ -30,7 +20,7 @@ std::optional<std::uint32_t> readHex(std::string_view digits)
         return std::nullopt;
     std::uint32_t value = 0;
     for (const char c : digits) {
-        const int digit = digitValue(c);
+        const int digit = CNumber::hexDigit(c);
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + static_cast<std::uint32_t>(digit);
