@@ -69,7 +69,8 @@ tray_icon() {
 }
 
 # A session of its own on $DISPLAY: a private session bus, Qt on X11, and a private home ($home)
-# with its runtime folder, exported as HOME and XDG_RUNTIME_DIR.
+# with its runtime folder, exported as HOME and XDG_RUNTIME_DIR; $log and $store are where Morvel
+# keeps its diagnostics and its clips there.
 start_private_session() {
     eval "$(dbus-launch --sh-syntax)"
     pids+=("$DBUS_SESSION_BUS_PID")
@@ -79,6 +80,17 @@ start_private_session() {
     mkdir -p "$home/.config/Morvel" "$home/run"
     chmod 700 "$home/run"
     export HOME=$home XDG_RUNTIME_DIR=$home/run
+    log=$home/.local/share/Morvel/diagnostics.log
+    store=$home/.local/share/Morvel/morvel.store
+}
+
+# Starts Morvel (or the program $1) in the private session and waits until its hotkeys are set, which
+# its diagnostics log says when the defaults ask for captureDiagnostics; $app is its process.
+launch_morvel() {
+    "${1:-$morvel}" >>"$work/out.log" 2>&1 &
+    app=$!
+    pids+=($app)
+    wait_for 15 grep -qs 'hotkeys registered: ' "$log" || fail "morvel did not start"
 }
 
 # The status menu of the program $app, whose tray icon is the window $icon: the menus it shows.

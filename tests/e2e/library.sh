@@ -25,15 +25,10 @@ wait_for 10 xdotool search --classname trayer >/dev/null || fail "no tray host"
 start_private_session
 
 echo '{"captureDiagnostics": true, "morvel.pinboards": ["Work"]}' >"$home/.config/Morvel/defaults.json"
-log=$home/.local/share/Morvel/diagnostics.log
-database=$home/.local/share/Morvel/morvel.store
 start() {
     local bridges
     bridges=$(grep -cs '  bridge: ' "$log")
-    "$morvel" >>"$work/out.log" 2>&1 &
-    app=$!
-    pids+=($app)
-    wait_for 15 grep -qs 'hotkeys registered: ' "$log" || fail "morvel did not start"
+    launch_morvel
     wait_for 15 capturing "$log" "$bridges" || fail "morvel does not capture"
 }
 stop() {
@@ -41,7 +36,7 @@ stop() {
     wait "$app"
     [[ $? == 0 ]] || fail "SIGTERM ended morvel with an error"
 }
-count() { local n; n=$(sqlite3 "file:$database?mode=ro" "SELECT count(*) FROM ClipRecord $1" 2>/dev/null); echo "${n:-0}"; }
+count() { local n; n=$(sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipRecord $1" 2>/dev/null); echo "${n:-0}"; }
 holds() { (($(count "WHERE CAST(contentData AS TEXT) LIKE '%$1%'") > 0)); }
 
 start
@@ -80,7 +75,7 @@ wait_for 15 captured_more_than "$before" || fail "the picture was not captured"
 stop
 holds "Shopping: eggs" || fail "the history was not saved"
 # The four "Work:" clips go on the pinboard.
-sqlite3 "$database" "UPDATE ClipRecord SET pinboardName = 'Work' WHERE CAST(contentData AS TEXT) LIKE '%Work: %'" \
+sqlite3 "$store" "UPDATE ClipRecord SET pinboardName = 'Work' WHERE CAST(contentData AS TEXT) LIKE '%Work: %'" \
     || fail "the pinboard could not be set"
 total=$(count "")
 start
@@ -127,7 +122,7 @@ shot library-list.png
 row_y=153
 click 420 "$row_y"
 shot library-inspector.png
-tag_of() { sqlite3 "file:$database?mode=ro" "SELECT smartTag FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%$1%'"; }
+tag_of() { sqlite3 "file:$store?mode=ro" "SELECT smartTag FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%$1%'"; }
 shown_windows() { xdotool search --all --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
 before=$(shown_windows)
 more_windows() { (($(shown_windows) > before)); }

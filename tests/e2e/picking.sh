@@ -18,21 +18,10 @@ fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && tail -20 "$work/out.log"; [[
 # A desktop of our own.
 start_x_server 1600x900x24 || fail "Xvfb did not start"
 start_window_manager || fail "no window manager"
-export QT_QPA_PLATFORM=xcb
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
-
+start_private_session
 # The dark skin, where the pills stand out from the background for finding them on the screen.
-home=$work/home
-mkdir -p "$home/.config/Morvel" "$home/run"
-chmod 700 "$home/run"
 echo '{"captureDiagnostics": true, "morvel.settings.skin": "dark"}' >"$home/.config/Morvel/defaults.json"
-log=$home/.local/share/Morvel/diagnostics.log
-database=$home/.local/share/Morvel/morvel.store
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >>"$work/out.log" 2>&1 &
-app=$!
-pids+=($app)
-wait_for 15 grep -qs 'hotkeys registered: ' "$log" || fail "morvel did not start"
+launch_morvel
 
 # The window the user works in; whatever its field holds is in $pasted.
 pasted=$work/pasted.txt
@@ -54,10 +43,10 @@ focus_target() {
 focus_target
 holds() { [[ "$(cat "$pasted" 2>/dev/null)" == "$1" ]]; }
 captures() { grep -c 'captured on first read' "$log" 2>/dev/null; }
-clips() { sqlite3 "file:$database?mode=ro" "SELECT count(*) FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%$1%'" 2>/dev/null; }
+clips() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%$1%'" 2>/dev/null; }
 # The newest clip holds the text (a picked clip moves to the front a moment after the pick).
 newest_is() {
-    sqlite3 "file:$database?mode=ro" "SELECT CAST(contentData AS TEXT) FROM ClipRecord ORDER BY timestamp DESC LIMIT 1" 2>/dev/null | grep -q "$1"
+    sqlite3 "file:$store?mode=ro" "SELECT CAST(contentData AS TEXT) FROM ClipRecord ORDER BY timestamp DESC LIMIT 1" 2>/dev/null | grep -q "$1"
 }
 
 # Three copies; the first is made again until the watcher, which starts a moment after the

@@ -16,24 +16,15 @@ if ! xdotool search --classname trayer >/dev/null 2>&1; then
     trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
     pids+=($!)
 fi
-export QT_QPA_PLATFORM=xcb
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
+start_private_session
 
 # Another program holds Ctrl+Super+B before morvel starts.
 coproc HOLD { exec "$holder" b ctrl super; }
 pids+=("$HOLD_PID")
 read -r -t 10 -u "${HOLD[0]}" held && [[ $held == held ]] || fail "the other program did not grab Ctrl+Super+B"
 
-home=$work/home
-mkdir -p "$home/.config/Morvel" "$home/run"
-chmod 700 "$home/run"
 echo '{"captureDiagnostics": true, "morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
-log=$home/.local/share/Morvel/diagnostics.log
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >>"$work/out.log" 2>&1 &
-app=$!
-pids+=($app)
-wait_for 10 grep -qs 'hotkeys registered: ' "$log" || fail "no hotkeys line in the log"
+launch_morvel
 grep -q 'hotkey pasteBoard Ctrl+Super+B refused (status 10)$' "$log" || fail "the taken shortcut was not reported"
 # Quick edit has no window yet: its shortcut stays with the other programs.
 grep -q 'hotkeys registered: openPopup=Ctrl+Super+V, quickEdit=Ctrl+Super+X (not grabbed: no window yet), pasteBoard=Ctrl+Super+B (REFUSED), library=Ctrl+Super+L$' "$log" \

@@ -32,13 +32,7 @@ start_private_session
 mkdir -p "$work/files"
 # The diagnostics log is the oracle.
 echo '{"captureDiagnostics": true, "morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
-log=$home/.local/share/Morvel/diagnostics.log
-store=$home/.local/share/Morvel/morvel.store
-
-"$morvel" >>"$work/out.log" 2>&1 &
-app=$!
-pids+=($app)
-wait_for 20 grep -qs '  launch: Morvel ' "$log" || fail "morvel did not start"
+launch_morvel
 
 clips() { sqlite3 "$store" "select contentData from ClipRecord order by timestamp desc" 2>/dev/null; }
 newest() { sqlite3 "$store" "select contentData from ClipRecord order by timestamp desc limit 1" 2>/dev/null; }

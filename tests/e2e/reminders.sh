@@ -20,12 +20,7 @@ start_x_server 1600x900x24 || fail "Xvfb did not start"
 start_window_manager || fail "no window manager"
 start_private_session
 echo '{"captureDiagnostics": true, "morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
-log=$home/.local/share/Morvel/diagnostics.log
-database=$home/.local/share/Morvel/morvel.store
-"$morvel" >>"$work/out.log" 2>&1 &
-app=$!
-pids+=($app)
-wait_for 15 grep -qs 'hotkeys registered: ' "$log" || fail "morvel did not start"
+launch_morvel
 
 captures() { grep -c 'captured on first read' "$log" 2>/dev/null; }
 captured_more_than() { (($(captures) > $1)); }
@@ -52,7 +47,7 @@ menu_open() {
     done
     return 1
 }
-stored() { sqlite3 "file:$database?mode=ro" "SELECT CAST(reminderData AS TEXT) FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%plumber%'" 2>/dev/null; }
+stored() { sqlite3 "file:$store?mode=ro" "SELECT CAST(reminderData AS TEXT) FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%plumber%'" 2>/dev/null; }
 has_reminder() { [[ $(stored) == *fireAt* ]]; }
 was_shown() { [[ $(stored) == *'"shownCount":1'* ]]; }
 
@@ -81,7 +76,7 @@ xdotool key Return
 sheet_gone() { ! window_sized '540x[0-9]+' >/dev/null; }
 wait_for 5 sheet_gone || fail "Return did not set the reminder (the sheet is still open)"
 wait_for 5 has_reminder || fail "no reminder stored: $(stored)"
-[[ $(sqlite3 "file:$database?mode=ro" "SELECT note FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%plumber%'" 2>/dev/null) == "ring back" ]] ||
+[[ $(sqlite3 "file:$store?mode=ro" "SELECT note FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%plumber%'" 2>/dev/null) == "ring back" ]] ||
     fail "the note was not stored"
 
 # The clip's card in the popup wears the reminder's badge.
