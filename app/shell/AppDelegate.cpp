@@ -328,7 +328,7 @@ void AppDelegate::startPopup()
     services.writeHistoryItem = [this](int position) {
         if (store_ && position >= 0 && static_cast<std::size_t>(position) < store_->items().size()) {
             const ClipItem item = store_->items()[static_cast<std::size_t>(position)];
-            store_->writeToPasteboard(item, false, true);
+            store_->writeToClipboard(item, false, true);
         }
     };
     services.newestTextClip = [this]() -> std::optional<QString> {
