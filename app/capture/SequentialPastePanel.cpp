@@ -57,8 +57,9 @@ void SequentialPastePanel::show()
         return;
 
     QScreen* screen = JotFrame::screenOr(lent_.popupScreen ? lent_.popupScreen() : nullptr);
-    const JotFrame::Placement placed = JotFrame::placement(lent_.settings.jotCorner().get(), lent_.settings.jotCustomFraction().get(),
-                                       JotFrame::visibleFrameOf(screen), ScreenSpace::current());
+    const JotFrame::Placement placed =
+        JotFrame::placement(lent_.settings.jotCorner().get(), lent_.settings.jotCustomFraction().get(),
+                            JotFrame::visibleFrameOf(screen), ScreenSpace::current());
     userMoving_ = false;
     placedAt_ = placed.topLeft;
     window->setGeometry(QRect(placed.topLeft, QSize(width, height)));

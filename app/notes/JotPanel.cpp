@@ -12,6 +12,7 @@
 #include "platform/windows/ScreenSpace.h"
 #include "platform/windows/WindowSystem.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -46,8 +47,8 @@ QObject* JotPanel::transition() const { return transition_.get(); }
 void JotPanel::present(const ClipItem& item, std::optional<Instant> alreadyCopiedAt)
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, item, alreadyCopiedAt] { show(item, alreadyCopiedAt); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, item, alreadyCopiedAt] { show(item, alreadyCopiedAt); }, Qt::QueuedConnection);
         return;
     }
     show(item, alreadyCopiedAt);
@@ -73,6 +74,11 @@ void JotPanel::show(const ClipItem& item, std::optional<Instant> alreadyCopiedAt
     lent_.scheduler.cancel(orderOut_);
     orderOut_ = 0;
     const bool drawn = ensureWindow();
+    // The old content goes before the transition it was drawn with.
+    delete content_;
+    content_ = nullptr;
+    delete view_;
+    view_ = nullptr;
     transition_ = std::make_unique<PanelTransition>();
     currentID_ = item.id;
     const auto& note = item.details().note;
@@ -83,10 +89,6 @@ void JotPanel::show(const ClipItem& item, std::optional<Instant> alreadyCopiedAt
     if (alreadyCopiedAt)
         alreadyCopied = QString::fromStdString(DuplicateClipPolicy::message(*alreadyCopiedAt, now));
     const QPoint topLeft = place(slideFrom_);
-
-    delete content_;
-    content_ = nullptr;
-    delete view_;
     JotView::Callbacks callbacks{
         .onEdit =
             [this](const QString& text) {
@@ -135,12 +137,12 @@ void JotPanel::showPlacement()
     lent_.scheduler.cancel(orderOut_);
     orderOut_ = 0;
     const bool drawn = ensureWindow();
-    transition_ = std::make_unique<PanelTransition>();
-    const QPoint topLeft = place(slideFrom_);
     delete content_;
     content_ = nullptr;
     delete view_;
     view_ = nullptr;
+    transition_ = std::make_unique<PanelTransition>();
+    const QPoint topLeft = place(slideFrom_);
     emit contentChanged();
     if (drawn) {
         load("qrc:/morvel/notes/JotPlacementView.qml",
@@ -282,10 +284,13 @@ void JotPanel::takeFocus()
 {
     if (!made_)
         return;
+    // The window manager may have given the panel the keyboard on the click already: the window
+    // the user came from is then the last one of another program.
     if (lent_.windows) {
         const auto active = lent_.windows->activeWindow();
-        if (active && active->pid != static_cast<long long>(::getpid()))
-            previousApp_ = active;
+        previousApp_ = active && active->pid != static_cast<long long>(::getpid())
+                           ? active
+                           : lent_.windows->previousForeignWindow();
     }
     if (window_) {
         window_->requestActivate();
@@ -313,7 +318,7 @@ void JotPanel::keyboardCame()
 void JotPanel::keyboardWent(QWindow* to)
 {
     // A menu of the panel holds the keyboard only while it is open.
-    if (!hasKeyboard_ || (to && (to->flags() & Qt::Popup) == Qt::Popup))
+    if (!hasKeyboard_ || (to && to->type() == Qt::Popup))
         return;
     hasKeyboard_ = false;
     if (!placing_)
@@ -339,8 +344,8 @@ void JotPanel::draggedTo(QPoint topLeft, QScreen* screen)
 {
     if (!made_)
         return;
-    const QPointF fraction =
-        JotFrame::draggedFraction(topLeft, JotFrame::visibleFrameOf(JotFrame::screenOr(screen)), ScreenSpace::current());
+    const QPointF fraction = JotFrame::draggedFraction(topLeft, JotFrame::visibleFrameOf(JotFrame::screenOr(screen)),
+                                                       ScreenSpace::current());
     // The fraction first, then the corner, so a reader of the corner finds the fraction in place.
     lent_.settings.setJotCustomFraction(fraction);
     lent_.settings.setJotCorner(JotCorner::custom);

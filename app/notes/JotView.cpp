@@ -89,7 +89,8 @@ QString JotView::infoText() const
     if (const auto set = reminder())
         return QString::fromStdString(ReminderTimes::badge(*set, lent_.now(), calendar, calendar.locale()));
     if (suggestion_)
-        return QString::fromStdString(ReminderTimes::label(suggestion_->date, lent_.now(), calendar, calendar.locale()));
+        return QString::fromStdString(
+            ReminderTimes::label(suggestion_->date, lent_.now(), calendar, calendar.locale()));
     return shown_.alreadyCopied.value_or(QString());
 }
 
@@ -99,7 +100,8 @@ QString JotView::suggestionHelp() const
         return {};
     const Calendar calendar = lent_.calendar();
     return QStringLiteral("Remind me ")
-           + QString::fromStdString(ReminderTimes::sentence(suggestion_->date, lent_.now(), calendar, calendar.locale()));
+           + QString::fromStdString(
+               ReminderTimes::sentence(suggestion_->date, lent_.now(), calendar, calendar.locale()));
 }
 
 bool JotView::showsNewBadge() const { return !lent_.defaults || !lent_.defaults->boolValue(chipIntroducedKey); }
@@ -225,8 +227,9 @@ MenuSpec JotView::clockMenu()
     const Uuid id = shown_.item.id;
     ReminderScheduler* reminders = lent_.reminders;
     for (const QuickTimeOption& option : ReminderTimes::options(now, calendar, false)) {
-        const QString title = QString::fromStdString(option.title) + QStringLiteral(" · ")
-                              + QString::fromStdString(ReminderTimes::label(option.date, now, calendar, calendar.locale()));
+        const QString title =
+            QString::fromStdString(option.title) + QStringLiteral(" · ")
+            + QString::fromStdString(ReminderTimes::label(option.date, now, calendar, calendar.locale()));
         menu.push_back(MenuEntry::item(title, {}, [self = QPointer(this), reminders, option, id] {
             if (reminders)
                 reminders->set(option.kind, option, id);
@@ -235,13 +238,14 @@ MenuSpec JotView::clockMenu()
         }));
     }
     menu.push_back(MenuEntry::separator());
-    menu.push_back(MenuEntry::item(QStringLiteral("Pick a time…"), {}, [self = QPointer(this), pickTime = lent_.pickTime, id] {
-        // The panel closes (keeping the note) before the sheet opens.
-        if (self)
-            self->submit();
-        if (pickTime)
-            pickTime(id);
-    }));
+    menu.push_back(
+        MenuEntry::item(QStringLiteral("Pick a time…"), {}, [self = QPointer(this), pickTime = lent_.pickTime, id] {
+            // The panel closes (keeping the note) before the sheet opens.
+            if (self)
+                self->submit();
+            if (pickTime)
+                pickTime(id);
+        }));
     if (has)
         menu.push_back(MenuEntry::item(QStringLiteral("Remove reminder"), {}, [reminders, id] {
             if (reminders)

@@ -48,8 +48,15 @@ PanelTransitionContent {
                 width: parent.width
                 height: parent.height - (info.visible ? info.height : 0) - row.height
 
+                // A click gives the note the keyboard; a press that moves drags the panel.
                 MouseArea {
+                    property point pressedAt
                     anchors.fill: parent
+                    onPressed: (mouse) => { pressedAt = Qt.point(mouse.x, mouse.y) }
+                    onPositionChanged: (mouse) => {
+                        if (Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) > 4)
+                            root.view.beginMove()
+                    }
                     onClicked: root.view.clickNote()
                 }
                 Text {
@@ -68,7 +75,7 @@ PanelTransitionContent {
                     y: 14
                     width: parent.width - 32
                     // One line beside an information line, else two.
-                    height: Math.min(contentHeight, fontInfo.lineHeight * (info.visible ? 1 : 2))
+                    height: Math.min(contentHeight, fontInfo.lineSpacing * (info.visible ? 1 : 2))
                     clip: true
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText

@@ -7,6 +7,7 @@
 #include "platform/windows/ScreenSpace.h"
 #include "tests/app/notes/RemindersFixture.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
+#include "core/reminders/ReminderRules.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -106,60 +107,60 @@ TEST_F(JotPanelTest, WhatAJotStoresOnTheClip)
 {
     struct Case {
         const char* name;
-        std::function<void(JotPanelTest&, JotView&)> act;
+        std::function<void(JotView&)> act;
         std::optional<std::string> note;
         std::optional<std::string> board;
         std::string reminder;
     } cases[] = {
-        {"left alone: closes after the hold, the note as it was",
-         [](JotPanelTest& t, JotView&) { t.scheduler.advance(5); }, "kept before", std::nullopt, "(none)"},
+        {"left alone: closes after the hold, the note as it was", [this](JotView&) { scheduler.advance(5); },
+         "kept before", std::nullopt, "(none)"},
         {"a time typed, Tab, Return",
-         [](JotPanelTest&, JotView& view) {
+         [](JotView& view) {
              view.edit(QStringLiteral("ask Sam tomorrow 9am"));
              EXPECT_TRUE(view.tab());
              view.submit();
          },
          "ask Sam tomorrow 9am", std::nullopt, "2026-12-17 09:00"},
         {"the suggestion chip clicked, then the keyboard goes elsewhere",
-         [](JotPanelTest& t, JotView& view) {
+         [this](JotView& view) {
              view.edit(QStringLiteral("  dentist friday at 3pm "));
              view.acceptSuggestion();
-             t.panel().keyboardCame();
-             t.panel().keyboardWent(nullptr);
+             panel().keyboardCame();
+             panel().keyboardWent(nullptr);
          },
          "dentist friday at 3pm", std::nullopt, "2026-12-18 15:00"},
         {"Escape stores nothing",
-         [](JotPanelTest&, JotView& view) {
+         [](JotView& view) {
              view.edit(QStringLiteral("never mind tomorrow"));
              view.escape();
          },
          "kept before", std::nullopt, "(none)"},
         {"an emptied note removes it",
-         [](JotPanelTest&, JotView& view) {
+         [](JotView& view) {
              view.edit(QString());
              view.submit();
          },
          std::nullopt, std::nullopt, "(none)"},
         {"a new pinboard named with spaces around it",
-         [](JotPanelTest& t, JotView& view) {
+         [this](JotView& view) {
              view.edit(QStringLiteral("receipt"));
              view.startCreatingBoard();
              view.createBoard(QStringLiteral("   "));
              EXPECT_TRUE(view.creatingBoard());
              view.createBoard(QStringLiteral("  Taxes 2026 "));
              EXPECT_FALSE(view.creatingBoard());
-             EXPECT_EQ(view.board(), "Taxes 2026");
+             EXPECT_EQ(view.board().toStdString(), "Taxes 2026");
              // Typing stopped the clock: the hold passes and the jot stays.
-             t.scheduler.advance(30);
-             EXPECT_TRUE(t.panel().isVisible());
+             scheduler.advance(30);
+             EXPECT_TRUE(panel().isVisible());
              view.submit();
          },
          "receipt", "Taxes 2026", "(none)"},
         {"a quick time from the clock menu",
-         [](JotPanelTest& t, JotView& view) {
-             run(view.clockMenu(), "Tomorrow morning · Tomorrow 9:00 am");
-             t.scheduler.advance(30);
-             EXPECT_TRUE(t.panel().isVisible());
+         [this](JotView& view) {
+             run(view.clockMenu(), "Tomorrow morning · Tomorrow 09:00");
+             scheduler.advance(30);
+             EXPECT_TRUE(panel().isVisible());
              view.submit();
          },
          "kept before", std::nullopt, "2026-12-17 09:00"},
@@ -170,7 +171,7 @@ TEST_F(JotPanelTest, WhatAJotStoresOnTheClip)
         store->setNote("kept before", id);
         const int closedBefore = closes;
         JotView& view = offer(id);
-        c.act(*this, view);
+        c.act(view);
         EXPECT_FALSE(panel().isVisible());
         EXPECT_EQ(closes, closedBefore + 1);
         EXPECT_EQ(noteOf(id), c.note);
@@ -190,13 +191,13 @@ TEST_F(JotPanelTest, ANewCopyStoresTheOpenDraftAndStartsAgain)
     JotView& next = offer(second, now() - 7200);
     EXPECT_EQ(noteOf(first), "about the first");
     EXPECT_EQ(panel().currentID(), second);
-    EXPECT_EQ(next.infoKind(), "alreadyCopied");
-    EXPECT_EQ(next.infoText(), "Already copied 2 hours ago");
+    EXPECT_EQ(next.infoKind().toStdString(), "alreadyCopied");
+    EXPECT_EQ(next.infoText().toStdString(), "Already copied 2 hours ago");
     // A time phrase takes the line over; without it the line comes back.
     next.edit(QStringLiteral("at 6pm"));
-    EXPECT_EQ(next.infoKind(), "suggestion");
+    EXPECT_EQ(next.infoKind().toStdString(), "suggestion");
     next.edit(QStringLiteral("at"));
-    EXPECT_EQ(next.infoKind(), "alreadyCopied");
+    EXPECT_EQ(next.infoKind().toStdString(), "alreadyCopied");
     EXPECT_EQ(closes, 0);
 
     // Within the fade a copy keeps the panel up.
@@ -242,24 +243,24 @@ TEST_F(JotPanelTest, TabAndTheReminderChip)
     JotView& view = offer(id);
     EXPECT_FALSE(view.tab());
     view.edit(QStringLiteral("call the bank in 2 hours"));
-    EXPECT_EQ(view.infoKind(), "suggestion");
-    EXPECT_EQ(view.infoText(), "Today 12:20 pm");
-    EXPECT_EQ(view.suggestionHelp(), "Remind me today at 12:20 pm");
+    EXPECT_EQ(view.infoKind().toStdString(), "suggestion");
+    EXPECT_EQ(view.infoText().toStdString(), "Today 12:20");
+    EXPECT_EQ(view.suggestionHelp().toStdString(), "Remind me today at 12:20");
     EXPECT_TRUE(view.showsNewBadge());
     EXPECT_TRUE(view.tab());
-    EXPECT_EQ(view.infoKind(), "reminder");
+    EXPECT_EQ(view.infoKind().toStdString(), "reminder");
     EXPECT_TRUE(view.hasReminder());
     EXPECT_FALSE(reminder(id)->wallClock);
     EXPECT_FALSE(view.tab());
     view.newBadgeGone();
     view.removeReminder();
     EXPECT_FALSE(reminder(id));
-    EXPECT_EQ(view.infoKind(), "suggestion");
+    EXPECT_EQ(view.infoKind().toStdString(), "suggestion");
     EXPECT_FALSE(view.showsNewBadge());
     // Once due, the chip says so.
     view.tab();
     scheduler.manualClock().advance(2 * 3600 + 300);
-    EXPECT_EQ(view.infoText(), "Due 5 min ago");
+    EXPECT_EQ(view.infoText().toStdString(), "Due 5 min ago");
 }
 
 // The two menus: the pinboards with a check on the clip's, and the quick times.
@@ -269,8 +270,8 @@ TEST_F(JotPanelTest, TheMenus)
     JotView& bare = offer(id);
     EXPECT_THAT(titles(bare.pinboardMenu()), ElementsAre("None", "--", "New pinboard…"));
     EXPECT_THAT(titles(bare.clockMenu()),
-                ElementsAre("Remind me (off)", "In 1 hour · Today 11:20 am", "This evening · Today 6:00 pm",
-                            "Tomorrow morning · Tomorrow 9:00 am", "Next week · Mon 9:00 am", "--", "Pick a time…"));
+                ElementsAre("Remind me (off)", "In 1 hour · Today 11:20", "This evening · Today 18:00",
+                            "Tomorrow morning · Tomorrow 09:00", "Next week · Mon 09:00", "--", "Pick a time…"));
 
     store->createPinboard("Work");
     store->createPinboard("Home\tstuff");
@@ -284,7 +285,7 @@ TEST_F(JotPanelTest, TheMenus)
 
     run(view.pinboardMenu(), "None");
     EXPECT_EQ(boardOf(id), std::nullopt);
-    EXPECT_EQ(view.board(), "");
+    EXPECT_EQ(view.board().toStdString(), "");
     run(view.clockMenu(), "Remove reminder");
     EXPECT_FALSE(reminder(id));
 
@@ -321,8 +322,7 @@ TEST_F(JotPanelTest, PlacementMode)
     const QPoint dropped = frame.topLeft() + QPoint(100, 60);
     panel().draggedTo(dropped, screen);
     EXPECT_EQ(settings.jotCorner().get(), JotCorner::custom);
-    EXPECT_EQ(JotFrame::placement(JotCorner::custom, settings.jotCustomFraction().get(), frame,
-                                  ScreenSpace::current())
+    EXPECT_EQ(JotFrame::placement(JotCorner::custom, settings.jotCustomFraction().get(), frame, ScreenSpace::current())
                   .topLeft,
               dropped);
     EXPECT_FALSE(panel().countdownArmed());
@@ -356,7 +356,8 @@ TEST_F(JotPanelTest, TheWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     auto* note = window->contentItem()->findChild<QQuickItem*>("note");
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ(window->contentItem()->findChild<QQuickItem*>("boardLabel")->property("text"), "Reading");
+    EXPECT_EQ(window->contentItem()->findChild<QQuickItem*>("boardLabel")->property("text").toString().toStdString(),
+              "Reading");
 
 #ifdef MORVEL_SCREENSHOTS
     QTest::qWait(700);
@@ -365,7 +366,8 @@ TEST_F(JotPanelTest, TheWindow)
     jot.view()->clickNote();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window, 2000));
     QTRY_VERIFY(note->hasActiveFocus());
-    QTest::keyClicks(window, "read <b>this</b> tomorrow 9am");
+    for (const char c : std::string("read <b>this</b> tomorrow 9am"))
+        QTest::keyClick(window, c);
     EXPECT_EQ(jot.view()->infoKind(), "suggestion");
 #ifdef MORVEL_SCREENSHOTS
     window->grabWindow().save(screenshot("jot-panel-suggestion"));
