@@ -147,9 +147,8 @@ void SequentialPastePanel::windowMoved()
 
 void SequentialPastePanel::recordDraggedPosition()
 {
-    QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
-    const QPointF fraction =
-        JotFrame::draggedFraction(window_->position(), JotFrame::visibleFrameOf(screen), ScreenSpace::current());
+    const QRect frame = JotFrame::visibleFrameOf(JotFrame::screenOr(window_->screen()));
+    const QPointF fraction = JotFrame::draggedFraction(window_->position(), frame, ScreenSpace::current());
     // The fraction first, then the corner, so a reader of the corner finds the fraction in place.
     lent_.settings.setJotCustomFraction(fraction);
     lent_.settings.setJotCorner(JotCorner::custom);

@@ -13,6 +13,7 @@
 #include "platform/windows/WindowSystem.h"
 
 #include <QColor>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -118,7 +119,16 @@ void JotPanel::show(const ClipItem& item, std::optional<Instant> alreadyCopiedAt
                            .pickTime = lent_.pickTime};
     view_ = new JotView(std::move(viewLent), {item, alreadyCopied, hold, slideFrom_}, std::move(callbacks),
                         *transition_, this);
-    connect(view_, &JotView::moveRequested, this, &JotPanel::beginMove);
+    connect(view_, &JotView::moveRequested, this, [this](JotView::MoveStep step) {
+        switch (step) {
+        case JotView::MoveStep::begin:
+            return beginMove();
+        case JotView::MoveStep::move:
+            return move();
+        case JotView::MoveStep::end:
+            return endMove();
+        }
+    });
     emit contentChanged();
     if (drawn) {
         load("qrc:/morvel/notes/JotView.qml", {{QStringLiteral("view"), QVariant::fromValue<QObject*>(view_)}});
@@ -187,8 +197,6 @@ bool JotPanel::ensureWindow()
     }
     window->engine().addImageProvider(QLatin1String(ReminderPictures::name), new ReminderPictures({}));
     WindowSystem::prepareFloatingPanel(*window);
-    connect(window.get(), &QWindow::xChanged, this, &JotPanel::windowMoved);
-    connect(window.get(), &QWindow::yChanged, this, &JotPanel::windowMoved);
     window_ = std::move(window);
     return true;
 }
@@ -220,8 +228,7 @@ void JotPanel::load(const char* url, const QVariantMap& properties)
 
 void JotPanel::putOnScreen(QPoint topLeft, bool activate)
 {
-    userMoving_ = false;
-    placedAt_ = topLeft;
+    dragFrom_.reset();
     window_->setGeometry(QRect(topLeft, QSize(JotFrame::width, JotFrame::height)));
     // A jot comes up without taking the keyboard: the user's typing stays where it was.
     window_->setProperty("_q_showWithoutActivating", !activate);
@@ -284,14 +291,7 @@ void JotPanel::takeFocus()
 {
     if (!made_)
         return;
-    // The window manager may have given the panel the keyboard on the click already: the window
-    // the user came from is then the last one of another program.
-    if (lent_.windows) {
-        const auto active = lent_.windows->activeWindow();
-        previousApp_ = active && active->pid != static_cast<long long>(::getpid())
-                           ? active
-                           : lent_.windows->previousForeignWindow();
-    }
+    rememberPreviousApp();
     if (window_) {
         window_->requestActivate();
         WindowSystem::activate(window_->winId());
@@ -309,8 +309,22 @@ void JotPanel::focusWindowChanged(QWindow* window)
         keyboardWent(window);
 }
 
+void JotPanel::rememberPreviousApp()
+{
+    if (!lent_.windows)
+        return;
+    // The window manager may have given the panel the keyboard on the click already: the window
+    // the user came from is then the last one of another program.
+    const auto active = lent_.windows->activeWindow();
+    previousApp_ =
+        active && active->pid != static_cast<long long>(::getpid()) ? active : lent_.windows->previousForeignWindow();
+}
+
 void JotPanel::keyboardCame()
 {
+    // A click into the panel hands it the keyboard without asking it first.
+    if (!hasKeyboard_ && currentID_ && !previousApp_)
+        rememberPreviousApp();
     hasKeyboard_ = true;
     stopCountdown();
 }
@@ -325,19 +339,29 @@ void JotPanel::keyboardWent(QWindow* to)
         dismiss(true);
 }
 
+// The panel is moved by our own code, not the window manager's: the move signals of a window come
+// after the move, so a placement of ours could not be told from the user's drag by them.
 void JotPanel::beginMove()
 {
-    if (!window_)
-        return;
-    userMoving_ = true;
-    window_->startSystemMove();
+    if (window_)
+        dragFrom_ = std::pair(QCursor::pos(), window_->position());
 }
 
-void JotPanel::windowMoved()
+void JotPanel::move()
 {
-    if (!userMoving_ || !window_ || window_->position() == placedAt_)
+    if (window_ && dragFrom_)
+        window_->setPosition(dragFrom_->second + QCursor::pos() - dragFrom_->first);
+}
+
+void JotPanel::endMove()
+{
+    if (!window_ || !dragFrom_)
         return;
-    draggedTo(window_->position(), window_->screen());
+    move();
+    const bool moved = window_->position() != dragFrom_->second;
+    dragFrom_.reset();
+    if (moved)
+        draggedTo(window_->position(), QGuiApplication::screenAt(window_->geometry().center()));
 }
 
 void JotPanel::draggedTo(QPoint topLeft, QScreen* screen)

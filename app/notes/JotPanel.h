@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QQuickItem;
 class QScreen;
@@ -65,8 +66,11 @@ public:
     void presentPlacementMode();
     // Ends placement mode (its Done, Return and Escape).
     Q_INVOKABLE void placementDone();
-    // A press on the placement content's background.
+    // The user drags the panel by its background: a press, the pointer's moves, the release. The
+    // panel follows the pointer; where it is let go becomes the custom place.
     Q_INVOKABLE void beginMove();
+    Q_INVOKABLE void move();
+    Q_INVOKABLE void endMove();
 
     // A clip's jot is on screen (not while it fades out, nor in placement mode).
     bool isVisible() const { return onScreen_ && currentID_.has_value(); }
@@ -102,9 +106,9 @@ private:
     void dismiss(bool saving);
     void animateOut();
     void takeFocus();
+    void rememberPreviousApp();
     void saveDraft();
     void focusWindowChanged(QWindow* window);
-    void windowMoved();
 
     Lent lent_;
     ReminderScheduler* reminders_ = nullptr;
@@ -122,10 +126,8 @@ private:
     std::optional<WindowInfo> previousApp_;
     Scheduler::Token countdown_ = 0;
     Scheduler::Token orderOut_ = 0;
-    // Where the panel was last put by us; the move signals come later than the placement, so a move
-    // counts as the user's only after a drag began and when it ends elsewhere.
-    QPoint placedAt_;
-    bool userMoving_ = false;
+    // A drag under way: where the pointer and the panel were when it began.
+    std::optional<std::pair<QPoint, QPoint>> dragFrom_;
 };
 
 }

@@ -40,6 +40,7 @@ class JotView final : public QObject {
     Q_PROPERTY(double slideFrom READ slideFrom CONSTANT)
 public:
     static constexpr double tickSeconds = 0.05;
+    enum class MoveStep { begin, move, end };
     static constexpr const char* chipIntroducedKey = "morvel.reminderChipIntroduced";
 
     // What the view tells the panel.
@@ -110,8 +111,10 @@ public:
     Q_INVOKABLE void createBoard(const QString& name);
     // The "New" badge left the screen: it is not shown again.
     Q_INVOKABLE void newBadgeGone();
-    // A press on the background: the user starts to drag the panel.
-    Q_INVOKABLE void beginMove() { emit moveRequested(); }
+    // The user drags the panel by its background (the panel's beginMove, move and endMove).
+    Q_INVOKABLE void beginMove() { emit moveRequested(MoveStep::begin); }
+    Q_INVOKABLE void move() { emit moveRequested(MoveStep::move); }
+    Q_INVOKABLE void endMove() { emit moveRequested(MoveStep::end); }
 
     MenuSpec pinboardMenu();
     MenuSpec clockMenu();
@@ -121,7 +124,7 @@ signals:
     void changed();
     void focusNoteRequested();
     void focusBoardFieldRequested();
-    void moveRequested();
+    void moveRequested(MoveStep step);
 
 private:
     void call(const std::function<void()>& callback) const;

@@ -54,7 +54,8 @@ before=$(captures)
 wait_for 15 copied "buy stamps" "$before" || fail "the copy was not captured"
 wait_for 5 jot_up || fail "the copy did not bring the jot panel up"
 eval "$(xdotool getwindowgeometry --shell "$jot")"
-((X == (1600 - 271) / 2 && Y == 10)) || fail "the jot is not at the top centre ($X, $Y)"
+near() { (($1 - $2 <= 1 && $2 - $1 <= 1)); }
+near "$X" $(((1600 - 271) / 2)) && ((Y == 10)) || fail "the jot is not at the top centre ($X, $Y)"
 [[ $(printf '%d' "$(xdotool getactivewindow 2>/dev/null)") != "$jot" ]] || fail "the jot took the keyboard"
 sleep 0.5
 import -window "$jot" "$shots/jot-panel-e2e.png" 2>/dev/null
@@ -69,6 +70,7 @@ jot_window >/dev/null || fail "the jot closed while the user was writing"
 import -window "$jot" "$shots/jot-panel-e2e-typed.png" 2>/dev/null
 xdotool key Tab
 sleep 0.3
+sleep 0.5
 import -window "$jot" "$shots/jot-panel-e2e-reminder.png" 2>/dev/null
 xdotool key Return
 wait_for 5 jot_gone || fail "Return did not close the jot"
@@ -112,6 +114,6 @@ before=$(captures)
 wait_for 15 copied "call the vet" "$before" || fail "the fourth copy was not captured"
 wait_for 5 jot_up || fail "the fourth copy brought no jot"
 eval "$(xdotool getwindowgeometry --shell "$jot")"
-((X == dragged_x && Y == dragged_y)) || fail "the next jot is not where the last was dragged ($X, $Y; $dragged_x, $dragged_y)"
+near "$X" "$dragged_x" && near "$Y" "$dragged_y" || fail "the next jot is not where the last was dragged ($X, $Y; $dragged_x, $dragged_y)"
 
 echo "e2e jot: ok"

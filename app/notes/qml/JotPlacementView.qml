@@ -29,6 +29,8 @@ PanelTransitionContent {
         MouseArea {
             anchors.fill: parent
             onPressed: root.panel.beginMove()
+            onPositionChanged: root.panel.move()
+            onReleased: root.panel.endMove()
         }
 
         Text {

@@ -37,6 +37,8 @@ PanelTransitionContent {
         MouseArea {
             anchors.fill: parent
             onPressed: root.view.beginMove()
+            onPositionChanged: root.view.move()
+            onReleased: root.view.endMove()
         }
 
         Column {
@@ -51,13 +53,22 @@ PanelTransitionContent {
                 // A click gives the note the keyboard; a press that moves drags the panel.
                 MouseArea {
                     property point pressedAt
+                    property bool dragging: false
                     anchors.fill: parent
-                    onPressed: (mouse) => { pressedAt = Qt.point(mouse.x, mouse.y) }
-                    onPositionChanged: (mouse) => {
-                        if (Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) > 4)
-                            root.view.beginMove()
+                    onPressed: (mouse) => {
+                        pressedAt = Qt.point(mouse.x, mouse.y)
+                        dragging = false
                     }
-                    onClicked: root.view.clickNote()
+                    onPositionChanged: (mouse) => {
+                        if (!dragging && Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) > 4) {
+                            dragging = true
+                            root.view.beginMove()
+                        }
+                        if (dragging)
+                            root.view.move()
+                    }
+                    onReleased: if (dragging) root.view.endMove()
+                    onClicked: if (!dragging) root.view.clickNote()
                 }
                 Text {
                     objectName: "placeholder"
