@@ -29,6 +29,7 @@
 #include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteSimulator.h"
 #include "app/notes/JotPanel.h"
+#include "app/shell/EngineWindow.h"
 #include "app/notes/ReminderCard.h"
 #include "app/notes/ReminderCardPanel.h"
 #include "app/notes/ReminderMenuItems.h"
@@ -253,7 +254,7 @@ void AppDelegate::startApp(bool askForAccessibility)
 
     startPopup();
     toasts_ = std::make_unique<ToastCenter>(*scheduler_);
-    toasts_->setPopupFrame([this] { return statusBar_->openPopupFrame(); });
+    toasts_->setPopupFrame([this] { return toastAnchor(); });
     reportDefaultsStandingIn();
 
     captureLog().logLaunchSnapshot(launchFacts());
@@ -820,6 +821,20 @@ void AppDelegate::startJotPanel()
                 if (settings().jotEnabled().get() && settings().jotCategories().get().contains(clip.category))
                     jotPanel_->present(clip, alreadyCopiedAt);
             });
+}
+
+std::optional<QRect> AppDelegate::toastAnchor() const
+{
+    if (auto popup = statusBar_->openPopupFrame())
+        return popup;
+    // A jot in the upper half of its screen, where the toasts show ("Reminder set · …").
+    if (jotPanel_ && jotPanel_->isVisible() && jotPanel_->window()) {
+        const QRect jot = jotPanel_->window()->geometry();
+        const QScreen* screen = jotPanel_->window()->screen();
+        if (screen && jot.center().y() < screen->availableGeometry().center().y())
+            return jot;
+    }
+    return std::nullopt;
 }
 
 void AppDelegate::pickReminderTime(const Uuid& clip)

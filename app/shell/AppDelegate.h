@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -110,6 +111,8 @@ private:
     void pickReminderTime(const Uuid& clip);
     // The jot panel, offered after the copies of the chosen kinds.
     void startJotPanel();
+    // What the toasts hang below: the open popup, or a jot near the top of the screen.
+    std::optional<QRect> toastAnchor() const;
     void quit();
     SettingsPanel& settingsPanel();
     Updater& updater();

@@ -69,8 +69,19 @@ sleep 4
 jot_window >/dev/null || fail "the jot closed while the user was writing"
 import -window "$jot" "$shots/jot-panel-e2e-typed.png" 2>/dev/null
 xdotool key Tab
-sleep 0.3
+# The toast that confirms the reminder does not cover the jot.
+covering() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$app" 2>/dev/null); do
+        [[ $w == "$jot" ]] && continue
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed 's/^/c_/')"
+        ((c_X < X + 271 && X < c_X + c_WIDTH && c_Y < Y + 93 && Y < c_Y + c_HEIGHT)) && { echo "$w"; return 0; }
+    done
+    return 1
+}
 sleep 0.5
+! covering >/dev/null || fail "a window of morvel covers the jot after Tab: $(covering)"
 import -window "$jot" "$shots/jot-panel-e2e-reminder.png" 2>/dev/null
 xdotool key Return
 wait_for 5 jot_gone || fail "Return did not close the jot"
