@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import "qrc:/morvel/shell"
 
 // The jot for one clip just copied: the note, a line with its reminder (or the time found in the
@@ -163,7 +164,11 @@ PanelTransitionContent {
                             }
                             MouseArea {
                                 anchors.fill: parent
+                                hoverEnabled: true
                                 onClicked: root.view.removeReminder()
+                                ToolTip.visible: containsMouse
+                                ToolTip.text: "Remove reminder"
+                                ToolTip.delay: 600
                             }
                         }
                     }
@@ -177,7 +182,11 @@ PanelTransitionContent {
 
                     MouseArea {
                         anchors.fill: parent
+                        hoverEnabled: true
                         onClicked: root.view.acceptSuggestion()
+                        ToolTip.visible: containsMouse && root.view.infoKind === "suggestion"
+                        ToolTip.text: root.view.suggestionHelp
+                        ToolTip.delay: 600
                     }
                     Row {
                         x: 16
