@@ -2,12 +2,12 @@
 # The jot panel of the real morvel, on a private X server, window manager and session bus, with jot
 # notes on for texts: a copy brings the panel up without taking the keyboard; a click into it, a
 # note with a time, Tab and Return store the note and the reminder on the clip (read from SQLite);
-# a jot left alone goes after its hold time; a drag puts later jots at a custom place (read from the
-# defaults). Screenshots of the panel go to $2.
+# a jot left alone goes after its hold time; placement mode from the settings without a drag keeps
+# the place; a drag puts later jots at a custom place (read from the defaults). Screenshots of the panel go to $2.
 #   jot.sh <morvel> <screenshot folder>
 set -uo pipefail
 morvel=$1 shots=$2
-for tool in Xvfb openbox xterm xclip xdotool xwininfo sqlite3 dbus-launch import python3; do
+for tool in Xvfb openbox trayer xterm xclip xdotool xwininfo sqlite3 dbus-launch import python3; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing"; exit 77; }
 done
 
@@ -102,6 +102,36 @@ start=$SECONDS
 wait_for 8 jot_gone || fail "the untouched jot did not go"
 ((SECONDS - start >= 2)) || fail "the untouched jot went too early"
 [[ -z $(column note plants) ]] || fail "an untouched jot stored a note"
+
+# "Set position…" in the Jot settings shows the panel for placing; Escape without a drag leaves
+# the place as it was.
+trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
+pids+=($!)
+wait_for 10 tray_icon "$app" >/dev/null || fail "no tray icon"
+icon=$(tray_icon "$app")
+open_menu || fail "the status menu did not open"
+xdotool key Down Down Return
+settings_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+        [[ $(xdotool getwindowname "$w" 2>/dev/null) == Settings ]] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+wait_for 10 settings_window >/dev/null || fail "Settings… did not open the settings window"
+settings=$(settings_window)
+xdotool mousemove --window "$settings" 100 117 click 1
+sleep 0.5
+xdotool mousemove --window "$settings" 652 261 click 1
+wait_for 5 jot_up || fail "Set position… did not show the panel"
+placing_has_keyboard() { [[ $(printf '%d' "$(xdotool getactivewindow 2>/dev/null)") == "$jot" ]]; }
+wait_for 5 placing_has_keyboard || fail "the panel in placement mode does not hold the keyboard"
+sleep 0.5
+import -window "$jot" "$shots/jot-placement-e2e.png" 2>/dev/null
+xdotool key Escape
+wait_for 5 jot_gone || fail "Escape did not end placement mode"
+! grep -q '"morvel.settings.jotCorner"' "$defaults" || fail "placement without a drag changed the place: $(cat "$defaults")"
+xdotool windowclose "$settings" 2>/dev/null
 
 # A drag by the background puts it, and the later jots, at a custom place.
 before=$(captures)
