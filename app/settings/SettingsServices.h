@@ -49,6 +49,8 @@ struct SettingsServices {
     // The popup shows the mat as it changes (the status bar's preview and its room beside the window).
     std::function<void()> previewSkinChange = {};
     std::function<void()> makeRoomForPreview = {};
+    // Opens the jot panel's placement mode.
+    std::function<void()> presentJotPlacement = {};
 };
 
 }

@@ -28,6 +28,8 @@
 #include "app/capture/SequentialPastePanel.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteSimulator.h"
+#include "app/notes/JotPanel.h"
+#include "app/shell/EngineWindow.h"
 #include "app/notes/ReminderCard.h"
 #include "app/notes/ReminderCardPanel.h"
 #include "app/notes/ReminderMenuItems.h"
@@ -97,9 +99,9 @@ namespace morvel {
 
 namespace {
 
-// The windows built so far: quick edit and jot are not yet, so nothing offers them and their
-// hotkeys are left to other programs. Building one switches it on here.
-constexpr AppWindows windowsBuilt{.library = true, .settings = true};
+// The windows built so far: quick edit is not yet, so nothing offers it and its hotkey is left to
+// other programs. Building one switches it on here.
+constexpr AppWindows windowsBuilt{.library = true, .jot = true, .settings = true};
 
 std::optional<std::string_view> environment(const char* name, QByteArray& holder)
 {
@@ -252,7 +254,7 @@ void AppDelegate::startApp(bool askForAccessibility)
 
     startPopup();
     toasts_ = std::make_unique<ToastCenter>(*scheduler_);
-    toasts_->setPopupFrame([this] { return statusBar_->openPopupFrame(); });
+    toasts_->setPopupFrame([this] { return toastAnchor(); });
     reportDefaultsStandingIn();
 
     captureLog().logLaunchSnapshot(launchFacts());
@@ -693,6 +695,10 @@ SettingsPanel& AppDelegate::settingsPanel()
     services.confirmDeletePinboard = &Alerts::confirmDeletePinboard;
     services.previewSkinChange = [this] { statusBar_->previewSkinChange(); };
     services.makeRoomForPreview = [this] { statusBar_->makeRoomForPreview(); };
+    services.presentJotPlacement = [this] {
+        if (jotPanel_)
+            jotPanel_->presentPlacementMode();
+    };
     settingsPanel_ = std::make_unique<SettingsPanel>(std::move(services), [this]() -> QQmlEngine& { return engine(); });
     return *settingsPanel_;
 }
@@ -765,6 +771,7 @@ void AppDelegate::startReminders()
     services.card = reminderCard_.get();
     services.cardsEnabled = [this] { return settings().reminderCardsEnabled().get(); };
     services.popupOpen = [this] { return statusBar_->popupPanel() && statusBar_->popupPanel()->isVisible(); };
+    services.jotOpen = [this] { return jotPanel_ && jotPanel_->isVisible(); };
     services.toast = [this](const QString& message, const QString& icon) { toasts_->show(message, icon); };
     services.captureLog = log;
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -778,6 +785,7 @@ void AppDelegate::startReminders()
                             .targetScreen = [] { return StatusBarController::targetScreen(QCursor::pos()); },
                             .beep = [] { QApplication::beep(); }});
     reminderSheet_->setReminders(*reminders_);
+    startJotPanel();
     using Event = ReminderScheduler::Event;
     connect(wallClock_.get(), &WallClockWatch::clockSet, reminders_.get(),
             [this] { reminders_->eventHappened(Event::clockSet); });
@@ -788,6 +796,45 @@ void AppDelegate::startReminders()
     connect(statusBar_.get(), &StatusBarController::jotDidClose, reminders_.get(),
             [this] { reminders_->eventHappened(Event::jotClosed); });
     reminders_->start();
+}
+
+void AppDelegate::startJotPanel()
+{
+    JotPanel::Lent lent{.store = *store_,
+                        .scheduler = *scheduler_,
+                        .settings = settings(),
+                        .calendar = &userCalendar,
+                        .defaults = defaults_.get(),
+                        .windows = windows_.get(),
+                        .popupScreen = [this] { return statusBar_->popupScreen(); }};
+    lent.presentMenu = [this](MenuSpec menu, QPointF at) {
+        if (popup_)
+            popup_->services().showMenu(std::move(menu), at);
+    };
+    lent.pickTime = [this](const Uuid& id) { pickReminderTime(id); };
+    jotPanel_ = std::make_unique<JotPanel>(std::move(lent));
+    jotPanel_->setReminders(*reminders_);
+    connect(jotPanel_.get(), &JotPanel::jotDidClose, statusBar_.get(), &StatusBarController::jotDidClose);
+    // A copy of a chosen kind offers a jot for its clip.
+    connect(store_.get(), &ClipboardStore::clipCaptured, jotPanel_.get(),
+            [this](const ClipItem& clip, std::optional<Instant> alreadyCopiedAt) {
+                if (settings().jotEnabled().get() && settings().jotCategories().get().contains(clip.category))
+                    jotPanel_->present(clip, alreadyCopiedAt);
+            });
+}
+
+std::optional<QRect> AppDelegate::toastAnchor() const
+{
+    if (auto popup = statusBar_->openPopupFrame())
+        return popup;
+    // A jot in the upper half of its screen, where the toasts show ("Reminder set · …").
+    if (jotPanel_ && jotPanel_->isVisible() && jotPanel_->window()) {
+        const QRect jot = jotPanel_->window()->geometry();
+        const QScreen* screen = jotPanel_->window()->screen();
+        if (screen && jot.center().y() < screen->availableGeometry().center().y())
+            return jot;
+    }
+    return std::nullopt;
 }
 
 void AppDelegate::pickReminderTime(const Uuid& clip)
@@ -836,6 +883,7 @@ void AppDelegate::applicationWillTerminate()
     library_.reset();
     popup_.reset();
     // Reminders stay stored on their clips; the next start presents those that fall due meanwhile.
+    jotPanel_.reset();
     reminders_.reset();
     reminderCardPanel_.reset();
     reminderCard_.reset();

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -54,6 +55,7 @@ class TipEngine;
 class ToastCenter;
 class QuitSignals;
 class FreedesktopNotifications;
+class JotPanel;
 class ReminderCard;
 class ReminderCardPanel;
 class ReminderScheduler;
@@ -107,6 +109,10 @@ private:
     void startReminders();
     // The reminder sheet for a clip, once the popup has gone (it gives the keyboard back as it goes).
     void pickReminderTime(const Uuid& clip);
+    // The jot panel, offered after the copies of the chosen kinds.
+    void startJotPanel();
+    // What the toasts hang below: the open popup, or a jot near the top of the screen.
+    std::optional<QRect> toastAnchor() const;
     void quit();
     SettingsPanel& settingsPanel();
     Updater& updater();
@@ -162,6 +168,7 @@ private:
     std::unique_ptr<ReminderCardPanel> reminderCardPanel_;
     std::unique_ptr<ReminderScheduler> reminders_;
     std::unique_ptr<ReminderSheet> reminderSheet_;
+    std::unique_ptr<JotPanel> jotPanel_;
     AppState appState_;
     // The window commands, for the windows of the views to take.
     QList<QAction*> mainMenu_;
