@@ -17,6 +17,7 @@ class ZonePanel final : public QObject {
     Q_PROPERTY(QColor fill READ fill NOTIFY changed)
     Q_PROPERTY(QColor border READ border NOTIFY changed)
     Q_PROPERTY(QString label READ label NOTIFY changed)
+    Q_PROPERTY(QColor ink READ ink NOTIFY changed)
     Q_PROPERTY(bool labelShown READ labelShown NOTIFY changed)
 public:
     // Builds the window and its view; nullptr when the view does not load.
@@ -27,6 +28,8 @@ public:
     QColor fill() const { return fill_; }
     QColor border() const { return border_; }
     QString label() const { return label_; }
+    // The label's colour: white over the desktop, the tint where the box is drawn over white.
+    QColor ink() const { return compositing_ ? QColor(Qt::white) : border_; }
     bool labelShown() const { return labelShown_; }
     QQuickWindow* window() const { return window_.get(); }
     // Where the window fades to (its opacity only shows with a compositing manager).

@@ -34,6 +34,6 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: 11
         font.weight: Font.DemiBold
-        color: "white"
+        color: root.panel.ink
     }
 }

@@ -68,7 +68,8 @@ struct Window {
                            {"DELL", "DELL U2720Q", {1280, 0, 1920, 1080}, {1280, 0, 1920, 1080}, false}};
         SettingsServices services{.settings = settings, .clock = scheduler.clock()};
         services.makeHoverPlacementPicker = [this](QObject* parent) -> QObject* {
-            return new HoverPlacementPicker(settings, [] {}, parent);
+            return new HoverPlacementPicker(
+                settings, [] {}, parent);
         };
         services.makeHoverScreensPicker = [this](QObject* parent) -> QObject* {
             return new HoverScreensPicker(HoverScreensPickerServices{.settings = settings, .screens = hoverScreens},

@@ -1,0 +1,174 @@
+#include "app/defaults/AppDefaults.h"
+#include "app/hover/HoverPlacementPicker.h"
+#include "app/hover/HoverRehearsalModel.h"
+#include "app/hover/HoverScreensController.h"
+#include "app/hover/HoverScreensPicker.h"
+#include "app/hover/NotchRehearsalOverlay.h"
+#include "app/hover/NotchZonePreview.h"
+#include "app/shell/SettingsStore.h"
+#include "platform/testing/FakeLoginItem.h"
+#include "platform/testing/FakePointerMonitor.h"
+#include "platform/testing/FakeScreens.h"
+#include "platform/testing/ManualScheduler.h"
+#include "platform/testing/MemoryDefaultsFile.h"
+#include "platform/windows/WindowSystem.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQuickItem>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QScreen>
+#include <gtest/gtest.h>
+// Last: its macros would reach into the headers above.
+#include <X11/Xlib.h>
+
+namespace morvel {
+namespace {
+
+void drawFor(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Whether the X server maps the window past the window manager, asked over a connection of our own.
+bool overrideRedirect(WId window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XWindowAttributes attributes{};
+    const bool known = XGetWindowAttributes(display, static_cast<Window>(window), &attributes) != 0;
+    XCloseDisplay(display);
+    return known && attributes.override_redirect;
+}
+
+const char* renderer() { return qEnvironmentVariableIsSet("QSG_RHI_BACKEND") ? "opengl" : "software"; }
+
+void keep(const QImage& picture, const QString& name)
+{
+    QDir().mkpath(MORVEL_SCREENSHOTS);
+    EXPECT_TRUE(picture.save(QStringLiteral(MORVEL_SCREENSHOTS "/%1-%2.png").arg(name, QLatin1String(renderer()))))
+        << name.toStdString();
+}
+
+struct Fixture {
+    MemoryDefaultsFile file;
+    ManualScheduler scheduler{1000};
+    FakeLoginItem loginItem;
+    AppDefaults defaults{file, scheduler};
+    SettingsStore settings{defaults, loginItem};
+    QQmlEngine engine;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+};
+
+// The zone preview's panels and the rehearsal's overlay: unmapped by the window manager, never
+// holding the keyboard; and drawn, for a person to look at.
+TEST(HoverOverlaysX11Test, PreviewAndRehearsalStayOutOfTheWay)
+{
+    Fixture f;
+    QQuickView focused;  // a program in front, which must keep the keyboard
+    focused.resize(200, 200);
+    focused.show();
+    focused.requestActivate();
+    drawFor(300);
+
+    f.settings.setNotchHoverHeight(40);
+    NotchZonePreview preview(NotchZonePreviewServices{
+        .scheduler = f.scheduler,
+        .settings = f.settings,
+        .engine = [&f]() -> QQmlEngine& { return f.engine; },
+        .pointer = [&f] { return f.screen.center(); },
+    });
+    preview.show(nullptr);
+    drawFor(400);
+    ASSERT_EQ(preview.windows().size(), 1u);
+    QQuickWindow* panel = preview.windows()[0];
+    EXPECT_TRUE(overrideRedirect(panel->winId()));
+    EXPECT_NE(WindowSystem::hasInputFocus(panel->winId()), std::optional<bool>(true));
+    keep(panel->grabWindow(), QStringLiteral("hover-zone-preview-middle"));
+    f.settings.setNotchPlacement(ZonePlacement::bothSides);
+    preview.show(nullptr);
+    drawFor(300);
+    ASSERT_EQ(preview.windows().size(), 2u);
+    keep(preview.windows()[1]->grabWindow(), QStringLiteral("hover-zone-preview-right"));
+    f.settings.setNotchPlacement(ZonePlacement::middle);
+
+    FakePointerMonitor pointer;
+    pointer.where = f.screen.center();
+    HoverRehearsalServices services{.scheduler = f.scheduler, .settings = f.settings, .pointer = pointer};
+    services.engine = [&f]() -> QQmlEngine& { return f.engine; };
+    HoverRehearsalModel rehearsal(std::move(services));
+    rehearsal.start();
+    drawFor(500);
+    QQuickWindow* overlay = rehearsal.overlay()->window();
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overrideRedirect(overlay->winId()));
+    EXPECT_NE(WindowSystem::hasInputFocus(overlay->winId()), std::optional<bool>(true));
+    EXPECT_EQ(overlay->position(), QPoint(f.screen.x() + f.screen.width() / 2 - 410, f.screen.y()));
+    keep(overlay->grabWindow(), QStringLiteral("hover-rehearsal-idle"));
+
+    const QPoint zone(f.screen.x() + f.screen.width() / 2, f.screen.y() + 5);
+    pointer.where = zone;
+    f.scheduler.advance(0.2);
+    drawFor(400);
+    keep(overlay->grabWindow(), QStringLiteral("hover-rehearsal-counting"));
+    f.scheduler.advance(0.3);
+    drawFor(500);
+    keep(overlay->grabWindow(), QStringLiteral("hover-rehearsal-would-open"));
+    pointer.where = f.screen.center();
+    f.settings.setNotchHoverDelay(1);
+    f.scheduler.advance(0.1);
+    pointer.where = zone;
+    f.scheduler.advance(0.3);
+    pointer.where = f.screen.center();
+    f.scheduler.advance(0.1);
+    drawFor(400);
+    EXPECT_EQ(rehearsal.stateName(), QStringLiteral("passedThrough"));
+    keep(overlay->grabWindow(), QStringLiteral("hover-rehearsal-too-quick"));
+    rehearsal.stop();
+}
+
+// The Opening pane's two pickers as they draw, for a person to look at.
+TEST(HoverOverlaysX11Test, PickersDraw)
+{
+    Fixture f;
+    FakeScreens screens;
+    screens.laptop = true;
+    screens.screens = {{"DELL-A", "DELL U2720Q", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, false},
+                       {"DELL-B", "DELL U2720Q", {1920, 0, 1920, 1080}, {1920, 0, 1920, 1080}, false}};
+    HoverScreensController controller(
+        HoverScreensServices{.screens = screens, .settings = f.settings, .scheduler = f.scheduler});
+    controller.start();
+    f.settings.setKnownScreenNames({{"LAPTOP", "Built-in"}});
+    f.settings.setHoverScreenIDs({"DELL-B", "LAPTOP"});
+    f.settings.setHoverScreenChoice(HoverScreenChoice::chosen);
+    HoverScreensPicker screensPicker(HoverScreensPickerServices{.settings = f.settings, .screens = controller});
+    HoverPlacementPicker placementPicker(f.settings, [] {});
+    drawFor(100);
+
+    const auto draw = [&f](const char* source, QObject* picker, const QString& name) {
+        QQuickView view(&f.engine, nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setColor(QGuiApplication::palette().window().color());
+        view.setInitialProperties({{"picker", QVariant::fromValue(picker)}});
+        view.setSource(QUrl(QLatin1String(source)));
+        ASSERT_EQ(view.status(), QQuickView::Ready);
+        view.resize(460, static_cast<int>(view.rootObject()->implicitHeight()) + 24);
+        view.show();
+        drawFor(400);
+        keep(view.grabWindow(), name);
+        view.setSource({});
+    };
+    draw("qrc:/morvel/hover/HoverScreensPicker.qml", &screensPicker, QStringLiteral("hover-screens-picker"));
+    draw("qrc:/morvel/hover/HoverPlacementPicker.qml", &placementPicker, QStringLiteral("hover-placement-picker"));
+}
+
+}
+}
