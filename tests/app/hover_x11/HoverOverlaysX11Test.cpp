@@ -10,6 +10,7 @@
 #include "platform/testing/FakePointerMonitor.h"
 #include "platform/testing/FakeScreens.h"
 #include "platform/testing/ManualScheduler.h"
+#include "platform/input/X11PointerMonitor.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 #include "platform/windows/WindowSystem.h"
 
@@ -21,10 +22,13 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QWindow>
 #include <gtest/gtest.h>
 // Last: its macros would reach into the headers above.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace morvel {
 namespace {
@@ -132,6 +136,61 @@ TEST(HoverOverlaysX11Test, PreviewAndRehearsalStayOutOfTheWay)
     drawFor(400);
     EXPECT_EQ(rehearsal.stateName(), QStringLiteral("passedThrough"));
     keep(overlay->grabWindow(), QStringLiteral("hover-rehearsal-too-quick"));
+    rehearsal.stop();
+}
+
+// A window that counts the presses it gets.
+class Target final : public QWindow {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void exposeEvent(QExposeEvent*) override {}
+};
+
+// The real pointer, moved through XTest as a mouse moves it: resting in the zone counts down, then
+// would open; a click on the zone goes through the overlay to the window beneath it.
+TEST(HoverOverlaysX11Test, TheRealPointerRehearsesAndClicksGoThrough)
+{
+    Fixture f;
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_TRUE(display);
+    const auto closeDisplay = qScopeGuard([display] { XCloseDisplay(display); });
+    const auto moveTo = [display](QPoint where) {
+        XTestFakeMotionEvent(display, -1, where.x(), where.y(), 0);
+        XFlush(display);
+        drawFor(100);
+    };
+    const QPoint zone(f.screen.x() + f.screen.width() / 2, f.screen.y() + 5);
+    moveTo(f.screen.center());
+
+    Target target;
+    target.setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    target.setGeometry(zone.x() - 200, f.screen.y(), 400, 120);
+    target.show();
+    drawFor(200);
+
+    X11PointerMonitor pointer;
+    HoverRehearsalServices services{.scheduler = f.scheduler, .settings = f.settings, .pointer = pointer};
+    services.engine = [&f]() -> QQmlEngine& { return f.engine; };
+    HoverRehearsalModel rehearsal(std::move(services));
+    rehearsal.start();
+    drawFor(300);
+    f.scheduler.advance(0.1);
+    EXPECT_EQ(rehearsal.stateName(), QStringLiteral("idle"));
+
+    moveTo(zone);
+    f.scheduler.advance(0.2);
+    EXPECT_EQ(rehearsal.stateName(), QStringLiteral("countingDown"));
+    f.scheduler.advance(0.2);
+    EXPECT_EQ(rehearsal.stateName(), QStringLiteral("wouldOpen"));
+
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XFlush(display);
+    drawFor(300);
+    EXPECT_EQ(target.presses, 1) << "the overlay lets the click through";
     rehearsal.stop();
 }
 
