@@ -124,6 +124,7 @@ void OnboardingWindow::stepShown()
             .scheduler = s_.scheduler, .settings = s_.settings, .pointer = *s_.pointerMonitor};
         services.engine = s_.engine;
         services.compositing = s_.compositing;
+        // The last one goes once the view has been told of the new one.
         std::unique_ptr<HoverRehearsalModel> old =
             std::exchange(rehearsal_, std::make_unique<HoverRehearsalModel>(std::move(services)));
         emit rehearsalChanged();

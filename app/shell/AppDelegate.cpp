@@ -398,12 +398,16 @@ void AppDelegate::startHoverScreens()
 
 void AppDelegate::flashZones(const QString& screenId)
 {
+    if (!zonePreview_)
+        return;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        if (zonePreview_ && screens_->idOf(*screen) == screenId) {
+        if (screens_->idOf(*screen) == screenId) {
             zonePreview_->show(screen);
             return;
         }
     }
+    // Unplugged meanwhile: the screen under the pointer shows where hovering now works.
+    zonePreview_->show(nullptr);
 }
 
 MoveServices AppDelegate::moveServices()
