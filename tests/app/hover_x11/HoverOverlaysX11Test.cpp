@@ -22,7 +22,9 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QQuickWindow>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QScreen>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -191,6 +193,43 @@ TEST(HoverOverlaysX11Test, TheRealPointerRehearsesAndClicksGoThrough)
     XFlush(display);
     drawFor(300);
     EXPECT_EQ(target.presses, 1) << "the overlay lets the click through";
+    rehearsal.stop();
+}
+
+// Two screens side by side: the overlay follows the pointer to the other one within a poll.
+TEST(HoverOverlaysX11Test, TheOverlayFollowsThePointerAcrossScreens)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty())
+        GTEST_SKIP() << "needs xrandr";
+    const auto xrandr = [](const QStringList& arguments) {
+        return QProcess::execute(QStringLiteral("xrandr"), arguments) == 0;
+    };
+    const auto cleanUp = qScopeGuard([&xrandr] {
+        for (const char* name : {"LEFT-1", "RIGHT-1"})
+            xrandr({"--delmonitor", name});
+    });
+    ASSERT_TRUE(xrandr({"--setmonitor", "RIGHT-1", "640/170x800/212+640+0", "screen"}));
+    ASSERT_TRUE(xrandr({"--setmonitor", "LEFT-1", "640/170x800/212+0+0", "none"}));
+    QElapsedTimer waiting;
+    waiting.start();
+    while (QGuiApplication::screens().size() != 2 && waiting.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+
+    Fixture f;
+    FakePointerMonitor pointer;
+    pointer.where = QPoint(300, 400);
+    HoverRehearsalServices services{.scheduler = f.scheduler, .settings = f.settings, .pointer = pointer};
+    services.engine = [&f]() -> QQmlEngine& { return f.engine; };
+    HoverRehearsalModel rehearsal(std::move(services));
+    rehearsal.start();
+    drawFor(200);
+    QQuickWindow* overlay = rehearsal.overlay()->window();
+    EXPECT_EQ(overlay->position(), QPoint(320 - 410, 0));
+    pointer.where = QPoint(900, 400);
+    f.scheduler.advance(HoverRehearsalModel::interval);
+    EXPECT_EQ(overlay->position(), QPoint(640 + 320 - 410, 0));
+    EXPECT_EQ(rehearsal.geometry().screen, QRect(640, 0, 640, 800));
     rehearsal.stop();
 }
 
