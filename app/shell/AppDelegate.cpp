@@ -35,7 +35,10 @@
 #include "app/notes/ReminderMenuItems.h"
 #include "app/notes/ReminderScheduler.h"
 #include "app/notes/ReminderSheet.h"
+#include "app/hover/HoverPlacementPicker.h"
 #include "app/hover/HoverScreensController.h"
+#include "app/hover/HoverScreensPicker.h"
+#include "app/hover/NotchZonePreview.h"
 #include "app/hover/OnboardingRecord.h"
 #include "app/hover/OnboardingWindow.h"
 #include "app/hover/StrandedNotice.h"
@@ -78,6 +81,7 @@
 #include "platform/UnixSignalRelay.h"
 #include "platform/input/X11KeyGrabber.h"
 #include "platform/input/X11PointerMonitor.h"
+#include "platform/X11Session.h"
 #include "platform/XdgPaths.h"
 #include "platform/windows/X11Screens.h"
 
@@ -91,6 +95,7 @@
 #include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSysInfo>
 #include <QThreadPool>
 #include <QTimeZone>
@@ -240,6 +245,9 @@ void AppDelegate::startOrOnboard()
     };
     services.openLink = [](const QUrl& url) { MorvelLinks::open(url); };
     services.pointer = [] { return QPointF(QCursor::pos()); };
+    pointer_ = std::make_unique<X11PointerMonitor>();
+    services.pointerMonitor = pointer_.get();
+    services.compositing = [] { return X11Session::hasCompositor(); };
     onboarding_ = std::make_unique<OnboardingWindow>(std::move(services));
     // Finished, the application starts; the onboarding already settled the question of access.
     onboarding_->show(std::move(steps), start, [this] { startApp(false); });
@@ -292,7 +300,8 @@ QQmlEngine& AppDelegate::engine()
 void AppDelegate::startPopup()
 {
     tray_ = std::make_unique<SystemTray>();
-    pointer_ = std::make_unique<X11PointerMonitor>();
+    if (!pointer_)  // the onboarding's rehearsal may have made it
+        pointer_ = std::make_unique<X11PointerMonitor>();
     windows_ = std::make_unique<EwmhActiveWindowTracker>();
     startHoverScreens();
     StatusBarServices services{.tray = *tray_,
@@ -369,7 +378,13 @@ void AppDelegate::startHoverScreens()
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.showStranded = [this] { strandedNotice_->showStranded(); };
     services.dismissStranded = [this] { strandedNotice_->dismiss(); };
+    services.flashZones = [this](const QString& id) { flashZones(id); };
     hoverScreens_ = std::make_unique<HoverScreensController>(std::move(services));
+    NotchZonePreviewServices preview{.scheduler = *scheduler_, .settings = settings()};
+    preview.engine = [this]() -> QQmlEngine& { return engine(); };
+    preview.pointer = [this] { return pointer_->position(); };
+    preview.compositing = [] { return X11Session::hasCompositor(); };
+    zonePreview_ = std::make_unique<NotchZonePreview>(std::move(preview));
     StrandedNoticeServices notice{.scheduler = *scheduler_};
     notice.engine = [this]() -> QQmlEngine& { return engine(); };
     notice.pointer = [this] { return pointer_->position(); };
@@ -378,8 +393,23 @@ void AppDelegate::startHoverScreens()
     notice.useEvery = [this] {
         settings().setHoverScreenChoice(HoverScreenChoice::every);
         hoverScreens_->refresh(false);
+        zonePreview_->show(nullptr);
     };
     strandedNotice_ = std::make_unique<StrandedNotice>(std::move(notice));
+}
+
+void AppDelegate::flashZones(const QString& screenId)
+{
+    if (!zonePreview_)
+        return;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screens_->idOf(*screen) == screenId) {
+            zonePreview_->show(screen);
+            return;
+        }
+    }
+    // Unplugged meanwhile: the screen under the pointer shows where hovering now works.
+    zonePreview_->show(nullptr);
 }
 
 MoveServices AppDelegate::moveServices()
@@ -662,6 +692,27 @@ SettingsPanel& AppDelegate::settingsPanel()
     };
     services.syncListed = [this] { return defaults_->boolValue(SyncCoordinator::betaKey); };
     services.makeUpdatesSection = [this](QObject* parent) -> QObject* { return updater().makeSection(parent); };
+    services.makeHoverPlacementPicker = [this](QObject* parent) -> QObject* {
+        return new HoverPlacementPicker(
+            settings(),
+            [this] {
+                if (zonePreview_)
+                    zonePreview_->show(nullptr);
+            },
+            parent);
+    };
+    services.makeHoverScreensPicker = [this](QObject* parent) -> QObject* {
+        if (!hoverScreens_)
+            return nullptr;  // the onboarding is still on
+        HoverScreensPickerServices picker{.settings = settings(), .screens = *hoverScreens_};
+        picker.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
+        picker.flash = [this](const QString& id) { flashZones(id); };
+        return new HoverScreensPicker(std::move(picker), parent);
+    };
+    services.flashHoverZones = [this] {
+        if (zonePreview_)
+            zonePreview_->show(nullptr);
+    };
     services.accessibilityTrusted = [] { return SessionAccessibilityTrust().isTrusted(); };
     services.notificationsAllowed = []() -> std::optional<bool> {
         const QDBusConnection bus = QDBusConnection::sessionBus();

@@ -39,6 +39,7 @@ class EwmhActiveWindowTracker;
 class HotkeyManager;
 class HoverScreensController;
 class StrandedNotice;
+class NotchZonePreview;
 class SyncAccount;
 class SyncCoordinator;
 class HelperTipStore;
@@ -101,6 +102,8 @@ private:
     void startPopup();
     // Which screens hovering opens the popup on, and the question when none of them is connected.
     void startHoverScreens();
+    // Flashes the hover zones of the connected screen with this id.
+    void flashZones(const QString& screenId);
     // The popup's view in the panel, once the store and capture run.
     void startPopupView();
     // Brings the library up (made on first use); with a clip, that clip shown selected.
@@ -140,6 +143,7 @@ private:
     std::unique_ptr<X11Screens> screens_;
     std::unique_ptr<HoverScreensController> hoverScreens_;
     std::unique_ptr<StrandedNotice> strandedNotice_;
+    std::unique_ptr<NotchZonePreview> zonePreview_;
     std::unique_ptr<StatusBarController> statusBar_;
     std::unique_ptr<X11KeyGrabber> keyGrabber_;
     std::unique_ptr<HotkeyManager> hotkeys_;
