@@ -1,10 +1,12 @@
 // The first opening of a window in a fresh process, as a user meets it after starting Morvel: each
 // sample is a new process that makes the window once and times the call that opens it until the
 // window's first frame is drawn, on the X display it is given. Every window is measured with an
-// empty cache folder (the first start after an install or an update: no QML disk cache) and with
-// the cache folder a first, unmeasured process left behind (any later start).
+// empty cache folder (the first start after an install or an update: no QML disk cache), with the
+// cache folder a first, unmeasured process left behind (any later start), and with that cache once
+// the program's idle warm-up (QmlWarmUp) has run, as when the window is opened a few seconds after
+// the start.
 //   bench_app_first_open [samples] [settings|library|onboarding|reminder ...]
-//   bench_app_first_open --once <window>     one sample, printed in milliseconds (what each sample runs)
+//   bench_app_first_open --once <window> [warm]   one sample, printed in milliseconds (what each sample runs)
 #include "bench/MachineLoad.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/hover/OnboardingWindow.h"
@@ -16,6 +18,7 @@
 #include "app/settings/SettingsWindow.h"
 #include "app/shell/AppState.h"
 #include "app/shell/EngineWindow.h"
+#include "app/shell/QmlWarmUp.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/tips/HelperTipStore.h"
 #include "app/store/ClipSearchIndex.h"
@@ -162,9 +165,15 @@ std::optional<double> openLibrary(Ground& ground)
 }
 
 // One sample in this process: the window's first frame in milliseconds on stdout.
-int once(const QString& window)
+int once(const QString& window, bool warmUp)
 {
     Ground ground;
+    if (warmUp) {
+        QmlWarmUp warm(ground.scheduler, [&]() -> QQmlEngine& { return ground.engine; });
+        warm.start(0);
+        while (!warm.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     std::optional<double> ms;
     if (window == QLatin1String("settings"))
         ms = openSettings(ground);
@@ -193,7 +202,7 @@ double percentile(std::vector<double> values, double p)
 }
 
 // Runs one sample in a new process with `cache` as its cache folder.
-std::optional<double> sample(const QString& window, const QString& cache)
+std::optional<double> sample(const QString& window, const QString& cache, bool warmUp = false)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -201,7 +210,10 @@ std::optional<double> sample(const QString& window, const QString& cache)
     environment.remove(QStringLiteral("QML_DISK_CACHE_PATH"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--once"), window});
+    QStringList arguments{QStringLiteral("--once"), window};
+    if (warmUp)
+        arguments << QStringLiteral("warm");
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(60000) || child.exitCode() != 0)
         return std::nullopt;
     bool ok = false;
@@ -215,25 +227,29 @@ int measure(int samples, const QStringList& windows)
     std::printf("first frame of the first opening, one process per sample (%d samples)\n", samples);
     for (const QString& window : windows) {
         std::vector<double> cold;
-        std::vector<double> warm;
+        std::vector<double> filled;
+        std::vector<double> warmedUp;
         QTemporaryDir kept;
         for (int round = 0; round <= samples; ++round) {
             QTemporaryDir fresh;
             const std::optional<double> coldMs = sample(window, fresh.path());
-            // The first warm-cache process only fills the cache.
-            const std::optional<double> warmMs = sample(window, kept.path());
-            if (!coldMs || !warmMs) {
+            // The first process on the kept cache only fills it.
+            const std::optional<double> filledMs = sample(window, kept.path());
+            const std::optional<double> warmedUpMs = sample(window, kept.path(), true);
+            if (!coldMs || !filledMs || !warmedUpMs) {
                 std::fprintf(stderr, "the %s window could not be measured\n", qPrintable(window));
                 return 1;
             }
             if (round > 0) {
                 cold.push_back(*coldMs);
-                warm.push_back(*warmMs);
+                filled.push_back(*filledMs);
+                warmedUp.push_back(*warmedUpMs);
             }
         }
-        std::printf("%-11s empty cache: median %7.1f ms  p95 %7.1f ms   cache filled: median %7.1f ms  p95 %7.1f ms\n",
-                    qPrintable(window), percentile(cold, 0.5), percentile(cold, 0.95), percentile(warm, 0.5),
-                    percentile(warm, 0.95));
+        std::printf("%-11s median (p95) in ms: empty cache %6.1f (%6.1f)   cache filled %6.1f (%6.1f)   "
+                    "after the warm-up %6.1f (%6.1f)\n",
+                    qPrintable(window), percentile(cold, 0.5), percentile(cold, 0.95), percentile(filled, 0.5),
+                    percentile(filled, 0.95), percentile(warmedUp, 0.5), percentile(warmedUp, 0.95));
         std::fflush(stdout);
     }
     return 0;
@@ -245,12 +261,12 @@ int measure(int samples, const QStringList& windows)
 int main(int argc, char** argv)
 {
     using namespace morvel;
-    if (argc == 3 && QByteArray(argv[1]) == "--once") {
+    if ((argc == 3 || argc == 4) && QByteArray(argv[1]) == "--once") {
         FramePacing::drawChangesPromptly();  // as the program does
         QApplication app(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
         QuickRenderer::chooseForDisplay();  // as the program does
-        return once(QString::fromLocal8Bit(argv[2]));
+        return once(QString::fromLocal8Bit(argv[2]), argc == 4 && QByteArray(argv[3]) == "warm");
     }
     QCoreApplication app(argc, argv);
     const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
