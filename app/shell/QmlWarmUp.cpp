@@ -4,8 +4,10 @@
 #include <QFutureWatcher>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QPromise>
 #include <QQmlListReference>
-#include <QtConcurrent>
+#include <QThreadPool>
+#include <memory>
 
 namespace morvel {
 
@@ -36,12 +38,18 @@ void QmlWarmUp::start(double afterSeconds)
 void QmlWarmUp::readFonts()
 {
     // The font database is shared by the process and safe to fill from another thread.
+    auto read = std::make_shared<QPromise<void>>();
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
         watcher->deleteLater();
         loadView();
     });
-    watcher->setFuture(QtConcurrent::run([] { QFontDatabase::families(); }));
+    watcher->setFuture(read->future());
+    read->start();
+    QThreadPool::globalInstance()->start([read] {
+        QFontDatabase::families();
+        read->finish();
+    });
 }
 
 void QmlWarmUp::loadView()

@@ -85,8 +85,7 @@ struct Ground {
 
 // The history the library and the reminder sheet read: a store in a temporary folder with a few clips.
 struct History {
-    explicit History(Ground& ground)
-        : store(makeServices(ground))
+    explicit History(Ground& ground) : store(makeServices(ground))
     {
         for (const char* text : {"reply to the landlord", "https://example.org/a", "send the slides"})
             store.addText(text, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
