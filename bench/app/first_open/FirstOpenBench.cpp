@@ -4,10 +4,11 @@
 // empty cache folder (the first start after an install or an update: no QML disk cache), with the
 // cache folder a first, unmeasured process left behind (any later start), and with that cache once
 // the program's idle warm-up (QmlWarmUp) has run, as when the window is opened a few seconds after
-// the start.
+// the start; and the longest the warm-up held the main thread.
 //   bench_app_first_open [samples] [settings|library|onboarding|reminder ...]
-//   bench_app_first_open --once <window> [warm]   one sample, printed in milliseconds (what each sample runs)
+//   bench_app_first_open --once <window> [warm]   one sample: the first frame and the warm-up's hold in ms
 #include "bench/MachineLoad.h"
+#include "bench/app/StallWatch.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/hover/OnboardingWindow.h"
 #include "app/library/LibraryWindow.h"
@@ -167,11 +168,14 @@ std::optional<double> openLibrary(Ground& ground)
 int once(const QString& window, bool warmUp)
 {
     Ground ground;
+    double stall = 0;
     if (warmUp) {
         QmlWarmUp warm(ground.scheduler, [&]() -> QQmlEngine& { return ground.engine; });
+        StallWatch watch;
         warm.start(0);
         while (!warm.isFinished())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        stall = watch.longest();
     }
     std::optional<double> ms;
     if (window == QLatin1String("settings"))
@@ -190,7 +194,7 @@ int once(const QString& window, bool warmUp)
         std::fprintf(stderr, "the %s window drew nothing\n", qPrintable(window));
         return 1;
     }
-    std::printf("%.1f\n", *ms);
+    std::printf("%.1f %.1f\n", *ms, stall);
     return 0;
 }
 
@@ -200,8 +204,9 @@ double percentile(std::vector<double> values, double p)
     return values.empty() ? 0 : values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
-// Runs one sample in a new process with `cache` as its cache folder.
-std::optional<double> sample(const QString& window, const QString& cache, bool warmUp = false)
+// Runs one sample in a new process with `cache` as its cache folder; with the warm-up, `stall` is the
+// longest the warm-up held the main thread.
+std::optional<double> sample(const QString& window, const QString& cache, bool warmUp = false, double* stall = nullptr)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -215,8 +220,11 @@ std::optional<double> sample(const QString& window, const QString& cache, bool w
     child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(60000) || child.exitCode() != 0)
         return std::nullopt;
-    bool ok = false;
-    const double ms = QString::fromUtf8(child.readAllStandardOutput()).trimmed().toDouble(&ok);
+    const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
+    bool ok = figures.size() == 2;
+    const double ms = ok ? figures[0].toDouble(&ok) : 0;
+    if (ok && stall)
+        *stall = figures[1].trimmed().toDouble(&ok);
     return ok ? std::optional<double>(ms) : std::nullopt;
 }
 
@@ -228,13 +236,15 @@ int measure(int samples, const QStringList& windows)
         std::vector<double> cold;
         std::vector<double> filled;
         std::vector<double> warmedUp;
+        std::vector<double> stalls;
         QTemporaryDir kept;
         for (int round = 0; round <= samples; ++round) {
             QTemporaryDir fresh;
             const std::optional<double> coldMs = sample(window, fresh.path());
             // The first process on the kept cache only fills it.
             const std::optional<double> filledMs = sample(window, kept.path());
-            const std::optional<double> warmedUpMs = sample(window, kept.path(), true);
+            double stall = 0;
+            const std::optional<double> warmedUpMs = sample(window, kept.path(), true, &stall);
             if (!coldMs || !filledMs || !warmedUpMs) {
                 std::fprintf(stderr, "the %s window could not be measured\n", qPrintable(window));
                 return 1;
@@ -243,12 +253,15 @@ int measure(int samples, const QStringList& windows)
                 cold.push_back(*coldMs);
                 filled.push_back(*filledMs);
                 warmedUp.push_back(*warmedUpMs);
+                stalls.push_back(stall);
             }
         }
         std::printf("%-11s median (p95) in ms: empty cache %6.1f (%6.1f)   cache filled %6.1f (%6.1f)   "
                     "after the warm-up %6.1f (%6.1f)\n",
                     qPrintable(window), percentile(cold, 0.5), percentile(cold, 0.95), percentile(filled, 0.5),
                     percentile(filled, 0.95), percentile(warmedUp, 0.5), percentile(warmedUp, 0.95));
+        std::printf("%-11s the warm-up's longest hold of the main thread: median %.1f ms, p95 %.1f ms\n",
+                    qPrintable(window), percentile(stalls, 0.5), percentile(stalls, 0.95));
         std::fflush(stdout);
     }
     return 0;
