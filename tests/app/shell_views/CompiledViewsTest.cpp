@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace morvel {
@@ -18,14 +19,19 @@ namespace {
 // came compiled into the program is read as it is and leaves nothing there.
 class CompiledViewsTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
-        ASSERT_TRUE(cache.isValid());
-        // Read once per process, at the first compilation: each test runs in a process of its own.
-        qputenv("QML_DISK_CACHE_PATH", QFile::encodeName(cache.path()));
+        // The engine reads the folder once per process, at its first compilation.
+        cache = std::make_unique<QTemporaryDir>();
+        qputenv("QML_DISK_CACHE_PATH", QFile::encodeName(cache->path()));
         qunsetenv("QML_DISABLE_DISK_CACHE");
         qunsetenv("QML_FORCE_DISK_CACHE");
         linkLibraryModule();
+    }
+    static void TearDownTestSuite() { cache.reset(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(cache->isValid());
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
 
@@ -38,9 +44,9 @@ protected:
         return cachedUnits() > before;
     }
 
-    qsizetype cachedUnits() const { return QDir(cache.path()).entryList(QDir::Files).size(); }
+    static qsizetype cachedUnits() { return QDir(cache->path()).entryList(QDir::Files).size(); }
 
-    QTemporaryDir cache;
+    static inline std::unique_ptr<QTemporaryDir> cache;
     QQmlEngine engine;
 };
 
