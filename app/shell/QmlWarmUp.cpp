@@ -90,7 +90,8 @@ void QmlWarmUp::makePiece(int index)
 void QmlWarmUp::finish()
 {
     delete pieces_;
-    view_.reset();
+    // Possibly from inside the component's own signal.
+    view_.release()->deleteLater();
     finished_ = true;
     emit finished();
 }
