@@ -14,6 +14,7 @@
 #include "app/shell/MainMenu.h"
 #include "app/shell/MorvelLinks.h"
 #include "app/shell/MoveToApplicationsWindow.h"
+#include "app/shell/QmlWarmUp.h"
 #include "app/shell/QuitConfirmation.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/StoreOpenAlert.h"
@@ -287,6 +288,9 @@ void AppDelegate::startApp(bool askForAccessibility)
     // tray's embedding handshake, which needs the event loop.
     scheduler_->schedule(0.5, [this] { openStore(); });
     scheduler_->schedule(1.0, [this] { engine(); });
+    // Well after that, on an idle moment, the first opening of every window is readied.
+    warmUp_ = std::make_unique<QmlWarmUp>(*scheduler_, [this]() -> QQmlEngine& { return engine(); });
+    warmUp_->start(5.0);
 }
 
 QQmlEngine& AppDelegate::engine()

@@ -27,6 +27,7 @@ class BridgeServer;
 class BrowserBridge;
 class NativeHostInstaller;
 class OnboardingWindow;
+class QmlWarmUp;
 class Capture;
 class SequentialPastePanel;
 class Popup;
@@ -137,6 +138,7 @@ private:
     std::unique_ptr<OnboardingWindow> onboarding_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
+    std::unique_ptr<QmlWarmUp> warmUp_;
     std::unique_ptr<SystemTray> tray_;
     std::unique_ptr<X11PointerMonitor> pointer_;
     std::unique_ptr<EwmhActiveWindowTracker> windows_;
