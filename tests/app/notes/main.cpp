@@ -1,14 +1,19 @@
+#include "tests/app/LastFrame.h"
 #include "tests/app/QmlWarnings.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <gtest/gtest.h>
 
+// A QApplication, not a QGuiApplication: the key clicks of Qt Test take the application for one
+// when widgets are linked in.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     morvel::testing::failOnQmlWarnings();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    morvel::testing::drawOneMoreFrame();
+    return result;
 }
