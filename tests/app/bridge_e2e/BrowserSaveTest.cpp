@@ -41,7 +41,7 @@ constexpr const char* pageTitle = "Notes on bridges";
 // The clips of the store, by id.
 struct StoredClip {
     std::optional<ClipContent> content;
-    std::string category, sourceApp, sourceBundleID, sourceURL, sourceSiteName, linkTitle;
+    std::string category, sourceApp, sourceAppID, sourceURL, sourceSiteName, linkTitle;
 };
 std::map<std::string, StoredClip> storedClips(const fs::path& store)
 {
