@@ -207,7 +207,7 @@ CREATE TABLE ClipRecord (
   contentData       BLOB    NOT NULL,
   categoryRaw       TEXT    NOT NULL,
   timestamp         REAL    NOT NULL,
-  sourceApp TEXT, sourceAppID TEXT,
+  sourceApp TEXT, sourceBundleID TEXT,
   isPinned          INTEGER NOT NULL,
   pinboardName TEXT,
   rtfData           BLOB,
