@@ -72,15 +72,7 @@ void JotPanel::show(const ClipItem& item, std::optional<Instant> alreadyCopiedAt
         return;
     // The draft of a jot still open goes to its clip first, whichever clip it is.
     saveDraft();
-    lent_.scheduler.cancel(orderOut_);
-    orderOut_ = 0;
-    const bool drawn = ensureWindow();
-    // The old content goes before the transition it was drawn with.
-    delete content_;
-    content_ = nullptr;
-    delete view_;
-    view_ = nullptr;
-    transition_ = std::make_unique<PanelTransition>();
+    const bool drawn = freshContent();
     currentID_ = item.id;
     const auto& note = item.details().note;
     draft_ = note ? QString::fromStdString(*note) : QString();
@@ -138,12 +130,10 @@ void JotPanel::show(const ClipItem& item, std::optional<Instant> alreadyCopiedAt
     arm(hold);
 }
 
-void JotPanel::showPlacement()
+// Cancels a pending order-out and drops the old content before the transition it was drawn with;
+// whether the window was already there.
+bool JotPanel::freshContent()
 {
-    stopCountdown();
-    currentID_.reset();
-    draft_.clear();
-    placing_ = true;
     lent_.scheduler.cancel(orderOut_);
     orderOut_ = 0;
     const bool drawn = ensureWindow();
@@ -152,6 +142,16 @@ void JotPanel::showPlacement()
     delete view_;
     view_ = nullptr;
     transition_ = std::make_unique<PanelTransition>();
+    return drawn;
+}
+
+void JotPanel::showPlacement()
+{
+    stopCountdown();
+    currentID_.reset();
+    draft_.clear();
+    placing_ = true;
+    const bool drawn = freshContent();
     const QPoint topLeft = place(slideFrom_);
     emit contentChanged();
     if (drawn) {

@@ -98,6 +98,7 @@ private:
     void show(const ClipItem& item, std::optional<Instant> alreadyCopiedAt);
     void showPlacement();
     bool ensureWindow();
+    bool freshContent();
     QPoint place(double& slideFrom);
     void load(const char* url, const QVariantMap& properties);
     void putOnScreen(QPoint topLeft, bool activate);
