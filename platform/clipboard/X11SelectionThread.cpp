@@ -530,6 +530,21 @@ struct X11SelectionThread::Connection {
         return XCB_NONE;
     }
 
+    // The uppermost top-level window of the owner's program that names it: a program that copies
+    // before the window manager has listed its window.
+    template <typename SameClient>
+    xcb_window_t classedTopLevel(const SameClient& sameClient)
+    {
+        Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+        if (!tree)
+            return XCB_NONE;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i)
+            if (sameClient(children[i]) && !windowProperty(children[i], "WM_CLASS", "STRING").isEmpty())
+                return children[i];
+        return XCB_NONE;
+    }
+
     // What the window of the owner's program says: the window in front when it is one of that
     // program's (its windows share their client bits), else its last listed one; the window in
     // front for a program without windows of its own.
@@ -546,6 +561,8 @@ struct X11SelectionThread::Connection {
             const auto last = std::find_if(listed.rbegin(), listed.rend(), sameClient);
             program = last != listed.rend() ? *last : classedAncestor(ownerWindow);
         }
+        if (program == XCB_NONE)
+            program = classedTopLevel(sameClient);
         if (program == XCB_NONE)
             program = front;
         if (program == XCB_NONE)

@@ -26,6 +26,7 @@ public:
         int quitAfterMs = -1;   // disconnects then; -1: serves until destroyed
         int retakeEveryMs = 0;  // takes the clipboard again this often; 0: once
         QByteArray wmClass = QByteArray("owner\0Owner\0", 12);
+        bool listed = true;  // false: copies before the window manager lists its window
         // Holds its first answers until this many requests came (at most a second): what a reader
         // asks for at once.
         std::size_t firstBatch = 1;
@@ -93,12 +94,14 @@ private:
                           XCB_COPY_FROM_PARENT, 0, nullptr);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, program, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(options_.wmClass.size()), options_.wmClass.constData());
-        xcb_map_window(c, program);
-        xcb_flush(c);
-        // A program copies from a window the window manager knows.
-        const xcb_atom_t clientList = intern(c, "_NET_CLIENT_LIST");
-        for (int i = 0; i < 500 && !listed(c, screen->root, clientList, program); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (options_.listed) {
+            xcb_map_window(c, program);
+            xcb_flush(c);
+            // A program copies from a window the window manager knows.
+            const xcb_atom_t clientList = intern(c, "_NET_CLIENT_LIST");
+            for (int i = 0; i < 2000 && !listed(c, screen->root, clientList, program); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         programWindow_ = program;
 
         const xcb_atom_t clipboard = intern(c, "CLIPBOARD");

@@ -225,37 +225,42 @@ TEST(SelectionReadTest, ACopysTextAndTypesAreAskedForTogether)
     EXPECT_EQ(changes.front().first({QStringLiteral("UTF8_STRING")}).value_or(""), "asked for together");
 }
 
+// Its program is named whether the window manager listed its window yet or not.
 TEST(SelectionReadTest, ACopyIsReadTheMomentItIsMadeWithItsProgram)
 {
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         GTEST_SKIP() << "needs an X display";
-    std::mutex mutex;
-    std::vector<ClipboardSnapshot> changes;
-    X11SelectionThread::Callbacks callbacks;
-    callbacks.changed = [&](ClipboardSnapshot snapshot) {
-        std::lock_guard lock(mutex);
-        changes.push_back(std::move(snapshot));
-    };
-    X11SelectionThread selection(qgetenv("DISPLAY"), callbacks);
-    selection.watch(everyForm);
-    ASSERT_TRUE(waitUntil([&] { return selection.connected(); }));
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "listed" : "not listed yet");
+        std::mutex mutex;
+        std::vector<ClipboardSnapshot> changes;
+        X11SelectionThread::Callbacks callbacks;
+        callbacks.changed = [&](ClipboardSnapshot snapshot) {
+            std::lock_guard lock(mutex);
+            changes.push_back(std::move(snapshot));
+        };
+        X11SelectionThread selection(qgetenv("DISPLAY"), callbacks);
+        selection.watch(everyForm);
+        ASSERT_TRUE(waitUntil([&] { return selection.connected(); }));
 
-    testing::SelectionOwner owner({.forms = {{"UTF8_STRING", "copied, then gone"}},
-                                   .quitAfterMs = 100,  // well before a quarter-second look
-                                   .wmClass = QByteArray("quickquit\0QuickQuit\0", 20)});
-    ASSERT_TRUE(waitUntil([&] {
+        testing::SelectionOwner owner({.forms = {{"UTF8_STRING", "copied, then gone"}},
+                                       .quitAfterMs = 100,  // well before a quarter-second look
+                                       .wmClass = QByteArray("quickquit\0QuickQuit\0", 20),
+                                       .listed = listed});
+        ASSERT_TRUE(waitUntil([&] {
+            std::lock_guard lock(mutex);
+            return !changes.empty();
+        }));
+        ASSERT_TRUE(waitUntil([&] { return owner.gone(); }));
         std::lock_guard lock(mutex);
-        return !changes.empty();
-    }));
-    ASSERT_TRUE(waitUntil([&] { return owner.gone(); }));
-    std::lock_guard lock(mutex);
-    ASSERT_EQ(changes.size(), 1u);
-    const ClipboardSnapshot& change = changes.front();
-    EXPECT_EQ(change.changeCount, selection.changeCount());
-    EXPECT_EQ(change.first({QStringLiteral("UTF8_STRING")}).value_or(""), "copied, then gone");
-    ASSERT_TRUE(change.source.has_value());
-    EXPECT_EQ(change.source->id, owner.programWindow());
-    EXPECT_EQ(change.source->wmClassName, QStringLiteral("QuickQuit"));
+        ASSERT_EQ(changes.size(), 1u);
+        const ClipboardSnapshot& change = changes.front();
+        EXPECT_EQ(change.changeCount, selection.changeCount());
+        EXPECT_EQ(change.first({QStringLiteral("UTF8_STRING")}).value_or(""), "copied, then gone");
+        ASSERT_TRUE(change.source.has_value());
+        EXPECT_EQ(change.source->id, owner.programWindow());
+        EXPECT_EQ(change.source->wmClassName, QStringLiteral("QuickQuit"));
+    }
 }
 }
 }
