@@ -155,7 +155,15 @@ void ClipboardStore::loadFromStore()
     int undecodable = 0;
     const bool read = database_->forEachRecord(
         [this, &undecodable](ClipRecord&& record) {
+            // A long text kept in a file of its own: a record without it is no clip.
+            std::optional<std::string> apart;
+            if (record.textApart && !(apart = database_->textApart(record.id))) {
+                ++undecodable;
+                return;
+            }
             if (auto item = std::move(record).toItem()) {
+                if (apart)
+                    item->content = ClipContent::makeText(std::move(*apart));
                 detailsPool_.share(*item);
                 items_.push_back(std::move(*item));
             } else
@@ -232,6 +240,7 @@ void ClipboardStore::retryUnsaved()
 
 const std::set<Uuid>& ClipboardStore::saveUnsavedNow()
 {
+    database_->waitForApart();
     services_.scheduler.cancel(retry_);
     retry_ = 0;
     retryUnsaved();

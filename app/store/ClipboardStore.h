@@ -112,10 +112,11 @@ public:
 
     // Capture inserts.
     // The rich forms are kept as they came: `rtf` the RTF bytes, `html` the HTML bytes. `prepared`:
-    // the text's analysis when it was made off the main thread.
+    // the text's analysis when it was made off the main thread; a new clip takes its text and its
+    // record's content from it.
     void addText(const std::string& text, const std::optional<std::string>& rtf, const std::optional<std::string>& html,
                  const std::optional<std::string>& sourceApp, const std::optional<std::string>& sourceBundleID,
-                 const PreparedText* prepared = nullptr);
+                 PreparedText* prepared = nullptr);
     void addSvg(const std::string& svg, const std::optional<std::string>& sourceApp,
                 const std::optional<std::string>& sourceBundleID);
     bool addImageData(const QByteArray& data, const std::optional<std::string>& sourceApp,
@@ -268,10 +269,13 @@ private:
     void updateUnsaved();
 
     // Capture.
-    void push(ClipItem item);
+    // `prepared`: the text the item holds, prepared (its keys, its record's content taken from it).
+    void push(ClipItem item, PreparedText* prepared = nullptr);
+    // Queues the record of a clip made from a prepared text.
+    void insertPrepared(const ClipItem& item, PreparedText& prepared);
     bool handleDuplicate(std::optional<std::size_t> index, const std::string& fingerprint);
     // The newest text clip the duplicate rule calls the same text.
-    std::optional<std::size_t> sameTextIndex(const std::string& text) const;
+    std::optional<std::size_t> sameTextIndex(const std::string& text, const TextDuplicateIndex::Keys& keys) const;
     // Every change to which text clips are held goes through these, so the index stays whole.
     void indexText(const ClipItem& item);
     void unindexText(const ClipItem& item);
@@ -313,7 +317,7 @@ private:
 
     // Removal.
     // The payload names the clips use, by folder: images (pictures, SVG, link previews), videos, files.
-    std::array<std::set<std::string>, 3> namedPayloads() const;
+    std::array<std::set<std::string>, 4> namedPayloads() const;
     void removeLeftoverPayloads();
     void cleanupFiles(const ClipItem& item);
     void deleteRecord(const Uuid& id);

@@ -162,11 +162,14 @@ void ClipboardStore::historyDiskUsage(std::function<void(HistoryUsage)> completi
     const QString support = dataFolder();
     const QString images = imageDirectory();
     const QString videos = videoDirectory();
+    const QString texts = QFile::decodeName(database_->textsFolder().c_str());
     QPointer<const QObject> self(this);
-    QThreadPool::globalInstance()->start([support, images, videos, completion = std::move(completion), self] {
+    QThreadPool::globalInstance()->start([support, images, videos, texts, completion = std::move(completion), self] {
         HistoryUsage usage;
         usage.images = directorySize(images);
         usage.videos = directorySize(videos);
+        // The store's texts are its long texts' files too.
+        usage.store = directorySize(texts);
         const auto entries = QDir(support).entryInfoList({QStringLiteral("morvel.store*")}, QDir::Files | QDir::Hidden);
         for (const auto& entry : entries)
             usage.store += entry.size();

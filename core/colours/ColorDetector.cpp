@@ -27,9 +27,13 @@ bool ColorDetector::isColor(std::string_view text)
     if (trimmed.empty()) {
         return false;
     }
+    // The patterns take UTF-16: a long text is converted only when it may match. The hex forms
+    // are at most nine characters; the function form starts with "rgb" or "hsl" in any case.
     const Patterns& p = patterns();
+    const bool hexLength = trimmed.size() <= 12;  // with a final line terminator
+    const bool functionStart = std::string_view("rRhH").find(trimmed.front()) != std::string_view::npos;
     for (const auto* regex : {&p.hashed, &p.bare, &p.function}) {
-        if (*regex && (*regex)->found(trimmed)) {
+        if ((regex == &p.function ? functionStart : hexLength) && *regex && (*regex)->found(trimmed)) {
             return true;
         }
     }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QUrl>
+#include <malloc.h>
 #include <sys/stat.h>
 
 namespace morvel::testing {
@@ -225,6 +226,28 @@ TEST(ClipboardMonitorNextFormTest, ATextReadFirstIsNotFetchedAgain)
     // An empty one does not serve: the next plain form is asked for.
     sofar.data["UTF8_STRING"] = "";
     EXPECT_EQ(ClipboardMonitor::nextForm(sofar, false), std::optional<QString>("text/plain;charset=utf-8"));
+}
+
+// The bytes this thread's heap holds.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A long text is kept once, as the clip: nothing of the capture (the copied bytes, a fingerprint,
+// the record written) holds a second copy once it is stored.
+TEST_F(ClipboardMonitorTest, ALongTextIsHeldOnceOnceStored)
+{
+    QByteArray text;
+    for (int line = 0; text.size() < (16 << 20); ++line)
+        text += "line " + QByteArray::number(line) + " of a long copied text, with some words in it\n";
+    const std::size_t before = heapInUse();
+    copy({{"UTF8_STRING", text}});
+    ASSERT_EQ(store->items().size(), 1u);
+    ASSERT_EQ(store->items()[0].content.text().size(), static_cast<std::size_t>(text.size()));
+    const std::size_t held = heapInUse() - before;
+    EXPECT_LT(static_cast<double>(held), 1.5 * static_cast<double>(text.size()));
 }
 
 // A copied picture, or a text's analysis, is made ready on another thread; the copies after it wait
