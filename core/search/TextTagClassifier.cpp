@@ -9,11 +9,35 @@
 #include "core/colours/ColorDetector.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <unicode/utf16.h>
 
 namespace morvel {
 
 namespace {
+
+// The keywords that start a line of code, and the operators code is full of: both are found as
+// they are, so a piece of text with none of them needs no look in UTF-16.
+constexpr std::array<std::string_view, 14> kKeywords = {"func",   "def",      "class",   "struct",  "enum",
+                                                        "import", "#include", "const",   "let",     "var",
+                                                        "return", "public",   "private", "function"};
+constexpr std::array<std::string_view, 7> kOperators = {"==", "!=", "&&", "||", "::", "++", "--"};
+
+bool containsAny(std::string_view text, const auto& words)
+{
+    return std::any_of(words.begin(), words.end(),
+                       [text](std::string_view word) { return text.find(word) != std::string_view::npos; });
+}
+
+// "(?:func|def|…)\b", one alternative per keyword.
+std::string keywordPattern()
+{
+    std::string pattern = "(?:";
+    for (const std::string_view word : kKeywords)
+        pattern.append(word).append(word == kKeywords.back() ? ")\\b" : "|");
+    return pattern;
+}
 
 struct Patterns {
     std::optional<Regex> email =
@@ -21,9 +45,7 @@ struct Patterns {
     // A word, optional white space and "(": the start of "\w+\s*\([^)]*\)".
     std::optional<Regex> callOpening = Regex::compile("\\w\\s*\\(");
     // The keywords of "(?m)^\s*(…)\b", looked for without the line-start part.
-    std::optional<Regex> keyword = Regex::compile(
-        "(?:func|def|class|struct|enum|import|#include|const|let|var|return|public|private|function)\\b");
-    std::optional<Regex> operators = Regex::compile("(==|!=|&&|\\|\\||::|\\+\\+|--)");
+    std::optional<Regex> keyword = Regex::compile(keywordPattern());
     // Where a call's opening can cross into the next piece: a piece that starts with white space
     // and "(", one that ends with a word character and white space, one of white space only.
     std::optional<Regex> leadingOpening = Regex::compile("\\A\\s*\\(");
@@ -36,8 +58,6 @@ const Patterns& patterns()
     static const Patterns compiled;
     return compiled;
 }
-
-bool found(const std::optional<Regex>& regex, const icu::UnicodeString& text) { return regex && regex->found(text); }
 
 // The address pattern takes letters, digits and "._%+-@" only (and, before the end, a line
 // terminator): a text with any other ASCII character is no address, and needs no UTF-16 copy to
@@ -58,12 +78,6 @@ bool covers(Utf16Range match, int32_t textLength, double threshold)
 {
     const int32_t divisor = textLength < 1 ? 1 : textLength;
     return static_cast<double>(match.length()) / static_cast<double>(divisor) >= threshold;
-}
-
-bool isLink(std::string_view trimmed, int32_t length)
-{
-    const auto link = LinkDetector::firstMatch(trimmed);
-    return link && covers(link->range, length, 1.0) && !link->isMail();
 }
 
 bool isPhone(std::string_view trimmed, int32_t length, std::string_view region)
@@ -133,6 +147,7 @@ public:
             afterWord_ = false;
     }
     bool found() const { return found_; }
+    bool opened() const { return opened_; }
 
 private:
     std::string_view whole_;
@@ -228,15 +243,24 @@ int TextTagClassifier::codeScore(std::string_view trimmed, std::size_t pieceByte
     const bool semicolon = trimmed.find(';') != std::string_view::npos;
     const bool braces = trimmed.find('{') != std::string_view::npos && trimmed.find('}') != std::string_view::npos;
     const bool arrow = trimmed.find("=>") != std::string_view::npos || trimmed.find("->") != std::string_view::npos;
+    // A call needs a "(" with a ")" after it.
+    const std::size_t firstOpening = trimmed.find('(');
+    const bool callPossible =
+        firstOpening != std::string_view::npos && trimmed.find(')', firstOpening) != std::string_view::npos;
     CallFinder call(trimmed);
-    bool keywordLine = false, operators = false;
+    bool keywordLine = false;
     // A keyword's line start before a piece is the line feed that ended the one before it.
     forEachPiece(trimmed, pieceBytes, [&](std::string_view piece, std::size_t end) {
+        const bool seekCall = callPossible && !call.opened();
+        const bool seekKeyword = !keywordLine && containsAny(piece, kKeywords);
+        if (!seekCall && !seekKeyword)
+            return;
         const icu::UnicodeString text = UnicodeText::toUnicode(piece);
-        call.feed(text, end);
-        keywordLine = keywordLine || hasKeywordLine(text);
-        operators = operators || found(patterns().operators, text);
+        if (seekCall)
+            call.feed(text, end);
+        keywordLine = keywordLine || (seekKeyword && hasKeywordLine(text));
     });
+    const bool operators = containsAny(trimmed, kOperators);
     int score = 0;
     for (const bool signal : {semicolon, braces, arrow, call.found(), keywordLine, operators}) {
         score += signal ? 1 : 0;
@@ -255,7 +279,7 @@ TextTagClassifier::Tag TextTagClassifier::tag(std::string_view text, std::string
         return Tag::email;
     }
     const int32_t length = UnicodeText::utf16Length(trimmed);
-    if (isLink(trimmed, length)) {
+    if (LinkDetector::isWholeLink(trimmed)) {
         return Tag::url;
     }
     if (isPhone(trimmed, length, phoneRegion)) {

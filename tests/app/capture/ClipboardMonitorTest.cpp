@@ -255,7 +255,7 @@ TEST_F(ClipboardMonitorTest, ALongTextIsHeldOnceOnceStored)
         monitor.reset();
         store.reset();
         offMainThread = elsewhere;
-        open().clear(true);
+        open();
         CaptureServices services = captureServices();
         services.offMainThread = elsewhere;
         monitor = std::make_unique<ClipboardMonitor>(services);
@@ -272,6 +272,7 @@ TEST_F(ClipboardMonitorTest, ALongTextIsHeldOnceOnceStored)
         const std::size_t held = heapInUse() - before;
         EXPECT_LT(static_cast<double>(held), 1.5 * static_cast<double>(longText.size()));
         EXPECT_EQ(QDir(store->dataFolder() + "/texts").entryList(QDir::Files).size(), elsewhere ? 1 : 0);
+        store->clear(true);
     }
 }
 
