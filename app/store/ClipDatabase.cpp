@@ -336,9 +336,9 @@ std::function<void()> ClipDatabase::insertApart(ClipRecord record, std::shared_p
     };
 }
 
-std::optional<std::string> ClipDatabase::textApart(const std::string& id) const
+std::optional<std::string> ClipDatabase::textApartPath(const std::string& id) const
 {
-    return PayloadFiles::isPlainName(id) ? LongTextFile::read(LongTextFile::path(path(), id)) : std::nullopt;
+    return PayloadFiles::isPlainName(id) ? std::optional(LongTextFile::path(path(), id)) : std::nullopt;
 }
 
 std::string ClipDatabase::path() const { return sqlite3_db_filename(db_, "main"); }

@@ -95,8 +95,9 @@ public:
     // waits; a failed write queues the record again (encoded in the row when the file failed).
     static constexpr std::size_t apartBytes = std::size_t{1} << 20;
     std::function<void()> insertApart(ClipRecord record, std::shared_ptr<const std::string> text);
-    // The text of a record written apart; nothing when its file is missing or unreadable.
-    std::optional<std::string> textApart(const std::string& id) const;
+    // The file of a record's text written apart (LongTextFile::read reads it on any thread);
+    // nothing for an id that is no plain file name.
+    std::optional<std::string> textApartPath(const std::string& id) const;
     // Where the texts written apart are.
     std::string textsFolder() const;
     // Waits until the record written apart, if any, is written or queued again.

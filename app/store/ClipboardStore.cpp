@@ -62,8 +62,12 @@ ClipboardStore::ClipboardStore(StoreServices services, QObject* parent)
     loadFromStore();
     importLegacyPelloryStoreIfNeeded();
     removeTemporaryPasteFolders();
-    removeLeftoverPayloads();
     built_ = true;
+    // Files no clip names are looked for once every clip is in: after the long texts.
+    if (unreadTexts_.empty())
+        removeLeftoverPayloads();
+    else
+        readTextsApart();
 }
 
 std::optional<QString> ClipboardStore::setStoreFileAside(const QString& supportRoot, QString* error)
@@ -155,15 +159,12 @@ void ClipboardStore::loadFromStore()
     int undecodable = 0;
     const bool read = database_->forEachRecord(
         [this, &undecodable](ClipRecord&& record) {
-            // A long text kept in a file of its own: a record without it is no clip.
-            std::optional<std::string> apart;
-            if (record.textApart && !(apart = database_->textApart(record.id))) {
-                ++undecodable;
+            // A long text kept in a file of its own is read after, off the main thread.
+            if (record.textApart) {
+                unreadTexts_.push_back(std::move(record));
                 return;
             }
             if (auto item = std::move(record).toItem()) {
-                if (apart)
-                    item->content = ClipContent::makeText(std::move(*apart));
                 detailsPool_.share(*item);
                 items_.push_back(std::move(*item));
             } else
@@ -174,13 +175,18 @@ void ClipboardStore::loadFromStore()
     if (!read)
         throw StoreOpenError(dataFolder() + QStringLiteral("/morvel.store"), QString::fromStdString(error));
     reindexTexts();
-    undecodableRecords_ = undecodable;
-    if (undecodable > 0)
-        systemLog(QStringLiteral("Morvel: %1 record(s) could not be decoded (kept in store, omitted from view)")
-                      .arg(undecodable));
+    noteUndecodable(undecodable);
     emit itemsChanged();
     runOneTimeNormalizationsIfNeeded();
     enforceLimit();
+}
+
+void ClipboardStore::noteUndecodable(int records)
+{
+    undecodableRecords_ += records;
+    if (records > 0)
+        systemLog(QStringLiteral("Morvel: %1 record(s) could not be decoded (kept in store, omitted from view)")
+                      .arg(records));
 }
 
 void ClipboardStore::save()

@@ -260,6 +260,15 @@ private:
     QString payloadPath(ClipContent::Kind kind, const std::string& filename) const;
     void reconcilePinboardMeta();
     void loadFromStore();
+    // The clips whose long texts are in files of their own: read off the main thread once the
+    // store is open, each shown once its text is in, where its time puts it. One removed meanwhile
+    // stays away; one whose file is missing is no clip.
+    void readTextsApart();
+    void takeTextsApart(std::vector<ClipRecord> records, std::vector<std::optional<std::string>> texts);
+    // Whether a clip that came in after the history was cleared would have gone with it.
+    bool clearedMeanwhile(const ClipItem& item) const;
+    // Counts records that cannot be shown (then nothing unnamed is removed at start) and logs them.
+    void noteUndecodable(int records);
     void save();
     void publishItems();
     // Writes a picture's payload file; the error, with nothing left behind, when the disk refuses.
@@ -358,6 +367,9 @@ private:
     std::uint64_t retry_ = 0;  // the scheduler's token of the next attempt
     QDateTime openedAt_;
     int undecodableRecords_ = 0;
+    std::vector<ClipRecord> unreadTexts_;  // until readTextsApart()
+    bool readingTexts_ = false;
+    std::optional<bool> clearedWhileReading_;  // the history was cleared meanwhile: with pinned clips?
     std::optional<Uuid> lastTaggedID_;
     std::optional<Uuid> capturedClip_;
     QString incomingFolder_;

@@ -125,10 +125,18 @@ void ClipboardStore::enforceLimit()
 void ClipboardStore::clear(bool includingPinned)
 {
     const auto indices = HistoryClearPolicy::indicesToClear(protectedFlags(items_), includingPinned);
-    if (indices.size() >= items_.size())
+    // Clips whose long texts are still being read are not shown yet: they go when they come in.
+    if (readingTexts_)
+        clearedWhileReading_ = includingPinned || clearedWhileReading_.value_or(false);
+    if (indices.size() >= items_.size() && !readingTexts_)
         clearEverything();
     else if (!indices.empty())
         dropClips(indices, SyncDeletionReason::user);
+}
+
+bool ClipboardStore::clearedMeanwhile(const ClipItem& item) const
+{
+    return clearedWhileReading_ && (*clearedWhileReading_ || !isProtected(item));
 }
 
 void ClipboardStore::clearEverything()

@@ -407,11 +407,78 @@ TEST_F(StorePersistenceTest, ALongTextIsWrittenApartAndWhatFollowsWaitsForIt)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll().toStdString() == text);
 
+        handed.clear();
         auto& reopened = restart();
+        ASSERT_EQ(handed.size(), 1u);  // its text is read elsewhere
+        handed[0].first();
+        handed[0].second();
         ASSERT_TRUE(reopened.items().at(0).content.text() == text);
         EXPECT_EQ(reopened.items().at(0).id, id);
         reopened.remove(id);
         EXPECT_FALSE(QFileInfo::exists(textFile(id)));
+    }
+}
+
+// At start a long text is read on another thread: its clip is shown once the text is in, in its
+// place by time. A clearing of the history meanwhile takes it too, unless it is kept from clearing
+// (on a pinboard) or pinned clips go as well.
+TEST_F(StorePersistenceTest, ALongTextIsReadAfterTheStoreOpens)
+{
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> handed;
+    offMainThread = [&handed](std::function<void()> work, std::function<void()> then) {
+        handed.emplace_back(std::move(work), std::move(then));
+    };
+    const auto runHanded = [&handed] {
+        for (auto& [work, then] : std::exchange(handed, {})) {
+            work();
+            then();
+        }
+    };
+    const auto texts = [this] {
+        std::vector<std::string> all;
+        for (const auto& item : store->items())
+            all.push_back(item.content.text().substr(0, 10));
+        return all;
+    };
+    struct Case {
+        const char* name;
+        std::optional<bool> clearing;  // including pinned clips
+        bool onPinboard;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"read", std::nullopt, false, {"newest", "long text ", "oldest"}},
+        {"cleared meanwhile", false, false, {}},
+        {"on a pinboard, cleared meanwhile", false, true, {"long text "}},
+        {"on a pinboard, cleared with pinned clips", true, true, {}},
+    };
+    open().createPinboard("Kept");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.reset();
+        QDir(dataPath("")).removeRecursively();
+        auto& s = open();
+        s.addText("oldest", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        scheduler.advance(1);
+        const std::string text = "long text " + std::string(2 * ClipDatabase::apartBytes, 'x');
+        PreparedText prepared = PreparedText::prepare(text);
+        s.addText(text, std::nullopt, std::nullopt, std::nullopt, std::nullopt, &prepared);
+        if (c.onPinboard)
+            s.setPinboard(std::string("Kept"), s.items()[0].id);
+        runHanded();
+        scheduler.advance(1);
+        s.addText("newest", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+
+        auto& reopened = restart();
+        ASSERT_EQ(handed.size(), 1u);
+        EXPECT_EQ(texts(), (std::vector<std::string>{"newest", "oldest"}));
+        if (c.clearing)
+            reopened.clear(*c.clearing);
+        runHanded();
+        EXPECT_EQ(texts(), c.shown);
+        restart();
+        runHanded();
+        EXPECT_EQ(texts(), c.shown);
     }
 }
 
