@@ -99,7 +99,7 @@ private:
     void handleSoon(ClipboardSnapshot snapshot, const Source& source, Handled handled);
     // True when the store took the copy; `kept` is then the clip it kept, if any.
     bool handle(const ClipboardSnapshot& snapshot, const Source& source, CopiedPicture& picture,
-                const std::optional<PreparedText>& preparedText, std::optional<PreparedFiles>& files,
+                std::optional<PreparedText>& preparedText, std::optional<PreparedFiles>& files,
                 std::optional<Uuid>& kept);
     void noteCaptured(long changeCount, const std::optional<Uuid>& kept);
     void noteSettled(long changeCount);

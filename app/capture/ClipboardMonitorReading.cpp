@@ -80,24 +80,49 @@ std::string_view trimmedPlain(const ClipboardSnapshot& snapshot)
     return form ? UnicodeText::trimmed(viewOf(snapshot.data.at(form->first))) : std::string_view();
 }
 
-struct PlainText {
+// Latin-1 as UTF-8, without a detour through UTF-16.
+std::string latin1ToUtf8(const QByteArray& bytes)
+{
     std::string text;
-    bool present = false;
-};
+    const auto high = std::count_if(bytes.begin(), bytes.end(), [](char c) { return c < 0; });
+    text.reserve(static_cast<std::size_t>(bytes.size() + high));
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            text += c;
+        } else {
+            text += static_cast<char>(0xC0 | (byte >> 6));
+            text += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return text;
+}
 
 // The plain text as UTF-8: STRING is Latin-1 by the selection protocol; the others are UTF-8,
 // taken as they came when valid.
-PlainText plainText(const ClipboardSnapshot& snapshot)
+std::string decodedPlain(const QString& type, const QByteArray& bytes)
+{
+    if (type == QStringLiteral("STRING"))
+        return latin1ToUtf8(bytes);
+    if (UnicodeText::isValidUtf8(viewOf(bytes)))
+        return bytes.toStdString();
+    return QString::fromUtf8(bytes).toStdString();
+}
+
+std::string plainText(const ClipboardSnapshot& snapshot)
 {
     const auto form = plainForm(snapshot);
-    if (!form)
-        return {};
-    const QByteArray& bytes = form->second;
-    if (form->first == QStringLiteral("STRING"))
-        return {QString::fromLatin1(bytes).toStdString(), true};
-    if (UnicodeText::isValidUtf8(viewOf(bytes)))
-        return {bytes.toStdString(), true};
-    return {QString::fromUtf8(bytes).toStdString(), true};
+    return form ? decodedPlain(form->first, form->second) : std::string();
+}
+
+// The same, taken out of the snapshot with every other plain form: the bytes are let go once
+// decoded, so a text of hundreds of megabytes is held twice only for that moment.
+std::string takePlainText(ClipboardSnapshot& snapshot)
+{
+    const auto form = plainForm(snapshot);
+    for (const auto& type : ClipboardTypes::plainText())
+        snapshot.data.erase(type);
+    return form ? decodedPlain(form->first, form->second) : std::string();
 }
 
 // The list of a file manager's copy: text/uri-list (RFC 2483: CRLF or LF line ends, # comments),
@@ -302,12 +327,13 @@ void ClipboardMonitor::handleSoon(ClipboardSnapshot snapshot, const Source& sour
             std::move(finish));
         return;
     }
-    services_.offMainThread([copy, text] { text->emplace(PreparedText::prepare(plainText(*copy).text)); },
+    // The snapshot is this thread's until `finish`.
+    services_.offMainThread([copy, text] { text->emplace(PreparedText::prepare(takePlainText(*copy))); },
                             std::move(finish));
 }
 
 bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& source, CopiedPicture& picture,
-                              const std::optional<PreparedText>& preparedText, std::optional<PreparedFiles>& files,
+                              std::optional<PreparedText>& preparedText, std::optional<PreparedFiles>& files,
                               std::optional<Uuid>& kept)
 {
     ClipboardStore& store = services_.store;
@@ -319,21 +345,23 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
     const auto& name = source.name;
     const auto& appID = source.appID;
 
-    const std::string text = plainText(snapshot).text;
-    const std::string trimmed(UnicodeText::trimmed(text));
+    // The text prepared off the main thread took the plain form out of the snapshot.
+    const std::string decodedHere = preparedText ? std::string() : plainText(snapshot);
+    const std::string& text = preparedText ? preparedText->text() : decodedHere;
+    const std::string_view trimmed = UnicodeText::trimmed(text);
     const QStringList paths = filePaths(snapshot);
     // The rich forms, each kept as it came: RTF from a few programs, HTML from most.
     const auto asIs = [](const std::optional<QByteArray>& form) {
         return form ? std::optional<std::string>(form->toStdString()) : std::nullopt;
     };
-    const PreparedText* analysis = preparedText ? &*preparedText : nullptr;
+    PreparedText* analysis = preparedText ? &*preparedText : nullptr;
     for (const KeptForm form : KeptFormRule::candidates(copyFacts(snapshot, trimmed, !paths.isEmpty()))) {
         switch (form) {
         case KeptForm::svg:
             store.addSvg(snapshot.first(ClipboardTypes::svg())->toStdString(), name, appID);
             return took(true);
         case KeptForm::svgText:
-            store.addSvg(trimmed, name, appID);
+            store.addSvg(std::string(trimmed), name, appID);
             return took(true);
         case KeptForm::files:
             // The files, read and copied here unless that was done off the main thread.

@@ -535,6 +535,7 @@ StoreServices AppDelegate::storeServices()
     services.blockSensitiveClips = [this] { return settings().blockSensitiveClips().get(); };
     services.linkPreviewsEnabled = [this] { return settings().linkPreviewsEnabled().get(); };
     services.desktopSearchEnabled = [this] { return settings().spotlightIndexingEnabled().get(); };
+    services.offMainThread = CaptureServices::threadPool();
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.systemLog = [](const QString& line) { SystemLog::write(line.toStdString()); };
     return services;

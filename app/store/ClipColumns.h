@@ -81,6 +81,8 @@ inline constexpr ClipColumn kClipColumns[] = {
      &ClipDetails::ownTags},
     {ClipDatabase::Column::htmlData, "htmlData", ClipColumn::Storage::blob, false, &ClipRecord::htmlData,
      &ClipDetails::htmlData},
+    {ClipDatabase::Column::textApart, "textApart", ClipColumn::Storage::integer, true, &ClipRecord::textApart, nullptr,
+     "0"},
 };
 
 constexpr bool clipColumnsInOrder()

@@ -1,10 +1,17 @@
 #include "app/store/ClipDatabase.h"
 
 #include "app/store/ClipColumns.h"
+#include "app/store/LongTextFile.h"
+#include "app/store/PayloadFiles.h"
 #include "core/base/NamedEnum.h"
+#include "core/store/ClipContent.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <filesystem>
 #include <type_traits>
+#include <utility>
 #include <sqlite3.h>
 
 namespace morvel {
@@ -43,15 +50,21 @@ std::string schema()
     return sql + "\n) STRICT;\nCREATE INDEX IF NOT EXISTS ClipRecordByTime ON ClipRecord (timestamp);\n";
 }
 
-Value valueOf(const ClipRecord& record, const ClipColumn& c)
+// A column's value in the record, not copied.
+ClipDatabase::Bound valueOf(const ClipRecord& record, const ClipColumn& c)
 {
     return std::visit(
-        [&record](auto member) -> Value {
+        [&record](auto member) -> ClipDatabase::Bound {
             const auto& value = record.*member;
-            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::optional<std::string>>)
-                return ClipDatabase::optional(value);
-            else
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::optional<std::string>>) {
+                if (value)
+                    return std::string_view(*value);
+                return std::monostate();
+            } else if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
+                return std::string_view(value);
+            } else {
                 return value;
+            }
         },
         c.member);
 }
@@ -94,6 +107,17 @@ ClipRecord readRow(sqlite3_stmt* s)
     return r;
 }
 
+// Run once and unbound at once: a statement holds no value (a text of megabytes) after it.
+bool step(sqlite3_stmt* s)
+{
+    if (!s)
+        return false;
+    const bool done = sqlite3_step(s) == SQLITE_DONE;
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return done;
+}
+
 std::string allColumns()
 {
     std::string list = "id";
@@ -103,6 +127,17 @@ std::string allColumns()
 }
 
 }
+
+// Shared by the queue and the work that writes the record.
+struct ClipDatabase::Apart {
+    ClipRecord record;
+    std::shared_ptr<const std::string> text;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool textWritten = false;
+    std::optional<std::string> error;
+};
 
 ClipDatabase::ClipDatabase(sqlite3* db) : db_(db) {}
 
@@ -263,6 +298,8 @@ bool ClipDatabase::contains(const std::string& id)
             return false;
         }
     }
+    if (apart_ && apart_->record.id == id)
+        return true;
     sqlite3_stmt* s = prepare("SELECT 1 FROM ClipRecord WHERE id=?1");
     if (!s || sqlite3_bind_text64(s, 1, id.data(), id.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
         return false;
@@ -272,6 +309,97 @@ bool ClipDatabase::contains(const std::string& id)
 }
 
 void ClipDatabase::insert(ClipRecord record) { pending_.emplace_back(Upsert{std::move(record)}); }
+
+std::function<void()> ClipDatabase::insertApart(ClipRecord record, std::shared_ptr<const std::string> text)
+{
+    auto apart = std::make_shared<Apart>();
+    record.contentData = ClipContent::makeText(std::string()).encode();
+    record.textApart = true;
+    apart->record = std::move(record);
+    apart->text = std::move(text);
+    apart_ = apart;
+    return [apart, path = path()] {
+        // The text first: a record is never stored without it.
+        std::optional<std::string> result =
+            LongTextFile::write(LongTextFile::path(path, apart->record.id), *apart->text);
+        const bool textWritten = !result;
+        if (textWritten) {
+            std::string error;
+            auto connection = open(path, &error);
+            result = connection ? connection->writeRecord(apart->record) : std::optional<std::string>(error);
+        }
+        const std::lock_guard lock(apart->mutex);
+        apart->error = std::move(result);
+        apart->textWritten = textWritten;
+        apart->done = true;
+        apart->finished.notify_all();
+    };
+}
+
+std::optional<std::string> ClipDatabase::textApartPath(const std::string& id) const
+{
+    return PayloadFiles::isPlainName(id) ? std::optional(LongTextFile::path(path(), id)) : std::nullopt;
+}
+
+std::string ClipDatabase::path() const { return sqlite3_db_filename(db_, "main"); }
+
+std::string ClipDatabase::textsFolder() const { return LongTextFile::folder(path()); }
+
+bool ClipDatabase::settleApart(bool wait)
+{
+    if (!apart_)
+        return true;
+    {
+        std::unique_lock lock(apart_->mutex);
+        if (!apart_->done && !wait)
+            return false;
+        apart_->finished.wait(lock, [this] { return apart_->done; });
+    }
+    if (apart_->error) {
+        // Written with the rest next time, ahead of what was queued after it; in the row when the
+        // text's file could not be written.
+        ClipRecord record = std::move(apart_->record);
+        if (!apart_->textWritten) {
+            record.contentData = ClipContent::makeText(*apart_->text).encode();
+            record.textApart = false;
+        }
+        pending_.insert(pending_.begin(), Upsert{std::move(record)});
+    }
+    apart_.reset();
+    return true;
+}
+
+std::optional<std::string> ClipDatabase::writeRecord(const ClipRecord& record)
+{
+    std::string error;
+    if (!exec("BEGIN IMMEDIATE", &error))
+        return error;
+    if (!upsert(record) || !exec("COMMIT", &error)) {
+        error = lastError();
+        exec("ROLLBACK", nullptr);
+        return error;
+    }
+    return std::nullopt;
+}
+
+void ClipDatabase::removeTextsNoLongerNamed(const std::vector<Operation>& saved) const
+{
+    const std::string database = path();
+    std::error_code error;
+    if (!std::filesystem::exists(LongTextFile::folder(database), error))
+        return;
+    for (const auto& operation : saved) {
+        if (std::holds_alternative<DeleteAll>(operation)) {
+            PayloadFiles::remove(LongTextFile::folder(database));
+            continue;
+        }
+        const auto* upsert = std::get_if<Upsert>(&operation);
+        const auto* del = std::get_if<Delete>(&operation);
+        const std::string& id = upsert ? upsert->record.id : del ? del->id : std::string();
+        if ((del || (upsert && !upsert->record.textApart)) && PayloadFiles::isPlainName(id))
+            PayloadFiles::remove(LongTextFile::path(database, id));
+    }
+}
 
 bool ClipDatabase::update(const std::string& id, Changes changes)
 {
@@ -301,7 +429,19 @@ std::set<std::string> ClipDatabase::changedRecords() const
 
 void ClipDatabase::removeAll() { pending_.emplace_back(DeleteAll{}); }
 
-bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Value& value)
+ClipDatabase::Bound ClipDatabase::bound(const Value& value)
+{
+    return std::visit(
+        [](const auto& held) -> Bound {
+            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::string>)
+                return std::string_view(held);
+            else
+                return held;
+        },
+        value);
+}
+
+bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Bound& value)
 {
     if (std::holds_alternative<std::monostate>(value))
         return sqlite3_bind_null(s, index) == SQLITE_OK;
@@ -309,42 +449,45 @@ bool ClipDatabase::bind(sqlite3_stmt* s, int index, Column column, const Value& 
         return sqlite3_bind_double(s, index, *number) == SQLITE_OK;
     if (const auto* flag = std::get_if<bool>(&value))
         return sqlite3_bind_int64(s, index, *flag ? 1 : 0) == SQLITE_OK;
-    const std::string& bytes = std::get<std::string>(value);
+    // Not copied: the value lives until the statement has run, and run() unbinds it then.
+    const std::string_view bytes = std::get<std::string_view>(value);
     if (columnOf(column).storage == Storage::blob)  // a present empty value must stay present, not NULL
         return bytes.empty() ? sqlite3_bind_zeroblob(s, index, 0) == SQLITE_OK
-                             : sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) == SQLITE_OK;
-    return sqlite3_bind_text64(s, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+                             : sqlite3_bind_blob64(s, index, bytes.data(), bytes.size(), SQLITE_STATIC) == SQLITE_OK;
+    return sqlite3_bind_text64(s, index, bytes.data(), bytes.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
+}
+
+bool ClipDatabase::upsert(const ClipRecord& record)
+{
+    static const std::string sql = [] {
+        std::string columns = allColumns(), params = "?1", updates;
+        for (std::size_t i = 0; i < std::size(kClipColumns); ++i) {
+            params += ", ?" + std::to_string(i + 2);
+            updates += std::string(i ? ", " : "") + kClipColumns[i].name + "=excluded." + kClipColumns[i].name;
+        }
+        return "INSERT INTO ClipRecord (" + columns + ") VALUES (" + params + ") ON CONFLICT(id) DO UPDATE SET "
+               + updates;
+    }();
+    sqlite3_stmt* s = prepare(sql);
+    if (!s)
+        return false;
+    if (sqlite3_bind_text64(s, 1, record.id.data(), record.id.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
+        return false;
+    for (std::size_t i = 0; i < std::size(kClipColumns); ++i)
+        if (!bind(s, static_cast<int>(i) + 2, kClipColumns[i].column, valueOf(record, kClipColumns[i])))
+            return false;
+    return step(s);
 }
 
 bool ClipDatabase::run(const Operation& operation)
 {
-    const auto step = [](sqlite3_stmt* s) { return s && sqlite3_step(s) == SQLITE_DONE; };
-    if (const auto* upsert = std::get_if<Upsert>(&operation)) {
-        static const std::string sql = [] {
-            std::string columns = allColumns(), params = "?1", updates;
-            for (std::size_t i = 0; i < std::size(kClipColumns); ++i) {
-                params += ", ?" + std::to_string(i + 2);
-                updates += std::string(i ? ", " : "") + kClipColumns[i].name + "=excluded." + kClipColumns[i].name;
-            }
-            return "INSERT INTO ClipRecord (" + columns + ") VALUES (" + params + ") ON CONFLICT(id) DO UPDATE SET "
-                   + updates;
-        }();
-        sqlite3_stmt* s = prepare(sql);
-        if (!s)
-            return false;
-        const std::string& id = upsert->record.id;
-        if (sqlite3_bind_text64(s, 1, id.data(), id.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
-            return false;
-        for (std::size_t i = 0; i < std::size(kClipColumns); ++i)
-            if (!bind(s, static_cast<int>(i) + 2, kClipColumns[i].column, valueOf(upsert->record, kClipColumns[i])))
-                return false;
-        return step(s);
-    }
+    if (const auto* insert = std::get_if<Upsert>(&operation))
+        return upsert(insert->record);
     if (const auto* update = std::get_if<Update>(&operation)) {
         for (const auto& [column, value] : update->changes) {
             sqlite3_stmt* s =
                 prepare(std::string("UPDATE ClipRecord SET ") + columnOf(column).name + "=?1 WHERE id=?2");
-            if (!s || !bind(s, 1, column, value)
+            if (!s || !bind(s, 1, column, bound(value))
                 || sqlite3_bind_text64(s, 2, update->id.data(), update->id.size(), SQLITE_TRANSIENT, SQLITE_UTF8)
                        != SQLITE_OK
                 || !step(s))
@@ -363,7 +506,7 @@ bool ClipDatabase::run(const Operation& operation)
 
 std::optional<std::string> ClipDatabase::save()
 {
-    if (pending_.empty())
+    if (!settleApart(false) || pending_.empty())
         return std::nullopt;
     std::string error;
     if (!exec("BEGIN IMMEDIATE", &error))
@@ -378,7 +521,7 @@ std::optional<std::string> ClipDatabase::save()
         exec("ROLLBACK", nullptr);
         return error;
     }
-    pending_.clear();
+    removeTextsNoLongerNamed(std::exchange(pending_, {}));
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -48,13 +49,16 @@ public:
         figmaArchive,
         reminderData,
         ownTags,
-        htmlData
+        htmlData,
+        textApart
     };
-    static constexpr std::size_t columnCount = static_cast<std::size_t>(Column::htmlData) + 1;
+    static constexpr std::size_t columnCount = static_cast<std::size_t>(Column::textApart) + 1;
     // Absent, text or bytes (by column), a time, or a flag.
     using Value = std::variant<std::monostate, std::string, double, bool>;
     using Changes = std::vector<std::pair<Column, Value>>;
     static Value optional(const std::optional<std::string>& value) { return value ? Value(*value) : Value(); }
+    // A value as bound: texts and bytes are not copied, so what they view outlives the statement's run.
+    using Bound = std::variant<std::monostate, std::string_view, double, bool>;
 
     ~ClipDatabase();
     ClipDatabase(const ClipDatabase&) = delete;
@@ -83,10 +87,27 @@ public:
     void remove(const std::string& id);
     void removeAll();
 
+    // A record whose content is a long text, written apart: queued like insert(), it hands back
+    // the work that writes it, to run once on another thread. That work writes the text as it is
+    // into a file of its own (LongTextFile), then the record, which says so (`textApart`), through
+    // a connection of its own; the text is never encoded nor held twice. Only when nothing else is
+    // queued. Until the work is over, save() writes nothing and what is queued after the record
+    // waits; a failed write queues the record again (encoded in the row when the file failed).
+    static constexpr std::size_t apartBytes = std::size_t{1} << 20;
+    std::function<void()> insertApart(ClipRecord record, std::shared_ptr<const std::string> text);
+    // The file of a record's text written apart (LongTextFile::read reads it on any thread);
+    // nothing for an id that is no plain file name.
+    std::optional<std::string> textApartPath(const std::string& id) const;
+    // Where the texts written apart are.
+    std::string textsFolder() const;
+    // Waits until the record written apart, if any, is written or queued again.
+    void waitForApart() { settleApart(true); }
+
     // Whether a record with the id is stored or queued (an undecodable row counts).
     bool contains(const std::string& id);
-    bool hasChanges() const { return !pending_.empty(); }
-    // The records that queued changes write or change (a later delete ends their changes).
+    bool hasChanges() const { return !pending_.empty() || apart_; }
+    // The records that queued changes write or change (a later delete ends their changes); not the
+    // one being written apart.
     std::set<std::string> changedRecords() const;
     // Writes the queued changes; on failure returns the error and keeps them queued.
     std::optional<std::string> save();
@@ -105,6 +126,8 @@ private:
     struct DeleteAll {};
     using Operation = std::variant<Upsert, Update, Delete, DeleteAll>;
 
+    struct Apart;
+
     explicit ClipDatabase(sqlite3* db);
     std::optional<int> userVersion(std::string* error);
     bool exec(const char* sql, std::string* error);
@@ -112,11 +135,21 @@ private:
     bool addMissingColumns(std::string* error);
     sqlite3_stmt* prepare(const std::string& sql);
     bool run(const Operation& operation);
-    bool bind(sqlite3_stmt* statement, int index, Column column, const Value& value);
+    bool upsert(const ClipRecord& record);
+    // The record, marked as holding no text of its own, in one transaction; the error when it fails.
+    std::optional<std::string> writeRecord(const ClipRecord& record);
+    std::string path() const;
+    // After a save: the files of long texts whose records were removed or now hold their text.
+    void removeTextsNoLongerNamed(const std::vector<Operation>& saved) const;
+    // False while the record written apart is still being written (and not `wait`).
+    bool settleApart(bool wait);
+    static Bound bound(const Value& value);
+    bool bind(sqlite3_stmt* statement, int index, Column column, const Bound& value);
     std::string lastError() const;
 
     sqlite3* db_;
     std::vector<Operation> pending_;
+    std::shared_ptr<Apart> apart_;
     std::vector<std::pair<std::string, sqlite3_stmt*>> statements_;
 };
 

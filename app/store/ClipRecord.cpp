@@ -19,9 +19,24 @@ ClipRecord ClipRecord::fromItem(const ClipItem& item)
     return record;
 }
 
+ClipRecord ClipRecord::fromItem(const ClipItem& item, std::string encodedContent)
+{
+    ClipRecord record;
+    record.id = item.id.toString();
+    record.applyDetails(item);
+    record.contentData = std::move(encodedContent);
+    return record;
+}
+
 void ClipRecord::apply(const ClipItem& item)
 {
     contentData = item.content.encode();
+    textApart = false;
+    applyDetails(item);
+}
+
+void ClipRecord::applyDetails(const ClipItem& item)
+{
     categoryRaw = std::string(ClipCategories::toString(item.category));
     timestamp = item.timestamp;
     isPinned = item.isPinned;

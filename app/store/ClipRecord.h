@@ -38,10 +38,14 @@ struct ClipRecord {
     std::optional<std::string> reminderData;
     std::optional<std::string> ownTags;
     std::optional<std::string> htmlData;
+    // The text is in a file of its own (LongTextFile); contentData then holds an empty text.
+    bool textApart = false;
 
     bool operator==(const ClipRecord&) const = default;
 
     static ClipRecord fromItem(const ClipItem& item);
+    // The same with the item's content encoded already (ClipContent::encode).
+    static ClipRecord fromItem(const ClipItem& item, std::string encodedContent);
     // Overwrites every column but `id` from the item.
     void apply(const ClipItem& item);
     // Nothing when the content does not decode; an unknown category is detected from the content,
@@ -51,6 +55,10 @@ struct ClipRecord {
     std::optional<ClipItem> toItem() &&;
 
     static std::optional<std::string> encodeReminder(const std::optional<ClipReminder>& reminder);
+
+private:
+    // Every column but `id` and `contentData`.
+    void applyDetails(const ClipItem& item);
 };
 
 }

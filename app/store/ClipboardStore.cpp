@@ -62,8 +62,12 @@ ClipboardStore::ClipboardStore(StoreServices services, QObject* parent)
     loadFromStore();
     importLegacyPelloryStoreIfNeeded();
     removeTemporaryPasteFolders();
-    removeLeftoverPayloads();
     built_ = true;
+    // Files no clip names are looked for once every clip is in: after the long texts.
+    if (unreadTexts_.empty())
+        removeLeftoverPayloads();
+    else
+        readTextsApart();
 }
 
 std::optional<QString> ClipboardStore::setStoreFileAside(const QString& supportRoot, QString* error)
@@ -155,6 +159,11 @@ void ClipboardStore::loadFromStore()
     int undecodable = 0;
     const bool read = database_->forEachRecord(
         [this, &undecodable](ClipRecord&& record) {
+            // A long text kept in a file of its own is read after, off the main thread.
+            if (record.textApart) {
+                unreadTexts_.push_back(std::move(record));
+                return;
+            }
             if (auto item = std::move(record).toItem()) {
                 detailsPool_.share(*item);
                 items_.push_back(std::move(*item));
@@ -166,13 +175,18 @@ void ClipboardStore::loadFromStore()
     if (!read)
         throw StoreOpenError(dataFolder() + QStringLiteral("/morvel.store"), QString::fromStdString(error));
     reindexTexts();
-    undecodableRecords_ = undecodable;
-    if (undecodable > 0)
-        systemLog(QStringLiteral("Morvel: %1 record(s) could not be decoded (kept in store, omitted from view)")
-                      .arg(undecodable));
+    noteUndecodable(undecodable);
     emit itemsChanged();
     runOneTimeNormalizationsIfNeeded();
     enforceLimit();
+}
+
+void ClipboardStore::noteUndecodable(int records)
+{
+    undecodableRecords_ += records;
+    if (records > 0)
+        systemLog(QStringLiteral("Morvel: %1 record(s) could not be decoded (kept in store, omitted from view)")
+                      .arg(records));
 }
 
 void ClipboardStore::save()
@@ -232,6 +246,7 @@ void ClipboardStore::retryUnsaved()
 
 const std::set<Uuid>& ClipboardStore::saveUnsavedNow()
 {
+    database_->waitForApart();
     services_.scheduler.cancel(retry_);
     retry_ = 0;
     retryUnsaved();

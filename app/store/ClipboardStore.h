@@ -112,10 +112,11 @@ public:
 
     // Capture inserts.
     // The rich forms are kept as they came: `rtf` the RTF bytes, `html` the HTML bytes. `prepared`:
-    // the text's analysis when it was made off the main thread.
+    // the text's analysis when it was made off the main thread; a new clip takes its text and its
+    // record's content from it.
     void addText(const std::string& text, const std::optional<std::string>& rtf, const std::optional<std::string>& html,
                  const std::optional<std::string>& sourceApp, const std::optional<std::string>& sourceAppID,
-                 const PreparedText* prepared = nullptr);
+                 PreparedText* prepared = nullptr);
     void addSvg(const std::string& svg, const std::optional<std::string>& sourceApp,
                 const std::optional<std::string>& sourceAppID);
     bool addImageData(const QByteArray& data, const std::optional<std::string>& sourceApp,
@@ -259,6 +260,15 @@ private:
     QString payloadPath(ClipContent::Kind kind, const std::string& filename) const;
     void reconcilePinboardMeta();
     void loadFromStore();
+    // The clips whose long texts are in files of their own: read off the main thread once the
+    // store is open, each shown once its text is in, where its time puts it. One removed meanwhile
+    // stays away; one whose file is missing is no clip.
+    void readTextsApart();
+    void takeTextsApart(std::vector<ClipRecord> records, std::vector<std::optional<std::string>> texts);
+    // Whether a clip that came in after the history was cleared would have gone with it.
+    bool clearedMeanwhile(const ClipItem& item) const;
+    // Counts records that cannot be shown (then nothing unnamed is removed at start) and logs them.
+    void noteUndecodable(int records);
     void save();
     void publishItems();
     // Writes a picture's payload file; the error, with nothing left behind, when the disk refuses.
@@ -268,10 +278,13 @@ private:
     void updateUnsaved();
 
     // Capture.
-    void push(ClipItem item);
+    // `prepared`: the text the item holds, prepared (its keys, its record's content taken from it).
+    void push(ClipItem item, PreparedText* prepared = nullptr);
+    // Queues the record of a clip made from a prepared text.
+    void insertPrepared(const ClipItem& item, PreparedText& prepared);
     bool handleDuplicate(std::optional<std::size_t> index, const std::string& fingerprint);
     // The newest text clip the duplicate rule calls the same text.
-    std::optional<std::size_t> sameTextIndex(const std::string& text) const;
+    std::optional<std::size_t> sameTextIndex(const std::string& text, const TextDuplicateIndex::Keys& keys) const;
     // Every change to which text clips are held goes through these, so the index stays whole.
     void indexText(const ClipItem& item);
     void unindexText(const ClipItem& item);
@@ -313,7 +326,7 @@ private:
 
     // Removal.
     // The payload names the clips use, by folder: images (pictures, SVG, link previews), videos, files.
-    std::array<std::set<std::string>, 3> namedPayloads() const;
+    std::array<std::set<std::string>, 4> namedPayloads() const;
     void removeLeftoverPayloads();
     void cleanupFiles(const ClipItem& item);
     void deleteRecord(const Uuid& id);
@@ -354,6 +367,9 @@ private:
     std::uint64_t retry_ = 0;  // the scheduler's token of the next attempt
     QDateTime openedAt_;
     int undecodableRecords_ = 0;
+    std::vector<ClipRecord> unreadTexts_;  // until readTextsApart()
+    bool readingTexts_ = false;
+    std::optional<bool> clearedWhileReading_;  // the history was cleared meanwhile: with pinned clips?
     std::optional<Uuid> lastTaggedID_;
     std::optional<Uuid> capturedClip_;
     QString incomingFolder_;

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace morvel {
 
@@ -68,15 +69,20 @@ ClipItem ClipboardStore::newItem(ClipContent content, ClipCategory category,
     return item;
 }
 
-void ClipboardStore::push(ClipItem item)
+void ClipboardStore::push(ClipItem item, PreparedText* prepared)
 {
     capturedClip_ = item.id;
     if (hasRoute(pinboards_, captureRoutePinboard_) && !item.details().pinboardName)
         item.editDetails().pinboardName = captureRoutePinboard_;
     detailsPool_.share(item);
     items_.insert(items_.begin(), item);
-    indexText(item);
-    database_->insert(ClipRecord::fromItem(item));
+    if (prepared) {
+        textIndex_.add(item.id, prepared->duplicateKeys);
+        insertPrepared(item, *prepared);
+    } else {
+        indexText(item);
+        database_->insert(ClipRecord::fromItem(item));
+    }
     // On disk before anyone hears of it: what the listeners do is no part of the copy.
     save();
     publishItems();
@@ -85,9 +91,28 @@ void ClipboardStore::push(ClipItem item)
     emit clipCaptured(item, std::nullopt);
 }
 
-std::optional<std::size_t> ClipboardStore::sameTextIndex(const std::string& text) const
+void ClipboardStore::insertPrepared(const ClipItem& item, PreparedText& prepared)
 {
-    const std::set<Uuid> candidates = textIndex_.candidates(text);
+    if (prepared.encodedContent) {
+        database_->insert(ClipRecord::fromItem(item, std::move(*prepared.encodedContent)));
+        return;
+    }
+    // A long text is written on another thread; behind changes still queued, it keeps its place.
+    if (!services_.offMainThread || database_->hasChanges()) {
+        database_->insert(ClipRecord::fromItem(item));
+        return;
+    }
+    auto write = database_->insertApart(ClipRecord::fromItem(item, std::string()), item.content.sharedText());
+    services_.offMainThread(std::move(write), [store = QPointer<ClipboardStore>(this)] {
+        if (store)
+            store->save();
+    });
+}
+
+std::optional<std::size_t> ClipboardStore::sameTextIndex(const std::string& text,
+                                                         const TextDuplicateIndex::Keys& keys) const
+{
+    const std::set<Uuid> candidates = textIndex_.candidates(keys);
     if (candidates.empty())
         return std::nullopt;
     const SameText same(text);
@@ -141,22 +166,26 @@ bool ClipboardStore::handleDuplicate(std::optional<std::size_t> index, const std
 
 void ClipboardStore::addText(const std::string& text, const std::optional<std::string>& rtf,
                              const std::optional<std::string>& html, const std::optional<std::string>& sourceApp,
-                             const std::optional<std::string>& sourceAppID, const PreparedText* prepared)
+                             const std::optional<std::string>& sourceAppID, PreparedText* prepared)
 {
     capturedClip_.reset();
+    // An analysis serves its own text only (a text of megabytes is the same object, not compared).
+    if (prepared && &prepared->text() != &text && prepared->text() != text)
+        prepared = nullptr;
     if (UnicodeText::trimmed(text).empty())
         return;
-    const std::string fingerprint = "text:" + text;
+    const std::string fingerprint = prepared ? prepared->fingerprint : PreparedText::fingerprintOf(text);
     if (ledger_.wasDeletedHere(fingerprint)) {
         log([] { return QStringLiteral("text you deleted came back onto the clipboard — not recorded"); });
         return;
     }
-    if (handleDuplicate(sameTextIndex(text), fingerprint))
+    if (handleDuplicate(sameTextIndex(text, prepared ? prepared->duplicateKeys : TextDuplicateIndex::keys(text)),
+                        fingerprint))
         return;
 
-    // Worked out here unless it was made off the main thread for this very text.
+    // Worked out here unless it was made off the main thread.
     std::optional<PreparedText> madeHere;
-    if (!prepared || prepared->text != text)
+    if (!prepared)
         prepared = &madeHere.emplace(PreparedText::prepare(text));
     const auto& finding = prepared->finding;
     if (finding && (!services_.blockSensitiveClips || services_.blockSensitiveClips())) {
@@ -168,7 +197,7 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
         return;
     }
 
-    ClipItem item = newItem(ClipContent::makeText(text), prepared->category, sourceApp, sourceAppID);
+    ClipItem item = newItem(prepared->content, prepared->category, sourceApp, sourceAppID);
     ClipDetails& details = item.editDetails();
     details.rtfData = rtf;
     details.htmlData = html;
@@ -180,7 +209,7 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
     details.smartTag = prepared->smartTag;
     const Uuid id = item.id;
     const bool sensitive = item.isSensitive;
-    push(std::move(item));
+    push(std::move(item), prepared);
     ledger_.captured(id, fingerprint);
     lastTaggedID_ = id;
     emit lastTaggedIDChanged();

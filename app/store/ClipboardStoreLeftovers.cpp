@@ -16,9 +16,10 @@ namespace morvel {
 
 namespace {
 
-// The payload folders, in this order.
+// The payload folders, in this order, then the long texts' folder.
 constexpr std::array<ClipContent::Kind, 3> kFolders{ClipContent::Kind::image, ClipContent::Kind::video,
                                                     ClipContent::Kind::file};
+constexpr std::size_t kTexts = kFolders.size();
 
 std::size_t folderIndex(ClipContent::Kind kind)
 {
@@ -27,11 +28,13 @@ std::size_t folderIndex(ClipContent::Kind kind)
 
 }
 
-std::array<std::set<std::string>, 3> ClipboardStore::namedPayloads() const
+std::array<std::set<std::string>, 4> ClipboardStore::namedPayloads() const
 {
-    std::array<std::set<std::string>, 3> named;
+    std::array<std::set<std::string>, 4> named;
     for (const auto& item : items_) {
-        if (!item.content.isText())
+        if (item.content.isText())
+            named[kTexts].insert(item.id.toString() + ".txt");
+        else
             named[folderIndex(item.content.kind())].insert(item.content.filename());
         const ClipDetails& details = item.details();
         for (const auto* picture : {&details.linkImageFilename, &details.linkIconFilename})
@@ -50,9 +53,10 @@ void ClipboardStore::removeLeftoverPayloads()
 {
     if (undecodableRecords_ > 0)
         return;
-    std::array<QString, 3> folders;
+    std::array<QString, 4> folders;
     for (std::size_t i = 0; i < kFolders.size(); ++i)
         folders[i] = payloadFolder(kFolders[i]);
+    folders[kTexts] = QFile::decodeName(database_->textsFolder().c_str());
     const QDateTime openedAt = openedAt_;
     QPointer<ClipboardStore> self(this);
     QThreadPool::globalInstance()->start([self, folders, openedAt] {

@@ -125,10 +125,18 @@ void ClipboardStore::enforceLimit()
 void ClipboardStore::clear(bool includingPinned)
 {
     const auto indices = HistoryClearPolicy::indicesToClear(protectedFlags(items_), includingPinned);
-    if (indices.size() >= items_.size())
+    // Clips whose long texts are still being read are not shown yet: they go when they come in.
+    if (readingTexts_)
+        clearedWhileReading_ = includingPinned || clearedWhileReading_.value_or(false);
+    if (indices.size() >= items_.size() && !readingTexts_)
         clearEverything();
     else if (!indices.empty())
         dropClips(indices, SyncDeletionReason::user);
+}
+
+bool ClipboardStore::clearedMeanwhile(const ClipItem& item) const
+{
+    return clearedWhileReading_ && (*clearedWhileReading_ || !isProtected(item));
 }
 
 void ClipboardStore::clearEverything()
@@ -162,11 +170,14 @@ void ClipboardStore::historyDiskUsage(std::function<void(HistoryUsage)> completi
     const QString support = dataFolder();
     const QString images = imageDirectory();
     const QString videos = videoDirectory();
+    const QString texts = QFile::decodeName(database_->textsFolder().c_str());
     QPointer<const QObject> self(this);
-    QThreadPool::globalInstance()->start([support, images, videos, completion = std::move(completion), self] {
+    QThreadPool::globalInstance()->start([support, images, videos, texts, completion = std::move(completion), self] {
         HistoryUsage usage;
         usage.images = directorySize(images);
         usage.videos = directorySize(videos);
+        // The store's texts are its long texts' files too.
+        usage.store = directorySize(texts);
         const auto entries = QDir(support).entryInfoList({QStringLiteral("morvel.store*")}, QDir::Files | QDir::Hidden);
         for (const auto& entry : entries)
             usage.store += entry.size();

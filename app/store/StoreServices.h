@@ -36,6 +36,9 @@ struct StoreServices {
     std::function<bool()> linkPreviewsEnabled = {};
     // Absent: the desktop search index is left alone.
     std::function<bool()> desktopSearchEnabled = {};
+    // Runs `work` on another thread, then `then` on the main thread. Absent: a long text is written
+    // on the main thread like any other clip, and those kept apart are read there at start.
+    std::function<void(std::function<void()> work, std::function<void()> then)> offMainThread = {};
 };
 
 }

@@ -16,7 +16,7 @@ std::uint64_t hashOf(std::string_view form) { return std::hash<std::string_view>
 }
 
 // ASCII text is its own NFC form, which spares the normaliser for most clips.
-std::vector<std::uint64_t> TextDuplicateIndex::keys(std::string_view text)
+TextDuplicateIndex::Keys TextDuplicateIndex::keys(std::string_view text)
 {
     const std::string_view trimmed = UnicodeText::trimmed(text);
     std::vector<std::uint64_t> result;
@@ -36,9 +36,9 @@ std::vector<std::uint64_t> TextDuplicateIndex::keys(std::string_view text)
     return result;
 }
 
-void TextDuplicateIndex::add(const Uuid& id, std::string_view text)
+void TextDuplicateIndex::add(const Uuid& id, const Keys& textKeys)
 {
-    for (const auto key : keys(text)) {
+    for (const auto key : textKeys) {
         const Entry entry{key, id};
         const auto at = std::lower_bound(entries_.begin(), entries_.end(), entry);
         if (at == entries_.end() || *at != entry)
@@ -68,10 +68,10 @@ void TextDuplicateIndex::rebuild(const ClipList& items)
     entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
 }
 
-std::set<Uuid> TextDuplicateIndex::candidates(std::string_view text) const
+std::set<Uuid> TextDuplicateIndex::candidates(const Keys& textKeys) const
 {
     std::set<Uuid> result;
-    for (const auto key : keys(text)) {
+    for (const auto key : textKeys) {
         const auto first = std::lower_bound(entries_.begin(), entries_.end(), Entry{key, Uuid{}});
         for (auto it = first; it != entries_.end() && it->key == key; ++it)
             result.insert(it->id);

@@ -15,12 +15,18 @@ namespace morvel {
 // always named. Kept as one sorted array (24 bytes a form) rather than a hash map of nodes.
 class TextDuplicateIndex {
 public:
-    void add(const Uuid& id, std::string_view text);
+    using Keys = std::vector<std::uint64_t>;
+    // The keys of a text: what add() and candidates() work out from it (any thread).
+    static Keys keys(std::string_view text);
+
+    void add(const Uuid& id, std::string_view text) { add(id, keys(text)); }
+    void add(const Uuid& id, const Keys& textKeys);
     void remove(const Uuid& id, std::string_view text);
     // The text clips of the list, at once.
     void rebuild(const ClipList& items);
     void clear() { entries_.clear(); }
-    std::set<Uuid> candidates(std::string_view text) const;
+    std::set<Uuid> candidates(std::string_view text) const { return candidates(keys(text)); }
+    std::set<Uuid> candidates(const Keys& textKeys) const;
     std::size_t size() const { return entries_.size(); }
 
 private:
@@ -29,7 +35,6 @@ private:
         Uuid id;
         auto operator<=>(const Entry&) const = default;
     };
-    static std::vector<std::uint64_t> keys(std::string_view text);
 
     std::vector<Entry> entries_;  // sorted
 };

@@ -8,6 +8,8 @@
     copy_probe.py <store> handover <rounds> <offer>  a program copies 20 MB of text and quits; another
                                                   copies 0 to 100 ms later: is that copy stored?
     copy_probe.py <store> warm <attempts>         copies until the first is stored (fails when none is)
+    copy_probe.py <store> big <megabytes> <offer> <pid>  one text of that size from the offer helper: the
+                                                  time until it is stored, and the memory of morvel (pid)
 
 The oracle is the store file itself: its newest record, looked at every millisecond (SQLite in
 WAL mode, read only). Prints one line per scenario: the copies stored, the median, 95th
@@ -19,6 +21,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 NEWEST = "select contentData from ClipRecord where rowid = (select max(rowid) from ClipRecord)"
@@ -154,6 +157,114 @@ def handover(db, rounds, offer, label):
     print(f"a copy 0-100 ms after a program with 20 MB of text quit, {label}: stored in {stored} of {rounds} rounds")
 
 
+def kib(pid, field):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+class MainThreadPings(threading.Thread):
+    """Asks morvel over D-Bus for nothing (its search provider's metas of no clips), which its main
+    thread answers, one call after another: the slowest answers while it runs are the main thread's
+    longest stalls (plus dbus-send's own start, the same for every call)."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.times, self.stopping = [], threading.Event()
+
+    @staticmethod
+    def ping():
+        started = time.monotonic()
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--reply-timeout=120000",
+                        "--dest=com.velquor.morvel", "/com/velquor/morvel/SearchProvider",
+                        "org.gnome.Shell.SearchProvider2.GetResultMetas", "array:string:"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        return (time.monotonic() - started) * 1000
+
+    def run(self):
+        while not self.stopping.is_set():
+            self.times.append(self.ping())
+            time.sleep(0.02)
+
+    def summary(self):
+        if not self.times:
+            return "no answers"
+        ordered = sorted(self.times)
+        return (f"{len(ordered)} calls, median {ordered[len(ordered) // 2]:.0f} ms, "
+                f"slowest {ordered[-1]:.0f} ms, {sum(t > 250 for t in ordered)} over 250 ms")
+
+
+def newest_text_head(db):
+    """The first bytes of the newest clip's stored content and its stored size: its row's, or its file's
+    when its text is kept apart beside the store (stores that have the column)."""
+    try:
+        apart = db.execute("select count(*) from pragma_table_info('ClipRecord') where name = 'textApart'").fetchone()[0]
+        row = db.execute(f"select id, {'textApart' if apart else '0'}, substr(contentData, 1, 64), length(contentData) "
+                         "from ClipRecord where rowid = (select max(rowid) from ClipRecord)").fetchone()
+    except sqlite3.OperationalError:
+        return None
+    if not row or row[2] is None:
+        return None
+    if not row[1]:
+        return (row[2] if isinstance(row[2], bytes) else row[2].encode()), row[3]
+    path = os.path.join(os.path.dirname(db_path(db)), "texts", row[0] + ".txt")
+    with open(path, "rb") as f:
+        return f.read(64), os.path.getsize(path)
+
+
+def db_path(db):
+    return db.execute("pragma database_list").fetchone()[2]
+
+
+def big(db, megabytes, offer, pid):
+    """One text of that many megabytes: copy to stored, and morvel's peak and held memory."""
+    folder = tempfile.mkdtemp()
+    text = os.path.join(folder, "big")
+    head = f"a big text {token()} "
+    line = "a line of a long text that someone copied, with words and numbers 0123456789\n"
+    with open(text, "w") as f:
+        f.write(head)
+        f.write(line * (megabytes * (1 << 20) // len(line)))
+    size = os.path.getsize(text)
+    before = kib(pid, "VmRSS")
+    with open(f"/proc/{pid}/clear_refs", "w") as f:
+        f.write("5")  # the peak starts again from here
+    idle = sorted(MainThreadPings.ping() for _ in range(10))[5]
+    pings = MainThreadPings()
+    owner = subprocess.Popen([offer, f"text/plain={text}"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    owner.stdout.readline()
+    started = time.monotonic()
+    pings.start()
+    stored = None
+    while time.monotonic() - started < 900:
+        row = newest_text_head(db)
+        if row and head.encode() in row[0]:
+            stored = (time.monotonic() - started) * 1000
+            whole = row[1]
+            break
+        time.sleep(0.005)
+    time.sleep(5)  # what is left once the capture is over
+    pings.stopping.set()
+    pings.join()
+    peak, held = kib(pid, "VmHWM"), kib(pid, "VmRSS")
+    owner.terminate()
+    owner.wait()
+    os.remove(text)
+    mb = 1 << 10
+    if stored is None:
+        print(f"{megabytes} MB text: not stored within 900 s; peak {(peak - before) / mb:.0f} MB above the "
+              f"{before / mb:.0f} MB before")
+        print(f"main thread answers: {pings.summary()} (idle: {idle:.0f} ms)")
+        return
+    print(f"{megabytes} MB text ({size} bytes, {whole} stored): copy to stored {stored:.0f} ms; memory before "
+          f"{before / mb:.0f} MB, peak {peak / mb:.0f} MB ({(peak - before) / mb:.0f} MB above, "
+          f"{(peak - before) / (size / (1 << 10)):.2f} times the text), held 5 s after {held / mb:.0f} MB "
+          f"({(held - before) / mb:.0f} MB above)")
+    print(f"main thread answers during the capture: {pings.summary()} (idle: {idle:.0f} ms)")
+
+
 def warm(db, attempts):
     for i in range(attempts):
         text = f"warming up {i} {token()}"
@@ -179,6 +290,8 @@ def main():
         offer_copies(db, copies, sys.argv[4], label)
     elif mode == "xterm":
         xterm_copies(db, copies, label)
+    elif mode == "big":
+        big(db, copies, sys.argv[4], int(sys.argv[5]))
     elif mode == "handover":
         handover(db, copies, sys.argv[4], label)
     else:

@@ -4,6 +4,7 @@
 
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -269,6 +270,16 @@ std::optional<DetectedLink> LinkDetector::firstMatch(std::string_view text)
         }
     }
     return std::nullopt;
+}
+
+bool LinkDetector::isWholeLink(std::string_view text)
+{
+    if (text.empty() || std::any_of(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80 && !isLinkCharacter(c);
+        }))
+        return false;
+    const auto link = firstMatch(text);
+    return link && link->range.start == 0 && link->range.length() == UnicodeText::utf16Length(text) && !link->isMail();
 }
 
 }

@@ -21,6 +21,9 @@ struct DetectedLink {
 // sentence punctuation and unbalanced closing brackets are not part of a link.
 struct LinkDetector {
     static std::optional<DetectedLink> firstMatch(std::string_view text);
+    // Whether the whole text is one link that is no e-mail address. A text with a space or another
+    // ASCII character no link holds is told at once, however long.
+    static bool isWholeLink(std::string_view text);
 };
 
 }

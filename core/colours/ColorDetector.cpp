@@ -27,9 +27,17 @@ bool ColorDetector::isColor(std::string_view text)
     if (trimmed.empty()) {
         return false;
     }
+    // The patterns take UTF-16: a long text is converted only when it may match. The hex forms
+    // are at most nine characters; the function form starts with "rgb" or "hsl" in any case and
+    // holds one ")", at its end (before a final line terminator, if any).
     const Patterns& p = patterns();
+    const bool hexLength = trimmed.size() <= 12;
+    const std::size_t close = trimmed.find(')');
+    const bool functionShape = std::string_view("rRhH").find(trimmed.front()) != std::string_view::npos
+                               && close != std::string_view::npos && close == trimmed.rfind(')')
+                               && trimmed.size() - close <= 4;
     for (const auto* regex : {&p.hashed, &p.bare, &p.function}) {
-        if (*regex && (*regex)->found(trimmed)) {
+        if ((regex == &p.function ? functionShape : hexLength) && *regex && (*regex)->found(trimmed)) {
             return true;
         }
     }

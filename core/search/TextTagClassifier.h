@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,11 @@ struct TextTagClassifier {
     static Tag tag(std::string_view text, std::string_view phoneRegion = {});
     static std::string classify(std::string_view text, std::string_view phoneRegion = {});
 
-    // How many of the six source-code signals a trimmed text shows (2 or more is code).
-    static int codeScore(std::string_view trimmed);
+    // How many of the six source-code signals a trimmed text shows (2 or more is code). The text is
+    // looked at in pieces of about `pieceBytes` that end at line feeds, so a long text is never held
+    // whole as UTF-16.
+    static constexpr std::size_t codePieceBytes = 1 << 20;
+    static int codeScore(std::string_view trimmed, std::size_t pieceBytes = codePieceBytes);
 };
 
 }

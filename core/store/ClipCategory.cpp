@@ -13,9 +13,8 @@ ClipCategory ClipCategories::detectText(std::string_view text)
     if (ColorDetector::isColor(trimmed))
         return ClipCategory::color;
     // An e-mail address is a text (tagged Email), not a link.
-    if (const auto link = LinkDetector::firstMatch(trimmed); link && !link->isMail())
-        if (link->range.start == 0 && link->range.length() == UnicodeText::utf16Length(trimmed))
-            return ClipCategory::link;
+    if (LinkDetector::isWholeLink(trimmed))
+        return ClipCategory::link;
     return ClipCategory::text;
 }
 

@@ -2,8 +2,11 @@
 
 #include "core/store/CanonicalEquality.h"
 #include "core/base/NamedEnum.h"
+#include "core/base/UnicodeText.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace morvel {
 
@@ -18,6 +21,47 @@ std::optional<std::string> takeString(nlohmann::json& object, const char* name)
     if (it == object.end() || !it->is_string())
         return std::nullopt;
     return std::move(it->get_ref<std::string&>());
+}
+
+// The bytes a JSON string escapes as the encoder below writes them: quote, backslash and the
+// control characters; everything else is copied.
+std::size_t escapedLength(unsigned char c)
+{
+    if (c == '"' || c == '\\' || c == '\b' || c == '\t' || c == '\n' || c == '\f' || c == '\r')
+        return 2;
+    return c < 0x20 ? 6 : 1;
+}
+
+constexpr std::string_view kTextHead = R"({"text":{"_0":")", kTextTail = R"("}})";
+
+// The bytes of `part` as the JSON library escapes them in a string, appended to `out`. Byte by
+// byte, so a text may be cut anywhere, even inside a character.
+void appendEscaped(std::string& out, std::string_view part)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::size_t run = 0;  // the start of the bytes copied as they are
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(part[i]);
+        const std::size_t length = escapedLength(byte);
+        if (length == 1)
+            continue;
+        out.append(part.substr(run, i - run));
+        run = i + 1;
+        out += '\\';
+        if (length == 6) {
+            out += "u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+            continue;
+        }
+        out += byte == '\b'   ? 'b'
+               : byte == '\t' ? 't'
+               : byte == '\n' ? 'n'
+               : byte == '\f' ? 'f'
+               : byte == '\r' ? 'r'
+                              : part[i];
+    }
+    out.append(part.substr(run));
 }
 
 }
@@ -37,6 +81,8 @@ std::optional<std::string> ClipContent::payloadName() const
 
 std::string ClipContent::encode() const
 {
+    if (isText() && UnicodeText::isValidUtf8(value()))
+        return encodeText(value());
     nlohmann::json payload = nlohmann::json::object();
     if (isText()) {
         payload["_0"] = value();
@@ -49,6 +95,40 @@ std::string ClipContent::encode() const
     top[std::string(nameOf(ClipContent::kindNames, kind_))] = std::move(payload);
     // Invalid UTF-8 is replaced rather than thrown on; stored texts are valid UTF-8.
     return top.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::size_t ClipContent::encodedTextSize(std::string_view text)
+{
+    std::size_t size = kTextHead.size() + kTextTail.size();
+    for (const char c : text)
+        size += escapedLength(static_cast<unsigned char>(c));
+    return size;
+}
+
+std::string ClipContent::encodeText(std::string_view text)
+{
+    std::string out;
+    out.reserve(encodedTextSize(text));
+    encodeText(text, text.size(), [&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
+    return out;
+}
+
+bool ClipContent::encodeText(std::string_view text, std::size_t pieceBytes,
+                             const std::function<bool(std::string_view)>& write)
+{
+    std::string piece(kTextHead);
+    const std::size_t step = std::max<std::size_t>(pieceBytes, 1);
+    for (std::size_t start = 0; start < text.size(); start += step) {
+        appendEscaped(piece, text.substr(start, step));
+        if (!write(piece))
+            return false;
+        piece.clear();
+    }
+    piece += kTextTail;
+    return write(piece);
 }
 
 std::optional<ClipContent> ClipContent::decode(std::string_view json)

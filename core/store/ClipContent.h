@@ -3,6 +3,7 @@
 #include "core/base/NamedEnum.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,13 @@ public:
 
     // {"text":{"_0":...}}, {"image":{"filename":...}}, {"file":{"filename":...,"originalName":...}}.
     std::string encode() const;
+    // The same for a text (valid UTF-8), written piece by piece so that a long one is never held
+    // encoded whole: `write` takes the encoded bytes in order, those of about `pieceBytes` of the
+    // text at a time, and stops it by answering false (then so does this).
+    static std::size_t encodedTextSize(std::string_view text);
+    static std::string encodeText(std::string_view text);
+    static bool encodeText(std::string_view text, std::size_t pieceBytes,
+                           const std::function<bool(std::string_view)>& write);
     // Exactly one of the five case members must be present; other members are ignored.
     static std::optional<ClipContent> decode(std::string_view json);
 

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <malloc.h>
 #include <random>
 
@@ -44,7 +45,7 @@ struct Fixture {
         db->save();
     }
 
-    std::unique_ptr<ClipboardStore> open()
+    std::unique_ptr<ClipboardStore> open(decltype(StoreServices::offMainThread) offMainThread = {})
     {
         StoreServices services{.defaults = defaults,
                                .scheduler = scheduler,
@@ -53,6 +54,7 @@ struct Fixture {
                                .temporaryRoot = root.path()};
         services.historyUnlimited = [] { return true; };
         services.systemLog = [](const QString&) {};
+        services.offMainThread = std::move(offMainThread);
         return std::make_unique<ClipboardStore>(std::move(services));
     }
 
@@ -97,6 +99,60 @@ void BM_MemoryPerClip(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MemoryPerClip)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A text of `megabytes` kept as the watcher hands it over, with 1,000 clips stored: the time of its
+// analysis (on another thread in the application), the main thread's time in addText, the time of
+// the write that follows (on another thread), and this process's memory at its peak and after, in
+// multiples of the text (above what it held before the text was made). The second argument 0: a
+// store given no other thread, which writes on the main thread.
+void BM_LongTextCapture(benchmark::State& state)
+{
+    Fixture fixture(1000);
+    std::future<void> writing;
+    std::function<void()> written;
+    decltype(StoreServices::offMainThread) offMainThread;
+    if (state.range(1) != 0)
+        offMainThread = [&](std::function<void()> work, std::function<void()> then) {
+            writing = std::async(std::launch::async, std::move(work));
+            written = std::move(then);
+        };
+    auto store = fixture.open(std::move(offMainThread));
+    SensitiveDataDetector::prepare();
+    const auto megabytes = static_cast<std::size_t>(state.range(0));
+    const std::string line = "a line of a long text that someone copied, with words and numbers 0123456789\n";
+    const auto kilobytes = [](const char* field) { return processKilobytes("/proc/self/status", field); };
+    const auto since = [](auto start) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+        const long long before = kilobytes("VmRSS");
+        std::string text = "a long text " + std::to_string(state.iterations()) + "\n";
+        text.reserve((megabytes << 20) + line.size());
+        while (text.size() < megabytes << 20)
+            text += line;
+        const double size = static_cast<double>(text.size()) / 1024;
+        const auto analysed = std::chrono::steady_clock::now();
+        PreparedText prepared = PreparedText::prepare(std::move(text));
+        state.counters["analysis_ms"] = since(analysed);
+        state.counters["analysis_peak_x_text"] = static_cast<double>(kilobytes("VmHWM") - before) / size;
+        const auto kept = std::chrono::steady_clock::now();
+        store->addText(prepared.text(), std::nullopt, std::nullopt, "Editor", std::nullopt, &prepared);
+        state.counters["main_thread_ms"] = since(kept);
+        const auto write = std::chrono::steady_clock::now();
+        if (writing.valid()) {
+            writing.get();
+            written();
+        }
+        state.counters["write_ms"] = since(write);
+        prepared = PreparedText();
+        malloc_trim(0);
+        state.counters["peak_x_text"] = static_cast<double>(kilobytes("VmHWM") - before) / size;
+        state.counters["held_x_text"] = static_cast<double>(kilobytes("VmRSS") - before) / size;
+    }
+}
+BENCHMARK(BM_LongTextCapture)->Args({200, 1})->Args({200, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Rules, detector, duplicate scan, insert and save, with 100,000 clips stored.
 void BM_TextCapture(benchmark::State& state)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QUrl>
+#include <malloc.h>
 #include <sys/stat.h>
 
 namespace morvel::testing {
@@ -225,6 +226,54 @@ TEST(ClipboardMonitorNextFormTest, ATextReadFirstIsNotFetchedAgain)
     // An empty one does not serve: the next plain form is asked for.
     sofar.data["UTF8_STRING"] = "";
     EXPECT_EQ(ClipboardMonitor::nextForm(sofar, false), std::optional<QString>("text/plain;charset=utf-8"));
+}
+
+// The bytes the process's heap holds (every thread's).
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A long text is kept once, as the clip: nothing of the capture (the copied bytes, a fingerprint,
+// the record or the file written) holds a second copy once it is stored, whether it is worked out
+// here or on another thread and written into a file of its own. The secret rules, made for the
+// first text the process looks at and kept for its life, are made by a short copy before.
+TEST_F(ClipboardMonitorTest, ALongTextIsHeldOnceOnceStored)
+{
+    using OffMainThread = CaptureServices::OffMainThread;
+    const OffMainThread rightAway = [](std::function<void()> work, std::function<void()> then) {
+        work();
+        then();
+    };
+    struct Case {
+        const char* name;
+        OffMainThread elsewhere;
+    };
+    for (const auto& [name, elsewhere] : {Case{"here", {}}, Case{"elsewhere, into a file of its own", rightAway}}) {
+        SCOPED_TRACE(name);
+        monitor.reset();
+        store.reset();
+        offMainThread = elsewhere;
+        open();
+        CaptureServices services = captureServices();
+        services.offMainThread = elsewhere;
+        monitor = std::make_unique<ClipboardMonitor>(services);
+        monitor->start();
+        copy(text("a short text first"));
+
+        QByteArray longText = name;
+        for (int line = 0; longText.size() < (16 << 20); ++line)
+            longText += "line " + QByteArray::number(line) + " of a long copied text, with some words in it\n";
+        const std::size_t before = heapInUse();
+        copy({{"UTF8_STRING", longText}});
+        ASSERT_EQ(store->items().size(), 2u);
+        ASSERT_EQ(store->items()[0].content.text().size(), static_cast<std::size_t>(longText.size()));
+        const std::size_t held = heapInUse() - before;
+        EXPECT_LT(static_cast<double>(held), 1.5 * static_cast<double>(longText.size()));
+        EXPECT_EQ(QDir(store->dataFolder() + "/texts").entryList(QDir::Files).size(), elsewhere ? 1 : 0);
+        store->clear(true);
+    }
 }
 
 // A copied picture, or a text's analysis, is made ready on another thread; the copies after it wait

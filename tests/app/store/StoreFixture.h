@@ -60,6 +60,7 @@ protected:
         s.tipUsed = [this](HelperTip tip) { tips.push_back(tip); };
         s.linkPreviewsEnabled = [this] { return linkPreviews; };
         s.desktopSearchEnabled = [this] { return desktopSearch; };
+        s.offMainThread = offMainThread;
         return s;
     }
 
@@ -168,6 +169,7 @@ protected:
     bool blockSensitive = true;
     bool linkPreviews = false;
     bool desktopSearch = false;
+    std::function<void(std::function<void()> work, std::function<void()> then)> offMainThread;
     struct Capture {
         Uuid id;
         std::optional<Instant> alreadyCopiedAt;

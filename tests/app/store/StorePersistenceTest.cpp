@@ -2,10 +2,13 @@
 
 #include "app/store/ClipDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <filesystem>
 #include <sqlite3.h>
+#include <thread>
 
 namespace morvel::testing {
 namespace {
@@ -79,10 +82,16 @@ TEST_F(StorePersistenceTest, PayloadFilesNoClipNamesGoAtStart)
     auto& s = open();
     ASSERT_TRUE(s.addImageData(picture("PNG"), std::nullopt, std::nullopt));
     const QString kept = dataPath("images/" + QString::fromStdString(s.items()[0].content.filename()));
+    s.addText("words", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    QDir().mkpath(dataPath("texts"));
+    const QString keptText =
+        writeFile(dataPath("texts/" + QString::fromStdString(s.items()[0].id.toString()) + ".txt"), "words");
     const QStringList leftovers{dataPath("images/0B3C5D6E-0000-4000-8000-000000000001.png"),
                                 dataPath("videos/0B3C5D6E-0000-4000-8000-000000000002.mov"),
-                                dataPath("files/0B3C5D6E-0000-4000-8000-000000000003")};
+                                dataPath("files/0B3C5D6E-0000-4000-8000-000000000003"),
+                                dataPath("texts/0B3C5D6E-0000-4000-8000-000000000005.txt")};
     const auto leave = [&] {
+        writeFile(leftovers[3], "half a long text");
         writeFile(leftovers[0], "half a picture");
         writeFile(leftovers[1], "a video");
         QDir().mkpath(leftovers[2] + "/inside");
@@ -93,10 +102,11 @@ TEST_F(StorePersistenceTest, PayloadFilesNoClipNamesGoAtStart)
     const QString madeSince = writeFile(dataPath("images/0B3C5D6E-0000-4000-8000-000000000004.png"), "new");
     settle();
     EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_TRUE(QFile::exists(keptText));
     EXPECT_TRUE(QFile::exists(madeSince));
     for (const QString& path : leftovers)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
-    EXPECT_TRUE(hasLine(systemLines, "Morvel: removing 3 payload file(s) that no clip names"));
+    EXPECT_TRUE(hasLine(systemLines, "Morvel: removing 4 payload file(s) that no clip names"));
 
     // Records that cannot be read may name files: everything stays.
     leave();
@@ -324,6 +334,173 @@ TEST(ClipDatabaseTest, HtmlKeptAsRichTextInFilesOfTheFirstSchemaMovesToItsOwnCol
         EXPECT_EQ(rich["6F9619FF-8B86-D011-B42D-00C04FC964FF"],
                   std::make_pair(std::optional<std::string>(""), std::optional<std::string>()));
     }
+}
+
+// A long text is written on another thread into a file of its own, then its record. What is changed
+// meanwhile waits for it; closing the store waits for both; a failed write is tried again with the
+// rest (the text in the row when its file could not be written). The clip comes back whole, and its
+// file goes with it.
+TEST_F(StorePersistenceTest, ALongTextIsWrittenApartAndWhatFollowsWaitsForIt)
+{
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> handed;
+    offMainThread = [&handed](std::function<void()> work, std::function<void()> then) {
+        handed.emplace_back(std::move(work), std::move(then));
+    };
+    std::string lines;
+    while (lines.size() < 3 * ClipDatabase::apartBytes)
+        lines += "caf\xC3\xA9 \\ a line with\ttabs and escapes \x01\n";
+    const auto stored = [this](const Uuid& id) -> std::optional<ClipRecord> {
+        auto records = ClipDatabase::open(dataPath("morvel.store").toStdString())->fetchAll().value();
+        for (auto& record : records)
+            if (record.id == id.toString())
+                return std::move(record);
+        return std::nullopt;
+    };
+    const auto textFile = [this](const Uuid& id) {
+        return dataPath("texts/" + QString::fromStdString(id.toString()) + ".txt");
+    };
+    enum class Failing { nothing, record, file };
+
+    for (const Failing failing : {Failing::nothing, Failing::record, Failing::file}) {
+        SCOPED_TRACE(static_cast<int>(failing));
+        const std::string text = std::to_string(static_cast<int>(failing)) + " long text, \"quoted\"\n" + lines;
+        handed.clear();
+        auto& s = restart();
+        PreparedText prepared = PreparedText::prepare(text);
+        s.addText(text, std::nullopt, std::nullopt, std::nullopt, std::nullopt, &prepared);
+        ASSERT_EQ(handed.size(), 1u);
+        const Uuid id = s.items().at(0).id;
+        s.setNote("kept too", id);
+        EXPECT_FALSE(stored(id));
+
+        if (failing == Failing::record) {  // another connection holds the write lock until the write has given up
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(dataPath("morvel.store").toUtf8().constData(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            handed[0].first();
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            handed[0].second();
+        } else if (failing == Failing::file) {  // no folder for the texts can be made
+            QDir(dataPath("texts")).removeRecursively();
+            QFile blocker(dataPath("texts"));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            handed[0].first();
+            handed[0].second();
+        } else {
+            std::thread writer(handed[0].first);
+            store.reset();  // waits for the write, then saves the note
+            writer.join();
+        }
+        store.reset();
+        const auto record = stored(id);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->note, "kept too");
+        EXPECT_EQ(record->textApart, failing != Failing::file);
+        if (failing == Failing::file) {
+            EXPECT_EQ(ClipContent::decode(record->contentData).value().text(), text);
+            QFile::remove(dataPath("texts"));
+            continue;
+        }
+        QFile file(textFile(id));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().toStdString() == text);
+
+        handed.clear();
+        auto& reopened = restart();
+        ASSERT_EQ(handed.size(), 1u);  // its text is read elsewhere
+        handed[0].first();
+        handed[0].second();
+        ASSERT_TRUE(reopened.items().at(0).content.text() == text);
+        EXPECT_EQ(reopened.items().at(0).id, id);
+        reopened.remove(id);
+        EXPECT_FALSE(QFileInfo::exists(textFile(id)));
+    }
+}
+
+// At start a long text is read on another thread: its clip is shown once the text is in, in its
+// place by time. A clearing of the history meanwhile takes it too, unless it is kept from clearing
+// (on a pinboard) or pinned clips go as well.
+TEST_F(StorePersistenceTest, ALongTextIsReadAfterTheStoreOpens)
+{
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> handed;
+    offMainThread = [&handed](std::function<void()> work, std::function<void()> then) {
+        handed.emplace_back(std::move(work), std::move(then));
+    };
+    const auto runHanded = [&handed] {
+        for (auto& [work, then] : std::exchange(handed, {})) {
+            work();
+            then();
+        }
+    };
+    const auto texts = [this] {
+        std::vector<std::string> all;
+        for (const auto& item : store->items())
+            all.push_back(item.content.text().substr(0, 10));
+        return all;
+    };
+    struct Case {
+        const char* name;
+        std::optional<bool> clearing;  // including pinned clips
+        bool onPinboard;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"read", std::nullopt, false, {"newest", "long text ", "oldest"}},
+        {"cleared meanwhile", false, false, {}},
+        {"on a pinboard, cleared meanwhile", false, true, {"long text "}},
+        {"on a pinboard, cleared with pinned clips", true, true, {}},
+    };
+    open().createPinboard("Kept");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.reset();
+        QDir(dataPath("")).removeRecursively();
+        auto& s = open();
+        s.addText("oldest", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        scheduler.advance(1);
+        const std::string text = "long text " + std::string(2 * ClipDatabase::apartBytes, 'x');
+        PreparedText prepared = PreparedText::prepare(text);
+        s.addText(text, std::nullopt, std::nullopt, std::nullopt, std::nullopt, &prepared);
+        if (c.onPinboard)
+            s.setPinboard(std::string("Kept"), s.items()[0].id);
+        runHanded();
+        scheduler.advance(1);
+        s.addText("newest", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+
+        auto& reopened = restart();
+        ASSERT_EQ(handed.size(), 1u);
+        EXPECT_EQ(texts(), (std::vector<std::string>{"newest", "oldest"}));
+        if (c.clearing)
+            reopened.clear(*c.clearing);
+        runHanded();
+        EXPECT_EQ(texts(), c.shown);
+        restart();
+        runHanded();
+        EXPECT_EQ(texts(), c.shown);
+    }
+}
+
+// A record that says its text is in a file no longer there is no clip: it stays stored, unread.
+TEST_F(StorePersistenceTest, ALongTextWhoseFileIsGoneIsNotShown)
+{
+    auto& s = open();
+    s.addText("good", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    store.reset();
+    {
+        auto db = ClipDatabase::open(dataPath("morvel.store").toStdString());
+        ClipRecord apart;
+        apart.id = Uuid::random().toString();
+        apart.contentData = ClipContent::makeText("").encode();
+        apart.categoryRaw = "text";
+        apart.textApart = true;
+        db->insert(apart);
+        ASSERT_FALSE(db->save());
+    }
+    ASSERT_EQ(open().items().size(), 1u);
+    EXPECT_EQ(store->items()[0].content.text(), "good");
+    EXPECT_TRUE(hasLine(systemLines, "Morvel: 1 record(s) could not be decoded (kept in store, omitted from view)"));
 }
 
 TEST_F(StorePersistenceTest, FailedSavesAreRetriedAndToldOncePerStreak)

@@ -22,6 +22,8 @@ TEST(TextTagClassifierTest, TestsRunInOrderAndTheFirstThatAcceptsWins)
         {" \t\n ", Tag::note},
         {" ann.lee+x@Example.co.uk \n", Tag::email},
         {"ann@example.com\nsecond line", Tag::note},
+        {"ann@example.com ann@example.org", Tag::note},
+        {"ann@example.\u212Aom", Tag::email},  // a Kelvin sign is a "K" to the case-blind pattern
         {"https://example.com/page?q=1", Tag::url},
         {"  example.com/docs  ", Tag::url},
         {"https://example.com word", Tag::note},
@@ -106,7 +108,11 @@ TEST(TextTagClassifierTest, LinearCodeSignalsAgreeWithTheWrittenPatterns)
         }
         const std::string_view trimmed = UnicodeText::trimmed(text);
         SCOPED_TRACE(testing::PrintToString(std::string(trimmed)));
-        ASSERT_EQ(TextTagClassifier::codeScore(trimmed), writtenCodeScore(trimmed));
+        const int written = writtenCodeScore(trimmed);
+        ASSERT_EQ(TextTagClassifier::codeScore(trimmed), written);
+        // Looked at in pieces as small as one line each, the score is the same.
+        for (const std::size_t pieceBytes : {1, 2, 5})
+            ASSERT_EQ(TextTagClassifier::codeScore(trimmed, pieceBytes), written) << pieceBytes << "-byte pieces";
     }
 }
 
