@@ -20,6 +20,7 @@ namespace {
 constexpr std::array<ClipContent::Kind, 3> kFolders{ClipContent::Kind::image, ClipContent::Kind::video,
                                                     ClipContent::Kind::file};
 constexpr std::size_t kTexts = kFolders.size();
+constexpr int kCoarseClockSlackMs = 50;
 
 std::size_t folderIndex(ClipContent::Kind kind)
 {
@@ -57,7 +58,8 @@ void ClipboardStore::removeLeftoverPayloads()
     for (std::size_t i = 0; i < kFolders.size(); ++i)
         folders[i] = payloadFolder(kFolders[i]);
     folders[kTexts] = QFile::decodeName(database_->textsFolder().c_str());
-    const QDateTime openedAt = openedAt_;
+    // A file's time comes from the kernel's coarse clock, up to a tick behind the one openedAt_ read.
+    const QDateTime openedAt = openedAt_.addMSecs(-kCoarseClockSlackMs);
     QPointer<ClipboardStore> self(this);
     QThreadPool::globalInstance()->start([self, folders, openedAt] {
         std::vector<std::pair<std::size_t, QString>> found;

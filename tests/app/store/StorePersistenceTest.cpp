@@ -96,6 +96,10 @@ TEST_F(StorePersistenceTest, PayloadFilesNoClipNamesGoAtStart)
         writeFile(leftovers[1], "a video");
         QDir().mkpath(leftovers[2] + "/inside");
         writeFile(leftovers[2] + "/inside/notes.txt", "a copied folder");
+        // Left by an earlier run.
+        for (const QString& path : leftovers)
+            std::filesystem::last_write_time(path.toStdString(),
+                                             std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
     };
     leave();
     restart();
