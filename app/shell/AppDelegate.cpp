@@ -25,6 +25,7 @@
 #include "app/bridge/NativeHostInstaller.h"
 #include "app/capture/BackgroundRemover.h"
 #include "app/capture/Capture.h"
+#include "app/capture/QuickEditPanel.h"
 #include "app/capture/SequentialPastePanel.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteSimulator.h"
@@ -97,9 +98,9 @@ namespace morvel {
 
 namespace {
 
-// The windows built so far: quick edit and jot are not yet, so nothing offers them and their
-// hotkeys are left to other programs. Building one switches it on here.
-constexpr AppWindows windowsBuilt{.library = true, .settings = true};
+// The windows built so far: jot is not yet, so nothing offers it and its
+// hotkey is left to other programs. Building one switches it on here.
+constexpr AppWindows windowsBuilt{.library = true, .quickEdit = true, .settings = true};
 
 std::optional<std::string_view> environment(const char* name, QByteArray& holder)
 {
@@ -339,6 +340,14 @@ void AppDelegate::startPopup()
                 return QString::fromStdString(item.content.text());
         }
         return std::nullopt;
+    };
+    services.clipboardText = [this]() -> std::optional<QString> {
+        const QString text = clipboard_->text();
+        return text.isEmpty() ? std::nullopt : std::optional(text);
+    };
+    services.showQuickEdit = [this](const QString& text) {
+        if (capture_)
+            quickEditPanel().show(text);
     };
     services.allowsHover = [this](const QScreen& screen) { return hoverScreens_->allowsHover(screen); };
     services.quickPasteUsed = [this] {
@@ -601,6 +610,14 @@ SequentialPastePanel& AppDelegate::sequentialPastePanel()
     return *sequentialPastePanel_;
 }
 
+QuickEditPanel& AppDelegate::quickEditPanel()
+{
+    if (!quickEditPanel_)
+        quickEditPanel_ = std::make_unique<QuickEditPanel>(QuickEditPanel::Lent{
+            *windows_, [this](const QString& text) { capture_->monitor().copyUserText(text); }});
+    return *quickEditPanel_;
+}
+
 void AppDelegate::startPopupView()
 {
     linkPopupModule();
@@ -840,6 +857,7 @@ void AppDelegate::applicationWillTerminate()
     reminderCardPanel_.reset();
     reminderCard_.reset();
     sequentialPastePanel_.reset();
+    quickEditPanel_.reset();
     browserBridge_.reset();
     bridgeServer_.reset();
     capture_.reset();

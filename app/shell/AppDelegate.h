@@ -27,6 +27,7 @@ class BrowserBridge;
 class NativeHostInstaller;
 class OnboardingWindow;
 class Capture;
+class QuickEditPanel;
 class SequentialPastePanel;
 class Popup;
 class Updater;
@@ -95,6 +96,7 @@ private:
     StoreServices storeServices();
     void startCapture();
     SequentialPastePanel& sequentialPastePanel();
+    QuickEditPanel& quickEditPanel();
     void startBridge();
     void startPopup();
     // Which screens hovering opens the popup on, and the question when none of them is connected.
@@ -149,6 +151,7 @@ private:
     std::unique_ptr<Capture> capture_;
     // Made on the first sequential paste.
     std::unique_ptr<SequentialPastePanel> sequentialPastePanel_;
+    std::unique_ptr<QuickEditPanel> quickEditPanel_;
     std::unique_ptr<BridgeServer> bridgeServer_;
     std::unique_ptr<NativeHostInstaller> hostInstaller_;
     std::unique_ptr<BrowserBridge> browserBridge_;
