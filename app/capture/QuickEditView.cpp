@@ -11,7 +11,10 @@ int graphemes(const QString& text) { return static_cast<int>(UnicodeText::graphe
 }
 
 QuickEditView::QuickEditView(const QString& text, std::function<void(const QString&)> copy, QObject* parent)
-    : QObject(parent), text_(text), characterCount_(graphemes(text)), copy_(std::move(copy))
+    : QObject(parent)
+    , text_(text)
+    , characterCount_(graphemes(text))
+    , copy_(std::move(copy))
 {
 }
 

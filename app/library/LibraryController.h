@@ -18,9 +18,9 @@
 namespace morvel {
 
 // The library window without its drawing: the sidebar's filter and the search, the clips they show
-// in order (a search ranks off the main thread, as the popup's does), the selection (one clip that the keys move, and the clips selected with it) with the
-// preview, the keys, deletion and the board-or-list mode. It follows the store at once. Main
-// thread only.
+// in order (a search ranks off the main thread, as the popup's does), the selection (one clip that
+// the keys move, and the clips selected with it) with the preview, the keys, deletion and the
+// board-or-list mode. It follows the store at once. Main thread only.
 class LibraryController final : public QObject {
     Q_OBJECT
     QML_ELEMENT

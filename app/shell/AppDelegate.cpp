@@ -613,8 +613,8 @@ SequentialPastePanel& AppDelegate::sequentialPastePanel()
 QuickEditPanel& AppDelegate::quickEditPanel()
 {
     if (!quickEditPanel_)
-        quickEditPanel_ = std::make_unique<QuickEditPanel>(QuickEditPanel::Lent{
-            *windows_, [this](const QString& text) { capture_->monitor().copyUserText(text); }});
+        quickEditPanel_ = std::make_unique<QuickEditPanel>(
+            QuickEditPanel::Lent{*windows_, [this](const QString& text) { capture_->monitor().copyUserText(text); }});
     return *quickEditPanel_;
 }
 

@@ -72,8 +72,8 @@ TEST_F(LibraryControllerTest, SearchRanksOffTheMainThreadAndOnlyTheNewestAnswerS
     library->setSearchText("a");
     library->setSearchText("gamma");
     ASSERT_EQ(heldSearches.size(), 2U);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"gamma", "beta report", "#ff8800", "https://example.com/page",
-                                                 "alpha note"}));
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"gamma", "beta report", "#ff8800", "https://example.com/page", "alpha note"}));
     heldSearches[1]();
     heldSearches[0]();
     EXPECT_EQ(shown(), std::vector<std::string>{"gamma"});
