@@ -170,8 +170,8 @@ int main(int argc, char** argv)
     QObject::connect(&controller, &LibraryController::shownChanged, &controller, [&] { shown = true; });
     std::vector<double> searches;
     for (int round = 0; round < rounds; ++round)
-        for (const QString query : {QStringLiteral("i"), QStringLiteral("invoice"), QStringLiteral("invoice 4"),
-                                    QStringLiteral("meeting"), QString()}) {
+        for (const QString& query : {QStringLiteral("i"), QStringLiteral("invoice"), QStringLiteral("invoice 4"),
+                                     QStringLiteral("meeting"), QString()}) {
             shown = false;
             searches.push_back(drawn([&] { controller.setSearchText(query); }, [&] { return shown; }));
             FrameTimes::settle(20);

@@ -105,7 +105,8 @@ TEST_F(QuickEditPanelTest, TypedTextIsCopiedKeptOnceAndTheKeyboardGoesBack)
     EXPECT_TRUE(editorItem->hasActiveFocus());
     EXPECT_EQ(item("count")->property("text").toString(), QStringLiteral("9 characters"));
 
-    QTest::keyClicks(window, " hi");
+    for (const char letter : {' ', 'h', 'i'})
+        QTest::keyClick(window, letter);
     EXPECT_EQ(panel->view()->text(), QStringLiteral("Dear Sam, hi"));
     EXPECT_EQ(item("count")->property("text").toString(), QStringLiteral("12 characters"));
 
@@ -130,7 +131,7 @@ TEST_F(QuickEditPanelTest, OpenAgainKeepsEditsAndAHiddenWindowStartsAfresh)
     panel->show("first");
     settle();
     QQuickWindow* window = panel->window();
-    panel->view()->setText("first, edited");
+    item("editor")->setProperty("text", QStringLiteral("first, edited"));
     window->setGeometry(10, 10, 700, 500);
     panel->show("second");
     settle();
@@ -150,7 +151,7 @@ TEST_F(QuickEditPanelTest, OpenAgainKeepsEditsAndAHiddenWindowStartsAfresh)
     EXPECT_EQ(item("editor")->property("text").toString(), QStringLiteral("third"));
     EXPECT_EQ(window->size(), QSize(560, 400));
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
-    EXPECT_EQ(window->geometry().center(), centre);
+    EXPECT_EQ(window->position(), centre - QPoint(280, 200));
 
     // The window manager's close button.
     window->close();

@@ -149,9 +149,9 @@ TEST_F(LibraryWindowTest, PreviewPaneResizesByItsEdgeAndFillsTheColumnWhenLarge)
     shown.resize(1001, 620);
     settle();
     LibraryOptions& options = *libraryWindow.controller()->options();
-    QQuickItem* root = shown.contentItem();
-    QQuickItem* pane = itemNamed(root, "previewPane");
-    QQuickItem* handle = itemNamed(root, "resizeHandle");
+    QQuickItem* drawn = shown.contentItem();
+    QQuickItem* pane = itemNamed(drawn, "previewPane");
+    QQuickItem* handle = itemNamed(drawn, "resizeHandle");
     ASSERT_TRUE(pane && handle);
     // The detail column is 1001 - 200 - 1 = 800 wide.
     EXPECT_EQ(pane->width(), 360);
@@ -189,11 +189,11 @@ TEST_F(LibraryWindowTest, PreviewPaneResizesByItsEdgeAndFillsTheColumnWhenLarge)
     EXPECT_EQ(options.previewWidth(), 300);
 
     LibraryController& controller = *libraryWindow.controller();
-    QQuickItem* next = itemNamed(root, "nextClip");
+    QQuickItem* next = itemNamed(drawn, "nextClip");
     ASSERT_TRUE(next);
     EXPECT_FALSE(next->isVisible());
     QTest::mouseClick(&shown, Qt::LeftButton, {},
-                      itemNamed(root, "largePreview")->mapToScene(QPointF(11, 11)).toPoint());
+                      itemNamed(drawn, "largePreview")->mapToScene(QPointF(11, 11)).toPoint());
     settle();
     EXPECT_TRUE(options.largePreview());
     EXPECT_TRUE(controller.isLarge());
