@@ -7,7 +7,7 @@
 # its tag in the store; the pinboard's row filters the clips, Shift+arrows select three, Delete asks
 # and deletes them, and the store no longer holds them. Ctrl+Super+X opens quick edit on the
 # clipboard's text, and the edited text, copied, is on the clipboard and in the store. Leaves
-# screenshots of the board, the list, the inspector and quick edit.
+# screenshots of the board, the list, the inspector, the large preview and quick edit.
 #   library.sh <morvel> <screenshot folder>
 set -uo pipefail
 morvel=$1 shots=$2
@@ -123,6 +123,11 @@ shot library-list.png
 row_y=153
 click 420 "$row_y"
 shot library-inspector.png
+# The pane's Large preview button (the second from its trailing end), and back.
+large_x=$((WIDTH - 49)) large_y=68
+click "$large_x" "$large_y"
+shot library-large-preview.png
+click "$large_x" "$large_y"
 tag_of() { sqlite3 "file:$store?mode=ro" "SELECT smartTag FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%$1%'"; }
 shown_windows() { xdotool search --all --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
 before=$(shown_windows)

@@ -112,7 +112,7 @@ TEST_F(QuickEditPanelTest, TypedTextIsCopiedKeptOnceAndTheKeyboardGoesBack)
 
 #ifdef MORVEL_SCREENSHOTS
     QDir().mkpath(QStringLiteral(MORVEL_SCREENSHOTS));
-    window->grabWindow().save(QStringLiteral(MORVEL_SCREENSHOTS "/quick-edit.png"));
+    window->grabWindow().save(QStringLiteral(MORVEL_SCREENSHOTS "/quick-edit-offscreen.png"));
 #endif
 
     QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
