@@ -9,6 +9,7 @@
 #include "platform/clipboard/Clipboard.h"
 
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QPointer>
 
 namespace morvel {
@@ -85,6 +86,21 @@ void ClipboardMonitor::checkNow()
 {
     if (lookAgain_ != 0)
         lookAgain();
+}
+
+void ClipboardMonitor::copyUserText(const QString& text)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    // The store's own write, so the watcher does not take it again when its change arrives.
+    if (!services_.store.writeOwnContent(data) || text.isEmpty())
+        return;
+    if (services_.captureEnabled && !services_.captureEnabled()) {
+        log([] { return QStringLiteral("Morvel's quick edit copy: saving is paused — not recorded"); });
+        return;
+    }
+    services_.store.addText(text.toStdString(), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    log([] { return QStringLiteral("Morvel's quick edit copy recorded"); });
 }
 
 void ClipboardMonitor::arrived(ClipboardSnapshot snapshot)

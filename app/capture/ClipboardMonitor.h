@@ -40,6 +40,10 @@ public:
 
     long lastChangeCount() const { return lastChangeCount_; }
 
+    // A text the user made in Morvel (quick edit's Copy): put on the clipboard as plain text and
+    // kept as a copy is, unless capture is paused. An empty text only empties the clipboard.
+    void copyUserText(const QString& text);
+
     // The next form a read fetches, given what it has so far: none for concealed content; else the
     // forms the capture keeps, in KeptFormRule's order, until one serves; every form when sizes are
     // logged. Pure; any thread.

@@ -100,6 +100,8 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
         const auto colour = LibraryColor::fromHex(item.content.text());
         return colour ? QColor(colour->red, colour->green, colour->blue).name() : QString();
     }
+    case ThumbnailSymbolRole:
+        return LibraryTitle::thumbnailSymbol(item);
     default:
         return {};
     }
@@ -107,13 +109,21 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> LibraryClipsModel::roleNames() const
 {
-    return {{ItemRole, "item"},           {ClipIdRole, "clipId"},
-            {SelectedRole, "selected"},   {TitleRole, "title"},
-            {TypeRole, "typeLabel"},      {SourceRole, "source"},
-            {PinboardRole, "pinboard"},   {NoteRole, "note"},
-            {TagsRole, "tags"},           {ExtractedTextRole, "extractedText"},
-            {SizeRole, "sizeText"},       {CopiedRole, "copied"},
-            {SensitiveRole, "sensitive"}, {SwatchRole, "swatch"}};
+    return {{ItemRole, "item"},
+            {ClipIdRole, "clipId"},
+            {SelectedRole, "selected"},
+            {TitleRole, "title"},
+            {TypeRole, "typeLabel"},
+            {SourceRole, "source"},
+            {PinboardRole, "pinboard"},
+            {NoteRole, "note"},
+            {TagsRole, "tags"},
+            {ExtractedTextRole, "extractedText"},
+            {SizeRole, "sizeText"},
+            {CopiedRole, "copied"},
+            {SensitiveRole, "sensitive"},
+            {SwatchRole, "swatch"},
+            {ThumbnailSymbolRole, "thumbnailSymbol"}};
 }
 
 }

@@ -29,7 +29,8 @@ public:
         SizeRole,
         CopiedRole,
         SensitiveRole,
-        SwatchRole,  // "#rrggbb" of a colour clip whose text reads as a colour, else empty
+        SwatchRole,           // "#rrggbb" of a colour clip whose text reads as a colour, else empty
+        ThumbnailSymbolRole,  // LibraryTitle::thumbnailSymbol
     };
 
     explicit LibraryClipsModel(QObject* parent = nullptr) : KeyedListModel<ClipRow>(parent) {}

@@ -27,6 +27,7 @@ LibraryController::LibraryController(LibraryServices services, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
     , options_(services_.defaults)
+    , searchJobs_(services_.runSearch)
 {
     const auto mode = services_.defaults.string(viewModeKey);
     isList_ = !mode || *mode != "board";
@@ -35,6 +36,7 @@ LibraryController::LibraryController(LibraryServices services, QObject* parent)
     clips_.calendar = services_.calendar;
     clips_.pixelDimensions = services_.pixelDimensions;
     connect(&services_.store, &ClipboardStore::itemsChanged, this, &LibraryController::storeChanged);
+    connect(&options_, &LibraryOptions::largePreviewChanged, this, &LibraryController::previewModeChanged);
     connect(&services_.store, &ClipboardStore::pinboardsChanged, this,
             [this] { sidebar_.rebuild(services_.store.items(), services_.store.pinboards()); });
     sidebar_.rebuild(services_.store.items(), services_.store.pinboards());
@@ -93,6 +95,8 @@ void LibraryController::storeChanged()
 
 void LibraryController::refresh(bool storeChanged)
 {
+    // Whatever search was on its way is older than this.
+    searchJobs_.cancel();
     const ClipList& items = services_.store.items();
     const std::string query = searchText_.toStdString();
     std::vector<ClipRow> rows;
@@ -100,15 +104,55 @@ void LibraryController::refresh(bool storeChanged)
         for (const ClipItem& item : items)
             if (filter_.shows(item))
                 rows.push_back({item.id, &item});
+    } else if (!storeChanged) {
+        startSearch(query);
+        return;
     } else {
-        // The ranking grades each clip on its own and keeps list order within a rank, so the ranked
-        // history filtered is the filtered history ranked.
+        // The rows must point into the store's new list before anything draws them: a change of
+        // the store under a search ranks here.
         const Instant now = services_.now ? services_.now() : 0;
         const Calendar calendar = services_.calendar ? services_.calendar() : Calendar::utc();
         for (const ClipItem* item : services_.searchIndex.matchingSearch(items, query, now, calendar))
             if (filter_.shows(*item))
                 rows.push_back({item->id, item});
     }
+    show(std::move(rows), storeChanged);
+}
+
+// The ranking grades each clip on its own and keeps list order within a rank, so the ranked
+// history filtered is the filtered history ranked. The filter is read here (clips are not read
+// off the main thread); the grading runs on the search's thread.
+void LibraryController::startSearch(const std::string& query)
+{
+    const ClipList& items = services_.store.items();
+    const Instant now = services_.now ? services_.now() : 0;
+    const Calendar calendar = services_.calendar ? services_.calendar() : Calendar::utc();
+    auto snapshot = services_.searchIndex.snapshot(items, now, calendar);
+    auto kept = std::make_shared<std::vector<bool>>(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        (*kept)[i] = filter_.shows(items[i]);
+    ClipSearchIndex& index = services_.searchIndex;
+    searchJobs_.start([this, &index, snapshot, query, kept](const std::function<bool()>& stop) {
+        auto positions = index.rank(*snapshot, query, stop);
+        if (!positions)
+            return LatestJobRunner::Delivery();
+        std::erase_if(*positions, [&](std::uint32_t i) { return !(*kept)[i]; });
+        return LatestJobRunner::Delivery([this, snapshot, positions = std::move(*positions)] {
+            // A change of the store since started a newer search; the count only guards it.
+            const ClipList& current = services_.store.items();
+            if (current.size() != snapshot->ids.size())
+                return;
+            std::vector<ClipRow> rows;
+            rows.reserve(positions.size());
+            for (const std::uint32_t i : positions)
+                rows.push_back({snapshot->ids[i], &current[i]});
+            show(std::move(rows), false);
+        });
+    });
+}
+
+void LibraryController::show(std::vector<ClipRow> rows, bool storeChanged)
+{
     clips_.setRows(std::move(rows), storeChanged);
     listChanged();
     emit shownChanged();
@@ -159,6 +203,7 @@ void LibraryController::setNav(LibraryPreviewState<Uuid> nav, std::vector<Uuid> 
         return;
     clips_.selectionChanged();
     emit selectionChanged();
+    emit previewModeChanged();
 }
 
 bool LibraryController::isSelected(const Uuid& id) const { return contains(selected_, id); }
@@ -294,11 +339,18 @@ void LibraryController::closePreview()
     setNav(nav, selected_, anchor_);
 }
 
+bool LibraryController::isLarge() const { return options_.largePreview() && previewShowing(); }
+
+void LibraryController::toggleLargePreview() { options_.setLargePreview(!options_.largePreview()); }
+
 bool LibraryController::handleKey(int key, int modifiers)
 {
+    // A key acts on the newest search's answer.
+    if (searchJobs_.pending())
+        searchJobs_.finish();
     const bool shift = (modifiers & Qt::ShiftModifier) != 0;
     const bool command = (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
-    const bool isLarge = options_.largePreview() && previewShowing();
+    const bool large = isLarge();
     switch (key) {
     case Qt::Key_Escape:
         if (!previewShowing())
@@ -321,10 +373,10 @@ bool LibraryController::handleKey(int key, int modifiers)
                                                   : LibraryPreviewKeys::Arrow::down;
         // With the preview showing, the arrows step as the preview's layout goes.
         if (previewShowing() && !shift)
-            if (const auto offset = LibraryPreviewKeys::step(arrow, isLarge, isList_))
+            if (const auto offset = LibraryPreviewKeys::step(arrow, large, isList_))
                 return step(*offset);
         const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
-        if (!isLarge && (vertical ? !isList_ : isList_))
+        if (!large && (vertical ? !isList_ : isList_))
             return false;
         return step(key == Qt::Key_Up || key == Qt::Key_Left ? -1 : 1, shift);
     }

@@ -5,6 +5,7 @@
 #include "app/library/LibraryOptions.h"
 #include "app/library/LibraryServices.h"
 #include "app/library/LibrarySidebarModel.h"
+#include "app/popup/LatestJobRunner.h"
 #include "core/library/LibraryPreviewState.h"
 
 #include <QObject>
@@ -17,9 +18,9 @@
 namespace morvel {
 
 // The library window without its drawing: the sidebar's filter and the search, the clips they show
-// in order, the selection (one clip that the keys move, and the clips selected with it) with the
-// preview, the keys, deletion and the board-or-list mode. It follows the store at once. Main
-// thread only.
+// in order (a search ranks off the main thread, as the popup's does), the selection (one clip that
+// the keys move, and the clips selected with it) with the preview, the keys, deletion and the
+// board-or-list mode. It follows the store at once. Main thread only.
 class LibraryController final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -34,6 +35,8 @@ class LibraryController final : public QObject {
     Q_PROPERTY(QVariant selectedItem READ selectedItem NOTIFY selectionChanged)
     Q_PROPERTY(int selectionCount READ selectionCount NOTIFY selectionChanged)
     Q_PROPERTY(bool previewShowing READ previewShowing NOTIFY selectionChanged)
+    // The preview fills the detail column (Large preview on and a clip showing).
+    Q_PROPERTY(bool isLarge READ isLarge NOTIFY previewModeChanged)
     Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY shownChanged)
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY shownChanged)
 
@@ -81,6 +84,11 @@ public:
     bool openSelectedPreview();
     Q_INVOKABLE void togglePreview();
     Q_INVOKABLE void closePreview();
+    bool isLarge() const;
+    // The preview header's buttons: Large preview on or off (the content keeps the keyboard), and
+    // the previous or next clip.
+    Q_INVOKABLE void toggleLargePreview();
+    Q_INVOKABLE void stepPreview(int offset) { step(offset); }
     // A key of the content: true when the library handled it (Qt key and modifiers).
     Q_INVOKABLE bool handleKey(int key, int modifiers);
     // Deletes one clip (a card's or row's delete), without asking.
@@ -100,12 +108,15 @@ signals:
     void filterChanged();
     void viewModeChanged();
     void selectionChanged();
+    void previewModeChanged();
     // The shown clips changed.
     void shownChanged();
 
 private:
     void storeChanged();
     void refresh(bool storeChanged);
+    void startSearch(const std::string& query);
+    void show(std::vector<ClipRow> rows, bool storeChanged);
     void listChanged();
     void setNav(LibraryPreviewState<Uuid> nav, std::vector<Uuid> selected, std::optional<Uuid> anchor);
     const ClipItem* clip(const Uuid& id) const;
@@ -121,6 +132,7 @@ private:
     LibraryPreviewState<Uuid> nav_;
     std::vector<Uuid> selected_;  // in the order they were selected
     std::optional<Uuid> anchor_;  // where a Shift range starts
+    LatestJobRunner searchJobs_;
 };
 
 }

@@ -2,6 +2,7 @@
 #include "app/defaults/AppDefaults.h"
 #include "core/library/LibraryColumnLayout.h"
 #include "core/library/LibraryColumns.h"
+#include "core/library/LibraryPreviewWidth.h"
 #include "core/library/LibraryZoom.h"
 
 namespace morvel {
@@ -50,6 +51,11 @@ void LibraryOptions::setZoom(double zoom)
 bool LibraryOptions::canGoBigger() const { return LibraryZoom::canGoBigger(zoom_); }
 bool LibraryOptions::canGoSmaller() const { return LibraryZoom::canGoSmaller(zoom_); }
 QString LibraryOptions::zoomLabel() const { return QString::fromStdString(LibraryZoom::label(zoom_)); }
+
+double LibraryOptions::shownPreviewWidth(double width, double available) const
+{
+    return LibraryPreviewWidth::clamped(width, available);
+}
 
 void LibraryOptions::setPreviewWidth(double width)
 {

@@ -57,6 +57,9 @@ public:
     // Shows or hides one column; the clip column always stays (and the columns are written anyway).
     Q_INVOKABLE void toggle(const QString& column);
     void toggle(LibraryColumn column);
+    // The preview pane's width on screen for a stored or dragged width, in a detail column of
+    // `available` points.
+    Q_INVOKABLE double shownPreviewWidth(double width, double available) const;
     Q_INVOKABLE void bigger();
     Q_INVOKABLE void smaller();
     Q_INVOKABLE void actualSize();

@@ -14,6 +14,10 @@ struct LibraryTitle {
     using PixelDimensions = std::function<std::optional<std::string>(const std::string& filename)>;
 
     static QString title(const ClipItem& item, const PixelDimensions& pixelDimensions);
+    // The symbol of the faint tile that stands for a text clip in the list's preview column, by
+    // its category (a colour clip's own colour, where it reads as one, comes before it). Empty for
+    // a clip drawn from its file: a picture, drawing, video or document.
+    static QString thumbnailSymbol(const ClipItem& item);
 };
 
 }

@@ -26,6 +26,7 @@
 #include "app/bridge/NativeHostInstaller.h"
 #include "app/capture/BackgroundRemover.h"
 #include "app/capture/Capture.h"
+#include "app/capture/QuickEditPanel.h"
 #include "app/capture/SequentialPastePanel.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteSimulator.h"
@@ -105,9 +106,9 @@ namespace morvel {
 
 namespace {
 
-// The windows built so far: quick edit is not yet, so nothing offers it and its hotkey is left to
+// The windows built so far; a window not built yet is offered nowhere and its hotkey is left to
 // other programs. Building one switches it on here.
-constexpr AppWindows windowsBuilt{.library = true, .jot = true, .settings = true};
+constexpr AppWindows windowsBuilt{.library = true, .quickEdit = true, .jot = true, .settings = true};
 
 std::optional<std::string_view> environment(const char* name, QByteArray& holder)
 {
@@ -354,6 +355,14 @@ void AppDelegate::startPopup()
                 return QString::fromStdString(item.content.text());
         }
         return std::nullopt;
+    };
+    services.clipboardText = [this]() -> std::optional<QString> {
+        const QString text = clipboard_->text();
+        return text.isEmpty() ? std::nullopt : std::optional(text);
+    };
+    services.showQuickEdit = [this](const QString& text) {
+        if (capture_)
+            quickEditPanel().show(text);
     };
     services.allowsHover = [this](const QScreen& screen) { return hoverScreens_->allowsHover(screen); };
     services.quickPasteUsed = [this] {
@@ -636,6 +645,14 @@ SequentialPastePanel& AppDelegate::sequentialPastePanel()
         sequentialPastePanel_ = std::make_unique<SequentialPastePanel>(SequentialPastePanel::Lent{
             *scheduler_, settings(), capture_->runner(), [this] { return statusBar_->popupScreen(); }});
     return *sequentialPastePanel_;
+}
+
+QuickEditPanel& AppDelegate::quickEditPanel()
+{
+    if (!quickEditPanel_)
+        quickEditPanel_ = std::make_unique<QuickEditPanel>(
+            QuickEditPanel::Lent{*windows_, [this](const QString& text) { capture_->monitor().copyUserText(text); }});
+    return *quickEditPanel_;
 }
 
 void AppDelegate::startPopupView()
@@ -944,6 +961,7 @@ void AppDelegate::applicationWillTerminate()
     reminderCardPanel_.reset();
     reminderCard_.reset();
     sequentialPastePanel_.reset();
+    quickEditPanel_.reset();
     browserBridge_.reset();
     bridgeServer_.reset();
     capture_.reset();

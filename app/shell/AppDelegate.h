@@ -29,6 +29,7 @@ class NativeHostInstaller;
 class OnboardingWindow;
 class QmlWarmUp;
 class Capture;
+class QuickEditPanel;
 class SequentialPastePanel;
 class Popup;
 class Updater;
@@ -99,6 +100,7 @@ private:
     StoreServices storeServices();
     void startCapture();
     SequentialPastePanel& sequentialPastePanel();
+    QuickEditPanel& quickEditPanel();
     void startBridge();
     void startPopup();
     // Which screens hovering opens the popup on, and the question when none of them is connected.
@@ -161,6 +163,7 @@ private:
     std::unique_ptr<Capture> capture_;
     // Made on the first sequential paste.
     std::unique_ptr<SequentialPastePanel> sequentialPastePanel_;
+    std::unique_ptr<QuickEditPanel> quickEditPanel_;
     std::unique_ptr<BridgeServer> bridgeServer_;
     std::unique_ptr<NativeHostInstaller> hostInstaller_;
     std::unique_ptr<BrowserBridge> browserBridge_;

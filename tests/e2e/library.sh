@@ -5,8 +5,9 @@
 # with a task-bar entry; the tray menu's "Open Library" brings it back after it was closed; the
 # toolbar switches board and list; a click on a row shows its inspector, and the row's menu renames
 # its tag in the store; the pinboard's row filters the clips, Shift+arrows select three, Delete asks
-# and deletes them, and the store no longer holds them. Leaves screenshots of the board, the list
-# and the inspector.
+# and deletes them, and the store no longer holds them. Ctrl+Super+X opens quick edit on the
+# clipboard's text, and the edited text, copied, is on the clipboard and in the store. Leaves
+# screenshots of the board, the list, the inspector, the large preview and quick edit.
 #   library.sh <morvel> <screenshot folder>
 set -uo pipefail
 morvel=$1 shots=$2
@@ -122,6 +123,11 @@ shot library-list.png
 row_y=153
 click 420 "$row_y"
 shot library-inspector.png
+# The pane's Large preview button (the second from its trailing end), and back.
+large_x=$((WIDTH - 49)) large_y=68
+click "$large_x" "$large_y"
+shot library-large-preview.png
+click "$large_x" "$large_y"
 tag_of() { sqlite3 "file:$store?mode=ro" "SELECT smartTag FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%$1%'"; }
 shown_windows() { xdotool search --all --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
 before=$(shown_windows)
@@ -156,5 +162,29 @@ done
 holds "Work: quarterly numbers" || fail "the fourth clip of the pinboard went too"
 holds "Shopping: eggs" || fail "a clip off the pinboard went"
 shot library-after-delete.png
+
+# Quick edit: Ctrl+Super+X over the window the user works in opens it on the clipboard's text and
+# takes the keyboard; the text typed on, copied with Ctrl+Return, is on the clipboard and in the
+# history, and the window the user came from has the keyboard again.
+editor=$(xdotool search --onlyvisible --classname editor | head -1)
+xdotool windowactivate --sync "$editor"
+wait_for 5 test "$(active)" == "$editor" || fail "the window in front is not active"
+before=$(captures)
+printf '%s' "Thanks for the proofs" | xclip -selection clipboard
+wait_for 15 captured_more_than "$before" || fail "the text for quick edit was not captured"
+quick_edit() { xdotool search --onlyvisible --name '^Quick Edit$' 2>/dev/null | head -1; }
+found_quick_edit() { quick=$(quick_edit); [[ -n $quick ]]; }
+opens_quick_edit() { xdotool key ctrl+super+x; wait_for 3 found_quick_edit; }
+wait_for 10 opens_quick_edit || fail "Ctrl+Super+X did not open quick edit"
+wait_for 5 test "$(active)" == "$quick" || fail "quick edit does not hold the keyboard"
+sleep 0.5
+xdotool type --delay 30 " - see you Monday"
+shot quick-edit.png
+xdotool key ctrl+Return
+wait_for 5 test -z "$(quick_edit)" || fail "Copy did not close quick edit"
+edited="Thanks for the proofs - see you Monday"
+[[ $(xclip -o -selection clipboard) == "$edited" ]] || fail "the clipboard holds \"$(xclip -o -selection clipboard)\""
+wait_for 5 holds "$edited" || fail "the edited text is not in the history"
+wait_for 5 test "$(active)" == "$editor" || fail "the keyboard did not go back to the window in front"
 
 echo "e2e library: ok"

@@ -26,9 +26,8 @@ read -r -t 10 -u "${HOLD[0]}" held && [[ $held == held ]] || fail "the other pro
 echo '{"captureDiagnostics": true, "morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
 launch_morvel
 grep -q 'hotkey pasteBoard Ctrl+Super+B refused (status 10)$' "$log" || fail "the taken shortcut was not reported"
-# Quick edit has no window yet: its shortcut stays with the other programs.
-grep -q 'hotkeys registered: openPopup=Ctrl+Super+V, quickEdit=Ctrl+Super+X (not grabbed: no window yet), pasteBoard=Ctrl+Super+B (REFUSED), library=Ctrl+Super+L$' "$log" \
-    || fail "the summary does not mark the taken shortcut and the ones left alone"
+grep -q 'hotkeys registered: openPopup=Ctrl+Super+V, quickEdit=Ctrl+Super+X, pasteBoard=Ctrl+Super+B (REFUSED), library=Ctrl+Super+L$' "$log" \
+    || fail "the summary does not mark the taken shortcut"
 
 # The window the user works in.
 xmessage -name target -geometry 500x200+200+500 "the window in front" &

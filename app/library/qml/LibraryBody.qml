@@ -12,6 +12,10 @@ Rectangle {
     required property LibraryClipActions actions
     required property Theme theme
     color: theme.window
+    // The detail column beside the sidebar; the pane's width while its edge is dragged (-1 otherwise).
+    readonly property real detailWidth: width - sidebar.width - 1
+    readonly property bool sidePane: library.previewShowing && !library.isLarge
+    property real draggingWidth: -1
 
     // Zoom from anywhere in the window.
     Shortcut { sequences: ["Ctrl++", "Ctrl+="]; onActivated: root.library.options.bigger() }
@@ -53,7 +57,7 @@ Rectangle {
     FocusScope {
         id: content
         objectName: "libraryContent"
-        anchors { left: divider.right; right: pane.left; top: toolbar.bottom; bottom: parent.bottom }
+        anchors { left: divider.right; right: root.sidePane ? handle.left : parent.right; top: toolbar.bottom; bottom: parent.bottom }
         focus: true
         clip: true
         Keys.onPressed: (event) => { event.accepted = root.library.handleKey(event.key, event.modifiers) }
@@ -89,16 +93,36 @@ Rectangle {
         }
     }
 
+    PreviewResizeHandle {
+        id: handle
+        options: root.library.options
+        theme: root.theme
+        anchors { right: pane.left; top: toolbar.bottom; bottom: parent.bottom }
+        visible: root.sidePane
+        width: visible ? implicitWidth : 0
+        startWidth: root.draggingWidth >= 0 ? root.draggingWidth : root.library.options.previewWidth
+        available: root.detailWidth
+        onDragged: (width) => root.draggingWidth = width
+        onEnded: {
+            if (root.draggingWidth >= 0)
+                root.library.options.previewWidth = root.draggingWidth
+            root.draggingWidth = -1
+        }
+    }
     LibraryPreviewPane {
         id: pane
+        objectName: "previewPane"
         library: root.library
         inspector: root.inspector
         actions: root.actions
         theme: root.theme
         anchors { right: parent.right; top: toolbar.bottom; bottom: parent.bottom }
-        readonly property real available: root.width - sidebar.width - 1
-        width: root.library.previewShowing
-               ? Math.max(300, Math.min(root.library.options.previewWidth, available - 280)) : 0
+        width: root.library.isLarge ? root.detailWidth
+             : root.sidePane ? root.library.options.shownPreviewWidth(
+                                   root.draggingWidth >= 0 ? root.draggingWidth : root.library.options.previewWidth,
+                                   root.detailWidth)
+             : 0
         visible: width > 0
+        onContentWanted: content.forceActiveFocus()
     }
 }

@@ -93,6 +93,7 @@ Item {
             required property string copied
             required property bool sensitive
             required property string swatch
+            required property string thumbnailSymbol
 
             width: Math.max(view.width, list.layout.rowWidth)
             height: Math.max(list.pictureSide, 18 * list.zoom) + 10 * list.zoom
@@ -122,33 +123,45 @@ Item {
                         height: cell.modelData.column === "preview" ? list.pictureSide : implicitHeight
                         sourceComponent: cell.modelData.column === "preview" ? picture : words
                     }
+                    // The preview column: a colour clip's colour, a text's symbol on a faint tile, else
+                    // the card's face (its picture comes decoded off the main thread, and cached).
                     Component {
                         id: picture
-                        Item {
-                            CardModel {
-                                id: face
-                                clip: row.item
-                                theme: list.theme
-                            }
+                        Rectangle {
+                            objectName: "thumbnail"
+                            radius: 6
+                            color: row.swatch.length > 0 ? row.swatch : list.theme.tileFill
+                            clip: true
+                            layer.enabled: row.sensitive
+                            layer.effect: BlurredItem { radius: 6 }
                             Rectangle {
                                 anchors.fill: parent
+                                visible: row.swatch.length === 0 && row.thumbnailSymbol.length > 0
                                 radius: 6
-                                color: list.theme.tileFill
-                                clip: true
-                                layer.enabled: row.sensitive
-                                layer.effect: BlurredItem { radius: 6 }
-                                CardFace {
-                                    anchors.fill: parent
-                                    visible: row.swatch.length === 0
-                                    cardModel: face
-                                    theme: list.theme
-                                    radius: 6
+                                color: Qt.rgba(list.theme.secondaryLabel.r, list.theme.secondaryLabel.g,
+                                               list.theme.secondaryLabel.b, 0.12)
+                                Symbol {
+                                    anchors.centerIn: parent
+                                    name: row.thumbnailSymbol
+                                    pointSize: 14 * list.zoom
+                                    color: list.theme.tertiaryLabel
                                 }
-                                // A colour clip's own colour, the whole tile.
-                                Rectangle {
-                                    anchors.fill: parent
-                                    visible: row.swatch.length > 0
-                                    color: row.swatch.length > 0 ? row.swatch : "transparent"
+                            }
+                            Loader {
+                                anchors.fill: parent
+                                active: row.swatch.length === 0 && row.thumbnailSymbol.length === 0
+                                sourceComponent: Item {
+                                    CardModel {
+                                        id: face
+                                        clip: row.item
+                                        theme: list.theme
+                                    }
+                                    CardFace {
+                                        anchors.fill: parent
+                                        cardModel: face
+                                        theme: list.theme
+                                        radius: 6
+                                    }
                                 }
                             }
                         }

@@ -6,6 +6,7 @@
 //     also compiles the views, on its own),
 //   - choosing another section in the sidebar until its pane is drawn.
 #include "bench/MachineLoad.h"
+#include "bench/app/FrameTimes.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/settings/SettingsPanel.h"
 #include "app/settings/SettingsView.h"
@@ -25,42 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-namespace morvel {
-namespace {
-
-using SteadyClock = std::chrono::steady_clock;
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
-}
-
-void report(const char* what, const std::vector<double>& values)
-{
-    std::printf("%-44s median %7.1f ms   p95 %7.1f ms   (%zu)\n", what, percentile(values, 0.5),
-                percentile(values, 0.95), values.size());
-}
-
-// Milliseconds from `start` until the window has swapped a frame after `frames` frames.
-double untilFrame(const int& swapped, int frames, SteadyClock::time_point start)
-{
-    const auto deadline = start + std::chrono::seconds(10);
-    while (swapped <= frames && SteadyClock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-}
-
-void settle(int ms)
-{
-    const auto until = SteadyClock::now() + std::chrono::milliseconds(ms);
-    while (SteadyClock::now() < until)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-}
-}
 
 int main(int argc, char** argv)
 {
@@ -85,29 +50,29 @@ int main(int argc, char** argv)
     double cold = 0;
     int swapped = 0;
     for (int round = 0; round <= rounds; ++round) {
-        const auto start = SteadyClock::now();
+        const auto start = FrameTimes::SteadyClock::now();
         panel.show();
         swapped = 0;
         QObject::connect(panel.panel(), &QQuickWindow::frameSwapped, panel.panel(), [&] { ++swapped; });
-        const double first = untilFrame(swapped, 0, start);
+        const double first = FrameTimes::untilFrame(swapped, 0, start);
         (round == 0 ? cold : opens.emplace_back()) = first;
-        settle(100);
+        FrameTimes::settle(100);
         for (const QVariant& row : panel.view()->sections()) {
             const QString name = row.toMap().value(QStringLiteral("name")).toString();
             if (name == panel.view()->section())
                 continue;  // no switch, no frame
             const int before = swapped;
-            const auto pick = SteadyClock::now();
+            const auto pick = FrameTimes::SteadyClock::now();
             panel.view()->setSection(name);
-            switches.push_back(untilFrame(swapped, before, pick));
-            settle(20);
+            switches.push_back(FrameTimes::untilFrame(swapped, before, pick));
+            FrameTimes::settle(20);
         }
         panel.view()->setSection(QStringLiteral("general"));
         panel.panel()->close();
-        settle(50);
+        FrameTimes::settle(50);
     }
     std::printf("first window, views compiled: %.1f ms\n", cold);
-    report("show() to first frame", opens);
-    report("section chosen to its pane drawn", switches);
+    FrameTimes::report("show() to first frame", opens);
+    FrameTimes::report("section chosen to its pane drawn", switches);
     return 0;
 }

@@ -63,6 +63,29 @@ TEST_F(LibraryControllerTest, FiltersAndSearchChooseTheShownClipsInOrder)
     }
 }
 
+// A search ranks on the search's thread and only the newest answer shows; a change of the store
+// meanwhile ranks at once, so the rows never point into an old list.
+TEST_F(LibraryControllerTest, SearchRanksOffTheMainThreadAndOnlyTheNewestAnswerShows)
+{
+    seed();
+    holdSearches = true;
+    library->setSearchText("a");
+    library->setSearchText("gamma");
+    ASSERT_EQ(heldSearches.size(), 2U);
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"gamma", "beta report", "#ff8800", "https://example.com/page", "alpha note"}));
+    heldSearches[1]();
+    heldSearches[0]();
+    EXPECT_EQ(shown(), std::vector<std::string>{"gamma"});
+
+    library->setSearchText("report");
+    ASSERT_EQ(heldSearches.size(), 3U);
+    add("a new report");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"a new report", "beta report"}));
+    heldSearches[2]();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"a new report", "beta report"}));
+}
+
 TEST_F(LibraryControllerTest, ChangingTheFilterEmptiesTheSearchButChoosingItAgainDoesNot)
 {
     seed();

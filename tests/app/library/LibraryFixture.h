@@ -40,6 +40,13 @@ protected:
             warnings.push_back(message.toStdString());
             return confirms;
         };
+        // A search runs at once, or when the test says while `holdSearches`.
+        s.runSearch = [this](std::function<void()> job) {
+            if (holdSearches)
+                heldSearches.push_back(std::move(job));
+            else
+                job();
+        };
         library = std::make_unique<LibraryController>(std::move(s));
         return *library;
     }
@@ -94,6 +101,8 @@ protected:
     std::map<std::string, Uuid> ids;
     std::vector<std::string> warnings;
     bool confirms = true;
+    bool holdSearches = false;
+    std::vector<std::function<void()>> heldSearches;
 };
 
 }

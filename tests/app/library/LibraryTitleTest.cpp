@@ -15,6 +15,33 @@ ClipItem clipOf(ClipContent content, ClipCategory category, std::function<void(C
     return item;
 }
 
+TEST(LibraryTitleTest, ThumbnailTileOfATextByItsCategory)
+{
+    struct Case {
+        ClipItem item;
+        const char* symbol;
+    } cases[] = {
+        {clipOf(ClipContent::makeText("notes"), ClipCategory::text), "doc.text"},
+        {clipOf(ClipContent::makeText("https://example.org"), ClipCategory::link), "link"},
+        {clipOf(ClipContent::makeText("not a colour"), ClipCategory::color), "paintpalette"},
+        {clipOf(ClipContent::makeText("all"), ClipCategory::all), "tray.full"},
+        {clipOf(ClipContent::makeText("a.png"), ClipCategory::image), "photo"},
+        {clipOf(ClipContent::makeText("<svg/>"), ClipCategory::svg), "chevron.left.forwardslash.chevron.right"},
+        {clipOf(ClipContent::makeText("icon"), ClipCategory::icon), "app.dashed"},
+        {clipOf(ClipContent::makeText("v.mp4"), ClipCategory::video), "film"},
+        {clipOf(ClipContent::makeText("/tmp/a"), ClipCategory::file), "doc.richtext"},
+        // Drawn from their files.
+        {clipOf(ClipContent::makeImage("a.png"), ClipCategory::image), ""},
+        {clipOf(ClipContent::makeSvg("a.svg"), ClipCategory::icon), ""},
+        {clipOf(ClipContent::makeVideo("v.mp4"), ClipCategory::video), ""},
+        {clipOf(ClipContent::makeFile("x.pdf", "x.pdf"), ClipCategory::file), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        EXPECT_EQ(LibraryTitle::thumbnailSymbol(c.item), QString::fromUtf8(c.symbol));
+    }
+}
+
 TEST(LibraryTitleTest, TitleByContentThenCategory)
 {
     const LibraryTitle::PixelDimensions sizes = [](const std::string& name) -> std::optional<std::string> {

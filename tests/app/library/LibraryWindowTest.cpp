@@ -6,6 +6,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 namespace morvel::testing {
 namespace {
@@ -19,6 +20,7 @@ protected:
         LibraryServices s{*store, *defaults, searchIndex, {}, {}, {}};
         s.now = [this] { return scheduler.clock().now(); };
         s.calendar = [] { return Calendar::utc(); };
+        s.runSearch = [](std::function<void()> job) { job(); };
         window = std::make_unique<LibraryWindow>(LibraryWindow::Lent{.services = std::move(s),
                                                                      .settings = settings,
                                                                      .helperTips = helperTips,
@@ -132,6 +134,84 @@ TEST_F(LibraryWindowTest, InspectorLaysAPictureBesideItsColumnWhenThePaneIsWide)
     libraryWindow.show(ids.at("words"));
     settle();
     EXPECT_FALSE(view->property("sideBySide").toBool());
+}
+
+// The pane's edge drags its width, written once at the end and clamped to leave the clips room;
+// Large preview fills the detail column and steps with its own buttons.
+TEST_F(LibraryWindowTest, PreviewPaneResizesByItsEdgeAndFillsTheColumnWhenLarge)
+{
+    auto& libraryWindow = makeWindow();
+    add("oldest");
+    add("middle");
+    add("newest");
+    libraryWindow.show(ids.at("middle"));
+    QQuickWindow& shown = *libraryWindow.window();
+    shown.resize(1001, 620);
+    settle();
+    LibraryOptions& options = *libraryWindow.controller()->options();
+    QQuickItem* drawn = shown.contentItem();
+    QQuickItem* pane = itemNamed(drawn, "previewPane");
+    QQuickItem* handle = itemNamed(drawn, "resizeHandle");
+    ASSERT_TRUE(pane && handle);
+    // The detail column is 1001 - 200 - 1 = 800 wide.
+    EXPECT_EQ(pane->width(), 360);
+    EXPECT_TRUE(handle->isVisible());
+
+    struct Drag {
+        const char* name;
+        int by;  // to the right
+        double shown;
+    } drags[] = {
+        {"to the left widens", -100, 460},
+        {"past the room the clips keep", -400, 520},
+        {"to the right narrows, from the stored width", 150, 370},
+        {"never under the minimum", 400, 300},
+    };
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        const double stored = options.previewWidth();
+        const QPoint at = handle->mapToScene(QPointF(handle->width() / 2, 200)).toPoint();
+        QTest::mousePress(&shown, Qt::LeftButton, {}, at);
+        QTest::mouseMove(&shown, at + QPoint(drag.by / 2, 0));
+        QTest::mouseMove(&shown, at + QPoint(drag.by, 0));
+        settle();
+        EXPECT_EQ(pane->width(), drag.shown);
+        EXPECT_EQ(options.previewWidth(), stored);
+        QTest::mouseRelease(&shown, Qt::LeftButton, {}, at + QPoint(drag.by, 0));
+        settle();
+        EXPECT_EQ(options.previewWidth(), drag.shown);
+        EXPECT_EQ(defaults->doubleValue(LibraryOptions::previewWidthKey), drag.shown);
+    }
+    // A click without moving changes nothing.
+    const QPoint at = handle->mapToScene(QPointF(handle->width() / 2, 200)).toPoint();
+    QTest::mouseClick(&shown, Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(options.previewWidth(), 300);
+
+    LibraryController& controller = *libraryWindow.controller();
+    QQuickItem* next = itemNamed(drawn, "nextClip");
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->isVisible());
+    QTest::mouseClick(&shown, Qt::LeftButton, {},
+                      itemNamed(drawn, "largePreview")->mapToScene(QPointF(11, 11)).toPoint());
+    settle();
+    EXPECT_TRUE(options.largePreview());
+    EXPECT_TRUE(controller.isLarge());
+    EXPECT_EQ(pane->width(), 800);
+    EXPECT_FALSE(handle->isVisible());
+    ASSERT_TRUE(next->isVisible());
+    QTest::mouseClick(&shown, Qt::LeftButton, {}, next->mapToScene(QPointF(11, 11)).toPoint());
+    settle();
+    EXPECT_EQ(*controller.nav().selected(), ids.at("oldest"));
+    // Closed, Large preview stays on for the next opening; the stored width is untouched.
+    controller.closePreview();
+    settle();
+    EXPECT_FALSE(controller.isLarge());
+    EXPECT_FALSE(pane->isVisible());
+    controller.togglePreview();
+    settle();
+    EXPECT_EQ(pane->width(), 800);
+    EXPECT_EQ(options.previewWidth(), 300);
 }
 
 // Text typed into the inspector's editor goes to its own clip when another clip is shown.

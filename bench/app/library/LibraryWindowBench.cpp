@@ -1,0 +1,218 @@
+// The library window as a user opens and drives it over a full history, drawn on the X display it
+// is given.
+//   bench_app_library <clips> [rounds]
+// Prints the median and 95th percentile of
+//   - show() until the window's first frame is drawn (the first one, which also compiles the
+//     views, on its own; then after each close),
+//   - a sidebar filter chosen, a search typed (ranked off the main thread), board and list
+//     switched, each until drawn,
+//   - a page of the list and of the board scrolled until drawn, from end to end,
+// and the resident memory of the process idle, with the library open and scrolled, and after it
+// closed.
+#include "bench/MachineLoad.h"
+#include "bench/ProcessMemory.h"
+#include "bench/app/FrameTimes.h"
+#include "bench/app/MixedClips.h"
+#include "app/defaults/AppDefaults.h"
+#include "app/library/LibraryController.h"
+#include "app/library/LibrarySidebarModel.h"
+#include "app/library/LibraryWindow.h"
+#include "app/library/module/LibraryModule.h"
+#include "app/popup/PopupServices.h"
+#include "app/shell/AppState.h"
+#include "app/shell/SettingsStore.h"
+#include "app/shell/tips/HelperTipStore.h"
+#include "app/store/ClipSearchIndex.h"
+#include "app/store/ClipboardStore.h"
+#include "app/store/thumbnails/ThumbnailCache.h"
+#include "platform/FramePacing.h"
+#include "platform/HeapTuning.h"
+#include "platform/QtScheduler.h"
+#include "platform/QuickRenderer.h"
+#include "platform/testing/FakeLoginItem.h"
+#include "platform/testing/MemoryClipboard.h"
+#include "platform/testing/MemoryDefaultsFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace morvel {
+namespace {
+
+using SteadyClock = FrameTimes::SteadyClock;
+
+void reportResident(const char* when)
+{
+    std::printf("resident memory %s: %.0f MB\n", when, processKilobytes("/proc/self/status", "VmRSS") / 1024.0);
+}
+
+void writeHistory(const QString& root, int clips)
+{
+    QDir().mkpath(root + "/Morvel");
+    auto db = ClipDatabase::open((root + "/Morvel/morvel.store").toStdString());
+    MixedClips::write(*db, clips, 800000000);
+    db->save();
+}
+
+QQuickItem* itemNamed(QQuickItem* item, const QString& name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = itemNamed(child, name))
+            return found;
+    return nullptr;
+}
+
+}
+}
+
+int main(int argc, char** argv)
+{
+    using namespace morvel;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_app_library <clips> [rounds]\n");
+        return 2;
+    }
+    HeapTuning::returnLargeBlocks();  // as the program does
+    linkLibraryModule();
+    FramePacing::drawChangesPromptly();  // as the program does
+    QApplication app(argc, argv);
+    QuickRenderer::chooseForDisplay();  // as the program does
+    const int clips = std::atoi(argv[1]);
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    std::printf("machine: %d cores, load %s\n", QThread::idealThreadCount(), loadAverage().c_str());
+
+    QTemporaryDir root;
+    writeHistory(root.path(), clips);
+    QtScheduler scheduler;
+    MemoryDefaultsFile file;
+    AppDefaults defaults(file, scheduler);
+    for (const char* flag : MixedClips::oneTimeJobsDone)
+        defaults.set(flag, true);
+    MemoryClipboard clipboard;
+    StoreServices storeServices{.defaults = defaults,
+                                .scheduler = scheduler,
+                                .clipboard = clipboard,
+                                .supportRoot = root.path(),
+                                .temporaryRoot = root.path()};
+    storeServices.historyUnlimited = [] { return true; };
+    storeServices.systemLog = [](const QString&) {};
+    ClipboardStore store(std::move(storeServices));
+    FakeLoginItem loginItem;
+    SettingsStore settings(defaults, loginItem);
+    settings.setTipsEnabled(false);
+    AppState appState;
+    HelperTipStore helperTips(defaults);
+    ClipSearchIndex searchIndex;
+    PopupServices popup(store, settings, appState, helperTips, scheduler, searchIndex);
+    popup.calendar = [] { return Calendar::utc(); };
+    ThumbnailCache thumbnails;
+    LibraryServices services{store, defaults, searchIndex, {}, {}, {}};
+    services.now = [&scheduler] { return scheduler.clock().now(); };
+    services.calendar = [] { return Calendar::utc(); };
+    LibraryWindow library(LibraryWindow::Lent{.services = std::move(services),
+                                              .settings = settings,
+                                              .helperTips = helperTips,
+                                              .scheduler = scheduler,
+                                              .thumbnails = thumbnails,
+                                              .popup = popup});
+    std::printf("history: %zu clips\n", store.items().size());
+    FrameTimes::settle(500);
+    reportResident("idle, the library not yet opened");
+
+    // Opening: the first time, then after each close.
+    int swapped = 0;
+    std::vector<double> opens;
+    double cold = 0;
+    for (int round = 0; round <= rounds; ++round) {
+        const auto start = SteadyClock::now();
+        library.show();
+        if (round == 0)
+            QObject::connect(library.window(), &QQuickWindow::frameSwapped, library.window(), [&] { ++swapped; });
+        (round == 0 ? cold : opens.emplace_back()) = FrameTimes::untilFrame(swapped, swapped, start);
+        FrameTimes::settle(200);
+        if (round < rounds) {
+            library.window()->close();
+            FrameTimes::settle(100);
+        }
+    }
+    QQuickWindow& window = *library.window();
+    LibraryController& controller = *library.controller();
+    // A change made, then drawn (a frame is asked for, in case nothing on screen changed).
+    const auto drawn = [&](const std::function<void()>& change, const std::function<bool()>& ready = {}) {
+        const int before = swapped;
+        const auto start = SteadyClock::now();
+        change();
+        if (ready)
+            while (!ready() && SteadyClock::now() < start + std::chrono::seconds(10))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        window.update();
+        return FrameTimes::untilFrame(swapped, before, start);
+    };
+
+    std::vector<double> filters;
+    for (int round = 0; round < rounds; ++round)
+        for (int row = 0; row < controller.sidebar()->rowCount(); ++row) {
+            filters.push_back(drawn([&] { controller.chooseSidebarRow(row); }));
+            FrameTimes::settle(20);
+        }
+    controller.chooseSidebarRow(0);
+
+    bool shown = false;
+    QObject::connect(&controller, &LibraryController::shownChanged, &controller, [&] { shown = true; });
+    std::vector<double> searches;
+    for (int round = 0; round < rounds; ++round)
+        for (const QString& query : {QStringLiteral("i"), QStringLiteral("invoice"), QStringLiteral("invoice 4"),
+                                     QStringLiteral("meeting"), QString()}) {
+            shown = false;
+            searches.push_back(drawn([&] { controller.setSearchText(query); }, [&] { return shown; }));
+            FrameTimes::settle(20);
+        }
+
+    std::vector<double> switches;
+    for (int round = 0; round < rounds; ++round) {
+        switches.push_back(drawn([&] { controller.setList(!controller.isList()); }));
+        FrameTimes::settle(50);
+    }
+
+    // Page by page from one end to the other, the list then the board.
+    const auto scroll = [&](bool list, std::vector<double>& pages) {
+        controller.setList(list);
+        FrameTimes::settle(300);
+        QQuickItem* view = itemNamed(window.contentItem(), list ? "libraryList" : "libraryBoard");
+        if (!view) {
+            std::fprintf(stderr, "no %s\n", list ? "list" : "board");
+            return;
+        }
+        const auto end = [&] { return view->property("contentHeight").toDouble() - view->height(); };
+        for (double y = 0; y < end(); y += view->height())
+            pages.push_back(drawn([&] { view->setProperty("contentY", y); }));
+    };
+    std::vector<double> listPages;
+    std::vector<double> boardPages;
+    scroll(true, listPages);
+    scroll(false, boardPages);
+    FrameTimes::settle(500);
+    reportResident("with the library open, scrolled end to end");
+
+    std::printf("first window, views compiled: %.1f ms\n", cold);
+    FrameTimes::report("show() to first frame", opens);
+    FrameTimes::report("sidebar filter to frame drawn", filters);
+    FrameTimes::report("search to frame drawn", searches);
+    FrameTimes::report("board and list switched to frame drawn", switches);
+    FrameTimes::report("list page to frame drawn, end to end", listPages);
+    FrameTimes::report("board page to frame drawn, end to end", boardPages);
+
+    window.close();
+    FrameTimes::settle(3000);
+    reportResident("after the library closed");
+    return 0;
+}
