@@ -17,6 +17,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -383,6 +384,20 @@ TEST_F(PopupScreensTest, ATipIsDrawnBesideItsCard)
     EXPECT_EQ(pasteBoardOpens, 1);
     EXPECT_FALSE(popup.tips()->helperTip());
     QTRY_VERIFY(!tipWindow());
+}
+
+// The popup's items go with the window that shows them, before the engine that made them: a card
+// still animating its hover must not outlive that engine.
+TEST_F(PopupScreensTest, ThePopupGoesWithItsWindow)
+{
+    history();
+    auto& popup = makeView();
+    const QPointer<QQuickItem> item = showPopup(popup);
+    ASSERT_TRUE(item);
+    QTest::mouseMove(window.get(), QPoint(12 + 75, 120));  // the first card starts shrinking
+    window.reset();
+    EXPECT_FALSE(item);
+    QTest::qWait(200);  // past the hover animation
 }
 
 // A card dragged out quickly is not also held: the drag's own event loop outlasts the hold, and
