@@ -19,6 +19,7 @@
 #include <QPdfWriter>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -374,6 +375,18 @@ TEST_F(PopupScreensTest, ATipIsDrawnBesideItsCard)
     EXPECT_LT(tip->x(), origin.x() + 360);
     EXPECT_GT(tip->y() + tip->height() / 2, origin.y() + 100);
     EXPECT_LT(tip->y() + tip->height() / 2, origin.y() + 300);
+
+    // Without a compositor, the window is cut to the bubble and its arrow: its corners are not drawn
+    // nor clicked.
+    const QRegion shape = tip->mask();
+    EXPECT_TRUE(shape.contains(QPoint(tip->width() / 2, tip->height() / 2)));
+    EXPECT_TRUE(shape.contains(QPoint(2, tip->height() / 2))) << "the arrow";
+    for (const QPoint corner :
+         {QPoint(tip->width() - 2, 1), QPoint(tip->width() - 2, tip->height() - 2), QPoint(10, 1), QPoint(2, 2)})
+        EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, tip->x() - 60, tip->y() - 20, tip->width() + 80, tip->height() + 40)
+        .save(screensFolder() + "/parts-helper-tip-on-screen.png");
 
     QQuickItem* button = nullptr;
     for (QQuickItem* each : tip->findChildren<QQuickItem*>())
