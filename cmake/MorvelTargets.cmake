@@ -34,6 +34,30 @@ function(morvel_library name)
     morvel_warnings(${name})
 endfunction()
 
+# morvel_qml_views(<target> <name>): the folder's qml/*.qml, compiled ahead of time (qmlcachegen) into a
+# library <target>_views that <target> links, and embedded under qrc:/morvel/<name>/, where the code loads
+# them by address. A view loaded from any other address, or embedded with qt_add_resources, would be
+# compiled on its first opening instead. (The module morvel.<name> has no plugin: nothing imports it by
+# name. The code qmlcachegen writes is not ours and gets none of our warnings.)
+function(morvel_qml_views target name)
+    file(GLOB views CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/qml/*.qml)
+    foreach(view IN LISTS views)
+        get_filename_component(file ${view} NAME)
+        set_source_files_properties(${view} PROPERTIES QT_RESOURCE_ALIAS ${file})
+    endforeach()
+    qt_add_library(${target}_views STATIC)
+    set_target_properties(${target}_views PROPERTIES AUTOMOC ON)
+    qt_add_qml_module(${target}_views
+        URI morvel.${name}
+        VERSION 1.0
+        RESOURCE_PREFIX /
+        OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/morvel/${name}
+        NO_PLUGIN
+        QML_FILES ${views})
+    target_link_libraries(${target}_views PRIVATE Qt6::Qml Qt6::Quick)
+    target_link_libraries(${target} PUBLIC ${target}_views)
+endfunction()
+
 # morvel_test(<name> FOLDER <folder> [LIBS ...] [LABELS ...]): one GoogleTest program per test folder.
 function(morvel_test name)
     cmake_parse_arguments(ARG "" "FOLDER" "LIBS;LABELS" ${ARGN})

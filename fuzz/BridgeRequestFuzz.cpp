@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             expected.erase("browserBundleID");
             if (!expected.contains("browser"))
                 expected["browser"] = browser.name;
-            expected["browserBundleID"] = browser.bundleID;
+            expected["browserBundleID"] = browser.appID;
             fuzzCheck(after == expected, "annotation changes a request's members");
         }
     }

@@ -16,7 +16,7 @@ class BridgeHub;
 // Who sent a request, and from which page.
 struct BridgePage {
     std::optional<std::string> browser;
-    std::optional<std::string> browserBundleID;
+    std::optional<std::string> browserAppID;
     std::optional<std::string> pageURL;
     std::optional<std::string> pageTitle;
 };

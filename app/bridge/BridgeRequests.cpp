@@ -37,9 +37,9 @@ void BridgeRequests::ingestText(const BridgeReply& reply, BridgeIngestKind kind,
     const Pending pending{reply, page};
     noteSeen(page.browser);
     const bool text = kind == BridgeIngestKind::text;
-    const auto clip = services_.store.ingestFromBrowser(
-        text ? std::optional(data) : std::nullopt, text ? std::nullopt : std::optional(data), std::nullopt,
-        page.pageURL, page.pageTitle, page.browser, page.browserBundleID);
+    const auto clip = services_.store.ingestFromBrowser(text ? std::optional(data) : std::nullopt,
+                                                        text ? std::nullopt : std::optional(data), std::nullopt,
+                                                        page.pageURL, page.pageTitle, page.browser, page.browserAppID);
     const QString kindName = QString::fromUtf8(toString(kind));
     log([kindName, browser = page.browser, kept = clip.has_value()] {
         return QStringLiteral("bridge: %1 from %2 — %3")
@@ -78,7 +78,7 @@ void BridgeRequests::finishImageIngest(const Pending& pending, PreparedPicture& 
 
 std::optional<Uuid> BridgeRequests::ingestPicture(const BridgePage& page, PreparedPicture& image)
 {
-    return services_.store.ingestFromBrowser(image, page.pageURL, page.pageTitle, page.browser, page.browserBundleID);
+    return services_.store.ingestFromBrowser(image, page.pageURL, page.pageTitle, page.browser, page.browserAppID);
 }
 
 void BridgeRequests::picture(const BridgeReply& reply, BridgeOp op, const QByteArray& data, const QImage& image,

@@ -11,7 +11,7 @@ namespace morvel {
 // application's name comes from the window in front and must never become part of a command
 // or script text.
 struct BrowserTabInspector {
-    static std::optional<std::string> currentTabURL(const std::string& appName, const std::string& bundleID);
+    static std::optional<std::string> currentTabURL(const std::string& appName, const std::string& appID);
 };
 
 }

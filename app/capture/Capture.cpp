@@ -44,9 +44,9 @@ Capture::Capture(Lent lent, std::function<void(CaptureServices&)> configure)
                              *keys_,         *modifiers_,    *focus_,    *trust_};
     services.offMainThread = CaptureServices::threadPool();
     // Answered at once: the inspector asks nothing of the browser on Linux.
-    services.currentTabURL = [](const std::string& appName, const std::string& bundleID,
+    services.currentTabURL = [](const std::string& appName, const std::string& appID,
                                 std::function<void(std::optional<std::string>)> answer) {
-        answer(BrowserTabInspector::currentTabURL(appName, bundleID));
+        answer(BrowserTabInspector::currentTabURL(appName, appID));
     };
     if (configure)
         configure(services);

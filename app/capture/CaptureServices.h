@@ -55,7 +55,7 @@ struct CaptureServices {
     std::function<void()> presentSequentialPastePanel;
     std::function<void()> dismissSequentialPastePanel;
     // The address of a browser's current tab, answered on the main thread (nothing when unknown).
-    std::function<void(const std::string& appName, const std::string& bundleID,
+    std::function<void(const std::string& appName, const std::string& appID,
                        std::function<void(std::optional<std::string> url)> answer)>
         currentTabURL;
 

@@ -34,7 +34,7 @@ bool CaptureTestHooks::PasteRecent(int index, bool plainOnly)
         return false;
     const ClipItem item = store_.items()[static_cast<std::size_t>(index)];
     const double pickedAt = scheduler_.clock().now();
-    if (!store_.writeToPasteboard(item, plainOnly, false))
+    if (!store_.writeToClipboard(item, plainOnly, false))
         return false;
     capture_.simulator().pasteWhenReady(capture_.windows().previousForeignWindow(), pickedAt, nullptr);
     return true;

@@ -2,7 +2,7 @@
 
 #include "app/shell/CaptureLog.h"
 #include "app/store/ClipboardStore.h"
-#include "core/capture/ConcealedPasteboard.h"
+#include "core/capture/ConcealedClipboard.h"
 #include "core/capture/RemoteClipboard.h"
 #include "core/links/BrowserSiteNamer.h"
 #include "platform/windows/ActiveWindowTracker.h"
@@ -24,7 +24,7 @@ std::vector<std::string> typeNames(const QStringList& types)
     return names;
 }
 
-bool concealed(const QStringList& types) { return ConcealedPasteboard::shouldIgnore(typeNames(types)); }
+bool concealed(const QStringList& types) { return ConcealedClipboard::shouldIgnore(typeNames(types)); }
 bool remote(const QStringList& types) { return RemoteClipboard::isRemote(typeNames(types)); }
 
 // The type list of a log line: each type with the size of its data when sizes are asked for and
@@ -224,7 +224,7 @@ ClipboardMonitor::Source ClipboardMonitor::sourceOf(const ClipboardSnapshot& sna
 {
     if (!snapshot.source)
         return frontmostSource();
-    return {snapshot.source->name(), snapshot.source->bundleID()};
+    return {snapshot.source->name(), snapshot.source->appID()};
 }
 
 ClipboardMonitor::Source ClipboardMonitor::frontmostSource()
@@ -232,7 +232,7 @@ ClipboardMonitor::Source ClipboardMonitor::frontmostSource()
     const auto front = services_.windows.activeWindow();
     if (!front)
         return {};
-    return {front->name(), front->bundleID()};
+    return {front->name(), front->appID()};
 }
 
 void ClipboardMonitor::noteCaptured(long changeCount, const std::optional<Uuid>& kept)
@@ -350,13 +350,13 @@ void ClipboardMonitor::recapture(long changeCount, int attempt, bool isRemote, c
 
 void ClipboardMonitor::captureSourceSiteIfNeeded(const Source& source)
 {
-    if (!source.name || !source.bundleID || !BrowserSiteNamer::isSupportedBrowser(source.bundleID))
+    if (!source.name || !source.appID || !BrowserSiteNamer::isSupportedBrowser(source.appID))
         return;
     if (services_.store.items().empty() || !services_.currentTabURL)
         return;
     const Uuid id = services_.store.items().front().id;
     QPointer<ClipboardMonitor> self(this);
-    services_.currentTabURL(*source.name, *source.bundleID, [self, id](std::optional<std::string> url) {
+    services_.currentTabURL(*source.name, *source.appID, [self, id](std::optional<std::string> url) {
         if (!self || !url)
             return;
         const auto parsed = Url::parse(*url);

@@ -76,7 +76,7 @@ signals:
 private:
     struct Source {
         std::optional<std::string> name;
-        std::optional<std::string> bundleID;
+        std::optional<std::string> appID;
     };
 
     // A change the clipboard reported, or a look again found.

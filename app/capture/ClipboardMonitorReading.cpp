@@ -5,7 +5,7 @@
 #include "app/store/thumbnails/DocumentThumbnailer.h"
 #include "app/store/thumbnails/SVGRenderer.h"
 #include "core/base/UnicodeText.h"
-#include "core/capture/ConcealedPasteboard.h"
+#include "core/capture/ConcealedClipboard.h"
 #include "core/capture/KeptForm.h"
 #include "platform/clipboard/ClipboardTypes.h"
 
@@ -199,7 +199,7 @@ std::optional<QString> ClipboardMonitor::nextForm(const ClipboardSnapshot& sofar
     std::vector<std::string> names;
     for (const auto& type : types)
         names.push_back(type.toStdString());
-    if (ConcealedPasteboard::shouldIgnore(names))
+    if (ConcealedClipboard::shouldIgnore(names))
         return std::nullopt;
     const auto picture = pictureType(types);
     if (withSizes) {
@@ -317,7 +317,7 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
         return taken;
     };
     const auto& name = source.name;
-    const auto& bundleID = source.bundleID;
+    const auto& appID = source.appID;
 
     const std::string text = plainText(snapshot).text;
     const std::string trimmed(UnicodeText::trimmed(text));
@@ -330,21 +330,21 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
     for (const KeptForm form : KeptFormRule::candidates(copyFacts(snapshot, trimmed, !paths.isEmpty()))) {
         switch (form) {
         case KeptForm::svg:
-            store.addSvg(snapshot.first(ClipboardTypes::svg())->toStdString(), name, bundleID);
+            store.addSvg(snapshot.first(ClipboardTypes::svg())->toStdString(), name, appID);
             return took(true);
         case KeptForm::svgText:
-            store.addSvg(trimmed, name, bundleID);
+            store.addSvg(trimmed, name, appID);
             return took(true);
         case KeptForm::files:
             // The files, read and copied here unless that was done off the main thread.
             if (!files)
                 files.emplace(PreparedFiles::prepare(paths, store.filesContext()));
-            if (store.addFiles(*files, name, bundleID))
+            if (store.addFiles(*files, name, appID))
                 return took(true);
             break;
         case KeptForm::richText:
             store.addText(text, asIs(snapshot.first(ClipboardTypes::rtf())),
-                          asIs(snapshot.first(ClipboardTypes::html())), name, bundleID, analysis);
+                          asIs(snapshot.first(ClipboardTypes::html())), name, appID, analysis);
             return took(true);
         case KeptForm::picture:
             // The picture, prepared here unless it was prepared off the main thread.
@@ -356,11 +356,11 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
                     return QStringLiteral("image: drew a PDF-only clip (%1 bytes) as a picture").arg(bytes);
                 });
             }
-            if (picture.prepared && store.addImage(*picture.prepared, name, bundleID))
+            if (picture.prepared && store.addImage(*picture.prepared, name, appID))
                 return took(true);
             break;
         case KeptForm::plainText:
-            store.addText(text, std::nullopt, std::nullopt, name, bundleID, analysis);
+            store.addText(text, std::nullopt, std::nullopt, name, appID, analysis);
             return took(true);
         }
     }

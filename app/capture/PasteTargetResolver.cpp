@@ -8,9 +8,9 @@
 
 namespace morvel {
 
-PasteTargetResolver::PasteTargetResolver(CaptureServices services, std::string ownBundleID)
+PasteTargetResolver::PasteTargetResolver(CaptureServices services, std::string ownAppID)
     : services_(std::move(services))
-    , ownBundleID_(std::move(ownBundleID))
+    , ownAppID_(std::move(ownAppID))
 {
 }
 
@@ -33,7 +33,7 @@ PasteTargetResolver::Focus PasteTargetResolver::focus()
     if (front && isOwn(*front))
         front = services_.windows.previousForeignWindow();
     if (front)
-        answer.frontmostBundleID = front->bundleID();
+        answer.frontmostAppID = front->appID();
     if (!services_.trust.isTrusted())
         answer.kind = PasteTargetKind::unknown;
     else if (!front)
@@ -43,10 +43,10 @@ PasteTargetResolver::Focus PasteTargetResolver::focus()
     return answer;
 }
 
-// This program's window: by its process, or by its desktop id as the bundle id.
+// This program's window: by its process, or by its desktop id.
 bool PasteTargetResolver::isOwn(const WindowInfo& window) const
 {
-    return window.pid == static_cast<long long>(::getpid()) || window.bundleID().value_or("") == ownBundleID_;
+    return window.pid == static_cast<long long>(::getpid()) || window.appID().value_or("") == ownAppID_;
 }
 
 PasteTargetKind PasteTargetResolver::classify(const WindowInfo& front, bool& nothingFocused)

@@ -21,12 +21,12 @@ public:
     struct Focus {
         PasteTargetKind kind = PasteTargetKind::unknown;
         bool nothingFocused = false;
-        std::optional<std::string> frontmostBundleID;
+        std::optional<std::string> frontmostAppID;
         bool operator==(const Focus&) const = default;
     };
 
-    // ownBundleID: this program's own desktop id.
-    PasteTargetResolver(CaptureServices services, std::string ownBundleID);
+    // ownAppID: this program's own desktop id.
+    PasteTargetResolver(CaptureServices services, std::string ownAppID);
 
     PasteTargetKind current();
     Focus focus();
@@ -39,7 +39,7 @@ private:
     PasteTargetKind classify(const WindowInfo& front, bool& nothingFocused);
 
     CaptureServices services_;
-    std::string ownBundleID_;
+    std::string ownAppID_;
 };
 
 }

@@ -6,7 +6,6 @@
 #include "app/shell/PanelTransition.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/WindowLevels.h"
-#include "core/notes/JotPlacement.h"
 #include "platform/X11Session.h"
 #include "platform/windows/ScreenSpace.h"
 #include "platform/windows/WindowSystem.h"
@@ -24,36 +23,7 @@
 namespace morvel {
 
 namespace {
-
 constexpr double cornerRadius = 14;
-constexpr Size panelSize{SequentialPastePanel::width, SequentialPastePanel::height};
-
-// No screen at all: a frame of 1440 × 900 at the origin.
-QRect visibleFrameOf(const QScreen* screen) { return screen ? screen->availableGeometry() : QRect(0, 0, 1440, 900); }
-
-QPoint rounded(QPointF point)
-{
-    return {static_cast<int>(std::lround(point.x())), static_cast<int>(std::lround(point.y()))};
-}
-
-}
-
-SequentialPastePanel::Placement SequentialPastePanel::placement(JotCorner corner, QPointF customFraction,
-                                                                const QRect& visibleFrame, const ScreenSpace& space)
-{
-    const Rect frame = space.toCore(QRectF(visibleFrame));
-    const Point origin =
-        JotPlacement::origin(corner, panelSize, frame, margin, Point{customFraction.x(), customFraction.y()});
-    const double slide = corner == JotCorner::custom ? JotPlacement::slideOffset(origin, panelSize, frame)
-                                                     : JotPlacement::slideOffset(corner);
-    return {rounded(space.toQt(Rect{origin.x, origin.y, panelSize.width, panelSize.height}).topLeft()), slide};
-}
-
-QPointF SequentialPastePanel::draggedFraction(QPoint topLeft, const QRect& visibleFrame, const ScreenSpace& space)
-{
-    const Rect panel = space.toCore(QRectF(QPointF(topLeft), QSizeF(width, height)));
-    const Point fraction = JotPlacement::fraction({panel.x, panel.y}, panelSize, space.toCore(QRectF(visibleFrame)));
-    return {fraction.x, fraction.y};
 }
 
 SequentialPastePanel::SequentialPastePanel(Lent lent, QObject* parent) : QObject(parent), lent_(std::move(lent)) {}
@@ -86,13 +56,10 @@ void SequentialPastePanel::show()
     if (!window)
         return;
 
-    QScreen* screen = lent_.popupScreen ? lent_.popupScreen() : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen && !QGuiApplication::screens().isEmpty())
-        screen = QGuiApplication::screens().first();
-    const Placement placed = placement(lent_.settings.jotCorner().get(), lent_.settings.jotCustomFraction().get(),
-                                       visibleFrameOf(screen), ScreenSpace::current());
+    QScreen* screen = JotFrame::screenOr(lent_.popupScreen ? lent_.popupScreen() : nullptr);
+    const JotFrame::Placement placed =
+        JotFrame::placement(lent_.settings.jotCorner().get(), lent_.settings.jotCustomFraction().get(),
+                            JotFrame::visibleFrameOf(screen), ScreenSpace::current());
     userMoving_ = false;
     placedAt_ = placed.topLeft;
     window->setGeometry(QRect(placed.topLeft, QSize(width, height)));
@@ -180,8 +147,8 @@ void SequentialPastePanel::windowMoved()
 
 void SequentialPastePanel::recordDraggedPosition()
 {
-    QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
-    const QPointF fraction = draggedFraction(window_->position(), visibleFrameOf(screen), ScreenSpace::current());
+    const QRect frame = JotFrame::visibleFrameOf(JotFrame::screenOr(window_->screen()));
+    const QPointF fraction = JotFrame::draggedFraction(window_->position(), frame, ScreenSpace::current());
     // The fraction first, then the corner, so a reader of the corner finds the fraction in place.
     lent_.settings.setJotCustomFraction(fraction);
     lent_.settings.setJotCorner(JotCorner::custom);

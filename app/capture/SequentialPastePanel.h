@@ -1,5 +1,5 @@
 #pragma once
-#include "core/notes/JotCorner.h"
+#include "app/shell/JotFrame.h"
 #include "platform/Scheduler.h"
 
 #include <QObject>
@@ -17,7 +17,6 @@ namespace morvel {
 
 class EngineWindow;
 class PanelTransition;
-class ScreenSpace;
 class SequentialPasteRunner;
 class SequentialPasteView;
 class SettingsStore;
@@ -30,9 +29,8 @@ class SettingsStore;
 class SequentialPastePanel final : public QObject {
     Q_OBJECT
 public:
-    static constexpr int width = 271;
-    static constexpr int height = 93;
-    static constexpr double margin = 10;
+    static constexpr int width = JotFrame::width;
+    static constexpr int height = JotFrame::height;
     // A little longer than the content's leave animation.
     static constexpr double orderOutDelay = 0.24;
 
@@ -43,17 +41,6 @@ public:
         // The popup's screen while the popup is visible, else nothing.
         std::function<QScreen*()> popupScreen;
     };
-
-    // Where the panel goes on a visible frame (Qt's coordinates), and where its content slides from.
-    struct Placement {
-        QPoint topLeft;
-        double slideFrom = 0;
-        bool operator==(const Placement&) const = default;
-    };
-    static Placement placement(JotCorner corner, QPointF customFraction, const QRect& visibleFrame,
-                               const ScreenSpace& space);
-    // The custom fraction a panel dragged to `topLeft` stands for.
-    static QPointF draggedFraction(QPoint topLeft, const QRect& visibleFrame, const ScreenSpace& space);
 
     explicit SequentialPastePanel(Lent lent, QObject* parent = nullptr);
     ~SequentialPastePanel() override;

@@ -113,7 +113,7 @@ void SequentialPasteRunner::step()
         return;
     const ClipItem& item = queue_[index_];
     setCurrentLabel(label(item));
-    services_.store.writeToPasteboard(item, false, false);
+    services_.store.writeToClipboard(item, false, false);
     QPointer<SequentialPasteRunner> self(this);
     simulator_.pasteIntoFrontmostApp(target_, pasteDelay, [self] {
         if (!self || !self->sendEach_)

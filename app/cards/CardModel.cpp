@@ -273,14 +273,14 @@ void CardModel::rebuild()
         break;
     }
 
-    if (services_ && clip->details().sourceBundleID) {
-        const QString key = QString::fromStdString(*clip->details().sourceBundleID);
+    if (services_ && clip->details().sourceAppID) {
+        const QString key = QString::fromStdString(*clip->details().sourceAppID);
         if (services_->pictures().hasAppIcon(key)) {
-            sourceIcon_ = source("appicon", *clip->details().sourceBundleID);
-        } else if (const auto icon = services_->store().appIcon(*clip->details().sourceBundleID);
+            sourceIcon_ = source("appicon", *clip->details().sourceAppID);
+        } else if (const auto icon = services_->store().appIcon(*clip->details().sourceAppID);
                    icon && !icon->isNull()) {
             services_->pictures().putAppIcon(key, *icon);
-            sourceIcon_ = source("appicon", *clip->details().sourceBundleID);
+            sourceIcon_ = source("appicon", *clip->details().sourceAppID);
         }
     }
     // The texts wait until QML has set every property (the services come last).

@@ -61,7 +61,7 @@ void HoverScreensController::screensChanged()
     });
 }
 
-std::vector<HoverScreens::Display> HoverScreensController::displays()
+std::vector<HoverScreens::Display> HoverScreensController::currentDisplays()
 {
     const ScreenSpace space = ScreenSpace::current();
     std::vector<HoverScreens::Display> list;
@@ -73,7 +73,7 @@ std::vector<HoverScreens::Display> HoverScreensController::displays()
 
 void HoverScreensController::refresh(bool ask)
 {
-    auto list = displays();
+    auto list = currentDisplays();
     if (list != connected_) {
         connected_ = list;
         emit connectedChanged();
@@ -175,7 +175,7 @@ bool HoverScreensController::allowsHoverOn(const QString& id)
     if (allowed_.generation != s_.screens.generation() || allowed_.choice != choice || allowed_.chosen != chosen) {
         // The screens as they are now, not as the last (debounced) refresh saw them.
         allowed_ = {s_.screens.generation(), choice, chosen,
-                    fromCore(HoverScreens::allowed(choice, toCore(chosen), displays()))};
+                    fromCore(HoverScreens::allowed(choice, toCore(chosen), currentDisplays()))};
     }
     return allowed_.ids.contains(id);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/hover/HoverScreens.h"
 #include "platform/Scheduler.h"
+#include "platform/windows/Screens.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +13,6 @@ class QScreen;
 
 namespace morvel {
 
-class Screens;
 class SettingsStore;
 
 // Everything the controller uses from outside; an empty hook does nothing.
@@ -56,6 +56,10 @@ public:
     bool allowsHover(const QScreen& screen);
     bool allowsHoverOn(const QString& id);
 
+    // The connected screens as they are now (not as the last refresh saw them).
+    std::vector<HoverScreens::Display> currentDisplays();
+    bool isLaptop() { return s_.screens.isLaptop(); }
+
     bool isPaused() const { return isPaused_; }
     const std::vector<HoverScreens::Display>& connected() const { return connected_; }
     bool started() const { return started_; }
@@ -65,7 +69,6 @@ signals:
     void connectedChanged();
 
 private:
-    std::vector<HoverScreens::Display> displays();
     void remember(const std::vector<HoverScreens::Display>& displays);
     void logState(const std::vector<HoverScreens::Display>& displays);
 

@@ -3,6 +3,7 @@
 #include "app/hover/OnboardingRecord.h"
 #include "app/cards/SymbolTable.h"
 #include "app/shell/MorvelLinks.h"
+#include "app/shell/SettingsStore.h"
 #include "core/motion/BlinkCurve.h"
 #include "core/motion/PointerGlance.h"
 #include "core/onboarding/OnboardingPolicy.h"
@@ -34,14 +35,18 @@ OnboardingWindow::OnboardingWindow(OnboardingServices services, QObject* parent)
     , s_(std::move(services))
     , hover_(new OnboardingHoverStep(s_.settings, this))
 {
+    // Hover opening switched off stops the rehearsal; switched on starts it again.
+    s_.settings.notchHoverEnabled().subscribe(
+        this, [this](bool) { followRehearsal(); }, SubscribeOptions{.dropFirst = true, .removeDuplicates = true});
 }
 
 OnboardingWindow::~OnboardingWindow()
 {
     s_.scheduler.cancel(closeAfterFade_);
     s_.scheduler.cancel(toast_);
-    // The view goes before the objects it draws.
+    // The views go before the objects they draw.
     window_.reset();
+    rehearsal_.reset();
 }
 
 QString OnboardingWindow::displayFamily() const
@@ -113,6 +118,20 @@ bool OnboardingWindow::eventFilter(QObject* watched, QEvent* event)
 
 void OnboardingWindow::stepShown()
 {
+    // The hover step gets a new rehearsal each time it shows; leaving it stops the rehearsal.
+    if (model_->step() == OnboardingStep::hover && s_.pointerMonitor) {
+        HoverRehearsalServices services{
+            .scheduler = s_.scheduler, .settings = s_.settings, .pointer = *s_.pointerMonitor};
+        services.engine = s_.engine;
+        services.compositing = s_.compositing;
+        // The last one goes once the view has been told of the new one.
+        std::unique_ptr<HoverRehearsalModel> old =
+            std::exchange(rehearsal_, std::make_unique<HoverRehearsalModel>(std::move(services)));
+        emit rehearsalChanged();
+        followRehearsal();
+    } else if (rehearsal_) {
+        rehearsal_->stop();
+    }
     if (model_->step() != OnboardingStep::accessibility) {
         if (accessibility_) {
             accessibility_.reset();
@@ -126,6 +145,16 @@ void OnboardingWindow::stepShown()
     services.bringToFront = [this] { bringToFront(); };
     accessibility_ = std::make_unique<OnboardingAccessibility>(std::move(services));
     emit accessibilityChanged();
+}
+
+void OnboardingWindow::followRehearsal()
+{
+    if (!rehearsal_ || !model_ || model_->step() != OnboardingStep::hover || isFinishing_)
+        return;
+    if (s_.settings.notchHoverEnabled().get())
+        rehearsal_->start();
+    else
+        rehearsal_->stop();
 }
 
 void OnboardingWindow::bringToFront()
@@ -155,6 +184,7 @@ void OnboardingWindow::finish()
         window_.reset();
         fade_ = nullptr;
         accessibility_.reset();
+        rehearsal_.reset();
         if (model_)
             model_->deleteLater();
         model_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/hover/OnboardingAccessibility.h"
+#include "app/hover/HoverRehearsalModel.h"
 #include "app/hover/OnboardingHoverStep.h"
 #include "app/hover/OnboardingModel.h"
 #include "core/onboarding/OnboardingStep.h"
@@ -24,6 +25,7 @@ namespace morvel {
 
 class AccessibilityTrust;
 class AppDefaults;
+class PointerMonitor;
 class SettingsStore;
 
 // What the onboarding window uses from outside.
@@ -44,6 +46,10 @@ struct OnboardingServices {
     std::function<void(const QUrl&)> openLink = {};
     // Where the pointer is (Qt's global coordinates), for the mascot's eyes.
     std::function<QPointF()> pointer = {};
+    // The pointer the hover step's rehearsal polls (none: no rehearsal).
+    PointerMonitor* pointerMonitor = nullptr;
+    // Whether a compositing manager draws see-through windows (empty: none does).
+    std::function<bool()> compositing = {};
 };
 
 // The first-run window: a normal window that takes the keyboard and walks through the steps with
@@ -55,6 +61,8 @@ class OnboardingWindow final : public QObject {
     Q_PROPERTY(morvel::OnboardingModel* model READ model CONSTANT)
     Q_PROPERTY(morvel::OnboardingAccessibility* accessibility READ accessibility NOTIFY accessibilityChanged)
     Q_PROPERTY(morvel::OnboardingHoverStep* hover READ hover CONSTANT)
+    // The hover step's rehearsal while that step is up (null otherwise, or without a pointer).
+    Q_PROPERTY(morvel::HoverRehearsalModel* rehearsal READ rehearsal NOTIFY rehearsalChanged)
     Q_PROPERTY(QString displayFamily READ displayFamily CONSTANT)
     Q_PROPERTY(bool reduceMotion READ reduceMotion CONSTANT)
 public:
@@ -72,6 +80,7 @@ public:
     OnboardingModel* model() const { return model_; }
     OnboardingAccessibility* accessibility() const { return accessibility_.get(); }
     OnboardingHoverStep* hover() const { return hover_; }
+    HoverRehearsalModel* rehearsal() const { return rehearsal_.get(); }
     QQuickWindow* window() const { return window_.get(); }
     bool isFinishing() const { return isFinishing_; }
     QString displayFamily() const;
@@ -88,6 +97,7 @@ public:
 
 signals:
     void accessibilityChanged();
+    void rehearsalChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +105,7 @@ protected:
 private:
     void finish();
     void stepShown();
+    void followRehearsal();
     void bringToFront();
     bool build();
 
@@ -103,6 +114,7 @@ private:
     OnboardingModel* model_ = nullptr;
     std::unique_ptr<OnboardingAccessibility> accessibility_;
     OnboardingHoverStep* hover_ = nullptr;
+    std::unique_ptr<HoverRehearsalModel> rehearsal_;
     QPropertyAnimation* fade_ = nullptr;
     std::function<void()> onFinish_;
     bool isFinishing_ = false;

@@ -79,7 +79,7 @@ MenuSpec LibraryClipActions::pinboardMenu(const ClipItem& item)
 
 void LibraryClipActions::copy(const ClipItem& item)
 {
-    services_.store.writeToPasteboard(item, false, true);
+    services_.store.writeToClipboard(item, false, true);
     services_.showToast(QStringLiteral("Copied"), QStringLiteral("📋"));
 }
 

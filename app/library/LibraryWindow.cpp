@@ -49,7 +49,7 @@ void LibraryWindow::show(const std::optional<Uuid>& clip)
 
 void LibraryWindow::pasteAndClose(const ClipItem& item)
 {
-    lent_.services.store.writeToPasteboard(item, false, true);
+    lent_.services.store.writeToClipboard(item, false, true);
     if (window_)
         window_->hide();
     const auto paste = lent_.popup.pasteIntoFrontmostApp;

@@ -279,7 +279,7 @@ std::optional<ClipReminder> ReminderScheduler::copy(const Uuid& id)
     if (!item)
         return std::nullopt;
     const ClipItem clip = *item;
-    services_.store.writeToPasteboard(clip, false, true);
+    services_.store.writeToClipboard(clip, false, true);
     return done(id);
 }
 

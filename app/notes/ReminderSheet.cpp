@@ -135,11 +135,10 @@ QImage ReminderSheet::clipPicture(const ClipItem& item)
     else
         picture = ReminderPictures::thumbnail(lent_.store, item);
     if (picture.isNull())
-        picture =
-            lent_.store
-                .appIcon(item.details().sourceBundleID ? std::optional<std::string>(*item.details().sourceBundleID)
-                                                       : std::nullopt)
-                .value_or(QImage());
+        picture = lent_.store
+                      .appIcon(item.details().sourceAppID ? std::optional<std::string>(*item.details().sourceAppID)
+                                                          : std::nullopt)
+                      .value_or(QImage());
     return picture;
 }
 

@@ -82,12 +82,11 @@ void ClipPicker::pasteSingle(const ClipItem& picked)
     const bool plain = services_.plainTextHeld();
     if (!isPasteBoard_) {
         const PasteFocus focus = services_.pasteFocus ? services_.pasteFocus() : PasteFocus{};
-        const ClipClickAction action =
-            PasteTargetPolicy::clickAction(focus.kind, focus.bundleID, item.content.isText());
+        const ClipClickAction action = PasteTargetPolicy::clickAction(focus.kind, focus.appID, item.content.isText());
         services_.logCapture([&] {
             return QStringLiteral("click: target %1, nothing focused %2, app %3 → %4")
                 .arg(kindName(focus.kind), focus.nothingFocused ? QStringLiteral("true") : QStringLiteral("false"),
-                     focus.bundleID ? QString::fromStdString(*focus.bundleID) : QStringLiteral("none"),
+                     focus.appID ? QString::fromStdString(*focus.appID) : QStringLiteral("none"),
                      action == ClipClickAction::paste ? QStringLiteral("paste") : QStringLiteral("copyInstead"));
         });
         if (action == ClipClickAction::copyInstead) {
@@ -100,7 +99,7 @@ void ClipPicker::pasteSingle(const ClipItem& picked)
 
     // A clip whose payload cannot be read leaves the clipboard as it was: pasting now would paste
     // whatever was there before.
-    if (!services_.store.writeToPasteboard(item, plain, !isPasteBoard_)) {
+    if (!services_.store.writeToClipboard(item, plain, !isPasteBoard_)) {
         services_.showToast(QStringLiteral("Couldn’t read this clip"), QStringLiteral("⚠️"));
         return;
     }
@@ -110,7 +109,7 @@ void ClipPicker::pasteSingle(const ClipItem& picked)
 void ClipPicker::copyOnly(const ClipItem& picked, bool plainOnly, const QString& message)
 {
     const ClipItem item = picked;
-    if (!services_.store.writeToPasteboard(item, plainOnly, !isPasteBoard_)) {
+    if (!services_.store.writeToClipboard(item, plainOnly, !isPasteBoard_)) {
         services_.showToast(QStringLiteral("Couldn’t read this clip"), QStringLiteral("⚠️"));
         return;
     }

@@ -17,6 +17,7 @@ struct MenuEntry {
     std::function<void()> action;    // action only
     std::vector<MenuEntry> entries;  // submenu only
     bool enabled = true;             // action only: false shows it greyed
+    bool checked = false;            // action only: shows a checkmark
 
     static MenuEntry item(QString title, QString symbol, std::function<void()> action, bool destructive = false)
     {

@@ -34,6 +34,10 @@ void fill(QMenu& menu, const MenuSpec& entries, const MenuPresenter::Icons& icon
             if (icons && !entry.symbol.isEmpty())
                 action->setIcon(icons(entry.symbol));
             action->setEnabled(entry.enabled);
+            if (entry.checked) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
             const auto run = entry.action;
             QObject::connect(action, &QAction::triggered, action, [run] {
                 if (run)

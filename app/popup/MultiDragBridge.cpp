@@ -35,7 +35,7 @@ QString fileName(const std::string& fileURL) { return QUrl(QString::fromStdStrin
 
 bool takesFilesOnly(const WindowInfo& target)
 {
-    const auto id = target.bundleID();
+    const auto id = target.appID();
     return id && PasteTargetPolicy::fileBrowsers().contains(*id);
 }
 

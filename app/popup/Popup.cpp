@@ -85,7 +85,7 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     s.pasteTarget = [&capture] { return capture.targets().current(); };
     s.pasteFocus = [&capture] {
         const auto focus = capture.targets().focus();
-        return PasteFocus{focus.kind, focus.nothingFocused, focus.frontmostBundleID};
+        return PasteFocus{focus.kind, focus.nothingFocused, focus.frontmostAppID};
     };
     s.pasteIntoFrontmostApp = [&capture, &windows](double after, std::function<void()> then) {
         capture.simulator().pasteIntoFrontmostApp(windows.previousForeignWindow(), after, std::move(then));

@@ -25,7 +25,7 @@ void PopupBanners::popupWillShow()
     std::vector<NotchApps::Running> running;
     if (services_.runningApps)
         for (const auto& app : services_.runningApps())
-            running.push_back({app.name, app.bundleID});
+            running.push_back({app.name, app.appID});
     std::set<std::string> offered;
     for (const auto& name : services_.settings.notchAppsOffered().get())
         offered.insert(name.toStdString());

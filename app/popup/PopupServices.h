@@ -35,13 +35,13 @@ struct HelperTipProgress;
 struct PasteFocus {
     PasteTargetKind kind = PasteTargetKind::unknown;
     bool nothingFocused = false;
-    std::optional<std::string> bundleID;
+    std::optional<std::string> appID;
 };
 
 // A running program, for the notch-app question.
 struct RunningApp {
     std::optional<std::string> name;
-    std::optional<std::string> bundleID;
+    std::optional<std::string> appID;
 };
 
 // Everything the popup view uses from the rest of the application, in one place. The references

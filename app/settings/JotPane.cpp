@@ -91,4 +91,10 @@ void JotPane::setCategory(int index, bool on)
     services_.settings.setJotCategories(chosen);
 }
 
+void JotPane::setPosition()
+{
+    if (services_.presentJotPlacement)
+        services_.presentJotPlacement();
+}
+
 }

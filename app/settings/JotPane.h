@@ -40,6 +40,8 @@ public:
     Q_INVOKABLE void setCategory(int index, bool on);
     // Back to the top centre; a custom place stays stored.
     Q_INVOKABLE void resetCorner();
+    // The jot panel comes up to be dragged where notes should appear.
+    Q_INVOKABLE void setPosition();
 
 signals:
     void changed();

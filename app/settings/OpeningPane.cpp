@@ -9,8 +9,6 @@
 #include "core/hover/NotchHoverTuning.h"
 #include "core/hover/ZonePlacement.h"
 
-#include <algorithm>
-
 namespace morvel {
 
 OpeningPane::OpeningPane(const SettingsServices& services, QObject* parent) : QObject(parent), services_(services)
@@ -18,9 +16,16 @@ OpeningPane::OpeningPane(const SettingsServices& services, QObject* parent) : QO
     const SettingsStore& s = services_.settings;
     const auto refresh = [this] { emit this->changed(); };
     follow(this, s.notchHoverEnabled(), refresh);
-    follow(this, s.notchHoverWidth(), refresh);
-    follow(this, s.notchHoverHeight(), refresh);
-    follow(this, s.notchHoverDelay(), refresh);
+    // A new size or rest time flashes the real spot; writing a value it already has does not.
+    const auto flash = [this](const auto&) {
+        emit this->changed();
+        if (services_.flashHoverZones)
+            services_.flashHoverZones();
+    };
+    const SubscribeOptions changes{.dropFirst = true, .removeDuplicates = true};
+    s.notchHoverWidth().subscribe(this, flash, changes);
+    s.notchHoverHeight().subscribe(this, flash, changes);
+    s.notchHoverDelay().subscribe(this, flash, changes);
     follow(this, s.notchPlacement(), refresh);
     follow(this, s.hotkeys(), refresh);
     follow(this, s.autoCloseWhenPointerLeaves(), refresh);
@@ -30,6 +35,10 @@ OpeningPane::OpeningPane(const SettingsServices& services, QObject* parent) : QO
         for (const HotkeyAction action : allHotkeyActions)
             hotkeyRows_.append(new HotkeyRecorderRow(action, services_.settings, *recording_, *hotkeys, this));
     }
+    if (services_.makeHoverPlacementPicker)
+        placementPicker_ = services_.makeHoverPlacementPicker(this);
+    if (services_.makeHoverScreensPicker)
+        screensPicker_ = services_.makeHoverScreensPicker(this);
     refreshAccessibility();
 }
 
@@ -48,27 +57,6 @@ QString OpeningPane::hoverText() const
         return QStringLiteral("Rest your pointer at the top middle of the screen and Morvel drops down. Opening when "
                               "you didn't mean it to? Make the spot smaller, or the wait longer.");
     return QStringLiteral("Off. Morvel now opens only with the shortcuts below, or by clicking its tray icon.");
-}
-
-QStringList OpeningPane::placements() const
-{
-    QStringList titles;
-    for (const ZonePlacement each : allZonePlacements())
-        titles << QString::fromUtf8(title(each).data(), static_cast<int>(title(each).size()));
-    return titles;
-}
-
-int OpeningPane::placement() const
-{
-    const auto& all = allZonePlacements();
-    return static_cast<int>(std::find(all.begin(), all.end(), services_.settings.notchPlacement().get()) - all.begin());
-}
-
-void OpeningPane::setPlacement(int index)
-{
-    const auto& all = allZonePlacements();
-    if (index >= 0 && static_cast<std::size_t>(index) < all.size())
-        services_.settings.setNotchPlacement(all[static_cast<std::size_t>(index)]);
 }
 
 bool OpeningPane::besideNotch() const { return services_.settings.notchPlacement().get() != ZonePlacement::middle; }

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <memory>
 
 namespace morvel {
@@ -18,8 +17,9 @@ class OpeningPane final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool hoverEnabled READ hoverEnabled WRITE setHoverEnabled NOTIFY changed)
     Q_PROPERTY(QString hoverText READ hoverText NOTIFY changed)
-    Q_PROPERTY(QStringList placements READ placements CONSTANT)
-    Q_PROPERTY(int placement READ placement WRITE setPlacement NOTIFY changed)
+    // The hover pickers' view objects (null: not in this build of the window).
+    Q_PROPERTY(QObject* placementPicker READ placementPicker CONSTANT)
+    Q_PROPERTY(QObject* screensPicker READ screensPicker CONSTANT)
     Q_PROPERTY(bool besideNotch READ besideNotch NOTIFY changed)
     Q_PROPERTY(double width READ width WRITE setWidth NOTIFY changed)
     Q_PROPERTY(QString widthLabel READ widthLabel NOTIFY changed)
@@ -45,9 +45,8 @@ public:
     bool hoverEnabled() const;
     void setHoverEnabled(bool value);
     QString hoverText() const;
-    QStringList placements() const;
-    int placement() const;
-    void setPlacement(int index);
+    QObject* placementPicker() const { return placementPicker_; }
+    QObject* screensPicker() const { return screensPicker_; }
     bool besideNotch() const;
     double width() const;
     void setWidth(double value);
@@ -87,6 +86,8 @@ private:
     std::unique_ptr<HotkeyRecording> recording_;
     QList<QObject*> hotkeyRows_;
     bool accessibilityGranted_ = true;
+    QObject* placementPicker_ = nullptr;
+    QObject* screensPicker_ = nullptr;
 };
 
 }

@@ -32,6 +32,11 @@ struct SettingsServices {
     std::function<QObject*(QObject* parent)> makeSyncPane = {};
     // Makes the updates section's view object, owned by `parent` (nullptr: no updates section).
     std::function<QObject*(QObject* parent)> makeUpdatesSection = {};
+    // Make the Opening pane's hover pickers' view objects, owned by `parent` (nullptr: not shown).
+    std::function<QObject*(QObject* parent)> makeHoverScreensPicker = {};
+    std::function<QObject*(QObject* parent)> makeHoverPlacementPicker = {};
+    // Flashes the hover zones on the screen under the pointer.
+    std::function<void()> flashHoverZones = {};
     // Whether the Sync section is listed (empty: not).
     std::function<bool()> syncListed = {};
     // Whether pasting for the user is possible (empty: yes).
@@ -49,6 +54,8 @@ struct SettingsServices {
     // The popup shows the mat as it changes (the status bar's preview and its room beside the window).
     std::function<void()> previewSkinChange = {};
     std::function<void()> makeRoomForPreview = {};
+    // Opens the jot panel's placement mode.
+    std::function<void()> presentJotPlacement = {};
 };
 
 }

@@ -14,6 +14,7 @@
 #include "app/shell/MainMenu.h"
 #include "app/shell/MorvelLinks.h"
 #include "app/shell/MoveToApplicationsWindow.h"
+#include "app/shell/QmlWarmUp.h"
 #include "app/shell/QuitConfirmation.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/StoreOpenAlert.h"
@@ -28,12 +29,17 @@
 #include "app/capture/SequentialPastePanel.h"
 #include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteSimulator.h"
+#include "app/notes/JotPanel.h"
+#include "app/shell/EngineWindow.h"
 #include "app/notes/ReminderCard.h"
 #include "app/notes/ReminderCardPanel.h"
 #include "app/notes/ReminderMenuItems.h"
 #include "app/notes/ReminderScheduler.h"
 #include "app/notes/ReminderSheet.h"
+#include "app/hover/HoverPlacementPicker.h"
 #include "app/hover/HoverScreensController.h"
+#include "app/hover/HoverScreensPicker.h"
+#include "app/hover/NotchZonePreview.h"
 #include "app/hover/OnboardingRecord.h"
 #include "app/hover/OnboardingWindow.h"
 #include "app/hover/StrandedNotice.h"
@@ -76,6 +82,7 @@
 #include "platform/UnixSignalRelay.h"
 #include "platform/input/X11KeyGrabber.h"
 #include "platform/input/X11PointerMonitor.h"
+#include "platform/X11Session.h"
 #include "platform/XdgPaths.h"
 #include "platform/windows/X11Screens.h"
 
@@ -89,6 +96,7 @@
 #include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSysInfo>
 #include <QThreadPool>
 #include <QTimeZone>
@@ -97,9 +105,9 @@ namespace morvel {
 
 namespace {
 
-// The windows built so far: quick edit and jot are not yet, so nothing offers them and their
-// hotkeys are left to other programs. Building one switches it on here.
-constexpr AppWindows windowsBuilt{.library = true, .settings = true};
+// The windows built so far: quick edit is not yet, so nothing offers it and its hotkey is left to
+// other programs. Building one switches it on here.
+constexpr AppWindows windowsBuilt{.library = true, .jot = true, .settings = true};
 
 std::optional<std::string_view> environment(const char* name, QByteArray& holder)
 {
@@ -238,6 +246,9 @@ void AppDelegate::startOrOnboard()
     };
     services.openLink = [](const QUrl& url) { MorvelLinks::open(url); };
     services.pointer = [] { return QPointF(QCursor::pos()); };
+    pointer_ = std::make_unique<X11PointerMonitor>();
+    services.pointerMonitor = pointer_.get();
+    services.compositing = [] { return X11Session::hasCompositor(); };
     onboarding_ = std::make_unique<OnboardingWindow>(std::move(services));
     // Finished, the application starts; the onboarding already settled the question of access.
     onboarding_->show(std::move(steps), start, [this] { startApp(false); });
@@ -252,7 +263,7 @@ void AppDelegate::startApp(bool askForAccessibility)
 
     startPopup();
     toasts_ = std::make_unique<ToastCenter>(*scheduler_);
-    toasts_->setPopupFrame([this] { return statusBar_->openPopupFrame(); });
+    toasts_->setPopupFrame([this] { return toastAnchor(); });
     reportDefaultsStandingIn();
 
     captureLog().logLaunchSnapshot(launchFacts());
@@ -277,6 +288,9 @@ void AppDelegate::startApp(bool askForAccessibility)
     // tray's embedding handshake, which needs the event loop.
     scheduler_->schedule(0.5, [this] { openStore(); });
     scheduler_->schedule(1.0, [this] { engine(); });
+    // Well after that, on an idle moment, the first opening of every window is readied.
+    warmUp_ = std::make_unique<QmlWarmUp>(*scheduler_, [this]() -> QQmlEngine& { return engine(); });
+    warmUp_->start(5.0);
 }
 
 QQmlEngine& AppDelegate::engine()
@@ -290,7 +304,8 @@ QQmlEngine& AppDelegate::engine()
 void AppDelegate::startPopup()
 {
     tray_ = std::make_unique<SystemTray>();
-    pointer_ = std::make_unique<X11PointerMonitor>();
+    if (!pointer_)  // the onboarding's rehearsal may have made it
+        pointer_ = std::make_unique<X11PointerMonitor>();
     windows_ = std::make_unique<EwmhActiveWindowTracker>();
     startHoverScreens();
     StatusBarServices services{.tray = *tray_,
@@ -328,7 +343,7 @@ void AppDelegate::startPopup()
     services.writeHistoryItem = [this](int position) {
         if (store_ && position >= 0 && static_cast<std::size_t>(position) < store_->items().size()) {
             const ClipItem item = store_->items()[static_cast<std::size_t>(position)];
-            store_->writeToPasteboard(item, false, true);
+            store_->writeToClipboard(item, false, true);
         }
     };
     services.newestTextClip = [this]() -> std::optional<QString> {
@@ -367,7 +382,13 @@ void AppDelegate::startHoverScreens()
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.showStranded = [this] { strandedNotice_->showStranded(); };
     services.dismissStranded = [this] { strandedNotice_->dismiss(); };
+    services.flashZones = [this](const QString& id) { flashZones(id); };
     hoverScreens_ = std::make_unique<HoverScreensController>(std::move(services));
+    NotchZonePreviewServices preview{.scheduler = *scheduler_, .settings = settings()};
+    preview.engine = [this]() -> QQmlEngine& { return engine(); };
+    preview.pointer = [this] { return pointer_->position(); };
+    preview.compositing = [] { return X11Session::hasCompositor(); };
+    zonePreview_ = std::make_unique<NotchZonePreview>(std::move(preview));
     StrandedNoticeServices notice{.scheduler = *scheduler_};
     notice.engine = [this]() -> QQmlEngine& { return engine(); };
     notice.pointer = [this] { return pointer_->position(); };
@@ -376,8 +397,23 @@ void AppDelegate::startHoverScreens()
     notice.useEvery = [this] {
         settings().setHoverScreenChoice(HoverScreenChoice::every);
         hoverScreens_->refresh(false);
+        zonePreview_->show(nullptr);
     };
     strandedNotice_ = std::make_unique<StrandedNotice>(std::move(notice));
+}
+
+void AppDelegate::flashZones(const QString& screenId)
+{
+    if (!zonePreview_)
+        return;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screens_->idOf(*screen) == screenId) {
+            zonePreview_->show(screen);
+            return;
+        }
+    }
+    // Unplugged meanwhile: the screen under the pointer shows where hovering now works.
+    zonePreview_->show(nullptr);
 }
 
 MoveServices AppDelegate::moveServices()
@@ -660,6 +696,27 @@ SettingsPanel& AppDelegate::settingsPanel()
     };
     services.syncListed = [this] { return defaults_->boolValue(SyncCoordinator::betaKey); };
     services.makeUpdatesSection = [this](QObject* parent) -> QObject* { return updater().makeSection(parent); };
+    services.makeHoverPlacementPicker = [this](QObject* parent) -> QObject* {
+        return new HoverPlacementPicker(
+            settings(),
+            [this] {
+                if (zonePreview_)
+                    zonePreview_->show(nullptr);
+            },
+            parent);
+    };
+    services.makeHoverScreensPicker = [this](QObject* parent) -> QObject* {
+        if (!hoverScreens_)
+            return nullptr;  // the onboarding is still on
+        HoverScreensPickerServices picker{.settings = settings(), .screens = *hoverScreens_};
+        picker.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
+        picker.flash = [this](const QString& id) { flashZones(id); };
+        return new HoverScreensPicker(std::move(picker), parent);
+    };
+    services.flashHoverZones = [this] {
+        if (zonePreview_)
+            zonePreview_->show(nullptr);
+    };
     services.accessibilityTrusted = [] { return SessionAccessibilityTrust().isTrusted(); };
     services.notificationsAllowed = []() -> std::optional<bool> {
         const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -693,6 +750,10 @@ SettingsPanel& AppDelegate::settingsPanel()
     services.confirmDeletePinboard = &Alerts::confirmDeletePinboard;
     services.previewSkinChange = [this] { statusBar_->previewSkinChange(); };
     services.makeRoomForPreview = [this] { statusBar_->makeRoomForPreview(); };
+    services.presentJotPlacement = [this] {
+        if (jotPanel_)
+            jotPanel_->presentPlacementMode();
+    };
     settingsPanel_ = std::make_unique<SettingsPanel>(std::move(services), [this]() -> QQmlEngine& { return engine(); });
     return *settingsPanel_;
 }
@@ -765,6 +826,7 @@ void AppDelegate::startReminders()
     services.card = reminderCard_.get();
     services.cardsEnabled = [this] { return settings().reminderCardsEnabled().get(); };
     services.popupOpen = [this] { return statusBar_->popupPanel() && statusBar_->popupPanel()->isVisible(); };
+    services.jotOpen = [this] { return jotPanel_ && jotPanel_->isVisible(); };
     services.toast = [this](const QString& message, const QString& icon) { toasts_->show(message, icon); };
     services.captureLog = log;
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -778,6 +840,7 @@ void AppDelegate::startReminders()
                             .targetScreen = [] { return StatusBarController::targetScreen(QCursor::pos()); },
                             .beep = [] { QApplication::beep(); }});
     reminderSheet_->setReminders(*reminders_);
+    startJotPanel();
     using Event = ReminderScheduler::Event;
     connect(wallClock_.get(), &WallClockWatch::clockSet, reminders_.get(),
             [this] { reminders_->eventHappened(Event::clockSet); });
@@ -788,6 +851,45 @@ void AppDelegate::startReminders()
     connect(statusBar_.get(), &StatusBarController::jotDidClose, reminders_.get(),
             [this] { reminders_->eventHappened(Event::jotClosed); });
     reminders_->start();
+}
+
+void AppDelegate::startJotPanel()
+{
+    JotPanel::Lent lent{.store = *store_,
+                        .scheduler = *scheduler_,
+                        .settings = settings(),
+                        .calendar = &userCalendar,
+                        .defaults = defaults_.get(),
+                        .windows = windows_.get(),
+                        .popupScreen = [this] { return statusBar_->popupScreen(); }};
+    lent.presentMenu = [this](MenuSpec menu, QPointF at) {
+        if (popup_)
+            popup_->services().showMenu(std::move(menu), at);
+    };
+    lent.pickTime = [this](const Uuid& id) { pickReminderTime(id); };
+    jotPanel_ = std::make_unique<JotPanel>(std::move(lent));
+    jotPanel_->setReminders(*reminders_);
+    connect(jotPanel_.get(), &JotPanel::jotDidClose, statusBar_.get(), &StatusBarController::jotDidClose);
+    // A copy of a chosen kind offers a jot for its clip.
+    connect(store_.get(), &ClipboardStore::clipCaptured, jotPanel_.get(),
+            [this](const ClipItem& clip, std::optional<Instant> alreadyCopiedAt) {
+                if (settings().jotEnabled().get() && settings().jotCategories().get().contains(clip.category))
+                    jotPanel_->present(clip, alreadyCopiedAt);
+            });
+}
+
+std::optional<QRect> AppDelegate::toastAnchor() const
+{
+    if (auto popup = statusBar_->openPopupFrame())
+        return popup;
+    // A jot in the upper half of its screen, where the toasts show ("Reminder set · …").
+    if (jotPanel_ && jotPanel_->isVisible() && jotPanel_->window()) {
+        const QRect jot = jotPanel_->window()->geometry();
+        const QScreen* screen = jotPanel_->window()->screen();
+        if (screen && jot.center().y() < screen->availableGeometry().center().y())
+            return jot;
+    }
+    return std::nullopt;
 }
 
 void AppDelegate::pickReminderTime(const Uuid& clip)
@@ -836,6 +938,7 @@ void AppDelegate::applicationWillTerminate()
     library_.reset();
     popup_.reset();
     // Reminders stay stored on their clips; the next start presents those that fall due meanwhile.
+    jotPanel_.reset();
     reminders_.reset();
     reminderCardPanel_.reset();
     reminderCard_.reset();

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ class BridgeServer;
 class BrowserBridge;
 class NativeHostInstaller;
 class OnboardingWindow;
+class QmlWarmUp;
 class Capture;
 class SequentialPastePanel;
 class Popup;
@@ -38,6 +40,7 @@ class EwmhActiveWindowTracker;
 class HotkeyManager;
 class HoverScreensController;
 class StrandedNotice;
+class NotchZonePreview;
 class SyncAccount;
 class SyncCoordinator;
 class HelperTipStore;
@@ -54,6 +57,7 @@ class TipEngine;
 class ToastCenter;
 class QuitSignals;
 class FreedesktopNotifications;
+class JotPanel;
 class ReminderCard;
 class ReminderCardPanel;
 class ReminderScheduler;
@@ -99,6 +103,8 @@ private:
     void startPopup();
     // Which screens hovering opens the popup on, and the question when none of them is connected.
     void startHoverScreens();
+    // Flashes the hover zones of the connected screen with this id.
+    void flashZones(const QString& screenId);
     // The popup's view in the panel, once the store and capture run.
     void startPopupView();
     // Brings the library up (made on first use); with a clip, that clip shown selected.
@@ -107,6 +113,10 @@ private:
     void startReminders();
     // The reminder sheet for a clip, once the popup has gone (it gives the keyboard back as it goes).
     void pickReminderTime(const Uuid& clip);
+    // The jot panel, offered after the copies of the chosen kinds.
+    void startJotPanel();
+    // What the toasts hang below: the open popup, or a jot near the top of the screen.
+    std::optional<QRect> toastAnchor() const;
     void quit();
     SettingsPanel& settingsPanel();
     Updater& updater();
@@ -128,12 +138,14 @@ private:
     std::unique_ptr<OnboardingWindow> onboarding_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
+    std::unique_ptr<QmlWarmUp> warmUp_;
     std::unique_ptr<SystemTray> tray_;
     std::unique_ptr<X11PointerMonitor> pointer_;
     std::unique_ptr<EwmhActiveWindowTracker> windows_;
     std::unique_ptr<X11Screens> screens_;
     std::unique_ptr<HoverScreensController> hoverScreens_;
     std::unique_ptr<StrandedNotice> strandedNotice_;
+    std::unique_ptr<NotchZonePreview> zonePreview_;
     std::unique_ptr<StatusBarController> statusBar_;
     std::unique_ptr<X11KeyGrabber> keyGrabber_;
     std::unique_ptr<HotkeyManager> hotkeys_;
@@ -162,6 +174,7 @@ private:
     std::unique_ptr<ReminderCardPanel> reminderCardPanel_;
     std::unique_ptr<ReminderScheduler> reminders_;
     std::unique_ptr<ReminderSheet> reminderSheet_;
+    std::unique_ptr<JotPanel> jotPanel_;
     AppState appState_;
     // The window commands, for the windows of the views to take.
     QList<QAction*> mainMenu_;

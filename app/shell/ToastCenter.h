@@ -25,7 +25,8 @@ public:
     explicit ToastCenter(Scheduler& scheduler, QObject* parent = nullptr);
     ~ToastCenter() override;
 
-    // The open popup's frame while it is visible and not closing; set by the popup.
+    // The frame a toast hangs below: the open popup's while it is visible and not closing (or
+    // another panel the toast must not cover).
     void setPopupFrame(std::function<std::optional<QRect>()> frame) { popupFrame_ = std::move(frame); }
 
     // Any thread; the work happens on the main thread.

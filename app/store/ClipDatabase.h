@@ -25,7 +25,7 @@ public:
         categoryRaw,
         timestamp,
         sourceApp,
-        sourceBundleID,
+        sourceAppID,
         isPinned,
         pinboardName,
         rtfData,

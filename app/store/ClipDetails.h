@@ -11,7 +11,7 @@ namespace morvel {
 // shares one copy among clips until one of them changes it. Compared byte for byte.
 struct ClipDetails {
     HeapOptional<std::string> sourceApp;
-    HeapOptional<std::string> sourceBundleID;
+    HeapOptional<std::string> sourceAppID;
     HeapOptional<std::string> pinboardName;
     HeapOptional<std::string> rtfData;   // bytes
     HeapOptional<std::string> htmlData;  // bytes

@@ -14,7 +14,7 @@ struct ClipRecord {
     std::string categoryRaw;
     Instant timestamp = 0;
     std::optional<std::string> sourceApp;
-    std::optional<std::string> sourceBundleID;
+    std::optional<std::string> sourceAppID;
     bool isPinned = false;
     std::optional<std::string> pinboardName;
     std::optional<std::string> rtfData;

@@ -329,14 +329,14 @@ std::optional<QImage> ClipboardStore::cachedDocumentThumbnail(const std::string&
                            payloadPath(ClipContent::Kind::file, filename), DocumentThumbnailer::thumbnail);
 }
 
-std::optional<QImage> ClipboardStore::appIcon(const std::optional<std::string>& bundleID)
+std::optional<QImage> ClipboardStore::appIcon(const std::optional<std::string>& appID)
 {
-    if (!bundleID || !PayloadFiles::isPlainName(*bundleID))
+    if (!appID || !PayloadFiles::isPlainName(*appID))
         return std::nullopt;
-    if (const auto cached = appIconCache_.find(*bundleID); cached != appIconCache_.end())
+    if (const auto cached = appIconCache_.find(*appID); cached != appIconCache_.end())
         return cached->second;
     const QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
-                                                 QString::fromStdString(*bundleID) + QStringLiteral(".desktop"));
+                                                 QString::fromStdString(*appID) + QStringLiteral(".desktop"));
     if (entry.isEmpty())
         return std::nullopt;
     QSettings desktop(entry, QSettings::IniFormat);
@@ -345,7 +345,7 @@ std::optional<QImage> ClipboardStore::appIcon(const std::optional<std::string>& 
     QImage image = icon.pixmap(64, 64).toImage();
     if (image.isNull())  // no such icon in the theme: a plain tile rather than nothing
         image = DocumentThumbnailer::thumbnail(entry, 64).value_or(QImage());
-    appIconCache_[*bundleID] = image;
+    appIconCache_[*appID] = image;
     return image;
 }
 

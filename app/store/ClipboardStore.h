@@ -102,7 +102,7 @@ public:
     std::optional<QImage> cachedVideoThumbnail(const std::string& filename);
     std::optional<QImage> cachedDocumentThumbnail(const std::string& filename);
     // The icon of the program with this desktop-file id (Icon= of its desktop entry), or nothing.
-    std::optional<QImage> appIcon(const std::optional<std::string>& bundleID);
+    std::optional<QImage> appIcon(const std::optional<std::string>& appID);
     std::optional<std::string> pixelDimensions(const std::string& filename);
     std::optional<std::string> fileSize(const std::string& filename) const;
     std::optional<std::string> videoFileSize(const std::string& filename) const;
@@ -114,27 +114,27 @@ public:
     // The rich forms are kept as they came: `rtf` the RTF bytes, `html` the HTML bytes. `prepared`:
     // the text's analysis when it was made off the main thread.
     void addText(const std::string& text, const std::optional<std::string>& rtf, const std::optional<std::string>& html,
-                 const std::optional<std::string>& sourceApp, const std::optional<std::string>& sourceBundleID,
+                 const std::optional<std::string>& sourceApp, const std::optional<std::string>& sourceAppID,
                  const PreparedText* prepared = nullptr);
     void addSvg(const std::string& svg, const std::optional<std::string>& sourceApp,
-                const std::optional<std::string>& sourceBundleID);
+                const std::optional<std::string>& sourceAppID);
     bool addImageData(const QByteArray& data, const std::optional<std::string>& sourceApp,
-                      const std::optional<std::string>& sourceBundleID);
+                      const std::optional<std::string>& sourceAppID);
     // The same for a picture prepared off the main thread with the context taken here just before;
     // the picture's payload file becomes the new clip's, if one is made.
     PreparedPicture::Context pictureContext() const;
     bool addImage(PreparedPicture& picture, const std::optional<std::string>& sourceApp,
-                  const std::optional<std::string>& sourceBundleID);
+                  const std::optional<std::string>& sourceAppID);
     // A file or folder copied in as a clip, here and now; false when there is nothing to keep.
     bool addVideo(const QString& path, const std::optional<std::string>& sourceApp,
-                  const std::optional<std::string>& sourceBundleID);
+                  const std::optional<std::string>& sourceAppID);
     bool addFile(const QString& path, const std::optional<std::string>& sourceApp,
-                 const std::optional<std::string>& sourceBundleID);
+                 const std::optional<std::string>& sourceAppID);
     // The same for a copied file list prepared off the main thread with the context taken here just
     // before: an SVG file's text, or a copied video or document. False when it held nothing to keep.
     PreparedFiles::Context filesContext() const;
     bool addFiles(PreparedFiles& files, const std::optional<std::string>& sourceApp,
-                  const std::optional<std::string>& sourceBundleID);
+                  const std::optional<std::string>& sourceAppID);
     // The clip the last capture insert kept: the clip it made, the one the copy moved to the top,
     // or the one the copy is the same as; nothing when it kept none (refused, blocked).
     const std::optional<Uuid>& capturedClip() const { return capturedClip_; }
@@ -146,12 +146,12 @@ public:
                                           const std::optional<std::string>& pageURL,
                                           const std::optional<std::string>& pageTitle,
                                           const std::optional<std::string>& browser,
-                                          const std::optional<std::string>& bundleID);
+                                          const std::optional<std::string>& appID);
     // The same for a picture prepared off the main thread with pictureContext().
     std::optional<Uuid> ingestFromBrowser(PreparedPicture& picture, const std::optional<std::string>& pageURL,
                                           const std::optional<std::string>& pageTitle,
                                           const std::optional<std::string>& browser,
-                                          const std::optional<std::string>& bundleID);
+                                          const std::optional<std::string>& appID);
 
     // Edits.
     void updateText(const Uuid& id, const std::string& text);
@@ -183,7 +183,7 @@ public:
 
     // Puts the clip on the clipboard in one write. False, with the clipboard unchanged, when its
     // payload cannot be read.
-    bool writeToPasteboard(const ClipItem& item, bool plainOnly, bool movesToFront);
+    bool writeToClipboard(const ClipItem& item, bool plainOnly, bool movesToFront);
     // Where the clips' payloads are, for making their clipboard content on another thread.
     ClipboardContent::Folders contentFolders() const;
     // A picture clip's PNG while it waits in memory for the disk, for making its clipboard content.
@@ -277,7 +277,7 @@ private:
     void unindexText(const ClipItem& item);
     void reindexTexts();
     ClipItem newItem(ClipContent content, ClipCategory category, const std::optional<std::string>& sourceApp,
-                     const std::optional<std::string>& sourceBundleID) const;
+                     const std::optional<std::string>& sourceAppID) const;
     void log(const std::function<QString()>& message) const;
     void systemLog(const QString& line) const;
     void toast(const QString& message, const QString& icon);
@@ -288,7 +288,7 @@ private:
         std::optional<Uuid> clip;
     };
     ImageTaken takeImage(PreparedPicture& picture, const std::optional<std::string>& sourceApp,
-                         const std::optional<std::string>& sourceBundleID);
+                         const std::optional<std::string>& sourceAppID);
     // The page of a clip the browser sent: its address as the source site, its title.
     void recordBrowserPage(const Uuid& id, const std::optional<std::string>& pageURL,
                            const std::optional<std::string>& pageTitle);

@@ -53,17 +53,17 @@ bool hasRoute(const std::vector<std::string>& pinboards, const std::optional<std
 
 ClipItem ClipboardStore::newItem(ClipContent content, ClipCategory category,
                                  const std::optional<std::string>& sourceApp,
-                                 const std::optional<std::string>& sourceBundleID) const
+                                 const std::optional<std::string>& sourceAppID) const
 {
     ClipItem item;
     item.id = Uuid::random();
     item.content = std::move(content);
     item.category = category;
     item.timestamp = now();
-    if (sourceApp || sourceBundleID) {
+    if (sourceApp || sourceAppID) {
         ClipDetails& details = item.editDetails();
         details.sourceApp = sourceApp;
-        details.sourceBundleID = sourceBundleID;
+        details.sourceAppID = sourceAppID;
     }
     return item;
 }
@@ -141,7 +141,7 @@ bool ClipboardStore::handleDuplicate(std::optional<std::size_t> index, const std
 
 void ClipboardStore::addText(const std::string& text, const std::optional<std::string>& rtf,
                              const std::optional<std::string>& html, const std::optional<std::string>& sourceApp,
-                             const std::optional<std::string>& sourceBundleID, const PreparedText* prepared)
+                             const std::optional<std::string>& sourceAppID, const PreparedText* prepared)
 {
     capturedClip_.reset();
     if (UnicodeText::trimmed(text).empty())
@@ -168,7 +168,7 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
         return;
     }
 
-    ClipItem item = newItem(ClipContent::makeText(text), prepared->category, sourceApp, sourceBundleID);
+    ClipItem item = newItem(ClipContent::makeText(text), prepared->category, sourceApp, sourceAppID);
     ClipDetails& details = item.editDetails();
     details.rtfData = rtf;
     details.htmlData = html;
@@ -190,7 +190,7 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
 }
 
 void ClipboardStore::addSvg(const std::string& svg, const std::optional<std::string>& sourceApp,
-                            const std::optional<std::string>& sourceBundleID)
+                            const std::optional<std::string>& sourceAppID)
 {
     capturedClip_.reset();
     std::optional<std::size_t> match;
@@ -211,14 +211,14 @@ void ClipboardStore::addSvg(const std::string& svg, const std::optional<std::str
         file.write(svg.data(), static_cast<qint64>(svg.size()));
     file.close();
     const ClipCategory category = SVGIconDetector::isIcon(svg) ? ClipCategory::icon : ClipCategory::svg;
-    push(newItem(ClipContent::makeSvg(name), category, sourceApp, sourceBundleID));
+    push(newItem(ClipContent::makeSvg(name), category, sourceApp, sourceAppID));
 }
 
 bool ClipboardStore::addImageData(const QByteArray& data, const std::optional<std::string>& sourceApp,
-                                  const std::optional<std::string>& sourceBundleID)
+                                  const std::optional<std::string>& sourceAppID)
 {
     PreparedPicture picture = PreparedPicture::prepare(data, pictureContext());
-    return addImage(picture, sourceApp, sourceBundleID);
+    return addImage(picture, sourceApp, sourceAppID);
 }
 
 PreparedPicture::Context ClipboardStore::pictureContext() const
@@ -232,14 +232,14 @@ PreparedPicture::Context ClipboardStore::pictureContext() const
 }
 
 bool ClipboardStore::addImage(PreparedPicture& picture, const std::optional<std::string>& sourceApp,
-                              const std::optional<std::string>& sourceBundleID)
+                              const std::optional<std::string>& sourceAppID)
 {
-    return takeImage(picture, sourceApp, sourceBundleID).handled;
+    return takeImage(picture, sourceApp, sourceAppID).handled;
 }
 
 ClipboardStore::ImageTaken ClipboardStore::takeImage(PreparedPicture& picture,
                                                      const std::optional<std::string>& sourceApp,
-                                                     const std::optional<std::string>& sourceBundleID)
+                                                     const std::optional<std::string>& sourceAppID)
 {
     capturedClip_.reset();
     switch (picture.failure) {
@@ -300,7 +300,7 @@ ClipboardStore::ImageTaken ClipboardStore::takeImage(PreparedPicture& picture,
     } else {
         log([w, h, bytes] { return QStringLiteral("image: saved %1×%2, %3 bytes").arg(w).arg(h).arg(bytes); });
     }
-    ClipItem item = newItem(ClipContent::makeImage(name), ClipCategory::image, sourceApp, sourceBundleID);
+    ClipItem item = newItem(ClipContent::makeImage(name), ClipCategory::image, sourceApp, sourceAppID);
     item.editDetails().imageFormat = picture.format;
     const Uuid id = item.id;
     push(std::move(item));
@@ -323,17 +323,17 @@ std::optional<std::string> ClipboardStore::writePicture(const std::string& name,
 }
 
 bool ClipboardStore::addVideo(const QString& path, const std::optional<std::string>& sourceApp,
-                              const std::optional<std::string>& sourceBundleID)
+                              const std::optional<std::string>& sourceAppID)
 {
     PreparedFiles files = PreparedFiles::copy(path, ClipContent::Kind::video, filesContext());
-    return addFiles(files, sourceApp, sourceBundleID);
+    return addFiles(files, sourceApp, sourceAppID);
 }
 
 bool ClipboardStore::addFile(const QString& path, const std::optional<std::string>& sourceApp,
-                             const std::optional<std::string>& sourceBundleID)
+                             const std::optional<std::string>& sourceAppID)
 {
     PreparedFiles files = PreparedFiles::copy(path, ClipContent::Kind::file, filesContext());
-    return addFiles(files, sourceApp, sourceBundleID);
+    return addFiles(files, sourceApp, sourceAppID);
 }
 
 PreparedFiles::Context ClipboardStore::filesContext() const
@@ -348,7 +348,7 @@ PreparedFiles::Context ClipboardStore::filesContext() const
 }
 
 bool ClipboardStore::addFiles(PreparedFiles& files, const std::optional<std::string>& sourceApp,
-                              const std::optional<std::string>& sourceBundleID)
+                              const std::optional<std::string>& sourceAppID)
 {
     capturedClip_.reset();
     for (const auto& [kind, error] : files.failures)
@@ -356,7 +356,7 @@ bool ClipboardStore::addFiles(PreparedFiles& files, const std::optional<std::str
                                                     : QStringLiteral("Morvel: failed to copy document — %1"))
                       .arg(QString::fromStdString(error)));
     if (files.svgText) {
-        addSvg(*files.svgText, sourceApp, sourceBundleID);
+        addSvg(*files.svgText, sourceApp, sourceAppID);
         return true;
     }
     if (!files.copied)
@@ -370,7 +370,7 @@ bool ClipboardStore::addFiles(PreparedFiles& files, const std::optional<std::str
     const std::string name = files.takePayload();
     const bool video = *files.copied == ClipContent::Kind::video;
     ClipContent content = video ? ClipContent::makeVideo(name) : ClipContent::makeFile(name, files.originalName);
-    push(newItem(std::move(content), video ? ClipCategory::video : ClipCategory::file, sourceApp, sourceBundleID));
+    push(newItem(std::move(content), video ? ClipCategory::video : ClipCategory::file, sourceApp, sourceAppID));
     return true;
 }
 

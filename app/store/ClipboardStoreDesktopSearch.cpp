@@ -37,7 +37,7 @@ bool ClipboardStore::openDesktopSearchResult(const std::string& identifier)
         return false;
     }
     const ClipItem chosen = *item;
-    writeToPasteboard(chosen, false, true);
+    writeToClipboard(chosen, false, true);
     toast(QStringLiteral("Copied from desktop search"), QStringLiteral("\U0001F50D"));
     return true;
 }

@@ -9,9 +9,9 @@ namespace morvel {
 
 namespace {
 
-std::optional<std::string> nonEmpty(const std::optional<std::string>& bundleID)
+std::optional<std::string> nonEmpty(const std::optional<std::string>& appID)
 {
-    return bundleID && !bundleID->empty() ? bundleID : std::nullopt;
+    return appID && !appID->empty() ? appID : std::nullopt;
 }
 
 }
@@ -20,22 +20,22 @@ std::optional<Uuid>
 ClipboardStore::ingestFromBrowser(const std::optional<std::string>& text, const std::optional<std::string>& svg,
                                   const std::optional<QByteArray>& imageData, const std::optional<std::string>& pageURL,
                                   const std::optional<std::string>& pageTitle,
-                                  const std::optional<std::string>& browser, const std::optional<std::string>& bundleID)
+                                  const std::optional<std::string>& browser, const std::optional<std::string>& appID)
 {
     // Text first, then SVG, then a picture.
     if (!text && !svg && imageData) {
         PreparedPicture picture = PreparedPicture::prepare(*imageData, pictureContext());
-        return ingestFromBrowser(picture, pageURL, pageTitle, browser, bundleID);
+        return ingestFromBrowser(picture, pageURL, pageTitle, browser, appID);
     }
-    const std::optional<std::string> sourceBundleID = nonEmpty(bundleID);
+    const std::optional<std::string> sourceAppID = nonEmpty(appID);
     std::optional<Uuid> id;
     if (text) {
-        addText(*text, std::nullopt, std::nullopt, browser, sourceBundleID);
+        addText(*text, std::nullopt, std::nullopt, browser, sourceAppID);
         if (!items_.empty() && items_.front().content.isText()
             && DuplicateClipPolicy::sameText(items_.front().content.text(), *text))
             id = items_.front().id;
     } else if (svg) {
-        addSvg(*svg, browser, sourceBundleID);
+        addSvg(*svg, browser, sourceAppID);
         if (!items_.empty() && items_.front().content.kind() == ClipContent::Kind::svg)
             id = items_.front().id;
     }
@@ -48,10 +48,10 @@ std::optional<Uuid> ClipboardStore::ingestFromBrowser(PreparedPicture& picture,
                                                       const std::optional<std::string>& pageURL,
                                                       const std::optional<std::string>& pageTitle,
                                                       const std::optional<std::string>& browser,
-                                                      const std::optional<std::string>& bundleID)
+                                                      const std::optional<std::string>& appID)
 {
     // The picture's own clip: the one in front may be another when the guard refused this one.
-    const auto id = takeImage(picture, browser, nonEmpty(bundleID)).clip;
+    const auto id = takeImage(picture, browser, nonEmpty(appID)).clip;
     if (id)
         recordBrowserPage(*id, pageURL, pageTitle);
     return id;

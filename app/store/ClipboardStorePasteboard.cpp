@@ -15,7 +15,7 @@
 
 namespace morvel {
 
-bool ClipboardStore::writeToPasteboard(const ClipItem& item, bool plainOnly, bool movesToFront)
+bool ClipboardStore::writeToClipboard(const ClipItem& item, bool plainOnly, bool movesToFront)
 {
     // Everything is prepared first; the clipboard changes in one write or not at all.
     ClipboardContent::Picture picture = heldPicture(item);

@@ -78,7 +78,7 @@ struct MixedClips {
             ClipDetails& details = item.editDetails();
             details.smartTag = TextTagClassifier::classify(texts[i]);
             details.sourceApp = "Text Editor";
-            details.sourceBundleID = "org.gnome.TextEditor";
+            details.sourceAppID = "org.gnome.TextEditor";
             db.insert(ClipRecord::fromItem(item));
         }
     }

@@ -53,6 +53,10 @@ for run in $(seq "$runs"); do
     if (( clips > 0 )); then
         [[ -d $work/seeded ]] || "$seed" "$work/seeded/.local/share" "$work/seeded/.config" "$clips"
         cp -a "$work/seeded/." "$home/"
+    else
+        # A user who has been through the first-run window: a fresh one would get it instead of the tray.
+        mkdir -p "$home/.config/Morvel"
+        echo '{"morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
     fi
     # Reports left over from the last run.
     while read -r -t 0.2 -u "${WATCH[0]}" _; do :; done

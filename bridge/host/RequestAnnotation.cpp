@@ -240,7 +240,7 @@ std::string RequestAnnotation::annotated(std::string payload,
     const bool hasBrowser =
         std::any_of(members.begin(), members.end(), [](const auto& m) { return m.key == "browser"; });
     std::string result;
-    result.reserve(payload.size() + 64 + browser->name.size() + browser->bundleID.size());
+    result.reserve(payload.size() + 64 + browser->name.size() + browser->appID.size());
     result += '{';
     for (const auto& member : members) {
         if (member.key == "browserBundleID")
@@ -255,7 +255,7 @@ std::string RequestAnnotation::annotated(std::string payload,
         result += ',';
     if (!hasBrowser)
         result += "\"browser\":" + quoted(browser->name) + ",";
-    result += "\"browserBundleID\":" + quoted(browser->bundleID) + "}";
+    result += "\"browserBundleID\":" + quoted(browser->appID) + "}";
     return result;
 }
 

@@ -80,7 +80,7 @@ struct BridgeProtocol {
     // desktop-file id (without ".desktop").
     struct BrowserIdentity {
         std::string name;
-        std::string bundleID;
+        std::string appID;
         bool operator==(const BrowserIdentity&) const = default;
     };
 

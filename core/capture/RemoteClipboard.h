@@ -5,7 +5,7 @@
 namespace morvel {
 
 // Items that arrive from another device, and the schedule on which the watcher re-reads the
-// pasteboard until an item's data can be read.
+// clipboard until an item's data can be read.
 struct RemoteClipboard {
     static constexpr const char* markerType = "com.apple.is-remote-clipboard";
     static constexpr const char* sourceLabel = "Nearby Device";

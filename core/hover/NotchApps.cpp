@@ -29,14 +29,14 @@ std::string NotchApps::normalised(std::string_view text)
 }
 
 std::optional<NotchApps::App> NotchApps::match(const std::optional<std::string>& name,
-                                               const std::optional<std::string>& bundleID)
+                                               const std::optional<std::string>& appID)
 {
     std::vector<std::string> keys;
     if (name)
         keys.push_back(normalised(*name));
-    if (bundleID) {
+    if (appID) {
         // The last non-empty piece between dots.
-        std::string_view id = *bundleID;
+        std::string_view id = *appID;
         while (!id.empty() && id.back() == '.')
             id.remove_suffix(1);
         if (!id.empty()) {
@@ -58,7 +58,7 @@ std::optional<NotchApps::App> NotchApps::suggestion(ZonePlacement placement, boo
     if (!hoverOn || placement != ZonePlacement::middle)
         return std::nullopt;
     for (const Running& app : running) {
-        if (auto found = match(app.name, app.bundleID); found && !alreadyOffered.contains(found->name))
+        if (auto found = match(app.name, app.appID); found && !alreadyOffered.contains(found->name))
             return found;
     }
     return std::nullopt;

@@ -19,11 +19,11 @@ struct NotchApps {
 
     struct Running {
         std::optional<std::string> name;
-        std::optional<std::string> bundleID;
+        std::optional<std::string> appID;
     };
 
     static const std::vector<App>& known();
-    static std::optional<App> match(const std::optional<std::string>& name, const std::optional<std::string>& bundleID);
+    static std::optional<App> match(const std::optional<std::string>& name, const std::optional<std::string>& appID);
     // The app to offer zones beside the notch for; `alreadyOffered` holds display names.
     static std::optional<App> suggestion(ZonePlacement placement, bool hoverOn, const std::vector<Running>& running,
                                          const std::set<std::string>& alreadyOffered);

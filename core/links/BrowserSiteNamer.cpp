@@ -7,7 +7,7 @@
 
 namespace morvel {
 
-const std::vector<std::string>& BrowserSiteNamer::supportedBrowserBundleIDs()
+const std::vector<std::string>& BrowserSiteNamer::supportedBrowserAppIDs()
 {
     static const std::vector<std::string> ids{
         "com.apple.Safari",    "com.google.Chrome",       "com.brave.Browser",         "com.microsoft.edgemac",
@@ -16,10 +16,10 @@ const std::vector<std::string>& BrowserSiteNamer::supportedBrowserBundleIDs()
     return ids;
 }
 
-bool BrowserSiteNamer::isSupportedBrowser(const std::optional<std::string>& bundleID)
+bool BrowserSiteNamer::isSupportedBrowser(const std::optional<std::string>& appID)
 {
-    const auto& ids = supportedBrowserBundleIDs();
-    return bundleID && std::find(ids.begin(), ids.end(), *bundleID) != ids.end();
+    const auto& ids = supportedBrowserAppIDs();
+    return appID && std::find(ids.begin(), ids.end(), *appID) != ids.end();
 }
 
 std::optional<std::string> BrowserSiteNamer::friendlyName(const Url& url)

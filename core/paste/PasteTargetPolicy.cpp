@@ -26,15 +26,14 @@ LinkClickAction PasteTargetPolicy::linkAction(PasteTargetKind target)
 
 bool PasteTargetPolicy::canPaste(PasteTargetKind target) { return target != PasteTargetKind::noTarget; }
 
-ClipClickAction PasteTargetPolicy::clickAction(PasteTargetKind target,
-                                               const std::optional<std::string>& frontmostBundleID,
+ClipClickAction PasteTargetPolicy::clickAction(PasteTargetKind target, const std::optional<std::string>& frontmostAppID,
                                                bool clipNeedsTextBox)
 {
     if (target == PasteTargetKind::noTarget)
         return ClipClickAction::copyInstead;
-    if (!clipNeedsTextBox || target != PasteTargetKind::appOnly || !frontmostBundleID)
+    if (!clipNeedsTextBox || target != PasteTargetKind::appOnly || !frontmostAppID)
         return ClipClickAction::paste;
-    return fileBrowsers().contains(*frontmostBundleID) ? ClipClickAction::copyInstead : ClipClickAction::paste;
+    return fileBrowsers().contains(*frontmostAppID) ? ClipClickAction::copyInstead : ClipClickAction::paste;
 }
 
 }

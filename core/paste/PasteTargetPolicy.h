@@ -18,7 +18,7 @@ struct PasteTargetPolicy {
 
     static LinkClickAction linkAction(PasteTargetKind target);
     static bool canPaste(PasteTargetKind target);
-    static ClipClickAction clickAction(PasteTargetKind target, const std::optional<std::string>& frontmostBundleID,
+    static ClipClickAction clickAction(PasteTargetKind target, const std::optional<std::string>& frontmostAppID,
                                        bool clipNeedsTextBox);
 };
 

@@ -16,8 +16,8 @@ struct WindowInfo {
     QString appName;    // Name of that desktop entry
     QString iconName;   // Icon of that desktop entry (a theme icon's name or a file's path), when it has one
 
-    // What stands for a program's bundle identifier: its desktop id, else its WM_CLASS instance.
-    std::optional<std::string> bundleID() const
+    // A program's id: its desktop id, else its WM_CLASS instance.
+    std::optional<std::string> appID() const
     {
         const QString identifier = desktopId.isEmpty() ? wmClassInstance : desktopId;
         return identifier.isEmpty() ? std::nullopt : std::optional<std::string>(identifier.toStdString());

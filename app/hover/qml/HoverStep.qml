@@ -118,7 +118,9 @@ Item {
                             spacing: 16
                             Text {
                                 width: parent.width - reset.width - parent.spacing
-                                text: "Hover at the notch to try it. You can change these later in Settings."
+                                objectName: "feedback"
+                                text: step.onboarding.rehearsal ? step.onboarding.rehearsal.feedbackLine
+                                                                : "Hover at the notch to try it. You can change these later in Settings."
                                 textFormat: Text.PlainText
                                 wrapMode: Text.WordWrap
                                 font.family: "Inter"

@@ -39,13 +39,23 @@ Pane {
                     Layout.preferredWidth: 220
                 }
             }
-            Button {
-                objectName: "resetCorner"
-                visible: pane.model.customCorner
-                text: "Reset"
-                onClicked: pane.model.resetCorner()
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Label { text: "Place it yourself"; Layout.fillWidth: true }
+                Button {
+                    objectName: "setPosition"
+                    text: "Set position…"
+                    onClicked: pane.model.setPosition()
+                }
+                Button {
+                    objectName: "resetCorner"
+                    visible: pane.model.customCorner
+                    text: "Reset"
+                    onClicked: pane.model.resetCorner()
+                }
             }
-            Note { text: "Drag the panel anywhere whenever it appears, and it stays there." }
+            Note { text: "Drag the panel anywhere — whenever it appears, or from Set position… — and it stays there." }
 
             Heading { text: "How long it waits" }
             SliderRow {

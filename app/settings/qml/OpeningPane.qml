@@ -28,16 +28,13 @@ Pane {
             Layout.fillWidth: true
             spacing: 6
 
-            RowLayout {
+            Loader {
+                objectName: "placementPicker"
+                active: pane.model.placementPicker !== null
+                visible: active
                 Layout.fillWidth: true
-                Label { text: "Where"; Layout.fillWidth: true }
-                ComboBox {
-                    objectName: "placement"
-                    model: pane.model.placements
-                    currentIndex: pane.model.placement
-                    onActivated: (index) => pane.model.placement = index
-                    Layout.preferredWidth: 200
-                }
+                Component.onCompleted: setSource("qrc:/morvel/hover/HoverPlacementPicker.qml",
+                                                 {"picker": pane.model.placementPicker})
             }
             SliderRow {
                 objectName: "hoverWidth"
@@ -76,6 +73,15 @@ Pane {
             Note {
                 visible: pane.model.besideNotch
                 text: "Beside the notch, each spot is 60 pt wide. The width slider only changes the middle."
+            }
+            Loader {
+                objectName: "screensPicker"
+                active: pane.model.screensPicker !== null
+                visible: active
+                Layout.fillWidth: true
+                Layout.topMargin: 6
+                Component.onCompleted: setSource("qrc:/morvel/hover/HoverScreensPicker.qml",
+                                                 {"picker": pane.model.screensPicker})
             }
         }
 

@@ -108,7 +108,7 @@ TEST_F(BridgeServerTest, SavedContentBecomesClipsFromTheBrowser)
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->content.text(), "words from a page");
     EXPECT_EQ(saved->details().sourceApp, "Chromium");
-    EXPECT_EQ(saved->details().sourceBundleID, "chromium");
+    EXPECT_EQ(saved->details().sourceAppID, "chromium");
     EXPECT_EQ(saved->details().sourceURL, "https://www.example.org/article");
     EXPECT_EQ(saved->details().sourceSiteName, "Example");
     EXPECT_EQ(saved->details().linkTitle, "An article");

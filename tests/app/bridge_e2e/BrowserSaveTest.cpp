@@ -151,7 +151,7 @@ TEST(BrowserSaveTest, TheExtensionSavesTextLinksAndPicturesIntoMorvel)
         const auto found = clips.find(answer.value("clipId", std::string()));
         ASSERT_NE(found, clips.end()) << answer;
         EXPECT_EQ(found->second.sourceApp, "Chromium");
-        EXPECT_EQ(found->second.sourceBundleID, "chromium");
+        EXPECT_EQ(found->second.sourceAppID, "chromium");
     }
     const StoredClip& text = clips.at(answers["text"]["clipId"]);
     EXPECT_EQ(text.content->text(), "Bridges carry clips from the browser");

@@ -15,7 +15,7 @@ TEST(BrowserTabInspectorTest, AnswersNothingAndStartsNothing)
     const std::string marker = dir.path().toStdString() + "/ran";
     const struct {
         const char* name;
-        const char* bundleID;
+        const char* appID;
     } cases[] = {
         {"Google Chrome", "google-chrome"},
         {"Chromium", "chromium"},
@@ -23,10 +23,10 @@ TEST(BrowserTabInspectorTest, AnswersNothingAndStartsNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(BrowserTabInspector::currentTabURL(c.name, c.bundleID));
+        EXPECT_FALSE(BrowserTabInspector::currentTabURL(c.name, c.appID));
         const std::string hostile =
             std::string(c.name) + "\" to quit\ndo shell script \"touch " + marker + "\"; touch " + marker + "; \"";
-        EXPECT_FALSE(BrowserTabInspector::currentTabURL(hostile, c.bundleID));
+        EXPECT_FALSE(BrowserTabInspector::currentTabURL(hostile, c.appID));
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(marker)));
 }

@@ -153,7 +153,7 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
         {"a copy right after our own write is still a copy", text("theirs, just after ours"),
          [this] {
              addText("ours");
-             store->writeToPasteboard(store->items().front(), false, false);
+             store->writeToClipboard(store->items().front(), false, false);
          },
          captured, Kind::text, "theirs, just after ours", std::nullopt},
         {"an ignored program", text("ignored"), [this] { excludedApps = {"Text Editor"}; },
@@ -199,7 +199,7 @@ TEST_F(ClipboardMonitorTest, EachCopyByItsFormsAndTheRules)
         EXPECT_EQ(bytes(clip.details().htmlData), c.html);
         if (windows.active == editor) {
             EXPECT_EQ(clip.details().sourceApp.value_or(""), "Text Editor");
-            EXPECT_EQ(clip.details().sourceBundleID.value_or(""), "org.gnome.gedit");
+            EXPECT_EQ(clip.details().sourceAppID.value_or(""), "org.gnome.gedit");
         }
     }
     EXPECT_EQ(store->ledger().pendingSkips(), 0);
@@ -301,7 +301,7 @@ TEST_F(ClipboardMonitorTest, OurOwnWritesAreOneChangeHoweverManyWerePending)
     addText("one");
     addText("two");
     for (const auto& item : store->items())
-        ASSERT_TRUE(store->writeToPasteboard(item, false, false));
+        ASSERT_TRUE(store->writeToClipboard(item, false, false));
     EXPECT_EQ(store->ledger().pendingSkips(), 2);
     const long cc = memoryClipboard.changeCount();
     scheduler.advance(ClipboardMonitor::pollInterval);
@@ -398,7 +398,7 @@ TEST_F(ClipboardMonitorTest, ACopyFromAnotherDeviceIsReadLaterAndNamedSo)
     scheduler.advance(0.02);
     ASSERT_EQ(texts(), std::vector<std::string>{"from my phone"});
     EXPECT_EQ(store->items().front().details().sourceApp.value_or(""), "Nearby Device");
-    EXPECT_FALSE(store->items().front().details().sourceBundleID.has_value());
+    EXPECT_FALSE(store->items().front().details().sourceAppID.has_value());
     EXPECT_TRUE(hasLine(linesFor(cc), "cc=" + std::to_string(cc)
                                           + " REMOTE clip detected; deferring first read. types: "
                                             "com.apple.is-remote-clipboard(empty), UTF8_STRING(empty)"));
@@ -548,7 +548,7 @@ TEST_F(ClipboardMonitorTest, TheSourceIsTheProgramThatOwnedTheClipboard)
     copy(text("from the terminal"));
     ASSERT_EQ(texts(), std::vector<std::string>{"from the terminal"});
     EXPECT_EQ(store->items().front().details().sourceApp.value_or(""), "XTerm");
-    EXPECT_EQ(store->items().front().details().sourceBundleID.value_or(""), "xterm");
+    EXPECT_EQ(store->items().front().details().sourceAppID.value_or(""), "xterm");
 }
 
 // The clipboard tells of each change: while nothing changes, nothing is looked at.

@@ -128,7 +128,7 @@ TEST_F(PasteSimulatorTest, IntoTheFrontmostAppAfterItsDelayWithTheChordItsProgra
         keys.presses.clear();
         memoryClipboard.primaryText.clear();
         addText(std::string("for ") + c.wmClass);
-        ASSERT_TRUE(store->writeToPasteboard(store->items().front(), false, false));
+        ASSERT_TRUE(store->writeToClipboard(store->items().front(), false, false));
         windows.active = window(0x500001, 55, c.wmClass, c.wmClass);
         const double start = scheduler.clock().now();
         simulator->pasteIntoFrontmostApp(std::nullopt, 0.1, nullptr);

@@ -141,7 +141,7 @@ TEST_F(PasteTargetResolverTest, WhatHasTheFocusInTheActiveProgram)
         EXPECT_EQ(focus.nothingFocused, c.nothingFocused);
         const bool ours = c.active && c.active->pid == static_cast<long long>(::getpid());
         const auto target = ours ? c.previousForeign : c.active;
-        EXPECT_EQ(focus.frontmostBundleID, target ? target->bundleID() : std::nullopt);
+        EXPECT_EQ(focus.frontmostAppID, target ? target->appID() : std::nullopt);
         EXPECT_EQ(resolver.current(), c.kind);
         ASSERT_EQ(focusProbe.asked.size(), c.asked ? 2u : 0u);
         if (c.asked) {

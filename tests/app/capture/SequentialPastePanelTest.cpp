@@ -50,7 +50,7 @@ TEST(SequentialPastePanelPlacementTest, CornersAndCustomPlaces)
         const char* name;
         JotCorner corner;
         QPointF fraction;
-        SequentialPastePanel::Placement placement;
+        JotFrame::Placement placement;
     } cases[] = {
         {"top left", JotCorner::topLeft, {}, {{10, 34}, -14}},
         {"top centre", JotCorner::topCenter, {}, {{825, 34}, -14}},
@@ -64,14 +64,14 @@ TEST(SequentialPastePanelPlacementTest, CornersAndCustomPlaces)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SequentialPastePanel::placement(c.corner, c.fraction, frame, space), c.placement);
+        EXPECT_EQ(JotFrame::placement(c.corner, c.fraction, frame, space), c.placement);
     }
     // A dragged place comes back where it was dropped.
     for (const QPoint dropped : {QPoint(10, 977), QPoint(300, 500), QPoint(1649, 24)}) {
-        const QPointF fraction = SequentialPastePanel::draggedFraction(dropped, frame, space);
-        EXPECT_EQ(SequentialPastePanel::placement(JotCorner::custom, fraction, frame, space).topLeft, dropped);
+        const QPointF fraction = JotFrame::draggedFraction(dropped, frame, space);
+        EXPECT_EQ(JotFrame::placement(JotCorner::custom, fraction, frame, space).topLeft, dropped);
     }
-    EXPECT_EQ(SequentialPastePanel::draggedFraction({10, 977}, frame, space), QPointF(10.0 / 1649, 10.0 / 963));
+    EXPECT_EQ(JotFrame::draggedFraction({10, 977}, frame, space), QPointF(10.0 / 1649, 10.0 / 963));
 }
 
 class SequentialPastePanelTest : public SequentialPastePanelFixture {
@@ -127,7 +127,7 @@ TEST_F(SequentialPastePanelTest, PlacedByTheJotCornerAndADragMakesACustomPlace)
     EXPECT_TRUE(window->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(window->flags().testFlag(Qt::WindowStaysOnTopHint));
     const QRect frame = QGuiApplication::primaryScreen()->availableGeometry();
-    const auto expected = SequentialPastePanel::placement(JotCorner::bottomRight, {}, frame, ScreenSpace::current());
+    const auto expected = JotFrame::placement(JotCorner::bottomRight, {}, frame, ScreenSpace::current());
     EXPECT_EQ(window->position(), expected.topLeft);
     EXPECT_EQ(panel->view()->slideFrom(), 14);
     // Our own placement is not the user's drag.
@@ -137,7 +137,7 @@ TEST_F(SequentialPastePanelTest, PlacedByTheJotCornerAndADragMakesACustomPlace)
     window->setPosition(120, 200);
     settle();
     EXPECT_EQ(settings->jotCorner().get(), JotCorner::custom);
-    const QPointF fraction = SequentialPastePanel::draggedFraction({120, 200}, frame, ScreenSpace::current());
+    const QPointF fraction = JotFrame::draggedFraction({120, 200}, frame, ScreenSpace::current());
     EXPECT_EQ(settings->jotCustomFraction().get(), fraction);
     EXPECT_EQ(defaults->doubleValue("morvel.settings.jotCustomX"), fraction.x());
 

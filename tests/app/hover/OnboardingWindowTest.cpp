@@ -3,10 +3,13 @@
 #include "app/shell/SettingsStore.h"
 #include "platform/testing/FakeAccessibilityTrust.h"
 #include "platform/testing/FakeLoginItem.h"
+#include "platform/testing/FakePointerMonitor.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -29,6 +32,7 @@ struct Fixture {
     int terminated = 0;
     int finished = 0;
     QStringList toasts;
+    FakePointerMonitor pointer;
     std::unique_ptr<OnboardingWindow> onboarding;
 
     explicit Fixture(std::optional<std::string> fullName = std::nullopt)
@@ -38,6 +42,7 @@ struct Fixture {
         services.fullName = std::move(fullName);
         services.terminate = [this] { ++terminated; };
         services.toast = [this](const QString& message, const QString& icon) { toasts << icon + message; };
+        services.pointerMonitor = &pointer;
         onboarding = std::make_unique<OnboardingWindow>(std::move(services));
     }
 
@@ -153,6 +158,47 @@ TEST(OnboardingWindowTest, TheAccessStepIsMadeAfreshWhenItShows)
     ASSERT_TRUE(f.onboarding->accessibility());
     EXPECT_EQ(f.onboarding->accessibility()->state(), AccessibilityStepState::granted);
     EXPECT_EQ(f.text("title"), QStringLiteral("You're set"));
+}
+
+// The hover step rehearses while hover opening is on: a new rehearsal each time the step shows,
+// stopped by the switch and by leaving the step, and its state in the step's feedback line.
+TEST(OnboardingWindowTest, TheHoverStepRehearses)
+{
+    Fixture f;
+    f.show({Step::welcome, Step::hover, Step::features}, 1);
+    HoverRehearsalModel* first = f.onboarding->rehearsal();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->running());
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    f.pointer.where = QPoint(screen.x() + screen.width() / 2, screen.y() + 2);
+    f.scheduler.advance(0.5);
+    f.settle();
+    EXPECT_EQ(f.text("feedback"),
+              QStringLiteral("That's where Morvel opens. Adjust until it opens only when you mean it to."));
+
+    f.onboarding->hover()->setEnabled(false);
+    f.settle();
+    EXPECT_FALSE(first->running());
+    f.onboarding->hover()->setEnabled(true);
+    f.settle();
+    EXPECT_TRUE(first->running());
+
+    f.onboarding->model()->next();
+    f.settle();
+    EXPECT_FALSE(first->running()) << "left the step";
+    f.onboarding->hover()->setEnabled(false);
+    f.onboarding->hover()->setEnabled(true);
+    f.settle();
+    EXPECT_FALSE(first->running()) << "the switch only counts on the step";
+    EXPECT_EQ(first->state().kind, HoverRehearsal::State::Case::wouldOpen) << "stopping keeps the state";
+
+    f.onboarding->model()->back();
+    f.settle();
+    ASSERT_TRUE(f.onboarding->rehearsal());
+    EXPECT_TRUE(f.onboarding->rehearsal()->running());
+    EXPECT_EQ(f.onboarding->rehearsal()->state().kind, HoverRehearsal::State::Case::idle)
+        << "a fresh one, not the last one, which would open";
 }
 
 }

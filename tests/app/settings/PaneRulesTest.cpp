@@ -8,10 +8,12 @@
 #include "app/settings/PrivacyPane.h"
 #include "app/shell/SettingsStore.h"
 #include "core/cards/CuttingBoardMat.h"
+#include "core/hover/ZonePlacement.h"
 #include "platform/testing/FakeLoginItem.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace morvel {
@@ -77,7 +79,7 @@ TEST(PaneRulesTest, OpeningResetAndShortcuts)
     Store s;
     OpeningPane opening(s.services());
     opening.setWidth(401);
-    opening.setPlacement(3);
+    s.settings.setNotchPlacement(ZonePlacement::bothSides);
     EXPECT_EQ(opening.widthLabel(), QStringLiteral("How wide the middle spot is"));
     EXPECT_EQ(opening.widthText(), QStringLiteral("400 pt"));
     opening.resetToRecommended();
@@ -93,6 +95,31 @@ TEST(PaneRulesTest, OpeningResetAndShortcuts)
     EXPECT_TRUE(opening.shortcutsChanged());
     opening.putShortcutsBack();
     EXPECT_FALSE(opening.shortcutsChanged());
+}
+
+// A new size or rest time flashes the real spot, from wherever it came; a reset that changes
+// nothing flashes nothing.
+TEST(PaneRulesTest, OpeningFlashesTheZoneOnARealChange)
+{
+    Store s;
+    int flashes = 0;
+    SettingsServices services = s.services();
+    services.flashHoverZones = [&flashes] { ++flashes; };
+    OpeningPane opening(services);
+    const auto settle = [] { QCoreApplication::processEvents(); };
+    opening.resetToRecommended();
+    settle();
+    EXPECT_EQ(flashes, 0);
+    opening.setWidth(300);
+    settle();
+    EXPECT_EQ(flashes, 1);
+    opening.setWidth(300);
+    s.settings.setNotchHoverDelay(0.5);
+    settle();
+    EXPECT_EQ(flashes, 2);
+    opening.resetToRecommended();
+    settle();
+    EXPECT_GE(flashes, 3);
 }
 
 TEST(PaneRulesTest, IgnoredPrograms)

@@ -1,9 +1,13 @@
 #include "app/defaults/AppDefaults.h"
+#include "app/hover/HoverPlacementPicker.h"
+#include "app/hover/HoverScreensController.h"
+#include "app/hover/HoverScreensPicker.h"
 #include "app/settings/MatColorPanel.h"
 #include "app/settings/SettingsView.h"
 #include "app/shell/SettingsStore.h"
 #include "core/cards/Skin.h"
 #include "platform/testing/FakeLoginItem.h"
+#include "platform/testing/FakeScreens.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 
@@ -21,14 +25,17 @@ namespace {
 
 using nlohmann::json;
 
-// The settings window over a real settings store in memory, drawn offscreen.
+// The settings window over a real settings store in memory, drawn offscreen, with the hover
+// pickers over a laptop's screen and an external one.
 struct Window {
     Window()
         : defaults(file, scheduler)
         , settings(defaults, loginItem)
-        , view(SettingsServices{.settings = settings, .clock = scheduler.clock()}, colourPanel)
+        , hoverScreens(HoverScreensServices{.screens = screens, .settings = settings, .scheduler = scheduler})
+        , view(services(), colourPanel)
         , window(&engine, nullptr)
     {
+        hoverScreens.start();
         window.setInitialProperties(
             {{"view", QVariant::fromValue<QObject*>(&view)}, {"window", QVariant::fromValue<QObject*>(&window)}});
         window.setSource(QUrl("qrc:/morvel/settings/SettingsWindow.qml"));
@@ -55,6 +62,21 @@ struct Window {
         return nullptr;
     }
     void settle() { QCoreApplication::processEvents(); }
+    SettingsServices services()
+    {
+        screens.screens = {{"LAPTOP", "Built-in", {0, 0, 1280, 800}, {0, 0, 1280, 800}, true},
+                           {"DELL", "DELL U2720Q", {1280, 0, 1920, 1080}, {1280, 0, 1920, 1080}, false}};
+        SettingsServices services{.settings = settings, .clock = scheduler.clock()};
+        services.makeHoverPlacementPicker = [this](QObject* parent) -> QObject* {
+            return new HoverPlacementPicker(
+                settings, [] {}, parent);
+        };
+        services.makeHoverScreensPicker = [this](QObject* parent) -> QObject* {
+            return new HoverScreensPicker(HoverScreensPickerServices{.settings = settings, .screens = hoverScreens},
+                                          parent);
+        };
+        return services;
+    }
     json stored(const std::string& key) const { return defaults.value("morvel.settings." + key).value_or(json()); }
 
     MemoryDefaultsFile file;
@@ -62,6 +84,8 @@ struct Window {
     FakeLoginItem loginItem;
     AppDefaults defaults;
     SettingsStore settings;
+    FakeScreens screens;
+    HoverScreensController hoverScreens;
     MatColorPanel colourPanel;
     SettingsView view;
     QQmlEngine engine;
@@ -134,7 +158,8 @@ const ControlCase controlCases[] = {
     {"opening", "hoverWidth", Gesture::slide, 230, "notchHoverWidth", 240},
     {"opening", "hoverHeight", Gesture::slide, 25, "notchHoverHeight", 26},
     {"opening", "hoverDelay", Gesture::slide, 0.33, "notchHoverDelay", 0.35},
-    {"opening", "placement", Gesture::choose, 1, "notchPlacement", "leftOfNotch"},
+    {"opening", "tile_leftOfNotch", Gesture::press, 0, "notchPlacement", "leftOfNotch"},
+    {"opening", "choice_chosen", Gesture::press, 0, "hoverScreens", "chosen"},
     {"opening", "autoClose", Gesture::flip, 1, "autoCloseOnPointerLeave", true},
     {"privacy", "blockSensitive", Gesture::flip, 0, "blockSensitiveClips", false},
     {"privacy", "desktopSearch", Gesture::flip, 1, "spotlightIndexing", true},
@@ -159,6 +184,9 @@ TEST(SettingsScreensTest, EveryPaneDraws)
     w.settings.setJotEnabled(true);
     w.settings.setSkin(Skin::cuttingBoard);
     w.settings.setAutoCloseWhenPointerLeaves(true);
+    w.settings.setHoverScreenIDs({"DELL", "GONE"});
+    w.settings.setKnownScreenNames({{"GONE", "Studio Display"}});
+    w.settings.setHoverScreenChoice(HoverScreenChoice::chosen);
     QDir().mkpath(MORVEL_SCREENSHOTS);
     for (const QVariant& row : w.view.sections()) {
         const QString name = row.toMap().value("name").toString();

@@ -111,7 +111,7 @@ TEST(CaptureLogTest, AMissingFolderIsNotCreated)
     EXPECT_FALSE(QDir(missing).exists());
 }
 
-TEST(CaptureLogTest, LaunchLineAndPasteboardDescription)
+TEST(CaptureLogTest, LaunchLineAndClipboardDescription)
 {
     LaunchFacts facts;
     facts.version = QStringLiteral("2.1");

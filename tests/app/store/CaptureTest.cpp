@@ -377,7 +377,7 @@ TEST_F(CaptureTest, BrowserIngestRecordsThePage)
     const ClipItem& item = store->items()[0];
     EXPECT_EQ(item.id, *id);
     EXPECT_EQ(item.details().sourceApp, "Browser");
-    EXPECT_FALSE(item.details().sourceBundleID);
+    EXPECT_FALSE(item.details().sourceAppID);
     EXPECT_EQ(item.details().sourceURL, "https://www.example.com/a");
     EXPECT_TRUE(item.details().sourceSiteName);
     EXPECT_EQ(item.details().linkTitle, "  Title");

@@ -13,7 +13,7 @@ ClipItem fullItem(ClipContent content)
     item.content = std::move(content);
     item.timestamp = 789.25;
     item.editDetails().sourceApp = "Editor";
-    item.editDetails().sourceBundleID = "org.example.editor";
+    item.editDetails().sourceAppID = "org.example.editor";
     item.isPinned = true;
     item.editDetails().pinboardName = "Work";
     item.editDetails().rtfData = std::string("{\\rtf1 x}\0y", 11);

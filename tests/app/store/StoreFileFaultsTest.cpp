@@ -127,7 +127,7 @@ TEST_F(StoreFileFaultsTest, APictureCopiedOntoAFullDiskIsKeptUntilItCanBeWritten
         EXPECT_EQ(store->unsavedClips(), unsaved);
         EXPECT_EQ(QDir(store->imageDirectory()).entryList(QDir::Files).size(), 0);
         // A waiting picture still pastes.
-        EXPECT_TRUE(store->writeToPasteboard(store->items()[1], false, false));
+        EXPECT_TRUE(store->writeToClipboard(store->items()[1], false, false));
         scheduler.advance(5);  // tried again: still full
         EXPECT_EQ(store->unsavedClips(), unsaved);
     }

@@ -207,7 +207,7 @@ CREATE TABLE ClipRecord (
   contentData       BLOB    NOT NULL,
   categoryRaw       TEXT    NOT NULL,
   timestamp         REAL    NOT NULL,
-  sourceApp TEXT, sourceBundleID TEXT,
+  sourceApp TEXT, sourceAppID TEXT,
   isPinned          INTEGER NOT NULL,
   pinboardName TEXT,
   rtfData           BLOB,
@@ -269,7 +269,7 @@ TEST(ClipDatabaseTest, FilesOfTheFirstSchemaReadAndWriteAsBefore)
     EXPECT_EQ(kept.contentData, R"({"text":{"_0":"kept"}})");
     EXPECT_EQ(kept.timestamp, 12.5);
     EXPECT_EQ(kept.sourceApp, "Editor");
-    EXPECT_FALSE(kept.sourceBundleID);
+    EXPECT_FALSE(kept.sourceAppID);
     EXPECT_TRUE(kept.isPinned);
     EXPECT_EQ(kept.rtfData, std::string());
     EXPECT_FALSE(kept.isSensitive);

@@ -54,7 +54,7 @@ TEST_F(ClipboardTargetsTest, TextOffersItsRichFormsOnlyWhenAsked)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         store->addText(std::string("hello ") + c.name, c.rtf, c.html, std::nullopt, std::nullopt);
-        ASSERT_TRUE(store->writeToPasteboard(store->items()[0], false, false));
+        ASSERT_TRUE(store->writeToClipboard(store->items()[0], false, false));
         const QStringList offered = targets();
         EXPECT_EQ(offered.contains("text/rtf"), c.rtf.has_value());
         EXPECT_EQ(offered.contains("text/html"), c.html.has_value());
@@ -66,7 +66,7 @@ TEST_F(ClipboardTargetsTest, TextOffersItsRichFormsOnlyWhenAsked)
         }
         EXPECT_EQ(read("UTF8_STRING").toStdString(), std::string("hello ") + c.name);
 
-        ASSERT_TRUE(store->writeToPasteboard(store->items()[0], true, false));
+        ASSERT_TRUE(store->writeToClipboard(store->items()[0], true, false));
         EXPECT_FALSE(targets().contains("text/rtf"));
         EXPECT_FALSE(targets().contains("text/html"));
         EXPECT_EQ(read("UTF8_STRING").toStdString(), std::string("hello ") + c.name);
@@ -78,17 +78,17 @@ TEST_F(ClipboardTargetsTest, SvgPictureAndFileClips)
     const std::string svg =
         R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8"/></svg>)";
     store->addSvg(svg, std::nullopt, std::nullopt);
-    ASSERT_TRUE(store->writeToPasteboard(store->items()[0], false, false));
+    ASSERT_TRUE(store->writeToClipboard(store->items()[0], false, false));
     EXPECT_TRUE(targets().contains("image/svg+xml"));
     EXPECT_EQ(read("UTF8_STRING").toStdString(), svg);
 
     ASSERT_TRUE(store->addImageData(picture("PNG", 8, 6), std::nullopt, std::nullopt));
-    ASSERT_TRUE(store->writeToPasteboard(store->items()[0], false, false));
+    ASSERT_TRUE(store->writeToClipboard(store->items()[0], false, false));
     EXPECT_TRUE(targets().contains("image/png"));
 
     QDir().mkpath(root.path() + "/src");
     ASSERT_TRUE(store->addFile(writeFile(root.path() + "/src/Report 1.pdf", "%PDF-1.4"), std::nullopt, std::nullopt));
-    ASSERT_TRUE(store->writeToPasteboard(store->items()[0], false, false));
+    ASSERT_TRUE(store->writeToClipboard(store->items()[0], false, false));
     EXPECT_TRUE(targets().contains("text/uri-list"));
     const QUrl url(read("text/uri-list").trimmed());
     EXPECT_EQ(url.fileName(), "Report 1.pdf");
@@ -99,11 +99,11 @@ TEST_F(ClipboardTargetsTest, SvgPictureAndFileClips)
 TEST_F(ClipboardTargetsTest, AFailedWriteLeavesTheClipboardAsItWas)
 {
     addText("before");
-    ASSERT_TRUE(store->writeToPasteboard(store->items()[0], false, false));
+    ASSERT_TRUE(store->writeToClipboard(store->items()[0], false, false));
     ClipItem missing;
     missing.id = Uuid::random();
     missing.content = ClipContent::makeImage("NOPE.png");
-    EXPECT_FALSE(store->writeToPasteboard(missing, false, false));
+    EXPECT_FALSE(store->writeToClipboard(missing, false, false));
     EXPECT_EQ(read("UTF8_STRING"), "before");
     EXPECT_EQ(store->ledger().pendingSkips(), 1);
 }

@@ -5,26 +5,26 @@
 
 #include "core/base/Url.h"
 #include "core/links/BrowserSiteNamer.h"
-#include "core/capture/ConcealedPasteboard.h"
+#include "core/capture/ConcealedClipboard.h"
 #include "core/capture/RemoteClipboard.h"
 
 using namespace morvel;
 
-TEST(ConcealedPasteboardTest, MarkerTypesAreIgnoredExactly)
+TEST(ConcealedClipboardTest, MarkerTypesAreIgnoredExactly)
 {
     const std::vector<std::string> ordinary{"public.utf8-plain-text", "public.rtf"};
-    EXPECT_FALSE(ConcealedPasteboard::shouldIgnore(ordinary));
-    EXPECT_FALSE(ConcealedPasteboard::shouldIgnore({}));
-    EXPECT_EQ(ConcealedPasteboard::ignoredTypes().size(), 9u);
-    for (const auto& marker : ConcealedPasteboard::ignoredTypes()) {
+    EXPECT_FALSE(ConcealedClipboard::shouldIgnore(ordinary));
+    EXPECT_FALSE(ConcealedClipboard::shouldIgnore({}));
+    EXPECT_EQ(ConcealedClipboard::ignoredTypes().size(), 9u);
+    for (const auto& marker : ConcealedClipboard::ignoredTypes()) {
         SCOPED_TRACE(marker);
         auto types = ordinary;
         types.push_back(marker);
-        EXPECT_TRUE(ConcealedPasteboard::shouldIgnore(types));
+        EXPECT_TRUE(ConcealedClipboard::shouldIgnore(types));
     }
-    EXPECT_TRUE(ConcealedPasteboard::shouldIgnore({"text/plain", "x-kde-passwordManagerHint"}));
-    EXPECT_FALSE(ConcealedPasteboard::shouldIgnore({"org.nspasteboard.concealedtype"}));
-    EXPECT_FALSE(ConcealedPasteboard::shouldIgnore({"x-kde-passwordmanagerhint"}));
+    EXPECT_TRUE(ConcealedClipboard::shouldIgnore({"text/plain", "x-kde-passwordManagerHint"}));
+    EXPECT_FALSE(ConcealedClipboard::shouldIgnore({"org.nspasteboard.concealedtype"}));
+    EXPECT_FALSE(ConcealedClipboard::shouldIgnore({"x-kde-passwordmanagerhint"}));
 }
 
 TEST(RemoteClipboardTest, RetrySchedule)

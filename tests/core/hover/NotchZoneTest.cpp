@@ -131,12 +131,12 @@ TEST(NotchAppsTest, Match)
     using S = std::optional<std::string>;
     struct Case {
         const char* name;
-        S appName, bundleID;
+        S appName, appID;
         S expected;
     } cases[] = {
         {"by name", "Boring Notch", std::nullopt, "Boring Notch"},
-        {"by bundle id", std::nullopt, "com.example.boring-notch", "Boring Notch"},
-        {"bundle id with a trailing dot", std::nullopt, "com.example.Alcove.", "Alcove"},
+        {"by app id", std::nullopt, "com.example.boring-notch", "Boring Notch"},
+        {"app id with a trailing dot", std::nullopt, "com.example.Alcove.", "Alcove"},
         {"table order wins", "Atoll", "com.example.Droppy", "Droppy"},
         {"longer name", "Boring Notch Pro", std::nullopt, std::nullopt},
         {"case and symbols ignored", "NOTCH·nook™", std::nullopt, "NotchNook"},
@@ -146,7 +146,7 @@ TEST(NotchAppsTest, Match)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto app = NotchApps::match(c.appName, c.bundleID);
+        const auto app = NotchApps::match(c.appName, c.appID);
         EXPECT_EQ(app ? S(app->name) : std::nullopt, c.expected);
     }
 }

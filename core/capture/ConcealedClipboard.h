@@ -4,9 +4,9 @@
 
 namespace morvel {
 
-// Pasteboard marker types that ask clipboard tools not to record an item (password managers, text
+// Clipboard marker types that ask clipboard tools not to record an item (password managers, text
 // expanders, the concealed / transient / auto-generated conventions). A marked change is skipped.
-struct ConcealedPasteboard {
+struct ConcealedClipboard {
     // Set by Linux password managers (with the value "secret"); the platform layer reports it
     // as a type of its own.
     static constexpr const char* passwordManagerHintType = "x-kde-passwordManagerHint";

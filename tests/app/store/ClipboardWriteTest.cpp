@@ -3,17 +3,17 @@
 namespace morvel::testing {
 namespace {
 
-class PasteboardWriteTest : public StoreFixture {
+class ClipboardWriteTest : public StoreFixture {
 protected:
     void SetUp() override { open(); }
 };
 
-TEST_F(PasteboardWriteTest, CountsTheWriteAndMovesTheClipLater)
+TEST_F(ClipboardWriteTest, CountsTheWriteAndMovesTheClipLater)
 {
     addText("older");
     addText("newer");
     const ClipItem older = store->items()[1];
-    ASSERT_TRUE(store->writeToPasteboard(older, false, true));
+    ASSERT_TRUE(store->writeToClipboard(older, false, true));
     EXPECT_EQ(memoryClipboard.text(), "older");
     EXPECT_EQ(store->ledger().pendingSkips(), 1);
     EXPECT_EQ(store->items()[0].content.text(), "newer");
@@ -23,13 +23,13 @@ TEST_F(PasteboardWriteTest, CountsTheWriteAndMovesTheClipLater)
     EXPECT_EQ(store->items()[0].content.text(), "older");
 
     // A sequential paste step never reorders.
-    ASSERT_TRUE(store->writeToPasteboard(store->items()[1], false, false));
+    ASSERT_TRUE(store->writeToClipboard(store->items()[1], false, false));
     scheduler.advance(1);
     EXPECT_EQ(store->items()[0].content.text(), "older");
     EXPECT_EQ(store->ledger().pendingSkips(), 2);
 }
 
-TEST_F(PasteboardWriteTest, AMissingPayloadChangesNothingAndReportsFailure)
+TEST_F(ClipboardWriteTest, AMissingPayloadChangesNothingAndReportsFailure)
 {
     memoryClipboard.copyFromElsewhere("kept");
     const long count = memoryClipboard.changeCount();
@@ -42,7 +42,7 @@ TEST_F(PasteboardWriteTest, AMissingPayloadChangesNothingAndReportsFailure)
     file.content = ClipContent::makeFile("GONE", "a.txt");
     for (const auto& item : {picture, escape, file}) {
         SCOPED_TRACE(item.content.encode());
-        EXPECT_FALSE(store->writeToPasteboard(item, false, true));
+        EXPECT_FALSE(store->writeToClipboard(item, false, true));
     }
     EXPECT_EQ(memoryClipboard.text(), "kept");
     EXPECT_EQ(memoryClipboard.changeCount(), count);
@@ -51,24 +51,24 @@ TEST_F(PasteboardWriteTest, AMissingPayloadChangesNothingAndReportsFailure)
 
 // A picture whose pixels would pass the decode limit is never decoded for a paste: it goes out as
 // its PNG alone.
-TEST_F(PasteboardWriteTest, APictureTooLargeToDecodeGoesOutAsItsPNG)
+TEST_F(ClipboardWriteTest, APictureTooLargeToDecodeGoesOutAsItsPNG)
 {
     ASSERT_TRUE(store->addImageData(picture("PNG"), std::nullopt, std::nullopt));
     const std::string name = store->items()[0].content.filename();
     const QByteArray bomb = pictureBomb(16000);
     writeFile(store->imageDirectory() + "/" + QString::fromStdString(name), bomb);
     restart();
-    ASSERT_TRUE(store->writeToPasteboard(store->items()[0], false, false));
+    ASSERT_TRUE(store->writeToClipboard(store->items()[0], false, false));
     ASSERT_NE(memoryClipboard.mimeData(), nullptr);
     EXPECT_FALSE(memoryClipboard.mimeData()->hasImage());
     EXPECT_EQ(memoryClipboard.mimeData()->data("image/png"), bomb);
 }
 
-TEST_F(PasteboardWriteTest, PrivatePasteFoldersGoAtQuitAndLaunch)
+TEST_F(ClipboardWriteTest, PrivatePasteFoldersGoAtQuitAndLaunch)
 {
     QDir().mkpath(root.path() + "/src");
     ASSERT_TRUE(store->addFile(writeFile(root.path() + "/src/report.pdf", "%PDF-1.4"), std::nullopt, std::nullopt));
-    ASSERT_TRUE(store->writeToPasteboard(store->items()[0], false, false));
+    ASSERT_TRUE(store->writeToClipboard(store->items()[0], false, false));
     const auto folders = QDir(root.path() + "/run").entryList({"morvel-paste-*"}, QDir::Dirs);
     ASSERT_EQ(folders.size(), 1);
     const auto mode = std::filesystem::status((root.path() + "/run/" + folders[0]).toStdString()).permissions();

@@ -1,10 +1,10 @@
-#include "core/capture/ConcealedPasteboard.h"
+#include "core/capture/ConcealedClipboard.h"
 
 #include <algorithm>
 
 namespace morvel {
 
-const std::vector<std::string>& ConcealedPasteboard::ignoredTypes()
+const std::vector<std::string>& ConcealedClipboard::ignoredTypes()
 {
     static const std::vector<std::string> types{
         "org.nspasteboard.ConcealedType",
@@ -20,7 +20,7 @@ const std::vector<std::string>& ConcealedPasteboard::ignoredTypes()
     return types;
 }
 
-bool ConcealedPasteboard::shouldIgnore(const std::vector<std::string>& types)
+bool ConcealedClipboard::shouldIgnore(const std::vector<std::string>& types)
 {
     const auto& ignored = ignoredTypes();
     return std::any_of(types.begin(), types.end(), [&](const std::string& type) {

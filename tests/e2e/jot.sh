@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The jot panel of the real morvel, on a private X server, window manager and session bus, with jot
+# notes on for texts: a copy brings the panel up without taking the keyboard; a click into it, a
+# note with a time, Tab and Return store the note and the reminder on the clip (read from SQLite);
+# a jot left alone goes after its hold time; placement mode from the settings without a drag keeps
+# the place; a drag puts later jots at a custom place (read from the defaults). Screenshots of the panel go to $2.
+#   jot.sh <morvel> <screenshot folder>
+set -uo pipefail
+morvel=$1 shots=$2
+for tool in Xvfb openbox trayer xterm xclip xdotool xwininfo sqlite3 dbus-launch import python3; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing"; exit 77; }
+done
+
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && tail -20 "$work/out.log"; [[ -f ${log:-} ]] && tail -20 "$log"; exit 1; }
+
+start_x_server 1600x900x24 || fail "Xvfb did not start"
+start_window_manager || fail "no window manager"
+start_private_session
+defaults=$home/.config/Morvel/defaults.json
+cat >"$defaults" <<'EOF'
+{"captureDiagnostics": true, "morvel.onboarding.state": "completed",
+ "morvel.settings.jotEnabled": true, "morvel.settings.jotCategories": ["text", "link"],
+ "morvel.settings.jotHoldSeconds": 3}
+EOF
+launch_morvel
+
+captures() { grep -c 'captured on first read' "$log" 2>/dev/null; }
+captured_more_than() { (($(captures) > $1)); }
+copied() { printf '%s' "$1" | xclip -selection clipboard -i; wait_for 2 captured_more_than "$2"; }
+
+# The jot panel: morvel's visible window of 271 × 93.
+jot_window() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$app" 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+        xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 271x93' && { echo "$w"; return 0; }
+    done
+    return 1
+}
+jot_up() { jot=$(jot_window); }
+jot_gone() { ! jot_window >/dev/null; }
+column() { # column text-pattern
+    sqlite3 "file:$store?mode=ro" "SELECT CAST($1 AS TEXT) FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%$2%'" 2>/dev/null
+}
+
+# Another program holds the keyboard when the copy comes; the jot does not take it.
+xterm -geometry 60x10+40+500 -title typing-here &
+pids+=($!)
+wait_for 5 xdotool search --name typing-here >/dev/null || fail "xterm did not start"
+typing=$(xdotool search --name typing-here | head -1)
+xdotool windowactivate --sync "$typing" 2>/dev/null
+before=$(captures)
+wait_for 15 copied "buy stamps" "$before" || fail "the copy was not captured"
+wait_for 5 jot_up || fail "the copy did not bring the jot panel up"
+eval "$(xdotool getwindowgeometry --shell "$jot")"
+near() { (($1 - $2 <= 1 && $2 - $1 <= 1)); }
+near "$X" $(((1600 - 271) / 2)) && ((Y == 10)) || fail "the jot is not at the top centre ($X, $Y)"
+[[ $(printf '%d' "$(xdotool getactivewindow 2>/dev/null)") != "$jot" ]] || fail "the jot took the keyboard"
+sleep 0.5
+import -window "$jot" "$shots/jot-panel-e2e.png" 2>/dev/null
+
+# A click into the note gives it the keyboard and stops the clock.
+xdotool mousemove $((X + 60)) $((Y + 20)) click 1
+jot_has_keyboard() { [[ $(printf '%d' "$(xdotool getactivewindow 2>/dev/null)") == "$jot" ]]; }
+wait_for 5 jot_has_keyboard || fail "a click did not give the jot the keyboard"
+xdotool type --delay 40 "post office tomorrow 9am"
+sleep 4
+jot_window >/dev/null || fail "the jot closed while the user was writing"
+import -window "$jot" "$shots/jot-panel-e2e-typed.png" 2>/dev/null
+xdotool key Tab
+# The toast that confirms the reminder does not cover the jot.
+covering() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$app" 2>/dev/null); do
+        [[ $w == "$jot" ]] && continue
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed 's/^/c_/')"
+        ((c_X < X + 271 && X < c_X + c_WIDTH && c_Y < Y + 93 && Y < c_Y + c_HEIGHT)) && { echo "$w"; return 0; }
+    done
+    return 1
+}
+sleep 0.5
+! covering >/dev/null || fail "a window of morvel covers the jot after Tab: $(covering)"
+import -window "$jot" "$shots/jot-panel-e2e-reminder.png" 2>/dev/null
+xdotool key Return
+wait_for 5 jot_gone || fail "Return did not close the jot"
+[[ $(column note stamps) == "post office tomorrow 9am" ]] || fail "the note was not stored: '$(column note stamps)'"
+reminder=$(column reminderData stamps)
+tomorrow=$(date -d tomorrow +%s)
+expected=$(python3 -c "import json,sys; r=json.loads(sys.argv[1]); w=r.get('wallClock',{}); print(w.get('hour'), w.get('minute'), w.get('day'))" "$reminder" 2>/dev/null)
+[[ $expected == "9 0 $(date -d @"$tomorrow" +%-d)" ]] || fail "the reminder is not tomorrow 9:00: $reminder"
+# The keyboard went back to the program that had it.
+back_in_xterm() { [[ $(printf '%d' "$(xdotool getactivewindow 2>/dev/null)") == "$typing" ]]; }
+wait_for 5 back_in_xterm || fail "the keyboard did not go back to the xterm"
+
+# Left alone, the next jot goes after its hold of 3 s and keeps the clip as it was.
+before=$(captures)
+wait_for 15 copied "water the plants" "$before" || fail "the second copy was not captured"
+wait_for 5 jot_up || fail "the second copy brought no jot"
+start=$SECONDS
+wait_for 8 jot_gone || fail "the untouched jot did not go"
+((SECONDS - start >= 2)) || fail "the untouched jot went too early"
+[[ -z $(column note plants) ]] || fail "an untouched jot stored a note"
+
+# "Set position…" in the Jot settings shows the panel for placing; Escape without a drag leaves
+# the place as it was.
+trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
+pids+=($!)
+wait_for 10 tray_icon "$app" >/dev/null || fail "no tray icon"
+icon=$(tray_icon "$app")
+open_menu || fail "the status menu did not open"
+xdotool key Down Down Return
+settings_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+        [[ $(xdotool getwindowname "$w" 2>/dev/null) == Settings ]] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+wait_for 10 settings_window >/dev/null || fail "Settings… did not open the settings window"
+settings=$(settings_window)
+xdotool mousemove --window "$settings" 100 117 click 1
+sleep 0.5
+xdotool mousemove --window "$settings" 652 261 click 1
+wait_for 5 jot_up || fail "Set position… did not show the panel"
+placing_has_keyboard() { [[ $(printf '%d' "$(xdotool getactivewindow 2>/dev/null)") == "$jot" ]]; }
+wait_for 5 placing_has_keyboard || fail "the panel in placement mode does not hold the keyboard"
+sleep 0.5
+import -window "$jot" "$shots/jot-placement-e2e.png" 2>/dev/null
+xdotool key Escape
+wait_for 5 jot_gone || fail "Escape did not end placement mode"
+! grep -q '"morvel.settings.jotCorner"' "$defaults" || fail "placement without a drag changed the place: $(cat "$defaults")"
+xdotool windowclose "$settings" 2>/dev/null
+
+# A drag by the background puts it, and the later jots, at a custom place.
+before=$(captures)
+wait_for 15 copied "renew passport" "$before" || fail "the third copy was not captured"
+wait_for 5 jot_up || fail "the third copy brought no jot"
+eval "$(xdotool getwindowgeometry --shell "$jot")"
+xdotool mousemove $((X + 200)) $((Y + 40)) mousedown 1
+sleep 0.3
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove_relative --sync -- -50 40
+    sleep 0.15
+done
+xdotool mouseup 1
+custom() { grep -q '"morvel.settings.jotCorner": *"custom"' "$defaults"; }
+wait_for 5 custom || fail "the drag did not store a custom place: $(cat "$defaults")"
+eval "$(xdotool getwindowgeometry --shell "$jot")"
+dragged_x=$X dragged_y=$Y
+# A drag restarts the hold: the jot goes by itself.
+wait_for 8 jot_gone || fail "the dragged jot did not go"
+before=$(captures)
+wait_for 15 copied "call the vet" "$before" || fail "the fourth copy was not captured"
+wait_for 5 jot_up || fail "the fourth copy brought no jot"
+eval "$(xdotool getwindowgeometry --shell "$jot")"
+near "$X" "$dragged_x" && near "$Y" "$dragged_y" || fail "the next jot is not where the last was dragged ($X, $Y; $dragged_x, $dragged_y)"
+
+echo "e2e jot: ok"
