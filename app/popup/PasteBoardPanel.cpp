@@ -86,10 +86,8 @@ void PasteBoardPanel::buildPanel()
     fill(chrome, window->contentItem());
     auto* host = chrome->property("host").value<QQuickItem*>();
     if (lent_.makeContent && host)
-        if (QQuickItem* content = lent_.makeContent(window->engine(), host)) {
-            content->setParent(host);
+        if (QQuickItem* content = lent_.makeContent(window->engine(), host))
             fill(content, host);
-        }
 
     WindowSystem::prepareFloatingPanel(*window);
     window->installEventFilter(this);

@@ -34,7 +34,7 @@ public:
         ClipboardStore& store;
         // One poll of the clipboard watcher.
         std::function<void()> checkClipboard;
-        // The board's popup view, made in the panel's engine.
+        // The board's popup view, made in the panel's engine and owned by `parent`.
         std::function<QQuickItem*(QQmlEngine& engine, QQuickItem* parent)> makeContent;
         // The main screen's frame (Qt's y-down coordinates), if there is a screen.
         std::function<std::optional<Rect>()> mainScreen;

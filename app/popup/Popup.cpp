@@ -284,6 +284,8 @@ QQuickItem* Popup::makeItem(QQmlEngine& engine, ClipboardPopupView& view, Theme&
         delete made;
         return nullptr;
     }
+    // Owned by its parent too, so it goes with the window's items, before the engine that made it.
+    item->setParent(parent);
     item->setParentItem(parent);
     return item;
 }

@@ -66,7 +66,8 @@ public:
     // Makes the popup's root item in the engine (the panel's content factory); the engine gets the
     // cards' services the first time.
     QQuickItem* makeContent(QQmlEngine& engine, QQuickItem* parent, double topInset);
-    // The root item of one view in an engine that has the cards' services, themed by `theme`.
+    // The root item of one view in an engine that has the cards' services, themed by `theme`; owned by
+    // `parent`, so it goes before the engine.
     static QQuickItem* makeItem(QQmlEngine& engine, ClipboardPopupView& view, Theme& theme, QQuickItem* parent);
     // Shows the paste board, building it and its own view the first time.
     void showPasteBoard();

@@ -33,12 +33,19 @@ Window {
 
     // The arrow, then the bubble.
     Canvas {
+        id: arrow
         width: 10
         height: 20
-        y: (popover.height - height) / 2
+        y: Math.round((popover.height - height) / 2)
         onPaint: {
             const ctx = getContext("2d")
             ctx.fillStyle = popover.theme.controlBackground
+            // Where the window's shape cuts the arrow, its edges are the shape's: no see-through
+            // edge pixel, which would show black.
+            if (shape.cuts) {
+                ctx.fillRect(0, 0, width, height)
+                return
+            }
             ctx.beginPath()
             ctx.moveTo(10, 0)
             ctx.lineTo(0, 10)
@@ -53,8 +60,17 @@ Window {
         height: parent.height
         radius: 10
         color: popover.theme.controlBackground
-        border.color: Qt.rgba(popover.theme.label.r, popover.theme.label.g, popover.theme.label.b, 0.12)
-        border.width: 0.5
+        antialiasing: !shape.cuts  // (the shape's corners, no see-through pixel)
+        border.color: Qt.tint(color, Qt.rgba(popover.theme.label.r, popover.theme.label.g, popover.theme.label.b, 0.12))
+        border.width: shape.cuts ? 1 : 0.5
+
+        // Nothing drawn or clicked beyond the bubble and its arrow where no compositor blends them.
+        WindowShape {
+            id: shape
+            anchors.fill: parent
+            radius: parent.radius
+            polygon: [Qt.point(1, arrow.y), Qt.point(-9, arrow.y + 10), Qt.point(1, arrow.y + 20)]
+        }
 
         Row {
             id: body

@@ -17,7 +17,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -374,6 +376,18 @@ TEST_F(PopupScreensTest, ATipIsDrawnBesideItsCard)
     EXPECT_GT(tip->y() + tip->height() / 2, origin.y() + 100);
     EXPECT_LT(tip->y() + tip->height() / 2, origin.y() + 300);
 
+    // Without a compositor, the window is cut to the bubble and its arrow: its corners are not drawn
+    // nor clicked.
+    const QRegion shape = tip->mask();
+    EXPECT_TRUE(shape.contains(QPoint(tip->width() / 2, tip->height() / 2)));
+    EXPECT_TRUE(shape.contains(QPoint(2, tip->height() / 2))) << "the arrow";
+    for (const QPoint corner :
+         {QPoint(tip->width() - 2, 1), QPoint(tip->width() - 2, tip->height() - 2), QPoint(10, 1), QPoint(2, 2)})
+        EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, tip->x() - 60, tip->y() - 20, tip->width() + 80, tip->height() + 40)
+        .save(screensFolder() + "/parts-helper-tip-on-screen.png");
+
     QQuickItem* button = nullptr;
     for (QQuickItem* each : tip->findChildren<QQuickItem*>())
         if (each->property("text").toString() == QStringLiteral("Open Paste Board"))
@@ -383,6 +397,20 @@ TEST_F(PopupScreensTest, ATipIsDrawnBesideItsCard)
     EXPECT_EQ(pasteBoardOpens, 1);
     EXPECT_FALSE(popup.tips()->helperTip());
     QTRY_VERIFY(!tipWindow());
+}
+
+// The popup's items go with the window that shows them, before the engine that made them: a card
+// still animating its hover must not outlive that engine.
+TEST_F(PopupScreensTest, ThePopupGoesWithItsWindow)
+{
+    history();
+    auto& popup = makeView();
+    const QPointer<QQuickItem> item = showPopup(popup);
+    ASSERT_TRUE(item);
+    QTest::mouseMove(window.get(), QPoint(12 + 75, 120));  // the first card starts shrinking
+    window.reset();
+    EXPECT_FALSE(item);
+    QTest::qWait(200);  // past the hover animation
 }
 
 // A card dragged out quickly is not also held: the drag's own event loop outlasts the hold, and
