@@ -39,13 +39,13 @@ window_sized() { # width pattern
     return 1
 }
 found() { eval "$1=\$(window_sized '$2')"; }
-menu_open() {
-    local w
+menus_open() { # at least this many
+    local w n=0
     for w in $(xdotool search --all --onlyvisible --pid "$app" 2>/dev/null); do
         eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed 's/^/m_/')"
-        ((m_WIDTH > 80 && m_WIDTH < 500 && m_HEIGHT > 100)) && return 0
+        ((m_WIDTH > 80 && m_WIDTH < 500 && m_HEIGHT > 100)) && ((n++))
     done
-    return 1
+    ((n >= $1))
 }
 stored() { sqlite3 "file:$store?mode=ro" "SELECT CAST(reminderData AS TEXT) FROM ClipRecord WHERE CAST(contentData AS TEXT) LIKE '%plumber%'" 2>/dev/null; }
 has_reminder() { [[ $(stored) == *fireAt* ]]; }
@@ -57,8 +57,10 @@ xdotool key ctrl+super+v
 wait_for 5 found panel '760x340' || fail "the popup did not open"
 eval "$(xdotool getwindowgeometry --shell "$panel")"
 xdotool mousemove $((X + 12 + 75)) $((Y + 190)) click 3
-wait_for 5 menu_open || fail "the card menu did not open"
-xdotool key --delay 80 Down Down Down Down Down Down Right Up Return
+wait_for 5 menus_open 1 || fail "the card menu did not open"
+xdotool key --delay 80 Down Down Down Down Down Down Right
+wait_for 5 menus_open 2 || fail "Remind me did not open its submenu"
+xdotool key --delay 80 Up Return
 wait_for 5 found sheet '540x[0-9]+' || fail "Pick a time… did not open the sheet"
 sheet_has_keyboard() { [[ $(printf '%d' "$(xdotool getactivewindow 2>/dev/null)") == "$sheet" ]]; }
 wait_for 5 sheet_has_keyboard || fail "the sheet does not hold the keyboard"
