@@ -6,7 +6,7 @@
 //     views, on its own; then after each close),
 //   - a sidebar filter chosen, a search typed (ranked off the main thread), board and list
 //     switched, each until drawn,
-//   - a page of the list and of the board scrolled until drawn, from end to end,
+//   - a page of the list and of the board scrolled until drawn, at up to 400 places from end to end,
 // and the resident memory of the process idle, with the library open and scrolled, and after it
 // closed.
 #include "bench/MachineLoad.h"
@@ -39,6 +39,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -47,6 +48,7 @@ namespace morvel {
 namespace {
 
 using SteadyClock = FrameTimes::SteadyClock;
+constexpr double pageStops = 400;
 
 void reportResident(const char* when)
 {
@@ -88,6 +90,7 @@ int main(int argc, char** argv)
     QuickRenderer::chooseForDisplay();  // as the program does
     const int clips = std::atoi(argv[1]);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("machine: %d cores, load %s\n", QThread::idealThreadCount(), loadAverage().c_str());
 
     QTemporaryDir root;
@@ -144,6 +147,8 @@ int main(int argc, char** argv)
             FrameTimes::settle(100);
         }
     }
+    std::printf("first window, views compiled: %.1f ms\n", cold);
+    FrameTimes::report("show() to first frame", opens);
     QQuickWindow& window = *library.window();
     LibraryController& controller = *library.controller();
     // A change made, then drawn (a frame is asked for, in case nothing on screen changed).
@@ -193,8 +198,10 @@ int main(int argc, char** argv)
             return;
         }
         const auto end = [&] { return view->property("contentHeight").toDouble() - view->height(); };
-        for (double y = 0; y < end(); y += view->height())
-            pages.push_back(drawn([&] { view->setProperty("contentY", y); }));
+        // Pages spread evenly from one end to the other, at most `pageStops` of them.
+        const double step = std::max(view->height(), end() / pageStops);
+        for (double y = 0; y < end() + step; y += step)
+            pages.push_back(drawn([&] { view->setProperty("contentY", std::min(y, end())); }));
     };
     std::vector<double> listPages;
     std::vector<double> boardPages;
@@ -203,8 +210,6 @@ int main(int argc, char** argv)
     FrameTimes::settle(500);
     reportResident("with the library open, scrolled end to end");
 
-    std::printf("first window, views compiled: %.1f ms\n", cold);
-    FrameTimes::report("show() to first frame", opens);
     FrameTimes::report("sidebar filter to frame drawn", filters);
     FrameTimes::report("search to frame drawn", searches);
     FrameTimes::report("board and list switched to frame drawn", switches);
