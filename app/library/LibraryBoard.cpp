@@ -187,6 +187,14 @@ const BoardLayout::Kind& LibraryBoard::cachedKind(const ClipItem& item)
 
 void LibraryBoard::relayout(bool contentsChanged)
 {
+    // Without a width the board is not shown: nothing is measured (a long history takes a while).
+    if (width_ <= 0) {
+        frames_.clear();
+        contentHeight_ = 0;
+        showVisible(contentsChanged);
+        emit layoutChanged();
+        return;
+    }
     const double usable = std::max(0.0, width_ - inset);
     const double zoom = library_.options()->zoom();
     const int count = BoardLayout::columnCount(usable / zoom, library_.previewShowing(), BoardLayout::minColumnWidth,

@@ -149,6 +149,7 @@ int main(int argc, char** argv)
     }
     std::printf("first window, views compiled: %.1f ms\n", cold);
     FrameTimes::report("show() to first frame", opens);
+    reportResident("with the library open");
     QQuickWindow& window = *library.window();
     LibraryController& controller = *library.controller();
     // A change made, then drawn (a frame is asked for, in case nothing on screen changed).
@@ -170,6 +171,7 @@ int main(int argc, char** argv)
             FrameTimes::settle(20);
         }
     controller.chooseSidebarRow(0);
+    reportResident("after the filters");
 
     bool shown = false;
     QObject::connect(&controller, &LibraryController::shownChanged, &controller, [&] { shown = true; });
@@ -182,6 +184,7 @@ int main(int argc, char** argv)
             FrameTimes::settle(20);
         }
 
+    reportResident("after the searches");
     std::vector<double> switches;
     for (int round = 0; round < rounds; ++round) {
         switches.push_back(drawn([&] { controller.setList(!controller.isList()); }));
@@ -206,6 +209,7 @@ int main(int argc, char** argv)
     std::vector<double> listPages;
     std::vector<double> boardPages;
     scroll(true, listPages);
+    reportResident("after the list scrolled");
     scroll(false, boardPages);
     FrameTimes::settle(500);
     reportResident("with the library open, scrolled end to end");

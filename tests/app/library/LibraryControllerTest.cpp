@@ -390,6 +390,10 @@ TEST_F(LibraryControllerTest, BoardColumnsFollowWidthZoomAndPreview)
         add("clip " + std::to_string(i));
     makeLibrary();
     LibraryBoard board(*library);
+    // Not shown (no width): nothing is laid out, even when the clips change.
+    add("one more");
+    EXPECT_EQ(board.contentHeight(), 0);
+    EXPECT_EQ(board.cards()->rowCount(), 0);
     struct Case {
         double usable;
         double zoom;
@@ -416,9 +420,9 @@ TEST_F(LibraryControllerTest, BoardColumnsFollowWidthZoomAndPreview)
     library->options()->setZoom(1.0);
     board.setWidth(684 + LibraryBoard::inset);
     board.setViewportHeight(300);
-    EXPECT_EQ(board.cardFrame(id("clip 39")).topLeft(), QPointF(12, 12));
-    EXPECT_EQ(board.cardFrame(id("clip 38")).y(), 12);
-    EXPECT_GT(board.cardFrame(id("clip 38")).x(), 12);
+    EXPECT_EQ(board.cardFrame(id("one more")).topLeft(), QPointF(12, 12));
+    EXPECT_EQ(board.cardFrame(id("clip 39")).y(), 12);
+    EXPECT_GT(board.cardFrame(id("clip 39")).x(), 12);
     EXPECT_GT(board.cards()->rowCount(), 0);
     EXPECT_LT(board.cards()->rowCount(), 40);
     EXPECT_GT(board.contentHeight(), 900);
