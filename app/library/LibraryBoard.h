@@ -67,7 +67,7 @@ private:
 
 // The board of the library: the shown clips as cards in two to six columns of the core's masonry,
 // each card as tall as its kind asks. Only the cards near the visible part exist (`cards`); a
-// board without a width (not shown) lays out nothing. Main thread only.
+// board without a width (never shown) lays out nothing. Main thread only.
 class LibraryBoard final : public QObject {
     Q_OBJECT
     QML_ELEMENT

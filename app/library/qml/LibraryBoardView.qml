@@ -43,8 +43,6 @@ Item {
         onWidthChanged: boardView.board.width = width
         onHeightChanged: boardView.board.viewportHeight = height
         onContentYChanged: boardView.board.viewportY = contentY
-        // The board lays out only while it is shown.
-        Component.onDestruction: boardView.board.width = 0
         Component.onCompleted: {
             boardView.board.width = width
             boardView.board.viewportHeight = height

@@ -1,6 +1,6 @@
 // The library window as a user opens and drives it over a full history, drawn on the X display it
 // is given.
-//   bench_app_library <clips> [rounds]
+//   bench_app_library <clips> [rounds] [screenshot folder]
 // Prints the median and 95th percentile of
 //   - show() until the window's first frame is drawn (the first one, which also compiles the
 //     views, on its own; then after each close),
@@ -8,7 +8,7 @@
 //     switched, each until drawn,
 //   - a page of the list and of the board scrolled until drawn, at up to 400 places from end to end,
 // and the resident memory of the process idle, with the library open and scrolled, and after it
-// closed.
+// closed. Given a folder, it keeps there a picture of the list and of the board halfway down.
 #include "bench/MachineLoad.h"
 #include "bench/ProcessMemory.h"
 #include "bench/app/FrameTimes.h"
@@ -40,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
 {
     using namespace morvel;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_app_library <clips> [rounds]\n");
+        std::fprintf(stderr, "usage: bench_app_library <clips> [rounds] [screenshot folder]\n");
         return 2;
     }
     HeapTuning::returnLargeBlocks();  // as the program does
@@ -205,6 +206,11 @@ int main(int argc, char** argv)
         const double step = std::max(view->height(), end() / pageStops);
         for (double y = 0; y < end() + step; y += step)
             pages.push_back(drawn([&] { view->setProperty("contentY", std::min(y, end())); }));
+        if (argc > 3) {
+            view->setProperty("contentY", std::floor(end() / 2));
+            FrameTimes::settle(1500);
+            window.grabWindow().save(QDir(argv[3]).filePath(list ? "library-list.png" : "library-board.png"));
+        }
     };
     std::vector<double> listPages;
     std::vector<double> boardPages;
