@@ -102,8 +102,8 @@ QVariant BoardCardsModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> BoardCardsModel::roleNames() const
 {
-    return {{ItemRole, "item"},         {ClipIdRole, "clipId"},      {XRole, "cardX"},
-            {YRole, "cardY"},           {WidthRole, "cardWidth"},    {HeightRole, "cardHeight"},
+    return {{ItemRole, "item"},         {ClipIdRole, "clipId"},       {XRole, "cardX"},
+            {YRole, "cardY"},           {WidthRole, "cardWidth"},     {HeightRole, "cardHeight"},
             {SelectedRole, "selected"}, {SensitiveRole, "sensitive"}, {PlacedRole, "placed"}};
 }
 
