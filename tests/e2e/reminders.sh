@@ -39,11 +39,11 @@ window_sized() { # width pattern
     return 1
 }
 found() { eval "$1=\$(window_sized '$2')"; }
-menus_open() { # at least this many
+menus_open() { # at least this many; after 17:00 the Remind me submenu holds four entries, under 100 high
     local w n=0
     for w in $(xdotool search --all --onlyvisible --pid "$app" 2>/dev/null); do
         eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed 's/^/m_/')"
-        ((m_WIDTH > 80 && m_WIDTH < 500 && m_HEIGHT > 100)) && ((n++))
+        ((m_WIDTH > 80 && m_WIDTH < 500 && m_HEIGHT > 60)) && ((n++))
     done
     ((n >= $1))
 }
