@@ -31,7 +31,8 @@ protected:
             early.setData("import QtQml\nimport Morvel.Cards\nQtObject { property QtObject made: TooltipPresenter }",
                           QUrl());
             madeEarly.reset(early.create());
-            EXPECT_TRUE(madeEarly && madeEarly->property("made").value<QObject*>()) << early.errorString().toStdString();
+            EXPECT_TRUE(madeEarly && madeEarly->property("made").value<QObject*>())
+                << early.errorString().toStdString();
         }
         services->install(*view->engine());
         const QString qml = QStringLiteral("import QtQuick\nimport Morvel.Cards\n"
