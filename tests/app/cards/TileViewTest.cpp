@@ -27,6 +27,7 @@ protected:
         auto view = std::make_unique<QQuickView>();
         if (presenterFirst) {
             // As the application's engine may: a view with a tooltip made before the card services.
+            view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
             QQmlComponent early(view->engine());
             early.setData("import QtQml\nimport Morvel.Cards\nQtObject { property QtObject made: TooltipPresenter }",
                           QUrl());
@@ -228,8 +229,6 @@ TEST_F(TileViewTest, ARestOnACardShowsItsTooltip)
         QCoreApplication::processEvents();
         EXPECT_TRUE(QToolTip::isVisible());
         EXPECT_EQ(QToolTip::text(), QStringLiteral("Click to paste"));
-        QTest::mouseMove(view.get(), QPoint(400, 400));
-        QCoreApplication::processEvents();
         QToolTip::hideText();
     }
 }
