@@ -57,6 +57,7 @@ kill "${pids[@]}" 2>/dev/null
 pids=()
 start_x_server 1600x900x24 || fail "the second Xvfb did not start"
 start_private_session
+rm -f "$log"  # the next start's hotkeys line is awaited
 echo '{"captureDiagnostics": true, "morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
 launch_morvel
 drag_the_grip "no window manager"
