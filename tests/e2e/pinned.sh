@@ -55,6 +55,7 @@ wait_for 10 ended "$app" || fail "morvel did not quit"
 # The same without a window manager.
 kill "${pids[@]}" 2>/dev/null
 pids=()
+rm -f "$work/display"  # the first server's number would be read before the second's is written
 start_x_server 1600x900x24 || fail "the second Xvfb did not start"
 start_private_session
 rm -f "$log"  # the next start's hotkeys line is awaited
