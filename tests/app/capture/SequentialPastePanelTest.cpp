@@ -2,7 +2,6 @@
 #include "platform/windows/ScreenSpace.h"
 #include "tests/app/capture/SequentialPastePanelFixture.h"
 
-#include <QDir>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -105,10 +104,6 @@ TEST_F(SequentialPastePanelTest, ViewFollowsARunAndStopCancelsIt)
         ASSERT_TRUE(text) << name;
         EXPECT_EQ(QFontInfo(text->property("font").value<QFont>()).family(), QStringLiteral("Inter")) << name;
     }
-#ifdef MORVEL_SCREENSHOTS
-    QDir().mkpath(QStringLiteral(MORVEL_SCREENSHOTS));
-    panel->window()->grabWindow().save(QStringLiteral(MORVEL_SCREENSHOTS "/sequential-paste.png"));
-#endif
 
     int changes = 0;
     QObject::connect(&view, &SequentialPasteView::changed, [&] { ++changes; });
