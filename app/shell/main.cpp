@@ -49,8 +49,7 @@ int main(int argc, char** argv)
         morvel::AppDelegate delegate;
         QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                          &morvel::AppDelegate::applicationWillTerminate);
-        QMetaObject::invokeMethod(&delegate, &morvel::AppDelegate::applicationDidFinishLaunching,
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&delegate, &morvel::AppDelegate::applicationDidFinishLaunching, Qt::QueuedConnection);
         result = QApplication::exec();
     }
     morvel::QuickRenderer::releaseAtExit();

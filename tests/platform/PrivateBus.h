@@ -2,17 +2,27 @@
 #include "tests/platform/WaitUntil.h"
 
 #include <QDBusConnection>
+#include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryFile>
 
 namespace morvel {
 
-// A D-Bus daemon of the test's own; stopped with the object.
+// A D-Bus daemon of the test's own; stopped with the object. It starts no services: only what the
+// test puts on it answers (a notification server installed on the machine would otherwise).
 class PrivateBus {
 public:
     PrivateBus()
     {
-        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        // The standard session bus, without the folders of services it would start.
+        QFile standard(QStringLiteral("/usr/share/dbus-1/session.conf"));
+        if (standard.open(QIODevice::ReadOnly) && config_.open()) {
+            config_.write(standard.readAll().replace("<standard_session_servicedirs />", ""));
+            config_.flush();
+        }
+        daemon_.start("dbus-daemon", {config_.isOpen() ? "--config-file=" + config_.fileName() : "--session",
+                                      "--nofork", "--print-address=1"});
         if (daemon_.waitForStarted() && waitUntil([&] { return daemon_.canReadLine(); }))
             address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
     }
@@ -33,6 +43,7 @@ public:
     }
 
 private:
+    QTemporaryFile config_;
     QProcess daemon_;
     QString address_;
     QStringList names_;
