@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
 
 namespace morvel {
 
@@ -17,7 +18,7 @@ const QString kKey = QStringLiteral("enable-animations");
 // The portal's Read wraps the value in a variant once more than SettingChanged does.
 QVariant unwrapped(QVariant value)
 {
-    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+    while (value.userType() == qMetaTypeId<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
     return value;
 }
@@ -36,7 +37,7 @@ PortalMotionPreference::PortalMotionPreference(const QDBusConnection& session, Q
     if (!session_.isConnected())
         return;
     session_.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                     SLOT(settingChanged(QString, QString, QDBusVariant)));
+                     SLOT(settingChanged(QDBusMessage)));
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read.setArguments({kGroup, kKey});
     auto* watcher = new QDBusPendingCallWatcher(session_.asyncCall(read), this);
@@ -48,10 +49,11 @@ PortalMotionPreference::PortalMotionPreference(const QDBusConnection& session, Q
     });
 }
 
-void PortalMotionPreference::settingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+void PortalMotionPreference::settingChanged(const QDBusMessage& message)
 {
-    if (group == kGroup && key == kKey)
-        apply(value.variant());
+    const QVariantList args = message.arguments();
+    if (args.size() == 3 && args[0].toString() == kGroup && args[1].toString() == kKey)
+        apply(args[2]);
 }
 
 void PortalMotionPreference::apply(const QVariant& value)

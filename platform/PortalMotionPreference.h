@@ -2,9 +2,10 @@
 #include "platform/MotionPreference.h"
 
 #include <QDBusConnection>
-#include <QDBusVariant>
 #include <QObject>
 #include <QString>
+
+class QDBusMessage;
 
 namespace morvel {
 
@@ -23,7 +24,7 @@ public:
     void onChange(std::function<void()> handler) override { handler_ = std::move(handler); }
 
 private Q_SLOTS:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    void settingChanged(const QDBusMessage& message);
 
 private:
     void apply(const QVariant& value);

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QQmlEngine>
@@ -125,9 +124,10 @@ TEST(OnboardingWindowTest, LessMotionCrossFadesTheSteps)
         SCOPED_TRACE(reduced ? "less motion" : "full motion");
         Fixture f;
         f.show({Step::welcome, Step::features}, 0);
-        QSignalSpy told(f.onboarding.get(), &OnboardingWindow::reduceMotionChanged);
+        int told = 0;
+        QObject::connect(f.onboarding.get(), &OnboardingWindow::reduceMotionChanged, [&] { ++told; });
         f.motion.set(reduced);
-        EXPECT_EQ(told.size(), 1);
+        EXPECT_EQ(told, 1);
         EXPECT_EQ(f.onboarding->property("reduceMotion").toBool(), reduced);
 
         f.onboarding->model()->next();
