@@ -4,6 +4,7 @@ import QtQuick
 Canvas {
     id: grid
     renderTarget: Canvas.Image
+    renderStrategy: Canvas.Threaded
     onPaint: {
         const ctx = getContext("2d")
         ctx.reset()

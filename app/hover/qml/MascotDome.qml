@@ -10,6 +10,8 @@ Item {
     Canvas {
         anchors.fill: parent
         renderTarget: Canvas.Image
+        // Painted off the main thread: a large gradient and a clipped rim take a while.
+        renderStrategy: Canvas.Threaded
         onPaint: {
             const ctx = getContext("2d")
             ctx.reset()

@@ -15,6 +15,8 @@ Item {
         onboarding: step.onboarding
         anchors.horizontalCenter: parent.horizontalCenter
         y: step.domeUp ? 276 : 440
+        // Below the window until it rises, so the first frame does not wait for it.
+        visible: step.domeUp
         Behavior on y {
             NumberAnimation {
                 duration: step.reduceMotion ? 200 : 700
