@@ -1,8 +1,8 @@
 import QtQuick
 
 // One step as the step switch shows it. `blur` (0 sharp, 1 blurred) mixes in a soft copy of the
-// step, drawn from a texture a sixth of its size and stretched back (every scene graph backend has
-// layers; the software one has no shader effects). The copy exists only while blur is above 0.
+// step, drawn from a texture a sixth of its size and stretched back. The copy exists only while
+// blur is above 0, and not on the software scene graph, whose layers of such a step crash it.
 Item {
     id: page
 
@@ -16,7 +16,7 @@ Item {
     }
     Loader {
         anchors.fill: parent
-        active: page.blur > 0
+        active: page.blur > 0 && GraphicsInfo.api !== GraphicsInfo.Software
         sourceComponent: ShaderEffectSource {
             objectName: "stepBlur"
             sourceItem: step

@@ -15,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QStringList>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -146,7 +147,10 @@ TEST(OnboardingWindowTest, LessMotionCrossFadesTheSteps)
             blurred = blurred || f.named(steps, "stepBlur");
             offset = std::max(offset, std::abs(coming->x()));
         }
-        EXPECT_EQ(blurred, !reduced);
+        // (The software scene graph draws no blur.)
+        const bool layers =
+            f.onboarding->window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
+        EXPECT_EQ(blurred, !reduced && layers);
         EXPECT_EQ(offset > 1, !reduced);
     }
 }

@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 // Last: its macros would reach into the headers above.
 #include <X11/Xlib.h>
@@ -71,9 +72,13 @@ void keep(const QImage& picture, const QString& name)
 QSet<QString> drawnFamilies(QQuickWindow& window)
 {
     QSet<QString> families;
-    for (const QQuickItem* item : window.contentItem()->findChildren<QQuickItem*>())
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
         if (item->inherits("QQuickText"))
             families.insert(QFontInfo(item->property("font").value<QFont>()).family());
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(window.contentItem());
     return families;
 }
 
