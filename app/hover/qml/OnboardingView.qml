@@ -68,10 +68,10 @@ Item {
         function onIndexChanged() { view.showStep(true) }
     }
 
-    Component { id: welcomeStep; StepPage { WelcomeStep { anchors.fill: parent; onboarding: view.onboarding } } }
-    Component { id: accessibilityStep; StepPage { AccessibilityStep { anchors.fill: parent; onboarding: view.onboarding } } }
-    Component { id: hoverStep; StepPage { HoverStep { anchors.fill: parent; onboarding: view.onboarding } } }
-    Component { id: featuresStep; StepPage { FeaturesStep { anchors.fill: parent; onboarding: view.onboarding } } }
+    Component { id: welcomeStep; StepPage { id: page; WelcomeStep { anchors.fill: parent; onboarding: view.onboarding; active: page.StackView.status === StackView.Active } } }
+    Component { id: accessibilityStep; StepPage { id: page; AccessibilityStep { anchors.fill: parent; onboarding: view.onboarding; active: page.StackView.status === StackView.Active } } }
+    Component { id: hoverStep; StepPage { id: page; HoverStep { anchors.fill: parent; onboarding: view.onboarding; active: page.StackView.status === StackView.Active } } }
+    Component { id: featuresStep; StepPage { id: page; FeaturesStep { anchors.fill: parent; onboarding: view.onboarding; active: page.StackView.status === StackView.Active } } }
 
     OnboardingProgressBar {
         anchors.left: parent.left
