@@ -15,4 +15,12 @@ void QuickRenderer::chooseForDisplay()
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
+void QuickRenderer::releaseAtExit()
+{
+    QQuickWindow last;
+    last.resize(1, 1);
+    last.releaseResources();
+    last.grabWindow();
+}
+
 }

@@ -11,6 +11,11 @@ struct QuickRenderer {
     // environment names (QT_QUICK_BACKEND, QSG_RHI_BACKEND) stands. Call once the application
     // object is made, before the first window.
     static void chooseForDisplay();
+    // Qt Quick frees the textures of pictures whose windows went only at a later frame (its software
+    // renderer keeps them even past its last window); at exit none comes and they outlive the
+    // program. Call once every window is gone: the picture cache is emptied and one frame is drawn,
+    // unseen.
+    static void releaseAtExit();
 };
 
 }

@@ -1,5 +1,6 @@
 #include "app/cards/SymbolTable.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHash>
 #include <QPainter>
@@ -70,6 +71,18 @@ std::optional<QImage> SymbolTable::render(const QString& symbol, const QString& 
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), colour);
     return image;
+}
+
+QString SymbolTable::dataUrl(const QString& symbol, const QString& weight, const QColor& colour, int pixels)
+{
+    const auto picture = render(symbol, weight, colour, pixels);
+    if (!picture)
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture->save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
 }

@@ -14,6 +14,8 @@ struct SymbolTable {
     static std::optional<QString> resource(const QString& symbol, const QString& weight);
     // The symbol drawn in one colour into a square of `pixels`; nothing for an unknown name.
     static std::optional<QImage> render(const QString& symbol, const QString& weight, const QColor& colour, int pixels);
+    // The same picture as a "data:" address for a view's image source; empty for an unknown name.
+    static QString dataUrl(const QString& symbol, const QString& weight, const QColor& colour, int pixels);
 };
 
 }

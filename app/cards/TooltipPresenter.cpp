@@ -2,7 +2,6 @@
 
 #include "app/cards/CardServices.h"
 
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QToolTip>
 
@@ -10,17 +9,15 @@ namespace morvel {
 
 TooltipPresenter::TooltipPresenter(QObject* parent) : QObject(parent) {}
 
-TooltipPresenter* TooltipPresenter::create(QQmlEngine* engine, QJSEngine*)
-{
-    auto* presenter = new TooltipPresenter;
-    const QVariant services = engine->property("morvelCardServices");
-    if (auto* found = qobject_cast<CardServices*>(services.value<QObject*>()))
-        presenter->scheduler_ = &found->scheduler();
-    return presenter;
-}
+TooltipPresenter* TooltipPresenter::create(QQmlEngine*, QJSEngine*) { return new TooltipPresenter; }
 
 void TooltipPresenter::enter(QQuickItem* item, const QString& text)
 {
+    // The engine may make the presenter before the card services are installed on it, so the
+    // clock is found through the first item that asks.
+    if (!scheduler_)
+        if (CardServices* services = CardServices::of(item))
+            scheduler_ = &services->scheduler();
     if (!scheduler_)
         return;
     scheduler_->cancel(timer_);

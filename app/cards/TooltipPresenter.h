@@ -17,7 +17,7 @@ class TooltipPresenter : public QObject {
     QML_SINGLETON
 public:
     explicit TooltipPresenter(QObject* parent = nullptr);
-    static TooltipPresenter* create(QQmlEngine* engine, QJSEngine*);
+    static TooltipPresenter* create(QQmlEngine*, QJSEngine*);
 
     Q_INVOKABLE void enter(QQuickItem* item, const QString& text);
     Q_INVOKABLE void leave(QQuickItem* item);

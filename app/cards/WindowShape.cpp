@@ -9,8 +9,8 @@
 namespace morvel {
 
 WindowShape::WindowShape(QQuickItem* parent)
-    : QQuickItem(parent),
-      cuts_(QGuiApplication::platformName() == QLatin1String("xcb") && !X11Session::hasCompositor())
+    : QQuickItem(parent)
+    , cuts_(QGuiApplication::platformName() == QLatin1String("xcb") && !X11Session::hasCompositor())
 {
     connect(this, &WindowShape::shapeChanged, this, &WindowShape::apply);
 }

@@ -10,7 +10,6 @@
 #include "platform/MotionPreference.h"
 #include "platform/windows/WindowSystem.h"
 
-#include <QBuffer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -219,14 +218,7 @@ QPointF OnboardingWindow::glance(QPointF eyeCentre, double reach) const
 
 QString OnboardingWindow::symbol(const QString& name, const QString& weight, const QString& colour, int pixels) const
 {
-    const auto picture = SymbolTable::render(name, weight, QColor(colour), pixels);
-    if (!picture)
-        return {};
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture->save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    return SymbolTable::dataUrl(name, weight, QColor(colour), pixels);
 }
 
 void OnboardingWindow::openHelp() const

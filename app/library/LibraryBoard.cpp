@@ -9,10 +9,60 @@ namespace morvel {
 
 // MARK: The cards in view
 
-void BoardCardsModel::setRows(std::vector<Row> rows, bool contentsChanged)
+void BoardCardsModel::setRows(const std::vector<Row>& cards, bool contentsChanged)
 {
-    replaceRows<Uuid, UuidHash>(
-        std::move(rows), [](const Row& row) { return row.id; }, contentsChanged);
+    std::unordered_map<Uuid, std::size_t, UuidHash> wanted;
+    wanted.reserve(cards.size());
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        wanted.emplace(cards[i].id, i);
+    // Cards already in a slot stay there; the other slots are free.
+    std::vector<bool> placed(cards.size(), false);
+    std::vector<std::size_t> free;
+    for (std::size_t slot = 0; slot < rows_.size(); ++slot) {
+        const auto found = rows_[slot].item ? wanted.find(rows_[slot].id) : wanted.end();
+        if (found == wanted.end()) {
+            free.push_back(slot);
+            continue;
+        }
+        placed[found->second] = true;
+        if (contentsChanged || !(rows_[slot] == cards[found->second])) {
+            rows_[slot] = cards[found->second];
+            changed(slot);
+        }
+    }
+    // New cards take the free slots, then new slots at the end.
+    std::size_t nextFree = 0;
+    std::vector<Row> added;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (placed[i])
+            continue;
+        if (nextFree < free.size()) {
+            const std::size_t slot = free[nextFree++];
+            rows_[slot] = cards[i];
+            changed(slot);
+        } else {
+            added.push_back(cards[i]);
+        }
+    }
+    for (; nextFree < free.size(); ++nextFree) {
+        const std::size_t slot = free[nextFree];
+        if (rows_[slot].item) {
+            rows_[slot] = Row{};
+            changed(slot);
+        }
+    }
+    if (!added.empty()) {
+        const int first = rowCount();
+        beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
+        rows_.insert(rows_.end(), added.begin(), added.end());
+        endInsertRows();
+    }
+}
+
+void BoardCardsModel::changed(std::size_t slot)
+{
+    const QModelIndex at = index(static_cast<int>(slot));
+    emit dataChanged(at, at);
 }
 
 void BoardCardsModel::selectionChanged()
@@ -28,9 +78,9 @@ QVariant BoardCardsModel::data(const QModelIndex& index, int role) const
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     switch (role) {
     case ItemRole:
-        return QVariant::fromValue(ClipValue(*row.item));
+        return QVariant::fromValue(row.item ? ClipValue(*row.item) : ClipValue());
     case ClipIdRole:
-        return QString::fromStdString(row.id.toString());
+        return row.item ? QString::fromStdString(row.id.toString()) : QString();
     case XRole:
         return row.frame.x();
     case YRole:
@@ -40,9 +90,11 @@ QVariant BoardCardsModel::data(const QModelIndex& index, int role) const
     case HeightRole:
         return row.frame.height();
     case SelectedRole:
-        return isSelected && isSelected(row.id);
+        return row.item && isSelected && isSelected(row.id);
     case SensitiveRole:
-        return row.item->isSensitive;
+        return row.item && row.item->isSensitive;
+    case PlacedRole:
+        return row.item != nullptr;
     default:
         return {};
     }
@@ -50,9 +102,9 @@ QVariant BoardCardsModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> BoardCardsModel::roleNames() const
 {
-    return {{ItemRole, "item"},         {ClipIdRole, "clipId"},      {XRole, "cardX"},
-            {YRole, "cardY"},           {WidthRole, "cardWidth"},    {HeightRole, "cardHeight"},
-            {SelectedRole, "selected"}, {SensitiveRole, "sensitive"}};
+    return {{ItemRole, "item"},         {ClipIdRole, "clipId"},       {XRole, "cardX"},
+            {YRole, "cardY"},           {WidthRole, "cardWidth"},     {HeightRole, "cardHeight"},
+            {SelectedRole, "selected"}, {SensitiveRole, "sensitive"}, {PlacedRole, "placed"}};
 }
 
 // MARK: The board
@@ -135,6 +187,14 @@ const BoardLayout::Kind& LibraryBoard::cachedKind(const ClipItem& item)
 
 void LibraryBoard::relayout(bool contentsChanged)
 {
+    // Without a width the board is not shown: nothing is measured (a long history takes a while).
+    if (width_ <= 0) {
+        frames_.clear();
+        contentHeight_ = 0;
+        showVisible(contentsChanged);
+        emit layoutChanged();
+        return;
+    }
     const double usable = std::max(0.0, width_ - inset);
     const double zoom = library_.options()->zoom();
     const int count = BoardLayout::columnCount(usable / zoom, library_.previewShowing(), BoardLayout::minColumnWidth,
@@ -174,7 +234,7 @@ void LibraryBoard::showVisible(bool contentsChanged)
     for (std::size_t i = 0; i < frames_.size() && i < rows.size(); ++i)
         if (frames_[i].bottom() >= top && frames_[i].top() <= bottom)
             shown.push_back({rows[i].id, rows[i].item, frames_[i]});
-    cards_.setRows(std::move(shown), contentsChanged);
+    cards_.setRows(shown, contentsChanged);
 }
 
 QRectF LibraryBoard::cardFrame(const QString& id) const

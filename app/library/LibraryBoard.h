@@ -1,8 +1,8 @@
 #pragma once
-#include "app/popup/KeyedListModel.h"
 #include "app/store/ClipItem.h"
 #include "core/library/BoardLayout.h"
 
+#include <QAbstractListModel>
 #include <QObject>
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
@@ -15,7 +15,7 @@ namespace morvel {
 
 class LibraryController;
 
-// A card of the board and its place.
+// A card of the board and its place; a slot without a card has no item.
 struct BoardCardRow {
     Uuid id;
     const ClipItem* item = nullptr;
@@ -23,8 +23,12 @@ struct BoardCardRow {
     bool operator==(const BoardCardRow&) const = default;
 };
 
-// The cards of the board near the part of it that is in view.
-class BoardCardsModel final : public KeyedListModel<BoardCardRow> {
+// The cards of the board near the part of it that is in view, each in a slot of its own: a card
+// keeps its slot while it stays near the view, and one coming into view takes the slot of one
+// that left, so that the view draws it with that card's delegate instead of making a new one.
+// Slots are added only when more cards are near the view than ever before; a slot left without
+// a card stays, hidden, for the next one.
+class BoardCardsModel final : public QAbstractListModel {
     Q_OBJECT
 public:
     using Row = BoardCardRow;
@@ -36,22 +40,34 @@ public:
         WidthRole,
         HeightRole,
         SelectedRole,
-        SensitiveRole
+        SensitiveRole,
+        PlacedRole
     };
 
-    explicit BoardCardsModel(QObject* parent = nullptr) : KeyedListModel<BoardCardRow>(parent) {}
+    explicit BoardCardsModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
     std::function<bool(const Uuid&)> isSelected;
 
-    void setRows(std::vector<Row> rows, bool contentsChanged);
+    // The cards to show; with `contentsChanged` those already shown are told again.
+    void setRows(const std::vector<Row>& cards, bool contentsChanged);
     void selectionChanged();
+    // The slots, with and without a card.
     const std::vector<Row>& rows() const { return rows_; }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+
+private:
+    void changed(std::size_t slot);
+
+    std::vector<Row> rows_;
 };
 
 // The board of the library: the shown clips as cards in two to six columns of the core's masonry,
-// each card as tall as its kind asks. Only the cards near the visible part exist (`cards`). Main
-// thread only.
+// each card as tall as its kind asks. Only the cards near the visible part exist (`cards`); a
+// board without a width (never shown) lays out nothing. Main thread only.
 class LibraryBoard final : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -188,7 +188,7 @@ void ReminderScheduler::notify(const std::vector<Uuid>& ids, Instant at)
             continue;
         const ClipReminder reminder = *item->details().reminder;
         services_.notifications.post(notificationKey(id), message(*item));
-        log(QStringLiteral("reminders: notification (not at the Mac)"));
+        log(QStringLiteral("reminders: notification (not at the computer)"));
         services_.store.setReminder(ReminderRules::notified(reminder, at), id);
     }
 }

@@ -10,6 +10,19 @@
 namespace morvel {
 
 namespace {
+// Whether the opening of `text` cut to `limit` characters leaves some of it out: trailing white
+// space and blank lines, which the opening drops, are not taken for more text.
+bool leavesOut(std::string_view text, const std::string& opening, int limit)
+{
+    const auto end = text.find_last_not_of(" \t\r\n\f\v");
+    const std::string_view body = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    const auto shown = UnicodeText::graphemeCount(opening);
+    // The opening reads twice the limit; what lies past that is left out.
+    const auto window = 2 * static_cast<std::size_t>(std::max(limit, 0));
+    return UnicodeText::graphemeCount(TextCardExcerpt::opening(body, limit + 1)) > shown
+           || UnicodeText::graphemeCount(body, window + 1) > window;
+}
+
 std::string fromSource(std::string what, const ClipItem& item)
 {
     if (const auto& app = item.details().sourceApp; app && !app->empty())
@@ -42,7 +55,7 @@ std::string ReminderText::excerpt(const ClipItem& item, int limit)
         }
         std::string opening = TextCardExcerpt::opening(text, limit);
         std::replace(opening.begin(), opening.end(), '\n', ' ');
-        if (UnicodeText::graphemeCount(opening) < UnicodeText::graphemeCount(text))
+        if (leavesOut(text, opening, limit))
             opening += "\u2026";
         return opening;
     }

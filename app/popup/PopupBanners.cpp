@@ -66,6 +66,19 @@ QString PopupBanners::routingPinboard() const
     return route ? QString::fromStdString(*route) : QString();
 }
 
+QString PopupBanners::shownBanner() const
+{
+    if (notchAppSuggestion_)
+        return QStringLiteral("notchApp");
+    if (showsPasteOffBanner())
+        return QStringLiteral("pasteOff");
+    if (showsPausedBanner())
+        return QStringLiteral("paused");
+    if (services_.store.captureRoutePinboard())
+        return QStringLiteral("routing");
+    return {};
+}
+
 void PopupBanners::answerNotchApp(bool useSides)
 {
     if (!notchAppSuggestion_)

@@ -14,7 +14,8 @@ class PopupTransition;
 
 // The banners under the popup's header, top to bottom: another notch program to share the top
 // of the screen with, pasting switched off (never on the paste board), capture paused, and new
-// copies going to a pinboard; each with its buttons. BannerStack.qml draws them. Main thread only.
+// copies going to a pinboard; each with its buttons. One shows at a time, the first that applies,
+// so the popup keeps its height. BannerStack.qml draws them. Main thread only.
 class PopupBanners final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +27,7 @@ class PopupBanners final : public QObject {
     Q_PROPERTY(QString pasteOffDetail READ pasteOffDetail NOTIFY changed)
     Q_PROPERTY(bool showsPaused READ showsPausedBanner NOTIFY changed)
     Q_PROPERTY(QString routingPinboard READ routingPinboard NOTIFY changed)
+    Q_PROPERTY(QString shownBanner READ shownBanner NOTIFY changed)
 
 public:
     PopupBanners(const PopupServices& services, PopupTransition& transition, bool isPasteBoard,
@@ -44,6 +46,8 @@ public:
     QString pasteOffDetail() const;
     bool showsPausedBanner() const;
     QString routingPinboard() const;
+    // "notchApp", "pasteOff", "paused" or "routing": the first banner that applies; empty for none.
+    QString shownBanner() const;
 
     Q_INVOKABLE void answerNotchApp(bool useSides);
     Q_INVOKABLE void fixPasteAccess();

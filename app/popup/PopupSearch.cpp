@@ -103,6 +103,11 @@ void PopupSearch::clockTicked()
 void PopupSearch::storeItemsChanged()
 {
     services_.searchIndex.itemsChanged();
+    // A picture just copied is measured now, in the background, so that its card opens at its
+    // width rather than widening in front of the user.
+    const ClipList& items = services_.store.items();
+    for (std::size_t i = 0; i < std::min(items.size(), measuredAhead); ++i)
+        pictureSizes_.aspect(items[i]);
     if (hiddenPopup())
         fallBehindStore();
     else

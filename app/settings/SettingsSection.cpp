@@ -31,23 +31,23 @@ QString SettingsSections::icon(SettingsSection section)
 {
     switch (section) {
     case SettingsSection::general:
-        return QStringLiteral("\u2699");  // gear
+        return QStringLiteral("phosphor.gear");
     case SettingsSection::opening:
-        return QStringLiteral("\u2196");  // pointer
+        return QStringLiteral("phosphor.cursorClick");
     case SettingsSection::appearance:
-        return QStringLiteral("\U0001F58C");  // paintbrush
+        return QStringLiteral("phosphor.paintbrush");
     case SettingsSection::jot:
-        return QStringLiteral("\u270E");  // pencil
+        return QStringLiteral("phosphor.notePencil");
     case SettingsSection::reminders:
-        return QStringLiteral("\u23F0");  // alarm
+        return QStringLiteral("alarm");
     case SettingsSection::pinboards:
-        return QStringLiteral("\U0001F4CC");  // pin
+        return QStringLiteral("phosphor.pin");
     case SettingsSection::privacy:
-        return QStringLiteral("\U0001F6E1");  // shield
+        return QStringLiteral("phosphor.shield");
     case SettingsSection::intelligence:
-        return QStringLiteral("\u2728");  // sparkle
+        return QStringLiteral("phosphor.sparkle");
     case SettingsSection::icloud:
-        return QStringLiteral("\u2601");  // cloud
+        return QStringLiteral("icloud");
     }
     return {};
 }

@@ -8,12 +8,26 @@
 #include "app/settings/PinboardsPane.h"
 #include "app/settings/PrivacyPane.h"
 #include "app/settings/RemindersPane.h"
+#include "app/cards/SymbolTable.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QVariantMap>
 
 namespace morvel {
 
 namespace {
+
+// A section's line icon in the text colour (the view dims it), or a plain circle when it cannot be drawn.
+QString iconOf(SettingsSection section)
+{
+    const QColor ink = QGuiApplication::palette().color(QPalette::WindowText);
+    constexpr int pixels = 34;  // the 17-point frame at twice the density
+    const QString picture =
+        SymbolTable::dataUrl(SettingsSections::icon(section), QStringLiteral("regular"), ink, pixels);
+    return picture.isEmpty() ? SymbolTable::dataUrl(QStringLiteral("circle"), QStringLiteral("regular"), ink, pixels)
+                             : picture;
+}
 
 QString nameOf(SettingsSection section)
 {
@@ -52,7 +66,7 @@ QVariantList SettingsView::sections() const
             continue;
         rows.append(QVariantMap{{QStringLiteral("name"), nameOf(each)},
                                 {QStringLiteral("title"), SettingsSections::title(each)},
-                                {QStringLiteral("icon"), SettingsSections::icon(each)}});
+                                {QStringLiteral("icon"), iconOf(each)}});
     }
     return rows;
 }

@@ -44,8 +44,15 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("com.velquor.morvel"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    morvel::AppDelegate delegate;
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &morvel::AppDelegate::applicationWillTerminate);
-    QMetaObject::invokeMethod(&delegate, &morvel::AppDelegate::applicationDidFinishLaunching, Qt::QueuedConnection);
-    return QApplication::exec();
+    int result = 0;
+    {
+        morvel::AppDelegate delegate;
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                         &morvel::AppDelegate::applicationWillTerminate);
+        QMetaObject::invokeMethod(&delegate, &morvel::AppDelegate::applicationDidFinishLaunching,
+                                  Qt::QueuedConnection);
+        result = QApplication::exec();
+    }
+    morvel::QuickRenderer::releaseAtExit();
+    return result;
 }

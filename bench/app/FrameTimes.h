@@ -8,7 +8,9 @@
 
 namespace morvel {
 
-// Frame times of a window driven by a benchmark on the main thread.
+// Frame times of a window driven by a benchmark on the main thread. Its loops delete the objects
+// whose deletion was deferred, as the application's own loop does (processEvents() alone keeps
+// them for good when no loop runs).
 struct FrameTimes {
     using SteadyClock = std::chrono::steady_clock;
 
@@ -29,7 +31,7 @@ struct FrameTimes {
     {
         const auto deadline = start + std::chrono::seconds(10);
         while (swapped <= frames && SteadyClock::now() < deadline)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            turn();
         return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
     }
 
@@ -37,7 +39,13 @@ struct FrameTimes {
     {
         const auto until = SteadyClock::now() + std::chrono::milliseconds(ms);
         while (SteadyClock::now() < until)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            turn();
+    }
+
+    static void turn()
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

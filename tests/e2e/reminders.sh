@@ -39,11 +39,11 @@ window_sized() { # width pattern
     return 1
 }
 found() { eval "$1=\$(window_sized '$2')"; }
-menus_open() { # at least this many
+menus_open() { # at least this many; after 17:00 the Remind me submenu holds four entries, under 100 high
     local w n=0
     for w in $(xdotool search --all --onlyvisible --pid "$app" 2>/dev/null); do
         eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed 's/^/m_/')"
-        ((m_WIDTH > 80 && m_WIDTH < 500 && m_HEIGHT > 100)) && ((n++))
+        ((m_WIDTH > 80 && m_WIDTH < 500 && m_HEIGHT > 60)) && ((n++))
     done
     ((n >= $1))
 }
@@ -110,5 +110,21 @@ wait_for 5 was_shown || fail "the record does not say the reminder was shown: $(
 sleep 0.5
 import -window "$card" "$shots/reminder-card-e2e.png" 2>/dev/null
 grep -q 'reminders: card for 1' "$log" || fail "no capture-log line for the card"
+
+# A reminder that falls due while morvel is not running comes on the card at its next start: quit,
+# make the clip's reminder one that fell due a minute ago and was never shown, start again.
+kill -TERM "$app"
+wait_for 20 ended "$app" || fail "morvel did not quit on SIGTERM"
+cards_before=$(grep -c 'reminders: card for 1' "$log")
+since2001=$(($(date +%s) - 978307200 - 60))
+sqlite3 "$store" "UPDATE ClipRecord SET reminderData = CAST(json_remove(json_set(CAST(reminderData AS TEXT),
+    '\$.fireAt', $since2001, '\$.state', 'scheduled', '\$.shownCount', 0), '\$.wallClock', '\$.lastShownAt') AS BLOB)
+    WHERE CAST(contentData AS TEXT) LIKE '%plumber%'" || fail "could not rewrite the reminder"
+[[ $(stored) == *'"shownCount":0'* ]] || fail "the rewritten reminder reads back as $(stored)"
+launch_morvel
+card_again() { (($(grep -c 'reminders: card for 1' "$log") > cards_before)); }
+wait_for 20 card_again || fail "the reminder due while morvel was closed did not come at its start"
+wait_for 5 card_up || fail "no card on the screen after the start"
+wait_for 5 was_shown || fail "the record does not say the overdue reminder was shown: $(stored)"
 
 echo "e2e reminders: ok"

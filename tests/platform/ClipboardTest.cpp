@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -196,6 +197,8 @@ TEST(ClipboardTest, TextFieldsNeverWaitForTheClipboardsOwner)
         GTEST_SKIP() << "needs an X display";
     QtClipboard clipboard;
     ASSERT_TRUE(settle([&] { return clipboard.watching(); }));
+    // Drawn as Morvel draws under Xvfb: OpenGL there is a driver that leaves memory behind at exit.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQmlEngine engine;
     QQmlComponent component(&engine);
     component.setData("import QtQuick\n"

@@ -46,6 +46,7 @@ PanelTransitionContent {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
+                    font.family: style.fontFamily
                     font.pixelSize: 12
                     font.weight: Font.Medium
                     color: Qt.rgba(1, 1, 1, 0.9)
@@ -58,6 +59,7 @@ PanelTransitionContent {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.view.showsStop
                     text: "Stop"
+                    font.family: style.fontFamily
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
                     color: style.accent
@@ -140,6 +142,7 @@ PanelTransitionContent {
                 elide: Text.ElideMiddle
                 wrapMode: Text.NoWrap
                 maximumLineCount: 1
+                font.family: style.fontFamily
                 font.pixelSize: 12
                 color: Qt.rgba(1, 1, 1, 0.45)
             }

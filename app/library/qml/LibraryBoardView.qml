@@ -4,7 +4,8 @@ import Morvel.Cards
 import Morvel.Library
 
 // The clips as a board: the cards in the board's columns, each as tall as its clip asks. Only the
-// cards near the visible part exist. A click selects (Shift: a range, Ctrl: one more); a right
+// cards near the visible part exist, each in a slot whose delegate shows the next card that comes
+// near; a slot without a card hides. A click selects (Shift: a range, Ctrl: one more); a right
 // click opens the clip's menu; while the pointer is over a card that is not sensitive its copy
 // and delete buttons show.
 Item {
@@ -60,6 +61,8 @@ Item {
                 required property real cardHeight
                 required property bool selected
                 required property bool sensitive
+                required property bool placed
+                visible: placed
                 x: cardX
                 y: cardY
                 width: cardWidth

@@ -40,6 +40,7 @@ PanelTransitionContent {
             y: 14
             width: parent.width - 32
             text: "Drag me where you want\nnotes to appear"
+            font.family: style.fontFamily
             font.pixelSize: 12
             color: Qt.rgba(1, 1, 1, 0.75)
         }
@@ -56,6 +57,7 @@ PanelTransitionContent {
                 x: 16
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Anywhere on screen"
+                font.family: style.fontFamily
                 font.pixelSize: 12
                 color: Qt.rgba(1, 1, 1, 0.45)
             }
@@ -65,6 +67,7 @@ PanelTransitionContent {
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Done"
+                font.family: style.fontFamily
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
                 color: style.accent

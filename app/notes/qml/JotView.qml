@@ -77,6 +77,7 @@ PanelTransitionContent {
                     y: 14
                     visible: note.length === 0
                     text: "Add your notes :)"
+                    font.family: style.fontFamily
                     font.pixelSize: 12
                     color: Qt.rgba(1, 1, 1, 0.45)
                 }
@@ -91,6 +92,7 @@ PanelTransitionContent {
                     clip: true
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
+                    font.family: style.fontFamily
                     font.pixelSize: 12
                     color: Qt.rgba(1, 1, 1, 0.85)
                     selectionColor: Qt.rgba(style.accent.r, style.accent.g, style.accent.b, 0.45)
@@ -146,6 +148,7 @@ PanelTransitionContent {
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.view.infoKind === "reminder" ? root.view.infoText : ""
                             textFormat: Text.PlainText
+                            font.family: style.fontFamily
                             font.pixelSize: 11
                             font.weight: Font.DemiBold
                             color: "white"
@@ -219,6 +222,7 @@ PanelTransitionContent {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: root.view.infoKind === "suggestion" ? root.view.infoText : ""
                                     textFormat: Text.PlainText
+                                    font.family: style.fontFamily
                                     font.pixelSize: 11
                                     font.weight: Font.Medium
                                     color: style.accent
@@ -228,6 +232,7 @@ PanelTransitionContent {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Tab to set"
+                            font.family: style.fontFamily
                             font.pixelSize: 10
                             color: Qt.rgba(1, 1, 1, 0.4)
                         }
@@ -247,6 +252,7 @@ PanelTransitionContent {
                                 id: badgeText
                                 anchors.centerIn: parent
                                 text: "New"
+                                font.family: style.fontFamily
                                 font.pixelSize: 8
                                 font.bold: true
                                 color: "white"
@@ -277,6 +283,7 @@ PanelTransitionContent {
                         text: root.view.infoKind === "alreadyCopied" ? root.view.infoText : ""
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
+                        font.family: style.fontFamily
                         font.pixelSize: 11
                         color: "white"
                     }
@@ -316,6 +323,7 @@ PanelTransitionContent {
                             text: root.view.board.length > 0 ? root.view.board : "Select pinboards"
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
+                            font.family: style.fontFamily
                             font.pixelSize: 12
                             color: Qt.rgba(1, 1, 1, root.view.board.length > 0 ? 0.85 : 0.45)
                         }
@@ -388,6 +396,7 @@ PanelTransitionContent {
                         Text {
                             visible: boardName.length === 0
                             text: "New pinboard name"
+                            font.family: style.fontFamily
                             font.pixelSize: 12
                             color: Qt.rgba(1, 1, 1, 0.45)
                         }
@@ -396,6 +405,7 @@ PanelTransitionContent {
                             objectName: "boardName"
                             width: parent.width
                             clip: true
+                            font.family: style.fontFamily
                             font.pixelSize: 12
                             color: Qt.rgba(1, 1, 1, 0.9)
                             selectionColor: Qt.rgba(style.accent.r, style.accent.g, style.accent.b, 0.45)
@@ -415,6 +425,7 @@ PanelTransitionContent {
                         objectName: "addBoard"
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Add"
+                        font.family: style.fontFamily
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
                         color: style.accent

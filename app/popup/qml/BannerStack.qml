@@ -2,8 +2,8 @@ import QtQuick
 import Morvel.Cards
 import Morvel.Popup
 
-// The banners under the header, each while it applies: another notch program, pasting off,
-// capture paused, new copies going to a pinboard.
+// The banner under the header: another notch program, pasting off, capture paused or new copies
+// going to a pinboard, the first that applies (two would push the strip out of the popup).
 Column {
     id: stack
     required property PopupBanners banners
@@ -11,7 +11,7 @@ Column {
     spacing: 0
 
     Banner {
-        visible: stack.banners.notchAppName.length > 0
+        visible: stack.banners.shownBanner === "notchApp"
         height: visible ? implicitHeight : 0
         symbol: "rectangle.split.3x1"
         title: stack.banners.notchAppName + " also opens from the notch."
@@ -35,7 +35,7 @@ Column {
         }
     }
     Banner {
-        visible: stack.banners.showsPasteOff
+        visible: stack.banners.shownBanner === "pasteOff"
         height: visible ? implicitHeight : 0
         symbol: "exclamationmark.triangle.fill"
         title: stack.banners.pasteOffTitle
@@ -53,7 +53,7 @@ Column {
         }
     }
     Banner {
-        visible: stack.banners.showsPaused
+        visible: stack.banners.shownBanner === "paused"
         height: visible ? implicitHeight : 0
         symbol: "pause.circle.fill"
         title: "Clipboard capture is paused"
@@ -69,7 +69,7 @@ Column {
         }
     }
     Banner {
-        visible: stack.banners.routingPinboard.length > 0
+        visible: stack.banners.shownBanner === "routing"
         height: visible ? implicitHeight : 0
         symbol: "smallcircle.filled.circle.fill"
         symbolSize: 11

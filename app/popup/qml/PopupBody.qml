@@ -87,6 +87,7 @@ FocusScope {
             height: footer.implicitHeight + 12
             PopupFooter {
                 id: footer
+                objectName: "popupFooter"
                 search: root.view.search
                 selection: root.view.selection
                 theme: root.theme
@@ -96,14 +97,20 @@ FocusScope {
         }
     }
 
-    // The grip of the popup pinned open; a press there moves the panel.
-    Rectangle {
+    // The grip of the popup pinned open: the strip across its top moves the panel.
+    WindowDragHandle {
+        objectName: "pinnedGrip"
         visible: root.view.isPinned
-        anchors { top: parent.top; topMargin: 4; horizontalCenter: parent.horizontalCenter }
-        width: 28
-        height: 3
-        radius: 1.5
-        color: Qt.rgba(root.theme.secondaryLabel.r, root.theme.secondaryLabel.g, root.theme.secondaryLabel.b, 0.3)
+        anchors { top: parent.top; left: parent.left; right: parent.right }
+        height: 14
+        z: 2
+        Rectangle {
+            anchors { top: parent.top; topMargin: 4; horizontalCenter: parent.horizontalCenter }
+            width: 28
+            height: 3
+            radius: 1.5
+            color: Qt.rgba(root.theme.secondaryLabel.r, root.theme.secondaryLabel.g, root.theme.secondaryLabel.b, 0.3)
+        }
     }
 
     // The tag toast, 54 points above the bottom edge.

@@ -9,6 +9,6 @@ Label {
     wrapMode: Text.WordWrap
     textFormat: Text.PlainText
     font.pixelSize: 11
-    color: warns ? "#d9822b" : palette.windowText
+    color: warns ? "#a85400" : palette.windowText  // a warning in an orange dark enough to read
     opacity: warns ? 1 : 0.65
 }

@@ -48,7 +48,7 @@ Pane {
         Heading { text: "Ignored Apps" }
         Note {
             visible: pane.model.excludedApps.length === 0
-            text: "Morvel won't capture anything copied while these apps are in front."
+            text: "Morvel won't capture anything copied while these apps are frontmost."
         }
         Repeater {
             model: pane.model.excludedApps

@@ -31,7 +31,7 @@ Pane {
             visible: pane.model.notifications !== "unknown"
             text: pane.model.notifications === "allowed" ? "\u2714 Morvel can notify you when you're away."
                                                          : "\u26A0 Morvel can't notify you when you're away."
-            color: pane.model.notifications === "allowed" ? "#2e9d48" : "#d9822b"
+            color: pane.model.notifications === "allowed" ? "#1f7a35" : "#a85400"
         }
         Note {
             visible: pane.model.notifications === "refused"

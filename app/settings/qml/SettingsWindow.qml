@@ -50,18 +50,22 @@ Rectangle {
                     height: 30
                     highlighted: root.view.section === modelData.name
                     background: Rectangle {
-                        color: parent.highlighted ? palette.highlight : "transparent"
+                        color: parent.highlighted
+                               ? Qt.rgba(palette.highlight.r, palette.highlight.g, palette.highlight.b, 0.22)
+                               : "transparent"
                         radius: 6
                     }
                     onClicked: root.view.section = modelData.name
                     contentItem: Row {
                         spacing: 8
                         leftPadding: 6
-                        Label {
+                        Image {
                             width: 17
-                            text: modelData.icon
-                            horizontalAlignment: Text.AlignHCenter
-                            opacity: 0.7
+                            height: 17
+                            source: modelData.icon
+                            smooth: true
+                            mipmap: true
+                            opacity: 0.6
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Label {

@@ -1,14 +1,14 @@
 // The library window as a user opens and drives it over a full history, drawn on the X display it
 // is given.
-//   bench_app_library <clips> [rounds]
+//   bench_app_library <clips> [rounds] [screenshot folder]
 // Prints the median and 95th percentile of
 //   - show() until the window's first frame is drawn (the first one, which also compiles the
 //     views, on its own; then after each close),
 //   - a sidebar filter chosen, a search typed (ranked off the main thread), board and list
 //     switched, each until drawn,
-//   - a page of the list and of the board scrolled until drawn, from end to end,
+//   - a page of the list and of the board scrolled until drawn, at up to 400 places from end to end,
 // and the resident memory of the process idle, with the library open and scrolled, and after it
-// closed.
+// closed. Given a folder, it keeps there a picture of the list and of the board halfway down.
 #include "bench/MachineLoad.h"
 #include "bench/ProcessMemory.h"
 #include "bench/app/FrameTimes.h"
@@ -39,6 +39,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -47,6 +49,7 @@ namespace morvel {
 namespace {
 
 using SteadyClock = FrameTimes::SteadyClock;
+constexpr double pageStops = 400;
 
 void reportResident(const char* when)
 {
@@ -78,7 +81,7 @@ int main(int argc, char** argv)
 {
     using namespace morvel;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_app_library <clips> [rounds]\n");
+        std::fprintf(stderr, "usage: bench_app_library <clips> [rounds] [screenshot folder]\n");
         return 2;
     }
     HeapTuning::returnLargeBlocks();  // as the program does
@@ -88,6 +91,7 @@ int main(int argc, char** argv)
     QuickRenderer::chooseForDisplay();  // as the program does
     const int clips = std::atoi(argv[1]);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("machine: %d cores, load %s\n", QThread::idealThreadCount(), loadAverage().c_str());
 
     QTemporaryDir root;
@@ -144,6 +148,9 @@ int main(int argc, char** argv)
             FrameTimes::settle(100);
         }
     }
+    std::printf("first window, views compiled: %.1f ms\n", cold);
+    FrameTimes::report("show() to first frame", opens);
+    reportResident("with the library open");
     QQuickWindow& window = *library.window();
     LibraryController& controller = *library.controller();
     // A change made, then drawn (a frame is asked for, in case nothing on screen changed).
@@ -165,6 +172,7 @@ int main(int argc, char** argv)
             FrameTimes::settle(20);
         }
     controller.chooseSidebarRow(0);
+    reportResident("after the filters");
 
     bool shown = false;
     QObject::connect(&controller, &LibraryController::shownChanged, &controller, [&] { shown = true; });
@@ -177,6 +185,7 @@ int main(int argc, char** argv)
             FrameTimes::settle(20);
         }
 
+    reportResident("after the searches");
     std::vector<double> switches;
     for (int round = 0; round < rounds; ++round) {
         switches.push_back(drawn([&] { controller.setList(!controller.isList()); }));
@@ -193,18 +202,24 @@ int main(int argc, char** argv)
             return;
         }
         const auto end = [&] { return view->property("contentHeight").toDouble() - view->height(); };
-        for (double y = 0; y < end(); y += view->height())
-            pages.push_back(drawn([&] { view->setProperty("contentY", y); }));
+        // Pages spread evenly from one end to the other, at most `pageStops` of them.
+        const double step = std::max(view->height(), end() / pageStops);
+        for (double y = 0; y < end() + step; y += step)
+            pages.push_back(drawn([&] { view->setProperty("contentY", std::min(y, end())); }));
+        if (argc > 3) {
+            view->setProperty("contentY", std::floor(end() / 2));
+            FrameTimes::settle(1500);
+            window.grabWindow().save(QDir(argv[3]).filePath(list ? "library-list.png" : "library-board.png"));
+        }
     };
     std::vector<double> listPages;
     std::vector<double> boardPages;
     scroll(true, listPages);
+    reportResident("after the list scrolled");
     scroll(false, boardPages);
     FrameTimes::settle(500);
     reportResident("with the library open, scrolled end to end");
 
-    std::printf("first window, views compiled: %.1f ms\n", cold);
-    FrameTimes::report("show() to first frame", opens);
     FrameTimes::report("sidebar filter to frame drawn", filters);
     FrameTimes::report("search to frame drawn", searches);
     FrameTimes::report("board and list switched to frame drawn", switches);

@@ -2,7 +2,10 @@
 #include "platform/windows/ScreenSpace.h"
 #include "tests/app/capture/SequentialPastePanelFixture.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -95,6 +98,12 @@ TEST_F(SequentialPastePanelTest, ViewFollowsARunAndStopCancelsIt)
     EXPECT_EQ(view.fraction(), 0.0);
     EXPECT_TRUE(view.showsStop());
     EXPECT_DOUBLE_EQ(view.nextStepDuration(), 0.4);
+    // Drawn in the popup's face, not the desktop's default.
+    for (const char* name : {"headline", "stop", "caption"}) {
+        auto* text = panel->window()->contentItem()->findChild<QQuickItem*>(QString::fromUtf8(name));
+        ASSERT_TRUE(text) << name;
+        EXPECT_EQ(QFontInfo(text->property("font").value<QFont>()).family(), QStringLiteral("Inter")) << name;
+    }
 
     int changes = 0;
     QObject::connect(&view, &SequentialPasteView::changed, [&] { ++changes; });

@@ -10,6 +10,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTest>
+#include <QToolTip>
 #include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
@@ -23,6 +25,16 @@ protected:
     std::unique_ptr<QQuickView> show(const ClipItem& item, const QString& extra = {})
     {
         auto view = std::make_unique<QQuickView>();
+        if (presenterFirst) {
+            // As the application's engine may: a view with a tooltip made before the card services.
+            view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+            QQmlComponent early(view->engine());
+            early.setData("import QtQml\nimport Morvel.Cards\nQtObject { property QtObject made: TooltipPresenter }",
+                          QUrl());
+            madeEarly.reset(early.create());
+            EXPECT_TRUE(madeEarly && madeEarly->property("made").value<QObject*>())
+                << early.errorString().toStdString();
+        }
         services->install(*view->engine());
         const QString qml = QStringLiteral("import QtQuick\nimport Morvel.Cards\n"
                                            "TileView { required property var clipValue; item: clipValue; "
@@ -42,6 +54,9 @@ protected:
         QCoreApplication::processEvents();
         return view;
     }
+
+    bool presenterFirst = false;
+    std::unique_ptr<QObject> madeEarly;
 };
 
 TEST_F(TileViewTest, AnExpandedLongTextIsLaidOutAsFarAsItIsSeen)
@@ -196,6 +211,27 @@ TEST_F(TileViewTest, TheInfoStripKeepsTheWholePill)
 
 namespace morvel::testing {
 namespace {
+
+// A rest on a card shows its tooltip, also when the engine made the tooltips' presenter before the
+// card services were installed on it (the application's did, and no card ever showed one).
+TEST_F(TileViewTest, ARestOnACardShowsItsTooltip)
+{
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "presenter made first" : "services installed first");
+        presenterFirst = early;
+        auto view = show(textClip("Hello"));
+        QTest::mouseMove(view.get(), QPoint(70, 60));
+        QTest::mouseMove(view.get(), QPoint(75, 65));
+        QCoreApplication::processEvents();
+        scheduler.advance(0.5);
+        EXPECT_FALSE(QToolTip::isVisible()) << "not before the rest is long enough";
+        scheduler.advance(0.3);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("Click to paste"));
+        QToolTip::hideText();
+    }
+}
 
 TEST_F(TileViewTest, CardTipsAndHelperTipsInTheirOwnWindows)
 {

@@ -1,6 +1,9 @@
 #include "app/library/LibraryBoard.h"
 #include "tests/app/library/LibraryFixture.h"
 
+#include <algorithm>
+#include <set>
+
 namespace morvel::testing {
 namespace {
 
@@ -387,6 +390,10 @@ TEST_F(LibraryControllerTest, BoardColumnsFollowWidthZoomAndPreview)
         add("clip " + std::to_string(i));
     makeLibrary();
     LibraryBoard board(*library);
+    // Not shown (no width): nothing is laid out, even when the clips change.
+    add("one more");
+    EXPECT_EQ(board.contentHeight(), 0);
+    EXPECT_EQ(board.cards()->rowCount(), 0);
     struct Case {
         double usable;
         double zoom;
@@ -413,12 +420,64 @@ TEST_F(LibraryControllerTest, BoardColumnsFollowWidthZoomAndPreview)
     library->options()->setZoom(1.0);
     board.setWidth(684 + LibraryBoard::inset);
     board.setViewportHeight(300);
-    EXPECT_EQ(board.cardFrame(id("clip 39")).topLeft(), QPointF(12, 12));
-    EXPECT_EQ(board.cardFrame(id("clip 38")).y(), 12);
-    EXPECT_GT(board.cardFrame(id("clip 38")).x(), 12);
+    EXPECT_EQ(board.cardFrame(id("one more")).topLeft(), QPointF(12, 12));
+    EXPECT_EQ(board.cardFrame(id("clip 39")).y(), 12);
+    EXPECT_GT(board.cardFrame(id("clip 39")).x(), 12);
     EXPECT_GT(board.cards()->rowCount(), 0);
     EXPECT_LT(board.cards()->rowCount(), 40);
     EXPECT_GT(board.contentHeight(), 900);
+}
+
+// Scrolling the board from end to end reuses the slots, and so the delegates, of the cards that
+// left the view: no slot goes or is made anew, and the slots stay as many as the cards near the
+// view at most. Each card near the view is in one slot; the others show none.
+TEST_F(LibraryControllerTest, BoardScrollingReusesTheSlotsOfCardsThatLeft)
+{
+    open();
+    for (int i = 0; i < 400; ++i)
+        add("clip " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 7) * 40, 'x'));
+    makeLibrary();
+    LibraryBoard board(*library);
+    board.setWidth(684 + LibraryBoard::inset);
+    board.setViewportHeight(300);
+    BoardCardsModel& cards = *board.cards();
+    ASSERT_GT(cards.rowCount(), 0);
+    int madeOrRemoved = 0;
+    const auto count = [&] { ++madeOrRemoved; };
+    QObject::connect(&cards, &QAbstractItemModel::rowsRemoved, count);
+    QObject::connect(&cards, &QAbstractItemModel::modelReset, count);
+    QObject::connect(&cards, &QAbstractItemModel::rowsMoved, count);
+
+    int most = 0;
+    for (double y = 0; y <= board.contentHeight(); y += 70) {
+        board.setViewportY(y);
+        std::set<Uuid> placed;
+        int near = 0;
+        for (const BoardCardRow& row : cards.rows())
+            if (row.item) {
+                EXPECT_TRUE(placed.insert(row.id).second) << "a card in two slots";
+                const QRectF frame = board.cardFrame(QString::fromStdString(row.id.toString()));
+                EXPECT_EQ(row.frame, frame);
+                EXPECT_TRUE(frame.bottom() >= y - 300 && frame.top() <= y + 600) << frame.y() << " at " << y;
+                ++near;
+            }
+        most = std::max(most, near);
+    }
+    EXPECT_EQ(madeOrRemoved, 0);
+    EXPECT_LE(cards.rowCount(), most);
+
+    // A card that stays near the view keeps its slot.
+    board.setViewportY(600);
+    const std::vector<BoardCardRow> before = cards.rows();
+    board.setViewportY(640);
+    for (std::size_t slot = 0; slot < before.size(); ++slot) {
+        if (!before[slot].item)
+            continue;
+        const QRectF frame = board.cardFrame(QString::fromStdString(before[slot].id.toString()));
+        if (frame.bottom() >= 640 - 300 && frame.top() <= 640 + 600) {
+            EXPECT_EQ(cards.rows()[slot].id, before[slot].id) << slot;
+        }
+    }
 }
 
 TEST(LibraryBoardKindTest, TextLengthAndLinesAreBounded)

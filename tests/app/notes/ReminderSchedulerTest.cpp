@@ -63,7 +63,7 @@ TEST_F(ReminderSchedulerTest, ADueReminderReachesThePersonByWhereTheyAre)
             EXPECT_EQ(notifications.posts[0].first, "morvel.reminder." + id.toString());
             EXPECT_TRUE(reminder(id)->notifiedAt.has_value());
             EXPECT_EQ(reminder(id)->state, ClipReminder::State::scheduled);
-            EXPECT_THAT(reminderLines(), ElementsAre("reminders: notification (not at the Mac)"));
+            EXPECT_THAT(reminderLines(), ElementsAre("reminders: notification (not at the computer)"));
             // Later checks while still away post nothing more.
             scheduler.advance(180);
             EXPECT_EQ(notifications.posts.size(), 1u);

@@ -67,6 +67,26 @@ TEST_F(ClipStripModelTest, CardWidthsFollowThePictureShape)
     EXPECT_DOUBLE_EQ(popup.strip()->tileWidth(item(text)), 150);
 }
 
+// A picture copied while the popup is hidden is measured then: its card opens at the picture's
+// width and keeps it once the picture has been read (it opened at a text's width and widened).
+TEST_F(ClipStripModelTest, APictureCopiedWhileHiddenOpensAtItsWidth)
+{
+    open();
+    add("text");
+    auto& popup = makeView();
+    popupVisible = false;
+    const Uuid landscape = addImage(1000, 500);
+    popup.strip()->waitForPictureSizes();
+    settle();
+    popupVisible = true;
+    popup.popupWillShow();
+    const double opened = popup.strip()->tileWidth(item(landscape));
+    popup.strip()->waitForPictureSizes();
+    settle();
+    EXPECT_DOUBLE_EQ(opened, 264);
+    EXPECT_DOUBLE_EQ(popup.strip()->tileWidth(item(landscape)), opened);
+}
+
 // A picture whose file is missing sizes its card as a text's until the file comes (a synced clip's
 // file follows its record); the next change of the store looks again.
 TEST_F(ClipStripModelTest, APictureWhoseFileComesLaterTakesItsShape)

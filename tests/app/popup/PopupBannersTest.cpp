@@ -1,34 +1,55 @@
 #include "tests/app/popup/PopupFixture.h"
 
+#include <functional>
+
 namespace morvel::testing {
 namespace {
 
 class PopupBannersTest : public PopupFixture {};
 
-TEST_F(PopupBannersTest, BannersStackInOrder)
+TEST_F(PopupBannersTest, OneBannerShowsAtATimeTheFirstThatApplies)
 {
     open();
     auto& popup = makeView();
-    running = {{std::string("Notchy"), std::nullopt}};
-    EXPECT_FALSE(popup.banners()->showsPasteOffBanner());
-    EXPECT_FALSE(popup.banners()->showsPausedBanner());
+    PopupBanners& banners = *popup.banners();
+    EXPECT_EQ(banners.shownBanner(), QString());
+    EXPECT_FALSE(banners.showsPasteOffBanner());
+    EXPECT_FALSE(banners.showsPausedBanner());
+    running = {{NotchApps::known().front().name, std::nullopt}};
     pasteAllowed = false;
     settings.setCaptureEnabled(false);
     store->createPinboard("Work \"quoted\"");
     store->setCaptureRoute(std::string("Work \"quoted\""));
-    EXPECT_TRUE(popup.banners()->showsPasteOffBanner());
-    EXPECT_TRUE(popup.banners()->showsPausedBanner());
-    EXPECT_EQ(popup.banners()->routingPinboard(), QStringLiteral("Work \"quoted\""));
+    popup.popupWillShow();
+    EXPECT_TRUE(banners.showsPasteOffBanner());
+    EXPECT_TRUE(banners.showsPausedBanner());
+    EXPECT_EQ(banners.routingPinboard(), QStringLiteral("Work \"quoted\""));
 
-    popup.banners()->fixPasteAccess();
-    EXPECT_TRUE(popup.banners()->pasteAccessFixing());
-    popup.banners()->resumeCapture();
-    EXPECT_FALSE(popup.banners()->showsPausedBanner());
-    popup.banners()->stopCaptureRoute();
-    EXPECT_TRUE(popup.banners()->routingPinboard().isEmpty());
+    // Each answer takes its banner away and lets the next one show.
+    const std::pair<std::function<void()>, const char*> steps[] = {
+        {[] {}, "notchApp"},
+        {[&] { banners.answerNotchApp(false); }, "pasteOff"},
+        {[&] {
+             banners.fixPasteAccess();
+             EXPECT_TRUE(banners.pasteAccessFixing());
+             pasteAllowed = true;
+             banners.pasteAccessChanged();
+         },
+         "paused"},
+        {[&] { banners.resumeCapture(); }, "routing"},
+        {[&] { banners.stopCaptureRoute(); }, ""},
+    };
+    for (const auto& [step, shown] : steps) {
+        step();
+        EXPECT_EQ(banners.shownBanner(), QString::fromUtf8(shown));
+    }
+    EXPECT_FALSE(banners.showsPausedBanner());
+    EXPECT_TRUE(banners.routingPinboard().isEmpty());
 
+    pasteAllowed = false;
     auto& board = makeView(true);
     EXPECT_FALSE(board.banners()->showsPasteOffBanner()) << "never on the board";
+    EXPECT_EQ(board.banners()->shownBanner(), QString());
 }
 
 TEST_F(PopupBannersTest, TheNotchAppQuestion)

@@ -306,7 +306,7 @@ TEST_F(PopupScreensTest, AWeekOfWork)
     shoot("week-search");
 }
 
-// What comes and goes over the strip: the four banners with the pinned popup's grip, the tag toast,
+// What comes and goes over the strip: a banner with the pinned popup's grip, the tag toast,
 // arranging the pills and the new-pinboard field.
 TEST_F(PopupScreensTest, BannersToastsAndFields)
 {
@@ -343,6 +343,28 @@ TEST_F(PopupScreensTest, BannersToastsAndFields)
     scheduler.runDue();
     popup.newPinboard()->setName(QStringLiteral("Recipes"));
     shoot("parts-new-pinboard");
+}
+
+// Capture paused while new copies go to a pinboard: one banner shows, and the search field and
+// the footer stay inside the popup (two banners pushed them out of it).
+TEST_F(PopupScreensTest, BannersKeepThePopupsRowsInside)
+{
+    history();
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    auto& popup = makeView();
+    QQuickItem* item = showPopup(popup);
+    ASSERT_TRUE(item);
+    settings.setCaptureEnabled(false);
+    store->createPinboard("Work");
+    store->setCaptureRoute(std::string("Work"));
+    shoot("parts-paused-and-routed");
+    for (const char* name : {"searchField", "popupFooter"}) {
+        auto* row = item->findChild<QQuickItem*>(QString::fromUtf8(name));
+        ASSERT_TRUE(row) << name;
+        const QRectF frame = row->mapRectToItem(item, QRectF(0, 0, row->width(), row->height()));
+        EXPECT_GE(frame.top(), 4) << name;
+        EXPECT_LE(frame.bottom(), item->height() - 4) << name;
+    }
 }
 
 // A helper tip on a card is drawn in its own window beside the card, and its button does the tip's

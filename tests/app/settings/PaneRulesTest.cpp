@@ -6,6 +6,7 @@
 #include "app/settings/OpeningPane.h"
 #include "app/settings/PinboardsPane.h"
 #include "app/settings/PrivacyPane.h"
+#include "app/settings/SettingsView.h"
 #include "app/shell/SettingsStore.h"
 #include "core/cards/CuttingBoardMat.h"
 #include "core/hover/ZonePlacement.h"
@@ -14,6 +15,7 @@
 #include "platform/testing/MemoryDefaultsFile.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace morvel {
@@ -62,6 +64,22 @@ TEST(PaneRulesTest, ValueTexts)
     EXPECT_TRUE(appearance.matFootnote().startsWith("On a pale mat"));
     appearance.resetMat();
     EXPECT_EQ(s.settings.cuttingBoardMat().get(), CuttingBoardMat::standard);
+}
+
+// Each sidebar row shows its own line icon, drawn; a name missing from the symbol table would fall
+// back to the same circle as another.
+TEST(PaneRulesTest, SidebarIconsAreDrawn)
+{
+    Store s;
+    MatColorPanel colours;
+    SettingsView view(s.services(), colours);
+    QSet<QString> pictures;
+    for (const QVariant& row : view.sections()) {
+        const QString icon = row.toMap().value("icon").toString();
+        EXPECT_TRUE(icon.startsWith("data:image/png;base64,")) << row.toMap().value("name").toString().toStdString();
+        pictures.insert(icon);
+    }
+    EXPECT_EQ(pictures.size(), view.sections().size());
 }
 
 TEST(PaneRulesTest, HistoryTextFollowsTheSwitch)

@@ -53,7 +53,7 @@ Pane {
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font.pixelSize: 11
-            color: "#d9822b"
+            color: "#a85400"  // orange dark enough to read as small text
         }
     }
 
