@@ -3,7 +3,6 @@
 #include "app/hover/HoverRehearsalModel.h"
 #include "platform/windows/WindowSystem.h"
 
-#include <QPropertyAnimation>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -40,6 +39,7 @@ NotchRehearsalOverlay::NotchRehearsalOverlay(HoverRehearsalModel& model, Schedul
 NotchRehearsalOverlay::~NotchRehearsalOverlay()
 {
     scheduler_.cancel(orderOut_);
+    fade_.reset();
     window_.reset();
 }
 
@@ -69,7 +69,7 @@ bool NotchRehearsalOverlay::build()
     view->setParentItem(window->contentItem());
     view->setSize(QSizeF(width, height));
     window_ = std::move(window);
-    fade_ = new QPropertyAnimation(window_.get(), "opacity", this);
+    fade_ = std::make_unique<WindowFade>(*window_);
     if (!compositing_) {
         connect(&model_, &HoverRehearsalModel::stateChanged, this, &NotchRehearsalOverlay::reshape);
         connect(&model_, &HoverRehearsalModel::geometryChanged, this, &NotchRehearsalOverlay::reshape);
@@ -110,14 +110,14 @@ void NotchRehearsalOverlay::show()
     window_->setOpacity(0);
     window_->show();
     window_->raise();
-    fadeTo(1, showDuration);
+    fade_->to(1, showDuration);
 }
 
 void NotchRehearsalOverlay::hide()
 {
     if (!isUp())
         return;
-    fadeTo(0, hideDuration);
+    fade_->to(0, hideDuration);
     // A show within the fade cancels this, so the panel it brought back stays.
     scheduler_.cancel(orderOut_);
     orderOut_ = scheduler_.schedule(hideDuration, [this] {
@@ -132,16 +132,6 @@ void NotchRehearsalOverlay::reposition()
         return;
     const QRect screen = model_.geometry().screen;
     window_->setPosition(screen.x() + screen.width() / 2 - width / 2, screen.y());
-}
-
-void NotchRehearsalOverlay::fadeTo(double opacity, double seconds)
-{
-    target_ = opacity;
-    fade_->stop();
-    fade_->setDuration(static_cast<int>(seconds * 1000));
-    fade_->setStartValue(window_->opacity());
-    fade_->setEndValue(opacity);
-    fade_->start();
 }
 
 }

@@ -1,11 +1,11 @@
 #pragma once
+#include "app/hover/WindowFade.h"
 #include "platform/Scheduler.h"
 
 #include <QObject>
 #include <QRegion>
 #include <memory>
 
-class QPropertyAnimation;
 class QQmlEngine;
 class QQuickWindow;
 
@@ -34,13 +34,12 @@ public:
 
     QQuickWindow* window() const { return window_.get(); }
     bool isUp() const;
-    double targetOpacity() const { return target_; }
+    double targetOpacity() const { return fade_ ? fade_->target() : 0; }
     // What is drawn, where no compositing manager can show the rest see-through.
     QRegion shape() const;
 
 private:
     bool build();
-    void fadeTo(double opacity, double seconds);
     void reshape();
 
     HoverRehearsalModel& model_;
@@ -48,8 +47,7 @@ private:
     QQmlEngine& engine_;
     bool compositing_ = false;
     std::unique_ptr<QQuickWindow> window_;
-    QPropertyAnimation* fade_ = nullptr;
-    double target_ = 0;
+    std::unique_ptr<WindowFade> fade_;
     Scheduler::Token orderOut_ = 0;
     QRegion shaped_;
 };

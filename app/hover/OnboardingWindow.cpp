@@ -7,11 +7,11 @@
 #include "core/motion/BlinkCurve.h"
 #include "core/motion/PointerGlance.h"
 #include "core/onboarding/OnboardingPolicy.h"
+#include "platform/MotionPreference.h"
 #include "platform/windows/WindowSystem.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QPropertyAnimation>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -37,16 +37,23 @@ OnboardingWindow::OnboardingWindow(OnboardingServices services, QObject* parent)
     // Hover opening switched off stops the rehearsal; switched on starts it again.
     s_.settings.notchHoverEnabled().subscribe(
         this, [this](bool) { followRehearsal(); }, SubscribeOptions{.dropFirst = true, .removeDuplicates = true});
+    if (s_.motion)
+        s_.motion->onChange([this] { emit reduceMotionChanged(); });
 }
 
 OnboardingWindow::~OnboardingWindow()
 {
     s_.scheduler.cancel(closeAfterFade_);
     s_.scheduler.cancel(toast_);
+    if (s_.motion)
+        s_.motion->onChange({});
     // The views go before the objects they draw.
+    fade_.reset();
     window_.reset();
     rehearsal_.reset();
 }
+
+bool OnboardingWindow::reduceMotion() const { return s_.motion && s_.motion->reduced(); }
 
 QString OnboardingWindow::displayFamily() const
 {
@@ -102,7 +109,7 @@ bool OnboardingWindow::build()
     view->setSize(QSizeF(width, height));
     window->installEventFilter(this);
     window_ = std::move(window);
-    fade_ = new QPropertyAnimation(window_.get(), "opacity", this);
+    fade_ = std::make_unique<WindowFade>(*window_);
     return true;
 }
 
@@ -171,17 +178,12 @@ void OnboardingWindow::finish()
         return;
     isFinishing_ = true;
     OnboardingRecord::set(s_.defaults, OnboardingState::completed);
-    fade_->setDuration(static_cast<int>(fadeDuration * 1000));
-    fade_->setEasingCurve(QEasingCurve::InCubic);
-    fade_->setStartValue(window_->opacity());
-    fade_->setEndValue(0.0);
-    fade_->start();
+    fade_->to(0, fadeDuration, QEasingCurve::InCubic);
     closeAfterFade_ = s_.scheduler.schedule(fadeDuration, [this] {
         closeAfterFade_ = 0;
-        fade_->stop();
+        fade_.reset();
         window_->close();
         window_.reset();
-        fade_ = nullptr;
         accessibility_.reset();
         rehearsal_.reset();
         if (model_)

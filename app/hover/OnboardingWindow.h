@@ -3,6 +3,7 @@
 #include "app/hover/HoverRehearsalModel.h"
 #include "app/hover/OnboardingHoverStep.h"
 #include "app/hover/OnboardingModel.h"
+#include "app/hover/WindowFade.h"
 #include "core/onboarding/OnboardingStep.h"
 #include "platform/Scheduler.h"
 
@@ -19,12 +20,12 @@
 
 class QQmlEngine;
 class QQuickWindow;
-class QPropertyAnimation;
 
 namespace morvel {
 
 class AccessibilityTrust;
 class AppDefaults;
+class MotionPreference;
 class PointerMonitor;
 class SettingsStore;
 
@@ -50,6 +51,8 @@ struct OnboardingServices {
     PointerMonitor* pointerMonitor = nullptr;
     // Whether a compositing manager draws see-through windows (empty: none does).
     std::function<bool()> compositing = {};
+    // The desktop's wish for less motion: steps cross-fade and blocks fade in place (none: full motion).
+    MotionPreference* motion = nullptr;
 };
 
 // The first-run window: a normal window that takes the keyboard and walks through the steps with
@@ -64,7 +67,7 @@ class OnboardingWindow final : public QObject {
     // The hover step's rehearsal while that step is up (null otherwise, or without a pointer).
     Q_PROPERTY(morvel::HoverRehearsalModel* rehearsal READ rehearsal NOTIFY rehearsalChanged)
     Q_PROPERTY(QString displayFamily READ displayFamily CONSTANT)
-    Q_PROPERTY(bool reduceMotion READ reduceMotion CONSTANT)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
 public:
     static constexpr int width = 770;
     static constexpr int height = 438;
@@ -84,7 +87,7 @@ public:
     QQuickWindow* window() const { return window_.get(); }
     bool isFinishing() const { return isFinishing_; }
     QString displayFamily() const;
-    bool reduceMotion() const { return false; }
+    bool reduceMotion() const;
 
     // The mascot: the eyes' vertical scale now, and a pupil's lean towards the pointer for an eye
     // whose centre is at this point of the window.
@@ -98,6 +101,7 @@ public:
 signals:
     void accessibilityChanged();
     void rehearsalChanged();
+    void reduceMotionChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,7 +119,7 @@ private:
     std::unique_ptr<OnboardingAccessibility> accessibility_;
     OnboardingHoverStep* hover_ = nullptr;
     std::unique_ptr<HoverRehearsalModel> rehearsal_;
-    QPropertyAnimation* fade_ = nullptr;
+    std::unique_ptr<WindowFade> fade_;
     std::function<void()> onFinish_;
     bool isFinishing_ = false;
     Scheduler::Token closeAfterFade_ = 0;

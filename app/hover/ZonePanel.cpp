@@ -1,6 +1,5 @@
 #include "app/hover/ZonePanel.h"
 
-#include <QPropertyAnimation>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -25,7 +24,8 @@ ZonePanel::ZonePanel(bool compositing) : compositing_(compositing) {}
 
 ZonePanel::~ZonePanel()
 {
-    // The view goes before the object it draws.
+    // The fade and the view go before the object it draws.
+    fade_.reset();
     window_.reset();
 }
 
@@ -53,7 +53,7 @@ std::unique_ptr<ZonePanel> ZonePanel::make(QQmlEngine& engine, bool compositing)
     QObject::connect(window.get(), &QWindow::heightChanged, view, [view](int h) { view->setHeight(h); });
     view->setSize(window->size());
     panel->window_ = std::move(window);
-    panel->fade_ = new QPropertyAnimation(panel->window_.get(), "opacity", panel.get());
+    panel->fade_ = std::make_unique<WindowFade>(*panel->window_);
     return panel;
 }
 
@@ -64,16 +64,6 @@ void ZonePanel::setLook(const QColor& tint, const QString& label, bool labelShow
     label_ = label;
     labelShown_ = labelShown;
     emit changed();
-}
-
-void ZonePanel::fadeTo(double opacity, double seconds)
-{
-    target_ = opacity;
-    fade_->stop();
-    fade_->setDuration(static_cast<int>(seconds * 1000));
-    fade_->setStartValue(window_->opacity());
-    fade_->setEndValue(opacity);
-    fade_->start();
 }
 
 }

@@ -1,10 +1,11 @@
 #pragma once
+#include "app/hover/WindowFade.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
 #include <memory>
 
-class QPropertyAnimation;
 class QQmlEngine;
 class QQuickWindow;
 
@@ -33,8 +34,8 @@ public:
     bool labelShown() const { return labelShown_; }
     QQuickWindow* window() const { return window_.get(); }
     // Where the window fades to (its opacity only shows with a compositing manager).
-    double targetOpacity() const { return target_; }
-    void fadeTo(double opacity, double seconds);
+    double targetOpacity() const { return fade_->target(); }
+    void fadeTo(double opacity, double seconds) { fade_->to(opacity, seconds); }
 
 signals:
     void changed();
@@ -44,12 +45,11 @@ private:
 
     bool compositing_ = false;
     std::unique_ptr<QQuickWindow> window_;
-    QPropertyAnimation* fade_ = nullptr;
+    std::unique_ptr<WindowFade> fade_;
     QColor fill_;
     QColor border_;
     QString label_;
     bool labelShown_ = false;
-    double target_ = 0;
 };
 
 }

@@ -67,6 +67,7 @@
 #include "platform/AutostartLoginItem.h"
 #include "platform/DBusSingleInstance.h"
 #include "platform/FreedesktopNotifications.h"
+#include "platform/PortalMotionPreference.h"
 #include "platform/SessionPresence.h"
 #include "platform/WallClockWatch.h"
 #include "platform/windows/EwmhActiveWindowTracker.h"
@@ -171,6 +172,13 @@ AppDelegate::AppDelegate(QObject* parent)
 
 AppDelegate::~AppDelegate() = default;
 
+MotionPreference& AppDelegate::motion()
+{
+    if (!motion_)
+        motion_ = std::make_unique<PortalMotionPreference>();
+    return *motion_;
+}
+
 SettingsStore& AppDelegate::settings()
 {
     if (!settings_) {
@@ -250,6 +258,7 @@ void AppDelegate::startOrOnboard()
     pointer_ = std::make_unique<X11PointerMonitor>();
     services.pointerMonitor = pointer_.get();
     services.compositing = [] { return X11Session::hasCompositor(); };
+    services.motion = &motion();
     onboarding_ = std::make_unique<OnboardingWindow>(std::move(services));
     // Finished, the application starts; the onboarding already settled the question of access.
     onboarding_->show(std::move(steps), start, [this] { startApp(false); });
@@ -675,6 +684,7 @@ void AppDelegate::startPopupView()
                                                  .thumbnails = *thumbnails_},
                                      [this](PopupServices& s) {
                                          s.quit = [this] { quit(); };
+                                         s.reduceMotion = [&motion = motion()] { return motion.reduced(); };
                                          s.appWindows = windowsBuilt;
                                          s.openSettings = [this] { settingsPanel().show(); };
                                          s.openLibrary = [this](std::optional<Uuid> clip) { openLibrary(clip); };

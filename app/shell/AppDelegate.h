@@ -26,6 +26,7 @@ class AutostartLoginItem;
 class BridgeServer;
 class BrowserBridge;
 class NativeHostInstaller;
+class MotionPreference;
 class OnboardingWindow;
 class QmlWarmUp;
 class Capture;
@@ -63,6 +64,7 @@ class ReminderCard;
 class ReminderCardPanel;
 class ReminderScheduler;
 class ReminderSheet;
+class PortalMotionPreference;
 class SessionPresence;
 class WallClockWatch;
 class X11KeyGrabber;
@@ -93,6 +95,8 @@ private:
     SettingsStore& settings();
     CaptureLog& captureLog();
     QQmlEngine& engine();
+    // The desktop's wish for less motion, for the onboarding and the popup.
+    MotionPreference& motion();
     void reportDefaultsStandingIn();
     void openStore();
     void startDesktopSearch();
@@ -137,6 +141,7 @@ private:
     // Taken before anything of this launch writes a key of ours.
     InstallEvidence evidence_;
     std::unique_ptr<AccessibilityTrust> accessTrust_;
+    std::unique_ptr<PortalMotionPreference> motion_;
     std::unique_ptr<OnboardingWindow> onboarding_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<QQmlApplicationEngine> engine_;

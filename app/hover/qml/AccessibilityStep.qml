@@ -8,6 +8,8 @@ import "../shell"
 Item {
     id: step
     required property QtObject onboarding
+    // The step the switch shows (not the one leaving): its keys work.
+    property bool active: false
     readonly property QtObject access: onboarding.accessibility
     readonly property string stepState: access ? access.state : "granted"
     readonly property bool cannotBeAllowed: access !== null && access.explanation !== ""
@@ -155,7 +157,7 @@ Item {
 
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: step.StackView.status === StackView.Active && step.stepState === "notGranted" && step.access !== null
+        enabled: step.active && step.stepState === "notGranted" && step.access !== null
         onActivated: step.access.grant()
     }
 }

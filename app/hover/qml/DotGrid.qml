@@ -4,6 +4,8 @@ import QtQuick
 Canvas {
     id: grid
     renderTarget: Canvas.Image
+    // (The software scene graph cannot draw a picture painted on another thread.)
+    renderStrategy: GraphicsInfo.api === GraphicsInfo.Software ? Canvas.Immediate : Canvas.Threaded
     onPaint: {
         const ctx = getContext("2d")
         ctx.reset()

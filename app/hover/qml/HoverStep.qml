@@ -8,6 +8,8 @@ import "../shell"
 Item {
     id: step
     required property QtObject onboarding
+    // The step the switch shows (not the one leaving): its keys work.
+    property bool active: false
     readonly property QtObject hover: onboarding.hover
     readonly property bool reduceMotion: onboarding.reduceMotion
 
@@ -170,7 +172,7 @@ Item {
 
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: step.StackView.status === StackView.Active
+        enabled: step.active
         onActivated: step.onboarding.model.next()
     }
 }

@@ -10,6 +10,9 @@ Item {
     Canvas {
         anchors.fill: parent
         renderTarget: Canvas.Image
+        // Painted off the main thread: a large gradient and a clipped rim take a while.
+        // (The software scene graph cannot draw a picture painted on another thread.)
+        renderStrategy: GraphicsInfo.api === GraphicsInfo.Software ? Canvas.Immediate : Canvas.Threaded
         onPaint: {
             const ctx = getContext("2d")
             ctx.reset()

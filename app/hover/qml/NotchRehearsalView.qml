@@ -68,8 +68,8 @@ Item {
             Row {
                 anchors.centerIn: parent
                 spacing: 5
-                Text { text: "\u2191"; color: root.accent; font.pixelSize: 12; font.weight: Font.DemiBold }
-                Text { text: "Hover here to try it"; color: root.accent; font.pixelSize: 12; font.weight: Font.DemiBold }
+                Text { text: "\u2191"; color: root.accent; font.family: "Inter"; font.pixelSize: 12; font.weight: Font.DemiBold }
+                Text { text: "Hover here to try it"; color: root.accent; font.family: "Inter"; font.pixelSize: 12; font.weight: Font.DemiBold }
             }
         }
         FeedbackPill {
@@ -89,6 +89,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Hold it there\u2026"
                     color: root.accent
+                    font.family: "Inter"
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                 }
@@ -102,8 +103,8 @@ Item {
             Row {
                 anchors.centerIn: parent
                 spacing: 5
-                Text { text: "\u270B"; color: root.orange; font.pixelSize: 12 }
-                Text { text: "Too quick, so it stayed shut"; color: root.orange; font.pixelSize: 12; font.weight: Font.DemiBold }
+                Text { text: "\u270B"; color: root.orange; font.family: "Inter"; font.pixelSize: 12 }
+                Text { text: "Too quick, so it stayed shut"; color: root.orange; font.family: "Inter"; font.pixelSize: 12; font.weight: Font.DemiBold }
             }
         }
 
@@ -145,11 +146,12 @@ Item {
                         height: 16
                         radius: 8
                         color: root.green
-                        Text { anchors.centerIn: parent; text: "\u2713"; color: "white"; font.pixelSize: 11; font.bold: true }
+                        Text { anchors.centerIn: parent; text: "\u2713"; color: "white"; font.family: "Inter"; font.pixelSize: 11; font.bold: true }
                     }
                     Text {
                         text: "Morvel would open now"
                         color: root.green
+                        font.family: "Inter"
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
                     }

@@ -20,6 +20,7 @@ Rectangle {
         anchors.centerIn: parent
         text: button.title
         textFormat: Text.PlainText
+        font.family: "Inter"
         font.pixelSize: 12
         font.weight: button.primary ? Font.DemiBold : Font.Medium
         color: button.primary ? "black" : "white"

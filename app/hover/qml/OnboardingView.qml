@@ -30,6 +30,8 @@ Item {
         clip: true
 
         readonly property real slide: view.model.forward ? 36 : -36
+        // The leaving step also blurs: the coming one's blocks are still hidden at that moment
+        // (they enter on their own), so it only slides and fades in. Less motion: a cross-fade.
         replaceEnter: Transition {
             ParallelAnimation {
                 NumberAnimation { property: "x"; from: view.onboarding.reduceMotion ? 0 : stack.slide; to: 0; duration: 380; easing.type: Easing.OutCubic }
@@ -40,6 +42,7 @@ Item {
             ParallelAnimation {
                 NumberAnimation { property: "x"; from: 0; to: view.onboarding.reduceMotion ? 0 : -stack.slide; duration: 380; easing.type: Easing.OutCubic }
                 NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 380; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "blur"; from: 0; to: view.onboarding.reduceMotion ? 0 : 1; duration: 380; easing.type: Easing.OutCubic }
             }
         }
     }
@@ -65,10 +68,10 @@ Item {
         function onIndexChanged() { view.showStep(true) }
     }
 
-    Component { id: welcomeStep; WelcomeStep { onboarding: view.onboarding } }
-    Component { id: accessibilityStep; AccessibilityStep { onboarding: view.onboarding } }
-    Component { id: hoverStep; HoverStep { onboarding: view.onboarding } }
-    Component { id: featuresStep; FeaturesStep { onboarding: view.onboarding } }
+    Component { id: welcomeStep; StepPage { id: page; WelcomeStep { anchors.fill: parent; onboarding: view.onboarding; active: page.StackView.status === StackView.Active } } }
+    Component { id: accessibilityStep; StepPage { id: page; AccessibilityStep { anchors.fill: parent; onboarding: view.onboarding; active: page.StackView.status === StackView.Active } } }
+    Component { id: hoverStep; StepPage { id: page; HoverStep { anchors.fill: parent; onboarding: view.onboarding; active: page.StackView.status === StackView.Active } } }
+    Component { id: featuresStep; StepPage { id: page; FeaturesStep { anchors.fill: parent; onboarding: view.onboarding; active: page.StackView.status === StackView.Active } } }
 
     OnboardingProgressBar {
         anchors.left: parent.left

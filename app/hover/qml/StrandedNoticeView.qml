@@ -34,6 +34,7 @@ Item {
             Text {
                 text: "Your Morvel screen is closed."
                 textFormat: Text.PlainText
+                font.family: "Inter"
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 color: "white"
@@ -41,6 +42,7 @@ Item {
             Text {
                 text: "Open Morvel by hovering on this screen instead?"
                 textFormat: Text.PlainText
+                font.family: "Inter"
                 font.pixelSize: 12
                 color: Qt.rgba(1, 1, 1, 0.7)
             }

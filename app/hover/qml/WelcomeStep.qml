@@ -7,6 +7,8 @@ import "../shell"
 Item {
     id: step
     required property QtObject onboarding
+    // The step the switch shows (not the one leaving): its keys work.
+    property bool active: false
     readonly property bool reduceMotion: onboarding.reduceMotion
     property bool domeUp: false
 
@@ -15,6 +17,8 @@ Item {
         onboarding: step.onboarding
         anchors.horizontalCenter: parent.horizontalCenter
         y: step.domeUp ? 276 : 440
+        // Below the window until it rises, so the first frame does not wait for it.
+        visible: step.domeUp
         Behavior on y {
             NumberAnimation {
                 duration: step.reduceMotion ? 200 : 700
@@ -73,7 +77,7 @@ Item {
 
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: step.StackView.status === StackView.Active
+        enabled: step.active
         onActivated: step.onboarding.model.next()
     }
 }

@@ -32,6 +32,7 @@ Item {
         anchors.bottomMargin: 6
         text: root.panel.label
         textFormat: Text.PlainText
+        font.family: "Inter"
         font.pixelSize: 11
         font.weight: Font.DemiBold
         color: root.panel.ink

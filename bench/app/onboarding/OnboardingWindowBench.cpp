@@ -4,6 +4,7 @@
 // Prints the median and 95th percentile of show() until the window's first frame is drawn (a new
 // window each time; the first one, which also compiles the views and loads the fonts, on its own).
 #include "bench/MachineLoad.h"
+#include "bench/app/FrameTimes.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/hover/OnboardingWindow.h"
 #include "app/shell/SettingsStore.h"
@@ -19,32 +20,10 @@
 #include <QQuickWindow>
 #include <QThread>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
-
-namespace morvel {
-namespace {
-
-using SteadyClock = std::chrono::steady_clock;
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
-}
-
-void settle(int ms)
-{
-    const auto until = SteadyClock::now() + std::chrono::milliseconds(ms);
-    while (SteadyClock::now() < until)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-}
-}
 
 int main(int argc, char** argv)
 {
@@ -72,20 +51,16 @@ int main(int argc, char** argv)
         auto onboarding = std::make_unique<OnboardingWindow>(std::move(services));
 
         int swapped = 0;
-        const auto start = SteadyClock::now();
+        const auto start = FrameTimes::SteadyClock::now();
         onboarding->show({OnboardingStep::welcome, OnboardingStep::hover, OnboardingStep::features}, 0, [] {});
         QObject::connect(onboarding->window(), &QQuickWindow::frameSwapped, onboarding->window(), [&] { ++swapped; });
-        const auto deadline = start + std::chrono::seconds(10);
-        while (swapped == 0 && SteadyClock::now() < deadline)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const double first = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+        const double first = FrameTimes::untilFrame(swapped, 0, start);
         (round == 0 ? cold : opens.emplace_back()) = first;
-        settle(100);
+        FrameTimes::settle(100);
         onboarding.reset();
-        settle(50);
+        FrameTimes::settle(50);
     }
     std::printf("first window, views compiled: %.1f ms\n", cold);
-    std::printf("%-44s median %7.1f ms   p95 %7.1f ms   (%zu)\n", "show() to first frame", percentile(opens, 0.5),
-                percentile(opens, 0.95), opens.size());
+    FrameTimes::report("show() to first frame", opens);
     return 0;
 }

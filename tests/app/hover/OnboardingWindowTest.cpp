@@ -3,17 +3,21 @@
 #include "app/shell/SettingsStore.h"
 #include "platform/testing/FakeAccessibilityTrust.h"
 #include "platform/testing/FakeLoginItem.h"
+#include "platform/testing/FakeMotionPreference.h"
 #include "platform/testing/FakePointerMonitor.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QStringList>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace morvel {
@@ -33,6 +37,7 @@ struct Fixture {
     int finished = 0;
     QStringList toasts;
     FakePointerMonitor pointer;
+    FakeMotionPreference motion;
     std::unique_ptr<OnboardingWindow> onboarding;
 
     explicit Fixture(std::optional<std::string> fullName = std::nullopt)
@@ -43,6 +48,7 @@ struct Fixture {
         services.terminate = [this] { ++terminated; };
         services.toast = [this](const QString& message, const QString& icon) { toasts << icon + message; };
         services.pointerMonitor = &pointer;
+        services.motion = &motion;
         onboarding = std::make_unique<OnboardingWindow>(std::move(services));
     }
 
@@ -73,6 +79,16 @@ struct Fixture {
             walk(current);
         return found;
     }
+    // The drawn item of that name below `item`, if any.
+    static QQuickItem* named(QQuickItem* item, const char* name)
+    {
+        if (item->objectName() == QLatin1String(name))
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = named(child, name))
+                return found;
+        return nullptr;
+    }
     std::string saved(const char* key) const { return defaults.string(key).value_or("-"); }
 };
 
@@ -101,6 +117,44 @@ TEST(OnboardingWindowTest, ShowsAFixedNormalWindowAtTheSavedStep)
 
 // Closing before the end ends the program and keeps the step for the next start; closing while
 // finishing does not.
+// Going on, the new step slides in and the old one slides out, blurring; with less motion asked
+// for on the desktop (and as soon as it is asked for) the steps only cross-fade.
+TEST(OnboardingWindowTest, LessMotionCrossFadesTheSteps)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "less motion" : "full motion");
+        Fixture f;
+        f.show({Step::welcome, Step::features}, 0);
+        int told = 0;
+        QObject::connect(f.onboarding.get(), &OnboardingWindow::reduceMotionChanged, [&] { ++told; });
+        f.motion.set(reduced);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(f.onboarding->property("reduceMotion").toBool(), reduced);
+
+        f.onboarding->model()->next();
+        f.settle();
+        auto* steps = f.onboarding->window()->findChild<QQuickItem*>(QStringLiteral("steps"));
+        ASSERT_TRUE(steps);
+        auto* coming = steps->property("currentItem").value<QQuickItem*>();
+        ASSERT_TRUE(coming);
+        // Part of the way through the transition.
+        bool blurred = false;
+        double offset = 0;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 150) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            blurred = blurred || f.named(steps, "stepBlur");
+            offset = std::max(offset, std::abs(coming->x()));
+        }
+        // (The software scene graph draws no blur.)
+        const bool layers =
+            f.onboarding->window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
+        EXPECT_EQ(blurred, !reduced && layers);
+        EXPECT_EQ(offset > 1, !reduced);
+    }
+}
+
 TEST(OnboardingWindowTest, ClosingEarlyEndsTheProgramAndKeepsTheStep)
 {
     Fixture f;

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQuickItem>
@@ -26,7 +27,9 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QScreen>
+#include <QSet>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 // Last: its macros would reach into the headers above.
 #include <X11/Xlib.h>
@@ -64,6 +67,21 @@ void keep(const QImage& picture, const QString& name)
         << name.toStdString();
 }
 
+// The families the window's texts are drawn in, as the font system resolves them: the bundled
+// interface face, not whatever the machine falls back to.
+QSet<QString> drawnFamilies(QQuickWindow& window)
+{
+    QSet<QString> families;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->inherits("QQuickText"))
+            families.insert(QFontInfo(item->property("font").value<QFont>()).family());
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(window.contentItem());
+    return families;
+}
+
 struct Fixture {
     MemoryDefaultsFile file;
     ManualScheduler scheduler{1000};
@@ -98,6 +116,7 @@ TEST(HoverOverlaysX11Test, PreviewAndRehearsalStayOutOfTheWay)
     QQuickWindow* panel = preview.windows()[0];
     EXPECT_TRUE(overrideRedirect(panel->winId()));
     EXPECT_NE(WindowSystem::hasInputFocus(panel->winId()), std::optional<bool>(true));
+    EXPECT_EQ(drawnFamilies(*panel), QSet<QString>{QStringLiteral("Inter")});
     keep(panel->grabWindow(), QStringLiteral("hover-zone-preview-middle"));
     f.settings.setNotchPlacement(ZonePlacement::bothSides);
     preview.show(nullptr);
@@ -118,6 +137,7 @@ TEST(HoverOverlaysX11Test, PreviewAndRehearsalStayOutOfTheWay)
     EXPECT_TRUE(overrideRedirect(overlay->winId()));
     EXPECT_NE(WindowSystem::hasInputFocus(overlay->winId()), std::optional<bool>(true));
     EXPECT_EQ(overlay->position(), QPoint(f.screen.x() + f.screen.width() / 2 - 410, f.screen.y()));
+    EXPECT_EQ(drawnFamilies(*overlay), QSet<QString>{QStringLiteral("Inter")});
     keep(overlay->grabWindow(), QStringLiteral("hover-rehearsal-idle"));
 
     const QPoint zone(f.screen.x() + f.screen.width() / 2, f.screen.y() + 5);
