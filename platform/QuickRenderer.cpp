@@ -2,6 +2,8 @@
 
 #include "platform/X11Session.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QQuickWindow>
 
@@ -17,6 +19,7 @@ void QuickRenderer::chooseForDisplay()
 
 void QuickRenderer::releaseAtExit()
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QQuickWindow last;
     last.resize(1, 1);
     last.releaseResources();

@@ -13,8 +13,8 @@ struct QuickRenderer {
     static void chooseForDisplay();
     // Qt Quick frees the textures of pictures whose windows went only at a later frame (its software
     // renderer keeps them even past its last window); at exit none comes and they outlive the
-    // program. Call once every window is gone: the picture cache is emptied and one frame is drawn,
-    // unseen.
+    // program. Call once every window is gone: the deletions still waiting are done, the picture cache
+    // is emptied and one frame is drawn, unseen.
     static void releaseAtExit();
 };
 

@@ -20,6 +20,7 @@ int runDrawingTests(int& argc, char** argv, const std::function<int()>& tests)
     QApplication app(argc, argv);
     QuickRenderer::chooseForDisplay();
     const int result = tests();
+    QuickRenderer::releaseAtExit();
     checkLeaksNow();
     return result;
 }

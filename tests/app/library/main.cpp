@@ -1,5 +1,5 @@
 #include "app/library/module/LibraryModule.h"
-#include "tests/app/LastFrame.h"
+#include "platform/QuickRenderer.h"
 #include "tests/app/QmlWarnings.h"
 
 #include <QApplication>
@@ -15,6 +15,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     morvel::testing::failOnQmlWarnings();
     const int result = RUN_ALL_TESTS();
-    morvel::testing::drawOneMoreFrame();
+    morvel::QuickRenderer::releaseAtExit();
     return result;
 }

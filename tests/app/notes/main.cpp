@@ -1,4 +1,4 @@
-#include "tests/app/LastFrame.h"
+#include "platform/QuickRenderer.h"
 #include "tests/app/QmlWarnings.h"
 
 #include <QApplication>
@@ -14,6 +14,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     morvel::testing::failOnQmlWarnings();
     const int result = RUN_ALL_TESTS();
-    morvel::testing::drawOneMoreFrame();
+    morvel::QuickRenderer::releaseAtExit();
     return result;
 }
