@@ -1,4 +1,5 @@
 #include "app/library/LibraryTitle.h"
+#include "app/cards/CardLabels.h"
 #include "core/cards/TextCardExcerpt.h"
 
 namespace morvel {
@@ -13,29 +14,7 @@ QString text(const std::string& value) { return QString::fromStdString(value); }
 
 QString LibraryTitle::thumbnailSymbol(const ClipItem& item)
 {
-    if (!item.content.isText())
-        return {};
-    switch (item.category) {
-    case ClipCategory::all:
-        return QStringLiteral("tray.full");
-    case ClipCategory::link:
-        return QStringLiteral("link");
-    case ClipCategory::color:
-        return QStringLiteral("paintpalette");
-    case ClipCategory::image:
-        return QStringLiteral("photo");
-    case ClipCategory::svg:
-        return QStringLiteral("chevron.left.forwardslash.chevron.right");
-    case ClipCategory::icon:
-        return QStringLiteral("app.dashed");
-    case ClipCategory::video:
-        return QStringLiteral("film");
-    case ClipCategory::file:
-        return QStringLiteral("doc.richtext");
-    case ClipCategory::text:
-        break;
-    }
-    return QStringLiteral("doc.text");
+    return item.content.isText() ? CardLabels::categorySymbol(item.category) : QString();
 }
 
 QString LibraryTitle::title(const ClipItem& item, const PixelDimensions& pixelDimensions)

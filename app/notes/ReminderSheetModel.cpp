@@ -1,4 +1,5 @@
 #include "app/notes/ReminderSheetModel.h"
+#include "app/cards/CardLabels.h"
 
 #include "app/notes/ReminderText.h"
 #include "core/base/DateFormat.h"
@@ -89,29 +90,7 @@ QString ReminderSheetModel::clipDetail() const
 
 QString ReminderSheetModel::clipSymbol() const
 {
-    if (item_.isSensitive)
-        return QStringLiteral("lock.fill");
-    switch (item_.category) {
-    case ClipCategory::all:
-        return QStringLiteral("tray.full");
-    case ClipCategory::link:
-        return QStringLiteral("link");
-    case ClipCategory::color:
-        return QStringLiteral("paintpalette");
-    case ClipCategory::image:
-        return QStringLiteral("photo");
-    case ClipCategory::svg:
-        return QStringLiteral("chevron.left.forwardslash.chevron.right");
-    case ClipCategory::icon:
-        return QStringLiteral("app.dashed");
-    case ClipCategory::video:
-        return QStringLiteral("film");
-    case ClipCategory::file:
-        return QStringLiteral("doc.richtext");
-    case ClipCategory::text:
-        break;
-    }
-    return QStringLiteral("doc.text");
+    return item_.isSensitive ? QStringLiteral("lock.fill") : CardLabels::categorySymbol(item_.category);
 }
 
 void ReminderSheetModel::setNote(const QString& note)
