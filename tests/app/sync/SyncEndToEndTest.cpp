@@ -238,21 +238,25 @@ TEST_F(SyncEndToEndTest, TamperingIsReportedAndCounted)
                                "WHERE (r.name, o.name) IN (('%1', '%2'), ('%2', '%1'))")
                            .arg(all[1], all[2])));
     ASSERT_TRUE(server(QString("DELETE FROM morvel.records WHERE name = '%1'").arg(all[3])));
+    // And replays one record's payload over a fifth.
+    ASSERT_TRUE(server(QString("UPDATE morvel.records r SET payload = o.payload FROM morvel.records o "
+                               "WHERE r.name = '%1' AND o.name = '%2'")
+                           .arg(all[5], all[4])));
 
     // A new computer takes what opens and says, in its log and its status, what did not.
     b->turnOn();
-    ASSERT_TRUE(b->waitFor([&] { return b->store().items().size() == 2 && b->settled(); }));
-    EXPECT_EQ(b->status(), "3 records on the sync server didn't open (damaged or altered there); 1 record went "
+    ASSERT_TRUE(b->waitFor([&] { return b->store().items().size() == 1 && b->settled(); }));
+    EXPECT_EQ(b->status(), "4 records on the sync server didn't open (damaged or altered there); 1 record went "
                            "missing from the sync server");
     EXPECT_TRUE(b->hasLine("sync: a record went missing from the sync server: " + all[3].toStdString()));
-    for (int i = 0; i < 3; ++i)
+    for (int i : {0, 1, 2, 5})
         EXPECT_TRUE(b->hasLine("sync: a record on the sync server didn't open (damaged or altered there): "
                                + all[i].toStdString()))
             << all[i].toStdString();
     // The count outlives a restart.
     b->restartCoordinator();
     ASSERT_TRUE(b->waitFor([&] { return b->settled(); }));
-    EXPECT_EQ(b->coordinator().transport()->unopened().size(), 3u);
+    EXPECT_EQ(b->coordinator().transport()->unopened().size(), 4u);
     EXPECT_EQ(b->coordinator().transport()->missing().size(), 1u);
 
     // A damaged key check is said as such: sync holds, and says why.
