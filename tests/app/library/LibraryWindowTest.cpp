@@ -85,6 +85,7 @@ protected:
     void shoot(const char* name)
     {
         QQuickWindow& shown = *window->window();
+        QTest::qWait(300);  // blurs are made off the main thread
         const bool software = shown.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
         QDir().mkpath(MORVEL_SCREENSHOTS);
         shown.grabWindow().save(QStringLiteral(MORVEL_SCREENSHOTS "/library-%1-%2.png")
