@@ -524,5 +524,62 @@ TEST_F(LibraryControllerTest, ListCellsNameTheClipAndPaintAColour)
     }
 }
 
+// A sensitive clip's title and tags stay hidden until the user reveals it, and hide again on the
+// second press; a reminder says when it fires, or how long ago it came due.
+TEST_F(LibraryControllerTest, ListCellsHideASensitiveClipUntilRevealedAndTellItsReminder)
+{
+    auto& shown = makeLibrary();
+    const Instant now = scheduler.clock().now();
+    const Uuid secret = add("pass phrase");
+    store->renameTag("Login", secret);
+    store->setSensitive(true, secret);
+    store->setReminder(ClipReminder(now + 86400, std::nullopt, now), add("call back"));
+    store->setReminder(ClipReminder(now - 300, std::nullopt, now - 600), add("late"));
+    add("plain");
+
+    LibraryClipsModel& cells = *shown.clips();
+    auto cell = [&](const char* text, int role) {
+        return cells.data(cells.index(cells.rowOfClip(id(text))), role).toString().toStdString();
+    };
+    EXPECT_EQ(cell("late", LibraryClipsModel::ReminderRole), "Due 5 min ago");
+    EXPECT_EQ(cell("call back", LibraryClipsModel::ReminderRole).rfind("Tomorrow ", 0), 0u);
+    EXPECT_EQ(cell("plain", LibraryClipsModel::ReminderRole), "");
+
+    std::vector<std::pair<int, std::vector<int>>> changes;
+    QObject::connect(&cells, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+                         changes.emplace_back(from.row(), std::vector<int>(roles.begin(), roles.end()));
+                     });
+    std::string bullets;
+    for (int i = 0; i < 13; ++i)
+        bullets += "\u2022";
+    struct Step {
+        const char* name;
+        bool toggle;
+        bool hidden;
+    } steps[] = {
+        {"at first", false, true},
+        {"revealed", true, false},
+        {"hidden again", true, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.toggle)
+            cells.toggleRevealed(id("pass phrase"));
+        EXPECT_EQ(cell("pass phrase", LibraryClipsModel::TitleRole), step.hidden ? bullets : "pass phrase");
+        EXPECT_EQ(cell("pass phrase", LibraryClipsModel::TagsRole), step.hidden ? "" : "Login");
+        EXPECT_EQ(cell("pass phrase", LibraryClipsModel::RevealedRole), step.hidden ? "false" : "true");
+    }
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].first, cells.rowOfClip(id("pass phrase")));
+    EXPECT_NE(std::find(changes[0].second.begin(), changes[0].second.end(), LibraryClipsModel::TitleRole),
+              changes[0].second.end());
+    // Revealed stays with the clip while the store changes under the list.
+    cells.toggleRevealed(id("pass phrase"));
+    add("newer");
+    EXPECT_EQ(cell("pass phrase", LibraryClipsModel::TitleRole), "pass phrase");
+    EXPECT_EQ(cell("plain", LibraryClipsModel::TitleRole), "plain");
+}
+
 }
 }
