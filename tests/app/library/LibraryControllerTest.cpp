@@ -333,6 +333,39 @@ TEST_F(LibraryControllerTest, ClipsAddedToTheStoreShowAtOnce)
     EXPECT_EQ(keyed(), "b");
 }
 
+// Closed, the rows and the sidebar go and the store is not followed; opened again, they are built
+// from the store as it is then, with the filter and the selection kept (a clip deleted meanwhile
+// is let go of).
+TEST_F(LibraryControllerTest, ClosedItLetsGoOfItsRowsAndOpenedFollowsTheStoreAgain)
+{
+    seed();
+    library->setFilter(LibraryFilter::pinboard("Work"));
+    library->open(id("alpha note"));
+    int resets = 0;
+    QObject::connect(library->clips(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    library->setOpen(false);
+    EXPECT_EQ(library->clips()->count(), 0);
+    EXPECT_EQ(library->sidebar()->rowCount(), 0);
+    add("delta", std::nullopt, "Work");
+    add("epsilon");
+    EXPECT_EQ(library->clips()->count(), 0);
+    EXPECT_EQ(resets, 1);
+
+    library->setOpen(true);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"delta", "gamma", "alpha note"}));
+    EXPECT_EQ(library->filter(), LibraryFilter::pinboard("Work"));
+    EXPECT_EQ(keyed(), "alpha note");
+    EXPECT_TRUE(library->previewShowing());
+    EXPECT_EQ(library->sidebar()->rows().front().count, 7);
+
+    library->setOpen(false);
+    store->remove(ids.at("alpha note"));
+    library->setOpen(true);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"delta", "gamma"}));
+    EXPECT_EQ(keyed(), "");
+    EXPECT_FALSE(library->previewShowing());
+}
+
 TEST_F(LibraryControllerTest, OptionsLoadFromTheDefaultsAndAreWrittenBack)
 {
     struct Case {
