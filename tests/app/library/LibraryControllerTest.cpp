@@ -518,6 +518,7 @@ TEST_F(LibraryControllerTest, BoardScrollingReusesTheSlotsOfCardsThatLeft)
 // measured, the board is the one a board measuring everything at once lays out.
 TEST_F(LibraryControllerTest, BoardMeasuresTheTextsPastTheFirstScreensOffTheMainThread)
 {
+    unlimited = true;
     open();
     // Blank lines and trailing spaces: the rough count has them, the measured opening not.
     for (std::size_t i = 0; i < LibraryBoard::measuredAtOnce + 60; ++i)
