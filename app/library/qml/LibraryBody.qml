@@ -63,7 +63,6 @@ Rectangle {
         Keys.onPressed: (event) => { event.accepted = root.library.handleKey(event.key, event.modifiers) }
 
         Loader {
-            objectName: "clipsLoader"
             anchors.fill: parent
             // The first view is made between frames, after the window shows; a switch, at once.
             asynchronous: true
