@@ -37,6 +37,16 @@ void LibraryClipsModel::setRows(std::vector<ClipRow> rows, bool contentsChanged)
         emit countChanged();
 }
 
+void LibraryClipsModel::clear()
+{
+    const bool hadRows = !rows_.empty();
+    beginResetModel();
+    std::vector<ClipRow>().swap(rows_);
+    endResetModel();
+    if (hadRows)
+        emit countChanged();
+}
+
 void LibraryClipsModel::selectionChanged()
 {
     if (!rows_.empty())

@@ -45,6 +45,8 @@ public:
     LibraryTitle::PixelDimensions pixelDimensions;
 
     void setRows(std::vector<ClipRow> rows, bool contentsChanged);
+    // No rows, their memory given back.
+    void clear();
     void selectionChanged();
     int count() const { return static_cast<int>(rows_.size()); }
     const std::vector<ClipRow>& rows() const { return rows_; }

@@ -2,8 +2,8 @@
 // is given.
 //   bench_app_library <clips> [rounds] [screenshot folder]
 // Prints the median and 95th percentile of
-//   - show() until the window's first frame is drawn (the first one, which also compiles the
-//     views, on its own; then after each close),
+//   - show() until the window's first frame is drawn, and until the clips are (the first time,
+//     which also compiles the views, on its own; then after each close),
 //   - a sidebar filter chosen, a search typed (ranked off the main thread), board and list
 //     switched, each until drawn,
 //   - a page of the list and of the board scrolled until drawn, at up to 400 places from end to end,
@@ -132,24 +132,36 @@ int main(int argc, char** argv)
     FrameTimes::settle(500);
     reportResident("idle, the library not yet opened");
 
-    // Opening: the first time, then after each close.
+    // Opening: the first time, then after each close (which lets the window go): until its first
+    // frame, and until the frame that first draws the clips.
     int swapped = 0;
+    QQuickWindow* counted = nullptr;
     std::vector<double> opens;
+    std::vector<double> clipsDrawn;
     double cold = 0;
+    double coldClips = 0;
     for (int round = 0; round <= rounds; ++round) {
         const auto start = SteadyClock::now();
         library.show();
-        if (round == 0)
-            QObject::connect(library.window(), &QQuickWindow::frameSwapped, library.window(), [&] { ++swapped; });
+        if (library.window() != counted) {
+            counted = library.window();
+            QObject::connect(counted, &QQuickWindow::frameSwapped, counted, [&] { ++swapped; });
+        }
         (round == 0 ? cold : opens.emplace_back()) = FrameTimes::untilFrame(swapped, swapped, start);
+        while (!itemNamed(counted->contentItem(), "libraryList")
+               && SteadyClock::now() < start + std::chrono::seconds(10))
+            FrameTimes::turn();
+        counted->update();
+        (round == 0 ? coldClips : clipsDrawn.emplace_back()) = FrameTimes::untilFrame(swapped, swapped, start);
         FrameTimes::settle(200);
         if (round < rounds) {
             library.window()->close();
             FrameTimes::settle(100);
         }
     }
-    std::printf("first window, views compiled: %.1f ms\n", cold);
+    std::printf("first window, views compiled: %.1f ms, its clips drawn %.1f ms\n", cold, coldClips);
     FrameTimes::report("show() to first frame", opens);
+    FrameTimes::report("show() to the clips drawn", clipsDrawn);
     reportResident("with the library open");
     QQuickWindow& window = *library.window();
     LibraryController& controller = *library.controller();

@@ -333,6 +333,39 @@ TEST_F(LibraryControllerTest, ClipsAddedToTheStoreShowAtOnce)
     EXPECT_EQ(keyed(), "b");
 }
 
+// Closed, the rows and the sidebar go and the store is not followed; opened again, they are built
+// from the store as it is then, with the filter and the selection kept (a clip deleted meanwhile
+// is let go of).
+TEST_F(LibraryControllerTest, ClosedItLetsGoOfItsRowsAndOpenedFollowsTheStoreAgain)
+{
+    seed();
+    library->setFilter(LibraryFilter::pinboard("Work"));
+    library->open(id("alpha note"));
+    int resets = 0;
+    QObject::connect(library->clips(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    library->setOpen(false);
+    EXPECT_EQ(library->clips()->count(), 0);
+    EXPECT_EQ(library->sidebar()->rowCount(), 0);
+    add("delta", std::nullopt, "Work");
+    add("epsilon");
+    EXPECT_EQ(library->clips()->count(), 0);
+    EXPECT_EQ(resets, 1);
+
+    library->setOpen(true);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"delta", "gamma", "alpha note"}));
+    EXPECT_EQ(library->filter(), LibraryFilter::pinboard("Work"));
+    EXPECT_EQ(keyed(), "alpha note");
+    EXPECT_TRUE(library->previewShowing());
+    EXPECT_EQ(library->sidebar()->rows().front().count, 7);
+
+    library->setOpen(false);
+    store->remove(ids.at("alpha note"));
+    library->setOpen(true);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"delta", "gamma"}));
+    EXPECT_EQ(keyed(), "");
+    EXPECT_FALSE(library->previewShowing());
+}
+
 TEST_F(LibraryControllerTest, OptionsLoadFromTheDefaultsAndAreWrittenBack)
 {
     struct Case {
@@ -478,6 +511,45 @@ TEST_F(LibraryControllerTest, BoardScrollingReusesTheSlotsOfCardsThatLeft)
             EXPECT_EQ(cards.rows()[slot].id, before[slot].id) << slot;
         }
     }
+}
+
+// Texts past the first screens are measured off the main thread: meanwhile they are laid out by a
+// rough count of their first lines, and the cards measured at once already stand where they stay;
+// measured, the board is the one a board measuring everything at once lays out.
+TEST_F(LibraryControllerTest, BoardMeasuresTheTextsPastTheFirstScreensOffTheMainThread)
+{
+    unlimited = true;
+    open();
+    // Blank lines and trailing spaces: the rough count has them, the measured opening not.
+    for (std::size_t i = 0; i < LibraryBoard::measuredAtOnce + 60; ++i)
+        add("clip " + std::to_string(i) + "\n\n\n" + std::string(i % 5 * 50, 'x') + "   \n  \n");
+    makeLibrary();
+    std::vector<std::function<void()>> jobs;
+    LibraryBoard board(*library, [&](std::function<void()> job) { jobs.push_back(std::move(job)); });
+    LibraryBoard atOnce(*library, [](std::function<void()> job) { job(); });
+    for (LibraryBoard* each : {&board, &atOnce}) {
+        each->setWidth(684 + LibraryBoard::inset);
+        each->setViewportHeight(300);
+    }
+    ASSERT_EQ(jobs.size(), 1U);
+    EXPECT_TRUE(board.measuring());
+    const std::vector<Uuid> rows = library->shownIds();
+    const auto frame = [&](const LibraryBoard& of, std::size_t row) {
+        return of.cardFrame(QString::fromStdString(rows[row].toString()));
+    };
+    for (std::size_t row = 0; row < LibraryBoard::measuredAtOnce; ++row)
+        EXPECT_EQ(frame(board, row), frame(atOnce, row)) << row;
+    EXPECT_GT(board.contentHeight(), atOnce.contentHeight());
+
+    jobs.front()();
+    EXPECT_FALSE(board.measuring());
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        EXPECT_EQ(frame(board, row), frame(atOnce, row)) << row;
+    EXPECT_EQ(board.contentHeight(), atOnce.contentHeight());
+    // Measured once: laid out again (a new clip at the top), nothing more is measured off the thread.
+    add("newest");
+    EXPECT_EQ(jobs.size(), 1U);
+    EXPECT_EQ(board.cardFrame(id("newest")), atOnce.cardFrame(id("newest")));
 }
 
 TEST(LibraryBoardKindTest, TextLengthAndLinesAreBounded)

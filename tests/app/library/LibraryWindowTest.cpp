@@ -100,7 +100,7 @@ protected:
     std::vector<double> pastes;
 };
 
-TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowKeptForTheProcessAndShowsAClipHandedToIt)
+TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowLetGoOfWhenClosedAndShowsAClipHandedToIt)
 {
     auto& libraryWindow = makeWindow();
     add("first");
@@ -130,17 +130,38 @@ TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowKeptForTheProcessAndShowsAClipHan
     settle();
     EXPECT_TRUE(controller.previewShowing());
 
-    // Closing hides the window; the next show brings the same one back with the clip asked for.
+    // Shown again before the loop turns, the window closed stays.
     shown.close();
-    settle();
     EXPECT_FALSE(shown.isVisible());
-    libraryWindow.show(ids.at("first"));
-    settle();
+    libraryWindow.show();
+    scheduler.runDue();
     EXPECT_EQ(libraryWindow.window(), &shown);
     EXPECT_TRUE(shown.isVisible());
+
+    // Closed, the window, its views and the rows go on the next turn; the controller stays with
+    // its selection and mode, and the next show builds the window again with the clip asked for.
+    ASSERT_TRUE(controller.nav().selected());
+    const Uuid keyed = *controller.nav().selected();
+    shown.close();
+    scheduler.runDue();
+    settle();
+    EXPECT_FALSE(libraryWindow.window());
+    EXPECT_FALSE(libraryWindow.inspector());
+    EXPECT_EQ(libraryWindow.controller(), &controller);
+    EXPECT_EQ(controller.clips()->count(), 0);
+    EXPECT_TRUE(controller.isList());
+    ASSERT_TRUE(controller.nav().selected());
+    EXPECT_EQ(*controller.nav().selected(), keyed);
+    add("newest");
+    libraryWindow.show(ids.at("first"));
+    settle();
+    ASSERT_TRUE(libraryWindow.window());
+    EXPECT_TRUE(libraryWindow.window()->isVisible());
+    EXPECT_EQ(controller.clips()->count(), 4);
     ASSERT_TRUE(controller.nav().selected());
     EXPECT_EQ(*controller.nav().selected(), ids.at("first"));
     EXPECT_TRUE(controller.previewShowing());
+    EXPECT_TRUE(itemNamed(libraryWindow.window()->contentItem(), "inspector"));
 }
 
 // A paste from the library: the clip on the clipboard, the window hidden, and the paste into the
