@@ -2,11 +2,12 @@
 
 #include "app/settings/updates/UserInstall.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <memory>
+#include <openssl/evp.h>
 
 namespace morvel {
 namespace {
@@ -28,10 +29,20 @@ std::optional<UpdateError> ReleaseArchive::check(const QString& archive, const U
         return refused(QStringLiteral("The download has %1 bytes, not the %2 the update feed names.")
                            .arg(file.size())
                            .arg(item.length));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
+    // OpenSSL's SHA-256 uses the processor's instructions for it: several times Qt's pace on 30 MB.
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> hash(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!hash || EVP_DigestInit_ex(hash.get(), EVP_sha256(), nullptr) != 1)
+        return failed(QStringLiteral("SHA-256 is not available."));
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (qint64 read; (read = file.read(chunk.data(), chunk.size())) > 0;)
+        EVP_DigestUpdate(hash.get(), chunk.constData(), static_cast<std::size_t>(read));
+    if (file.error() != QFileDevice::NoError)
         return failed(QStringLiteral("The download could not be read back."));
-    if (hash.result().toHex() != QByteArray::fromStdString(item.sha256))
+    QByteArray digest(EVP_MAX_MD_SIZE, '\0');
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(hash.get(), reinterpret_cast<unsigned char*>(digest.data()), &size);
+    digest.truncate(static_cast<qsizetype>(size));
+    if (digest.toHex() != QByteArray::fromStdString(item.sha256))
         return refused(QStringLiteral("The download's SHA-256 differs from the one the update feed names."));
     return std::nullopt;
 }

@@ -100,6 +100,7 @@ void UpdateInstaller::unpacked(std::optional<UpdateError> error, const QString& 
     if (services_.log)
         services_.log(QStringLiteral("updates: installed %1 in %2; relaunching")
                           .arg(QString::fromStdString(item_->version), target_->folder));
+    setStage(Stage::installed);
     services_.relaunch(QDir(target_->folder).filePath(target_->program));
 }
 

@@ -32,7 +32,8 @@ struct UpdateInstallerServices {
 class UpdateInstaller final : public QObject {
     Q_OBJECT
 public:
-    enum class Stage { idle, downloading, unpacking, failed };
+    // `installed`: the new release is in place and starts once this process has ended.
+    enum class Stage { idle, downloading, unpacking, installed, failed };
 
     explicit UpdateInstaller(UpdateInstallerServices services, QObject* parent = nullptr);
     ~UpdateInstaller() override;

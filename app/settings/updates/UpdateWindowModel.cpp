@@ -4,6 +4,8 @@
 #include "core/base/UserLocale.h"
 #include "core/updates/UpdateStatusPolicy.h"
 
+#include <QLocale>
+
 namespace morvel {
 
 UpdateWindowModel::UpdateWindowModel(UpdateChecker& checker, UpdateWindowServices services, QObject* parent)
@@ -42,7 +44,8 @@ QString UpdateWindowModel::mode() const
 {
     if (checker_.busy())
         return QStringLiteral("checking");
-    if (services_.installer && services_.installer->busy())
+    if (services_.installer
+        && (services_.installer->busy() || services_.installer->stage() == UpdateInstaller::Stage::installed))
         return QStringLiteral("installing");
     if (services_.installer && services_.installer->stage() == UpdateInstaller::Stage::failed)
         return QStringLiteral("installFailed");
@@ -78,11 +81,13 @@ QString UpdateWindowModel::message() const
         return {};
     if (m == QLatin1String("installing")) {
         const UpdateInstaller& installer = *services_.installer;
+        if (installer.stage() == UpdateInstaller::Stage::installed)
+            return QStringLiteral("Restarting Morvel\u2026");
         if (installer.stage() == UpdateInstaller::Stage::unpacking)
             return QStringLiteral("Checking the download and putting it in place\u2026");
-        const auto megabytes = [](qint64 bytes) { return QString::number(double(bytes) / 1e6, 'f', 1); };
-        return QStringLiteral("Downloading\u2026 %1 of %2 MB")
-            .arg(megabytes(installer.received()), megabytes(installer.item()->length));
+        const auto size = [](qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); };
+        return QStringLiteral("Downloading\u2026 %1 of %2")
+            .arg(size(installer.received()), size(installer.item()->length));
     }
     if (m == QLatin1String("installFailed"))
         return installFailure() + QStringLiteral(" Morvel is unchanged.");

@@ -2,6 +2,7 @@
 #include "app/settings/updates/Updater.h"
 #include "tests/app/settings/UpdateRig.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -114,6 +115,7 @@ TEST(UpdateInstallTest, ReplacesTheInstallAndRelaunches)
     const QString folder = rig.target().folder;
     rig.run();
     EXPECT_FALSE(rig.installer->error());
+    EXPECT_EQ(rig.installer->stage(), UpdateInstaller::Stage::installed);
     EXPECT_EQ(contents(folder), newRelease);
     EXPECT_EQ(rig.relaunched, QStringList{folder + QStringLiteral("/morvel")});
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/morvel")).isExecutable());
@@ -323,7 +325,7 @@ TEST(UpdateInstallTest, TheInstallWindowDraws)
     rig.server.route(path, {200, {}, {}, false, true});
     model.primary();
     ASSERT_TRUE(waitUntil([&] { return rig.server.requests(path) == 1; }));
-    EXPECT_TRUE(model.message().startsWith("Downloading\u2026 0.0 of ")) << model.message().toStdString();
+    EXPECT_TRUE(model.message().startsWith("Downloading\u2026 0 bytes of ")) << model.message().toStdString();
     draw("installing");
 
     rig.scheduler.advance(30);
