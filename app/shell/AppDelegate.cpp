@@ -803,6 +803,14 @@ Updater& AppDelegate::updater()
         MorvelLinks::open(url);
     };
     services.move = [this] { AppMover::moveFromSettings(moveServices()); };
+    services.executable = QCoreApplication::applicationFilePath();
+    // The new release starts once this process has ended the normal way.
+    services.relaunch = [](const QString& program) {
+        QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                AppMover::relaunchArguments(program, {QCoreApplication::applicationPid()},
+                                                            QStringLiteral("--morvel-updated")));
+        QCoreApplication::quit();
+    };
     services.releaseStamp = UpdateBuildConfig::releaseStamp();
     services.releasesPage = MorvelLinks::releases();
     updater_ = std::make_unique<Updater>(std::move(services), UpdateBuildConfig::feedConfig());
