@@ -306,12 +306,8 @@ TEST(UpdateInstallTest, TheInstallWindowDraws)
     updater->checker().probe();
     ASSERT_TRUE(waitUntil([&] { return updater->checker().status() == UpdateStatus::available("0.2.0"); }));
     UpdateWindowModel& model = updater->window().model();
-    QQuickView window(&engine, nullptr);
-    window.setInitialProperties({{"model", QVariant::fromValue<QObject*>(&model)}});
-    window.setResizeMode(QQuickView::SizeRootObjectToView);
-    window.setSource(QUrl("qrc:/morvel/updates/UpdateWindow.qml"));
-    window.resize(480, 210);
-    window.show();
+    const auto shown = testing::showUpdateWindow(engine, model);
+    QQuickView& window = *shown;
     auto draw = [&](const char* name) {
         QCoreApplication::processEvents();
         const QImage picture = window.grabWindow();
