@@ -1,4 +1,4 @@
-#include "app/shell/AppDelegate.h"
+#include "app/main/AppDelegate.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/store/DesktopSearchIndexer.h"
 #include "app/store/enrichment/TextRecognizer.h"
