@@ -1,4 +1,4 @@
-#include "app/shell/AppDelegate.h"
+#include "app/main/AppDelegate.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/store/DesktopSearchIndexer.h"
 #include "app/store/enrichment/TextRecognizer.h"
@@ -266,7 +266,6 @@ void AppDelegate::startOrOnboard()
 
 void AppDelegate::startApp(bool askForAccessibility)
 {
-    didStartApp_ = true;
     // Waits on the wall clock re-arm at once when the clock is set.
     wallClock_ = std::make_unique<WallClockWatch>();
     connect(wallClock_.get(), &WallClockWatch::clockSet, this, [this] { scheduler_->wallClockChanged(); });
