@@ -51,7 +51,15 @@ PrivateXServer::~PrivateXServer()
 {
     if (pid_ <= 0)
         return;
-    kill(pid_, SIGTERM);
+    // The server can miss a SIGTERM that lands while it is busy and then sleep until its next timer
+    // (minutes): ask again until it has gone, and end it after two seconds.
+    for (int tries = 0; tries < 20; ++tries) {
+        kill(pid_, SIGTERM);
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_)
+            return;
+        usleep(100'000);
+    }
+    kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
 }
 
