@@ -2,7 +2,7 @@
 
 #include "app/bridge/BridgeConnection.h"
 #include "app/bridge/BridgeHub.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/bridge/BridgeRequests.h"
 #include "app/bridge/BridgeServices.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QObject>
 #include <QThreadPool>

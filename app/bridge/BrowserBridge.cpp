@@ -3,7 +3,7 @@
 #include "app/bridge/BridgeServer.h"
 #include "app/bridge/NativeHostInstaller.h"
 #include "app/defaults/AppDefaults.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 namespace morvel {
 

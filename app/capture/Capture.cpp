@@ -14,7 +14,7 @@
 #include "platform/input/XTestKeyPoster.h"
 #include "platform/input/XkbModifierState.h"
 
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QGuiApplication>
 #include <QThreadPool>

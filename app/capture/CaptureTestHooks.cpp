@@ -6,7 +6,7 @@
 #include "app/capture/SequentialPasteRunner.h"
 #include "app/store/ClipboardStore.h"
 #include "platform/windows/ActiveWindowTracker.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QDBusConnection>
 

@@ -3,7 +3,7 @@
 #include "app/capture/ClipboardMonitor.h"
 #include "app/store/ClipboardStore.h"
 #include "platform/clipboard/Clipboard.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 #include "app/store/PreparedText.h"
 #include "core/base/Uuid.h"
 #include "platform/clipboard/ClipboardSnapshot.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QObject>
 #include <deque>

@@ -1,6 +1,6 @@
 #include "app/capture/DropHintPanel.h"
 
-#include "platform/X11Session.h"
+#include "platform/session/X11Session.h"
 #include "platform/windows/WindowSystem.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/capture/CaptureServices.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QObject>
 

@@ -10,7 +10,7 @@
 #include "platform/input/KeyModifiers.h"
 #include "platform/input/KeyPoster.h"
 #include "platform/input/ModifierState.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 namespace morvel {
 

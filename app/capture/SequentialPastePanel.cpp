@@ -6,7 +6,7 @@
 #include "app/shell/PanelTransition.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/WindowLevels.h"
-#include "platform/X11Session.h"
+#include "platform/session/X11Session.h"
 #include "platform/windows/ScreenSpace.h"
 #include "platform/windows/WindowSystem.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/shell/JotFrame.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QObject>
 #include <QPoint>

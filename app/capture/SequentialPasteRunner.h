@@ -4,7 +4,7 @@
 #include "core/base/NamedEnum.h"
 #include "core/paste/PasteKind.h"
 #include "platform/windows/ActiveWindowTracker.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QObject>
 #include <QString>

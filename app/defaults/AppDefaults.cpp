@@ -1,6 +1,6 @@
 #include "app/defaults/AppDefaults.h"
-#include "platform/DefaultsFile.h"
-#include "platform/Scheduler.h"
+#include "platform/files/DefaultsFile.h"
+#include "platform/time/Scheduler.h"
 
 #include <algorithm>
 #include <cctype>

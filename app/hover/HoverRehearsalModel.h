@@ -1,7 +1,7 @@
 #pragma once
 #include "app/hover/NotchGeometry.h"
 #include "core/hover/HoverRehearsal.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/hover/HoverScreens.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 #include "platform/windows/Screens.h"
 
 #include <QObject>

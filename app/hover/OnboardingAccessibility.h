@@ -1,6 +1,6 @@
 #pragma once
 #include "core/onboarding/AccessibilityStepState.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QMetaObject>
 #include <QObject>

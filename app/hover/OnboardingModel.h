@@ -1,6 +1,6 @@
 #pragma once
 #include "core/onboarding/OnboardingStep.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QObject>
 #include <QString>

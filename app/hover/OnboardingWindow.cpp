@@ -1,13 +1,13 @@
 #include "app/hover/OnboardingWindow.h"
 
 #include "app/hover/OnboardingRecord.h"
-#include "app/cards/SymbolTable.h"
+#include "app/cards/theme/SymbolTable.h"
 #include "app/shell/MorvelLinks.h"
 #include "app/shell/SettingsStore.h"
 #include "core/motion/BlinkCurve.h"
 #include "core/motion/PointerGlance.h"
 #include "core/onboarding/OnboardingPolicy.h"
-#include "platform/MotionPreference.h"
+#include "platform/session/MotionPreference.h"
 #include "platform/windows/WindowSystem.h"
 
 #include <QFontDatabase>

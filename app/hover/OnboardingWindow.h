@@ -5,7 +5,7 @@
 #include "app/hover/OnboardingModel.h"
 #include "app/hover/WindowFade.h"
 #include "core/onboarding/OnboardingStep.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QObject>
 #include <QPointF>

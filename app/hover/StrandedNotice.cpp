@@ -1,7 +1,7 @@
 #include "app/hover/StrandedNotice.h"
 
 #include "app/shell/tray/StatusBarController.h"
-#include "platform/X11Session.h"
+#include "platform/session/X11Session.h"
 #include "platform/windows/WindowSystem.h"
 
 #include <QEasingCurve>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QObject>
 #include <QPoint>

@@ -1,5 +1,5 @@
 #include "app/library/LibraryBoard.h"
-#include "app/cards/ClipValue.h"
+#include "app/cards/faces/ClipValue.h"
 #include "app/library/LibraryController.h"
 #include "core/cards/TextCardExcerpt.h"
 

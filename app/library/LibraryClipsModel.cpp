@@ -1,6 +1,6 @@
 #include "app/library/LibraryClipsModel.h"
-#include "app/cards/CardLabels.h"
-#include "app/cards/ClipValue.h"
+#include "app/cards/faces/CardLabels.h"
+#include "app/cards/faces/ClipValue.h"
 #include "app/store/ClipSearch.h"
 #include "core/cards/TextCardExcerpt.h"
 #include "core/library/LibraryColor.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/cards/ClipValue.h"
+#include "app/cards/faces/ClipValue.h"
 #include "app/library/LibraryClipsModel.h"
 #include "app/library/LibraryFilter.h"
 #include "app/library/LibraryOptions.h"

@@ -1,5 +1,5 @@
 #include "app/library/LibraryFilter.h"
-#include "app/cards/CardLabels.h"
+#include "app/cards/faces/CardLabels.h"
 
 namespace morvel {
 

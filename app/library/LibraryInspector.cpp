@@ -1,5 +1,5 @@
 #include "app/library/LibraryInspector.h"
-#include "app/cards/CardPictures.h"
+#include "app/cards/faces/CardPictures.h"
 #include "app/library/LibraryController.h"
 #include "app/popup/ClipCommands.h"
 #include "app/store/ClipboardStore.h"

@@ -1,5 +1,5 @@
 #include "app/library/LibrarySidebarModel.h"
-#include "app/cards/CardLabels.h"
+#include "app/cards/faces/CardLabels.h"
 
 #include <array>
 #include <map>

@@ -1,5 +1,5 @@
 #include "app/library/LibraryTitle.h"
-#include "app/cards/CardLabels.h"
+#include "app/cards/faces/CardLabels.h"
 #include "core/cards/TextCardExcerpt.h"
 
 namespace morvel {

@@ -1,6 +1,6 @@
 #include "app/library/LibraryWindow.h"
-#include "app/cards/CardServices.h"
-#include "app/cards/Theme.h"
+#include "app/cards/faces/CardServices.h"
+#include "app/cards/theme/Theme.h"
 #include "app/library/LibraryBoard.h"
 #include "app/library/LibraryClipActions.h"
 #include "app/library/LibraryController.h"
@@ -8,8 +8,8 @@
 #include "app/store/ClipboardStore.h"
 #include "app/shell/EngineWindow.h"
 #include "app/shell/tips/HelperTipStore.h"
-#include "platform/HeapTuning.h"
-#include "platform/Scheduler.h"
+#include "platform/process/HeapTuning.h"
+#include "platform/time/Scheduler.h"
 #include "platform/windows/WindowSystem.h"
 
 #include <QQmlComponent>

@@ -2,7 +2,7 @@
 #include "app/library/LibraryServices.h"
 #include "app/popup/PopupServices.h"
 #include "core/base/Uuid.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QObject>
 #include <functional>

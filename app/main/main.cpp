@@ -1,15 +1,15 @@
 #include "app/main/AppDelegate.h"
 
-#include "app/cards/Fonts.h"
+#include "app/cards/theme/Fonts.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/sync/CloudProbe.h"
 #include "app/sync/SyncAccount.h"
-#include "platform/FramePacing.h"
-#include "platform/HeapTuning.h"
-#include "platform/JsonDefaultsFile.h"
-#include "platform/QuickRenderer.h"
-#include "platform/SyncBackend.h"
-#include "platform/QtScheduler.h"
+#include "platform/process/FramePacing.h"
+#include "platform/process/HeapTuning.h"
+#include "platform/files/JsonDefaultsFile.h"
+#include "platform/process/QuickRenderer.h"
+#include "platform/cloud/SyncBackend.h"
+#include "platform/time/QtScheduler.h"
 
 #include <QApplication>
 #include <QCoreApplication>

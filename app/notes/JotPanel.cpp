@@ -8,7 +8,7 @@
 #include "app/shell/WindowLevels.h"
 #include "app/store/ClipboardStore.h"
 #include "core/store/DuplicateClipPolicy.h"
-#include "platform/X11Session.h"
+#include "platform/session/X11Session.h"
 #include "platform/windows/ScreenSpace.h"
 #include "platform/windows/WindowSystem.h"
 

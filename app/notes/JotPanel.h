@@ -1,7 +1,7 @@
 #pragma once
 #include "app/notes/JotView.h"
 #include "core/base/Calendar.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 #include "platform/windows/ActiveWindowTracker.h"
 
 #include <QObject>

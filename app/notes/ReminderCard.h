@@ -5,7 +5,7 @@
 #include "app/popup/MenuEntry.h"
 #include "core/base/Calendar.h"
 #include "core/reminders/ClipReminder.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QImage>
 #include <QPointF>

@@ -3,7 +3,7 @@
 #include "app/notes/ReminderCard.h"
 #include "app/notes/ReminderPictures.h"
 #include "app/shell/EngineWindow.h"
-#include "platform/X11Session.h"
+#include "platform/session/X11Session.h"
 #include "platform/windows/WindowSystem.h"
 
 #include <QGuiApplication>

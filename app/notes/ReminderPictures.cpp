@@ -1,6 +1,6 @@
 #include "app/notes/ReminderPictures.h"
 
-#include "app/cards/SymbolTable.h"
+#include "app/cards/theme/SymbolTable.h"
 #include "app/store/ClipboardStore.h"
 
 #include <QColor>

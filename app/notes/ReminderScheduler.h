@@ -7,9 +7,9 @@
 #include "core/reminders/QuickTime.h"
 #include "core/reminders/QuickTimeOption.h"
 #include "core/reminders/ReminderRules.h"
-#include "platform/Notifications.h"
-#include "platform/Presence.h"
-#include "platform/Scheduler.h"
+#include "platform/desktop/Notifications.h"
+#include "platform/session/Presence.h"
+#include "platform/time/Scheduler.h"
 
 #include <QString>
 #include <QUrl>

@@ -5,7 +5,7 @@
 #include "app/shell/EngineWindow.h"
 #include "app/shell/WindowLevels.h"
 #include "app/store/ClipboardStore.h"
-#include "platform/X11Session.h"
+#include "platform/session/X11Session.h"
 #include "platform/windows/WindowSystem.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 #include <QObject>
 #include "app/notes/ReminderSheetModel.h"
 #include "core/base/Calendar.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 #include "platform/windows/ActiveWindowTracker.h"
 
 #include <QRect>

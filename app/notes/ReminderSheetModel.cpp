@@ -1,5 +1,5 @@
 #include "app/notes/ReminderSheetModel.h"
-#include "app/cards/CardLabels.h"
+#include "app/cards/faces/CardLabels.h"
 
 #include "app/notes/ReminderText.h"
 #include "core/base/DateFormat.h"

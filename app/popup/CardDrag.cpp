@@ -4,7 +4,7 @@
 
 #include "app/store/ClipboardStore.h"
 #include "core/paste/MultiDragPolicy.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QCursor>
 #include <QDrag>

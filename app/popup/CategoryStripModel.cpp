@@ -1,7 +1,7 @@
 #include "app/popup/CategoryStripModel.h"
 #include "app/popup/ClipPicker.h"
 #include "app/popup/PopupSearch.h"
-#include "app/cards/CardLabels.h"
+#include "app/cards/faces/CardLabels.h"
 #include "app/popup/PopupTransition.h"
 
 #include "app/store/ClipboardStore.h"

@@ -10,7 +10,7 @@
 #include "app/popup/PopupServices.h"
 #include "core/base/Instant.h"
 #include "core/store/ClipCategory.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <map>
 #include <optional>

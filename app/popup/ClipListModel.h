@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QCache>
 
-#include "app/cards/ClipValue.h"
+#include "app/cards/faces/ClipValue.h"
 #include "app/popup/KeyedListModel.h"
 #include "app/store/ClipItem.h"
 

@@ -6,7 +6,7 @@
 #include "app/store/ClipboardStore.h"
 #include "core/base/UnicodeText.h"
 #include "core/paste/PasteTargetPolicy.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QUrl>
 #include <algorithm>

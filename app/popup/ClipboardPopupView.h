@@ -17,7 +17,7 @@
 #include "app/popup/PopupTips.h"
 #include "app/popup/PopupTransition.h"
 #include "app/popup/TagToastModel.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 namespace morvel {
 

@@ -5,7 +5,7 @@
 
 #include "core/base/Uuid.h"
 #include "core/popup/HoverReadPolicy.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <functional>
 #include <optional>

@@ -1,12 +1,12 @@
 #include "app/popup/MultiDragBridge.h"
 
-#include "app/cards/SymbolTable.h"
+#include "app/cards/theme/SymbolTable.h"
 #include "app/shell/tips/HelperTipStore.h"
 #include "app/store/ClipboardStore.h"
 #include "app/store/thumbnails/DocumentThumbnailer.h"
 #include "app/store/thumbnails/SVGRenderer.h"
 #include "core/paste/PasteTargetPolicy.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 
 #include "app/store/ClipboardStore.h"
 #include "core/base/UnicodeText.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -13,9 +13,9 @@
 #include "app/capture/PasteSimulator.h"
 #include "app/capture/PasteTargetResolver.h"
 #include "app/capture/SequentialPasteRunner.h"
-#include "app/cards/CardServices.h"
-#include "app/cards/SymbolTable.h"
-#include "app/cards/Theme.h"
+#include "app/cards/faces/CardServices.h"
+#include "app/cards/theme/SymbolTable.h"
+#include "app/cards/theme/Theme.h"
 #include "app/shell/AlertDialog.h"
 #include "app/shell/Alerts.h"
 #include "app/shell/CaptureLog.h"
@@ -27,10 +27,10 @@
 #include "app/store/ClipSearchIndex.h"
 #include "app/store/ClipboardStore.h"
 #include "core/base/UserLocale.h"
-#include "platform/HeapTuning.h"
+#include "platform/process/HeapTuning.h"
 #include "platform/windows/ActiveWindowTracker.h"
 #include "platform/windows/X11WindowList.h"
-#include "platform/SystemLog.h"
+#include "platform/files/SystemLog.h"
 
 #include <QApplication>
 #include <QCursor>

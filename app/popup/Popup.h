@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "app/popup/PopupServices.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "app/popup/PopupSearch.h"
 #include "app/popup/CardPictureSizes.h"
-#include "app/cards/CardLabels.h"
+#include "app/cards/faces/CardLabels.h"
 #include "app/popup/PopupTransition.h"
 
 #include "app/shell/tips/HelperTipStore.h"

@@ -2,7 +2,7 @@
 
 #include "app/shell/tips/HelperTipStore.h"
 #include "app/store/ClipboardStore.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QMimeData>
 

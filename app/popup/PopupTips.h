@@ -6,7 +6,7 @@
 #include "app/shell/tips/CardTips.h"
 #include "app/shell/tips/TipEngine.h"
 #include "core/tips/HelperTip.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <functional>
 #include <optional>

@@ -4,7 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app/popup/PopupServices.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <optional>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "app/popup/TextOverflow.h"
-#include "app/cards/Fonts.h"
+#include "app/cards/theme/Fonts.h"
 
 #include "core/base/UnicodeText.h"
 #include "core/cards/TextCardExcerpt.h"

@@ -5,7 +5,7 @@
 #include "app/store/ClipSearch.h"
 #include "core/base/Calendar.h"
 #include "core/base/UserLocale.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <QTimeZone>
 

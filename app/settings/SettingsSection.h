@@ -35,7 +35,7 @@ struct SettingsSections {
         return caseNamed(settingsSectionNames, raw);
     }
     static QString title(SettingsSection section);
-    // The sidebar's icon: a name of the symbol table (app/cards/SymbolTable).
+    // The sidebar's icon: a name of the symbol table (app/cards/theme/SymbolTable).
     static QString icon(SettingsSection section);
 };
 

@@ -8,7 +8,7 @@
 #include "app/settings/PinboardsPane.h"
 #include "app/settings/PrivacyPane.h"
 #include "app/settings/RemindersPane.h"
-#include "app/cards/SymbolTable.h"
+#include "app/cards/theme/SymbolTable.h"
 
 #include <QGuiApplication>
 #include <QPalette>

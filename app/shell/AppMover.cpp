@@ -3,7 +3,7 @@
 #include "app/defaults/AppDefaults.h"
 #include "core/shell/AppLocationPolicy.h"
 #include "app/shell/SettingsStore.h"
-#include "platform/LoginItem.h"
+#include "platform/session/LoginItem.h"
 
 #include <QCoreApplication>
 #include <QDir>

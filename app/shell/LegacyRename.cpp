@@ -1,6 +1,6 @@
 #include "app/shell/LegacyRename.h"
 #include "app/defaults/AppDefaults.h"
-#include "platform/SystemLog.h"
+#include "platform/files/SystemLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "app/shell/MorvelAlerts.h"
-#include "platform/SystemClock.h"
+#include "platform/time/SystemClock.h"
 
 #include <QGuiApplication>
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "app/shell/AlertDialog.h"
 #include "app/shell/tray/ClipPanel.h"
 #include "app/shell/tray/StatusBarController.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QPointer>
 

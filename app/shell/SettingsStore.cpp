@@ -2,8 +2,8 @@
 #include "app/defaults/AppDefaults.h"
 #include "core/hotkeys/HotkeyPolicy.h"
 #include "core/popup/PopupAutoClose.h"
-#include "platform/LoginItem.h"
-#include "platform/SystemLog.h"
+#include "platform/session/LoginItem.h"
+#include "platform/files/SystemLog.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "app/shell/ToastCenter.h"
-#include "platform/X11Session.h"
+#include "platform/session/X11Session.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

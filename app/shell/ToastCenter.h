@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 class QLabel;
 class QPropertyAnimation;

@@ -11,9 +11,9 @@
 #include "app/store/StoreOpenError.h"
 #include "app/store/thumbnails/VideoThumbnailer.h"
 #include "core/base/CNumber.h"
-#include "platform/Scheduler.h"
-#include "platform/SystemLog.h"
-#include "platform/UnreadableFile.h"
+#include "platform/time/Scheduler.h"
+#include "platform/files/SystemLog.h"
+#include "platform/files/UnreadableFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "core/base/UnicodeText.h"
 #include "core/store/DuplicateClipPolicy.h"
 #include "core/images/SVGIconDetector.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "app/store/PayloadFiles.h"
 #include "platform/clipboard/Clipboard.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QDir>
 #include <QFile>

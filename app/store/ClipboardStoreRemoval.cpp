@@ -4,7 +4,7 @@
 #include "app/store/enrichment/TextRecognizer.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/store/PayloadFiles.h"
-#include "platform/DiskUsage.h"
+#include "platform/files/DiskUsage.h"
 #include "core/store/HistoryClearPolicy.h"
 #include "core/store/HistoryTrimPolicy.h"
 

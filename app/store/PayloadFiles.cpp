@@ -2,7 +2,7 @@
 
 #include "core/base/NamedEnum.h"
 #include "core/base/Uuid.h"
-#include "platform/RegularFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <QFile>
 

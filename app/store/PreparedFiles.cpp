@@ -4,7 +4,7 @@
 #include "app/store/thumbnails/DocumentThumbnailer.h"
 #include "app/store/thumbnails/VideoThumbnailer.h"
 #include "core/base/UnicodeText.h"
-#include "platform/RegularFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/CloudDatabase.h"
+#include "platform/cloud/CloudDatabase.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 #include "core/sync/records/SyncRecord.h"
 #include "core/sync/records/SyncResult.h"
 #include "core/sync/records/SyncValue.h"
-#include "platform/CloudDatabase.h"
+#include "platform/cloud/CloudDatabase.h"
 
 #include <QString>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "app/sync/SyncEngine.h"
 #include "app/sync/SyncTransport.h"
 #include "core/sync/SyncCloudStatus.h"
-#include "platform/SecretStore.h"
+#include "platform/cloud/SecretStore.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "app/sync/SyncAccount.h"
 
 #include "app/defaults/AppDefaults.h"
-#include "platform/SyncBackend.h"
+#include "platform/cloud/SyncBackend.h"
 
 #include <QByteArray>
 

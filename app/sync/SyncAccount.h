@@ -1,8 +1,8 @@
 #pragma once
 #include "core/sync/records/SyncValue.h"
-#include "platform/CloudDatabase.h"
-#include "platform/PostgresSettings.h"
-#include "platform/SecretStore.h"
+#include "platform/cloud/CloudDatabase.h"
+#include "platform/cloud/PostgresSettings.h"
+#include "platform/cloud/SecretStore.h"
 
 #include <QString>
 #include <memory>

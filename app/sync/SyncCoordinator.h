@@ -7,7 +7,7 @@
 #include "core/sync/SyncPinboardSnapshot.h"
 #include "core/sync/SyncReplica.h"
 #include "core/sync/SyncScope.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QObject>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "app/store/ClipDatabase.h"
 #include "app/store/ClipboardStore.h"
 #include "bench/app/MixedClips.h"
-#include "platform/QtScheduler.h"
+#include "platform/time/QtScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 
 #include <QDir>

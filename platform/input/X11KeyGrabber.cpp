@@ -1,7 +1,7 @@
 #include "platform/input/X11KeyGrabber.h"
 #include "platform/input/KeyCodes.h"
-#include "platform/X11ErrorTrap.h"
-#include "platform/X11QueuedEvents.h"
+#include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11QueuedEvents.h"
 
 #include <QSocketNotifier>
 #include <X11/XKBlib.h>

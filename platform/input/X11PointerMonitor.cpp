@@ -1,7 +1,7 @@
 #include "platform/input/X11PointerMonitor.h"
 
 #include "platform/input/XInput2Display.h"
-#include "platform/X11QueuedEvents.h"
+#include "platform/x11/X11QueuedEvents.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/CloudDatabase.h"
-#include "platform/PostgresSettings.h"
+#include "platform/cloud/CloudDatabase.h"
+#include "platform/cloud/PostgresSettings.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "platform/testing/DrawingTests.h"
 
-#include "platform/QuickRenderer.h"
+#include "platform/process/QuickRenderer.h"
 #include "platform/testing/LeakCheck.h"
 #include "platform/testing/PrivateXServer.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/LoginItem.h"
+#include "platform/session/LoginItem.h"
 
 #include <QStringList>
 

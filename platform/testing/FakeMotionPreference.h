@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/MotionPreference.h"
+#include "platform/session/MotionPreference.h"
 
 namespace morvel {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Presence.h"
+#include "platform/session/Presence.h"
 
 namespace morvel {
 

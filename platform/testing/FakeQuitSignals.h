@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/QuitSignals.h"
+#include "platform/session/QuitSignals.h"
 
 #include <csignal>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/SingleInstance.h"
+#include "platform/session/SingleInstance.h"
 
 namespace morvel {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Tray.h"
+#include "platform/desktop/Tray.h"
 
 namespace morvel {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/clipboard/Clipboard.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QMimeData>
 #include <memory>

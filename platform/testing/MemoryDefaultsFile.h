@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/DefaultsFile.h"
+#include "platform/files/DefaultsFile.h"
 
 namespace morvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/input/KeyPoster.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Notifications.h"
+#include "platform/desktop/Notifications.h"
 
 #include <map>
 

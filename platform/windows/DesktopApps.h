@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Clock.h"
-#include "platform/SystemClock.h"
+#include "platform/time/Clock.h"
+#include "platform/time/SystemClock.h"
 
 #include <QHash>
 #include <QString>

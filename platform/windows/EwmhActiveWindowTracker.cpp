@@ -1,6 +1,6 @@
 #include "platform/windows/EwmhActiveWindowTracker.h"
 
-#include "platform/X11QueuedEvents.h"
+#include "platform/x11/X11QueuedEvents.h"
 #include "platform/windows/X11WindowDescription.h"
 
 #include <QCoreApplication>

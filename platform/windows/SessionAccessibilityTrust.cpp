@@ -1,6 +1,6 @@
 #include "platform/windows/SessionAccessibilityTrust.h"
 
-#include "platform/X11Session.h"
+#include "platform/session/X11Session.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
 #include "platform/windows/X11Screens.h"
 
-#include "platform/PowerSupplies.h"
+#include "platform/session/PowerSupplies.h"
 #include "platform/windows/Edid.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "platform/windows/X11WindowList.h"
 
-#include "platform/X11ErrorTrap.h"
+#include "platform/x11/X11ErrorTrap.h"
 #include "platform/windows/X11WindowDescription.h"
 
 #include <QGuiApplication>

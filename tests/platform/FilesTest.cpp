@@ -1,5 +1,5 @@
-#include "platform/AutostartLoginItem.h"
-#include "platform/JsonDefaultsFile.h"
+#include "platform/session/AutostartLoginItem.h"
+#include "platform/files/JsonDefaultsFile.h"
 #include "core/base/DefaultsDocument.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/PortalMotionPreference.h"
+#include "platform/session/PortalMotionPreference.h"
 #include "tests/platform/PrivateBus.h"
 
 #include <QDBusMessage>

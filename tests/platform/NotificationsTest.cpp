@@ -1,4 +1,4 @@
-#include "platform/FreedesktopNotifications.h"
+#include "platform/desktop/FreedesktopNotifications.h"
 #include "tests/platform/PrivateBus.h"
 
 #include <QDBusConnection>

@@ -1,4 +1,4 @@
-#include "platform/SessionPresence.h"
+#include "platform/session/SessionPresence.h"
 #include "tests/platform/PrivateBus.h"
 
 #include <QDBusMessage>

@@ -1,5 +1,5 @@
-#include "platform/QuickRenderer.h"
-#include "platform/X11Session.h"
+#include "platform/process/QuickRenderer.h"
+#include "platform/session/X11Session.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

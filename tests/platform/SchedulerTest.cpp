@@ -1,4 +1,4 @@
-#include "platform/QtScheduler.h"
+#include "platform/time/QtScheduler.h"
 #include "platform/testing/ManualScheduler.h"
 #include "tests/platform/WaitUntil.h"
 

@@ -1,4 +1,4 @@
-#include "platform/PowerSupplies.h"
+#include "platform/session/PowerSupplies.h"
 #include "platform/windows/Edid.h"
 #include "platform/windows/X11Screens.h"
 #include "tests/platform/WaitUntil.h"

@@ -1,4 +1,4 @@
-#include "platform/DBusSingleInstance.h"
+#include "platform/session/DBusSingleInstance.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

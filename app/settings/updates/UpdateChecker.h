@@ -4,7 +4,7 @@
 #include "core/shell/AppPlace.h"
 #include "core/updates/UpdateItem.h"
 #include "core/updates/UpdateStatus.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QObject>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/settings/updates/UpdateError.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QByteArray>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "core/base/UserLocale.h"
 #include "core/shell/AppLocationPolicy.h"
 #include "core/updates/UpdateStatusPolicy.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <QTimeZone>
 

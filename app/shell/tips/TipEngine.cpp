@@ -1,5 +1,5 @@
 #include "app/shell/tips/TipEngine.h"
-#include "platform/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "app/shell/tray/MorvelMenuIcon.h"
 #include "app/shell/SettingsStore.h"
 #include "platform/input/PointerMonitor.h"
-#include "platform/Tray.h"
+#include "platform/desktop/Tray.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -4,7 +4,7 @@
 #include "core/hover/NotchZone.h"
 #include "core/popup/PopupAutoClose.h"
 #include "platform/windows/ActiveWindowTracker.h"
-#include "platform/Scheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QObject>
 #include <QPointer>

@@ -11,7 +11,7 @@
 #include "platform/input/PointerMonitor.h"
 #include "platform/windows/ScreenSpace.h"
 #include "platform/windows/WindowSystem.h"
-#include "platform/X11Session.h"
+#include "platform/session/X11Session.h"
 
 #include <QEasingCurve>
 #include <QApplication>

@@ -19,7 +19,7 @@
 #include "bench/ProcessMemory.h"
 #include "bench/app/MixedClips.h"
 #include "core/bridge/BridgeProtocol.h"
-#include "platform/QtScheduler.h"
+#include "platform/time/QtScheduler.h"
 #include "platform/testing/FakeLoginItem.h"
 #include "platform/testing/MemoryClipboard.h"
 #include "platform/testing/MemoryDefaultsFile.h"

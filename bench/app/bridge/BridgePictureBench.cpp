@@ -9,7 +9,7 @@
 #include "bench/MachineLoad.h"
 #include "bench/app/StallWatch.h"
 #include "core/bridge/BridgeProtocol.h"
-#include "platform/QtScheduler.h"
+#include "platform/time/QtScheduler.h"
 #include "platform/testing/MemoryClipboard.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 

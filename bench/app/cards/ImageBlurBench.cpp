@@ -1,4 +1,4 @@
-#include "app/cards/ImageBlur.h"
+#include "app/cards/theme/ImageBlur.h"
 
 #include <QImage>
 #include <QPainter>

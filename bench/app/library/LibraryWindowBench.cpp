@@ -19,9 +19,9 @@
 #include "app/library/module/LibraryModule.h"
 #include "app/store/ClipboardStore.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
-#include "platform/FramePacing.h"
-#include "platform/HeapTuning.h"
-#include "platform/QuickRenderer.h"
+#include "platform/process/FramePacing.h"
+#include "platform/process/HeapTuning.h"
+#include "platform/process/QuickRenderer.h"
 #include "platform/testing/MemoryClipboard.h"
 
 #include <QApplication>

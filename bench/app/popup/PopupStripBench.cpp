@@ -10,8 +10,8 @@
 // only the keystrokes or only the scrolling.
 #include "bench/MachineLoad.h"
 #include "bench/ProcessMemory.h"
-#include "app/cards/CardServices.h"
-#include "app/cards/Theme.h"
+#include "app/cards/faces/CardServices.h"
+#include "app/cards/theme/Theme.h"
 #include "app/popup/ClipboardPopupView.h"
 #include "app/popup/Popup.h"
 #include "app/popup/module/PopupModule.h"
@@ -19,9 +19,9 @@
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "bench/app/BenchPopupServices.h"
 #include "bench/app/MixedClips.h"
-#include "platform/HeapTuning.h"
-#include "platform/FramePacing.h"
-#include "platform/QuickRenderer.h"
+#include "platform/process/HeapTuning.h"
+#include "platform/process/FramePacing.h"
+#include "platform/process/QuickRenderer.h"
 #include "platform/testing/MemoryClipboard.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 // peer program to take in. With --pictures, the clips are pictures, each with its own payload file
 // holding the picture file's bytes.
 #include "bench/app/MixedClips.h"
-#include "platform/JsonDefaultsFile.h"
+#include "platform/files/JsonDefaultsFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,9 +12,9 @@
 #include "app/settings/SettingsView.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/shell/SettingsStore.h"
-#include "platform/FramePacing.h"
-#include "platform/QtScheduler.h"
-#include "platform/QuickRenderer.h"
+#include "platform/process/FramePacing.h"
+#include "platform/time/QtScheduler.h"
+#include "platform/process/QuickRenderer.h"
 #include "platform/testing/FakeLoginItem.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 

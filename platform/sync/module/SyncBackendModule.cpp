@@ -1,4 +1,4 @@
-#include "platform/SyncBackendModule.h"
+#include "platform/cloud/SyncBackendModule.h"
 #include "platform/sync/LibsecretSecretStore.h"
 #include "platform/sync/PostgresCloudDatabase.h"
 

@@ -1,4 +1,4 @@
-#include "app/cards/CardExcerpt.h"
+#include "app/cards/faces/CardExcerpt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/cards/CardFaceChoice.h"
-#include "app/cards/CardLabels.h"
+#include "app/cards/faces/CardFaceChoice.h"
+#include "app/cards/faces/CardLabels.h"
 
 #include <gtest/gtest.h>
 

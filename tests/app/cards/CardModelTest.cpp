@@ -1,6 +1,6 @@
 #include "CardsFixture.h"
 
-#include "app/cards/CardPictures.h"
+#include "app/cards/faces/CardPictures.h"
 #include "platform/testing/FileSizeLimit.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #pragma once
-#include "app/cards/CardModel.h"
-#include "app/cards/CardServices.h"
-#include "app/cards/Theme.h"
+#include "app/cards/faces/CardModel.h"
+#include "app/cards/faces/CardServices.h"
+#include "app/cards/theme/Theme.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/store/ClipboardStore.h"
 #include "app/store/thumbnails/ThumbnailCache.h"

@@ -1,11 +1,11 @@
 #include "CardsFixture.h"
 
-#include "app/cards/ClipMetadataModel.h"
-#include "app/cards/ClipPreviewModel.h"
-#include "app/cards/ClipTextEditorModel.h"
-#include "app/cards/MetadataRows.h"
-#include "app/cards/OcrSectionModel.h"
-#include "app/cards/ZoomScrollView.h"
+#include "app/cards/previews/ClipMetadataModel.h"
+#include "app/cards/previews/ClipPreviewModel.h"
+#include "app/cards/previews/ClipTextEditorModel.h"
+#include "app/cards/previews/MetadataRows.h"
+#include "app/cards/previews/OcrSectionModel.h"
+#include "app/cards/previews/ZoomScrollView.h"
 #include "core/library/PictureZoom.h"
 
 #include <QQmlComponent>

@@ -1,4 +1,4 @@
-#include "app/cards/Fonts.h"
+#include "app/cards/theme/Fonts.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>

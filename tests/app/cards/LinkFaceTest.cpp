@@ -1,4 +1,4 @@
-#include "app/cards/LinkFace.h"
+#include "app/cards/faces/LinkFace.h"
 #include "core/links/LinkDisplay.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/cards/RichText.h"
+#include "app/cards/faces/RichText.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

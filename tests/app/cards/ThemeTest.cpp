@@ -1,4 +1,4 @@
-#include "app/cards/Theme.h"
+#include "app/cards/theme/Theme.h"
 #include "core/cards/Skin.h"
 
 #include <gtest/gtest.h>

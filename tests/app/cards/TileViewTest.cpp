@@ -1,8 +1,8 @@
 #include "CardsFixture.h"
 
-#include "app/cards/CardModel.h"
-#include "app/cards/ExcerptText.h"
-#include "app/cards/RoundedPicture.h"
+#include "app/cards/faces/CardModel.h"
+#include "app/cards/faces/ExcerptText.h"
+#include "app/cards/faces/RoundedPicture.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/cards/ToolbarIcons.h"
+#include "app/cards/theme/ToolbarIcons.h"
 
 #include <QDir>
 #include <QPainter>

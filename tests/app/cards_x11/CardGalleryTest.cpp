@@ -1,9 +1,9 @@
 #include "tests/app/cards/CardsFixture.h"
 
-#include "app/cards/BlurredItem.h"
-#include "app/cards/ClipValue.h"
-#include "app/cards/ExcerptText.h"
-#include "app/cards/RoundedPicture.h"
+#include "app/cards/theme/BlurredItem.h"
+#include "app/cards/faces/ClipValue.h"
+#include "app/cards/faces/ExcerptText.h"
+#include "app/cards/faces/RoundedPicture.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "tests/app/cards/CardsFixture.h"
 
-#include "app/cards/BlurredItem.h"
-#include "app/cards/ClipValue.h"
+#include "app/cards/theme/BlurredItem.h"
+#include "app/cards/faces/ClipValue.h"
 
 #include <QDir>
 #include <QElapsedTimer>

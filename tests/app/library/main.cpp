@@ -1,5 +1,5 @@
 #include "app/library/module/LibraryModule.h"
-#include "platform/QuickRenderer.h"
+#include "platform/process/QuickRenderer.h"
 #include "tests/app/QmlWarnings.h"
 
 #include <QApplication>

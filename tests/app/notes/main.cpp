@@ -1,4 +1,4 @@
-#include "platform/QuickRenderer.h"
+#include "platform/process/QuickRenderer.h"
 #include "tests/app/QmlWarnings.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "app/popup/TextOverflow.h"
 
-#include "app/cards/ExcerptText.h"
+#include "app/cards/faces/ExcerptText.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -1,9 +1,9 @@
 #include "tests/app/popup/PopupFixture.h"
 #include "tests/app/SettledFrames.h"
 
-#include "app/cards/CardServices.h"
-#include "app/cards/RoundedPicture.h"
-#include "app/cards/Theme.h"
+#include "app/cards/faces/CardServices.h"
+#include "app/cards/faces/RoundedPicture.h"
+#include "app/cards/theme/Theme.h"
 #include "app/popup/PasteBoardPanel.h"
 #include "app/popup/Popup.h"
 #include "app/popup/PopupTips.h"

@@ -9,7 +9,7 @@
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryClipboard.h"
 #include "platform/testing/MemoryDefaultsFile.h"
-#include "platform/QtScheduler.h"
+#include "platform/time/QtScheduler.h"
 #include "platform/testing/MemorySecretStore.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,270 @@
+#include "app/cards/faces/ExcerptText.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextOption>
+#include <cmath>
+
+namespace morvel {
+
+namespace {
+QFont::Weight qtWeight(StyledRun::Weight weight)
+{
+    switch (weight) {
+    case StyledRun::Weight::medium:
+        return QFont::Medium;
+    case StyledRun::Weight::semibold:
+        return QFont::DemiBold;
+    case StyledRun::Weight::regular:
+        break;
+    }
+    return QFont::Normal;
+}
+}
+
+ExcerptText::ExcerptText(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+
+void ExcerptText::setRuns(const StyledRuns& runs)
+{
+    if (runs == runs_)
+        return;
+    runs_ = runs;
+    relayout();
+    emit runsChanged();
+}
+
+void ExcerptText::setColor(const QColor& color)
+{
+    if (color == color_)
+        return;
+    color_ = color;
+    update();
+    emit styleChanged();
+}
+
+void ExcerptText::setMarkerColor(const QColor& color)
+{
+    if (color == markerColor_)
+        return;
+    markerColor_ = color;
+    relayout();
+    emit styleChanged();
+}
+
+void ExcerptText::setFont(const QFont& font)
+{
+    if (font == font_)
+        return;
+    font_ = font;
+    relayout();
+    emit styleChanged();
+}
+
+void ExcerptText::setMaximumLineCount(int count)
+{
+    if (count == maximumLineCount_)
+        return;
+    maximumLineCount_ = count;
+    relayout();
+    emit styleChanged();
+}
+
+void ExcerptText::setViewportY(double y)
+{
+    if (y == viewportY_)
+        return;
+    viewportY_ = y;
+    if (needsMore())
+        polish();
+    update();
+    emit viewportChanged();
+}
+
+void ExcerptText::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() != laidOutWidth_)
+        relayout();
+    else if (needsMore())
+        polish();
+}
+
+void ExcerptText::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    relayout();
+}
+
+void ExcerptText::relayout()
+{
+    // Bindings set the runs, the style and the width one by one while the item is made, and a
+    // loader sizes it after: the layout waits until they have all arrived.
+    dirty_ = true;
+    if (isComponentComplete())
+        polish();
+}
+
+void ExcerptText::updatePolish()
+{
+    if (dirty_)
+        layOut();
+    else if (needsMore())
+        extendTo(wantedBottom());
+}
+
+void ExcerptText::ensureLaidOut()
+{
+    if (dirty_)
+        layOut();
+    else if (needsMore())
+        extendTo(wantedBottom());
+}
+
+void ExcerptText::layOut()
+{
+    dirty_ = false;
+    laidOutWidth_ = width();
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    for (const auto& run : runs_.runs()) {
+        // A run in the text's own font needs no format: a layout without formats is shaped faster.
+        const QFont::Weight weight = qtWeight(run.weight);
+        if (!run.text.isEmpty() && (run.marked || weight != font_.weight())) {
+            QTextLayout::FormatRange range;
+            range.start = static_cast<int>(text.size());
+            range.length = static_cast<int>(run.text.size());
+            QFont font = font_;
+            font.setWeight(weight);
+            range.format.setFont(font);
+            if (run.marked)
+                range.format.setBackground(markerColor_);
+            formats.append(range);
+        }
+        text += run.text;
+    }
+    // A line feed ends a line; the layout breaks at the line separator.
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+
+    // Shaping reads the whole text, however few lines are laid out: a few lines are laid out from a
+    // prefix that holds them with room to spare (cut at a space, so every word in it is whole), and
+    // from the whole text when they did not end inside it.
+    if (maximumLineCount_ > 0) {
+        const double narrowest = QFontMetricsF(font_).averageCharWidth() / 2;
+        const auto enough =
+            static_cast<qsizetype>(maximumLineCount_ * std::ceil(std::max(1.0, width()) / std::max(1.0, narrowest)))
+            + 16;
+        const qsizetype cut = enough < text.size() ? text.lastIndexOf(QLatin1Char(' '), enough) : -1;
+        if (cut > 0) {
+            QList<QTextLayout::FormatRange> within;
+            for (auto range : formats)
+                if (range.start < cut) {
+                    range.length = std::min<int>(range.length, static_cast<int>(cut) - range.start);
+                    within.append(range);
+                }
+            begin(text.left(cut), within);
+            addLines(wantedBottom());
+            if (lineCount_ == maximumLineCount_) {
+                const QTextLine last = layout_->lineAt(lineCount_ - 1);
+                if (last.textStart() + last.textLength() < cut) {
+                    publish();
+                    return;
+                }
+            }
+        }
+    }
+    begin(text, formats);
+    extendTo(wantedBottom());
+}
+
+void ExcerptText::begin(const QString& text, const QList<QTextLayout::FormatRange>& formats)
+{
+    layout_ = std::make_unique<QTextLayout>(text, font_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout_->setTextOption(option);
+    layout_->setFormats(formats);
+    layout_->setCacheEnabled(true);
+    layout_->beginLayout();
+    open_ = true;
+    laidBottom_ = 0;
+    lineCount_ = 0;
+}
+
+void ExcerptText::extendTo(double bottom)
+{
+    addLines(bottom);
+    publish();
+}
+
+void ExcerptText::addLines(double bottom)
+{
+    const double width = std::max(1.0, this->width());
+    const bool limited = maximumLineCount_ > 0;
+    while (open_ && (limited || laidBottom_ < bottom || lineCount_ == 0)) {
+        if (limited && lineCount_ >= maximumLineCount_) {
+            open_ = false;
+            break;
+        }
+        QTextLine line = layout_->createLine();
+        if (!line.isValid()) {
+            open_ = false;
+            break;
+        }
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, laidBottom_));
+        laidBottom_ += line.height();
+        ++lineCount_;
+    }
+}
+
+void ExcerptText::publish()
+{
+    double height = laidBottom_;
+    if (open_) {
+        // The rest is taken to wrap like the lines so far.
+        const QTextLine last = layout_->lineAt(lineCount_ - 1);
+        const double done = std::max(1, last.textStart() + last.textLength());
+        height = laidBottom_ * static_cast<double>(layout_->text().size()) / done;
+    } else {
+        layout_->endLayout();
+    }
+    setImplicitHeight(std::ceil(height));
+    update();
+    emit laidOut();
+}
+
+void ExcerptText::paint(QPainter* painter)
+{
+    if (!layout_ || dirty_)
+        return;
+    painter->setPen(color_);
+    const double top = viewportY_;
+    const double bottom = viewportY_ + height();
+    // The lines that meet the visible band, drawn with the runs' formats.
+    QList<QTextLayout::FormatRange> backgrounds;
+    for (const auto& range : layout_->formats())
+        if (range.format.hasProperty(QTextFormat::BackgroundBrush))
+            backgrounds.append(range);
+    int first = 0;
+    while (first < layout_->lineCount() && layout_->lineAt(first).rect().bottom() < top)
+        ++first;
+    for (int i = first; i < layout_->lineCount(); ++i) {
+        const QTextLine line = layout_->lineAt(i);
+        if (line.y() > bottom)
+            break;
+        const QPointF at(0, -top);
+        for (const auto& range : backgrounds) {
+            const int start = std::max(range.start, line.textStart());
+            const int end = std::min(range.start + range.length, line.textStart() + line.textLength());
+            if (start >= end)
+                continue;
+            const double x1 = line.cursorToX(start);
+            const double x2 = line.cursorToX(end);
+            painter->fillRect(QRectF(std::min(x1, x2), line.y() - top, std::abs(x2 - x1), line.height()),
+                              range.format.background());
+        }
+        line.draw(painter, at);
+    }
+}
+
+}

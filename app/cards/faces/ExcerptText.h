@@ -1,0 +1,88 @@
+#pragma once
+#include "app/cards/faces/StyledRuns.h"
+
+#include <QColor>
+#include <QFont>
+#include <QQuickPaintedItem>
+#include <QTextLayout>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+namespace morvel {
+
+// Styled runs drawn as wrapped plain text: weights per run, matches on a marker, at most
+// `maximumLineCount` lines (0: all). QML's own Text has no marker and its rich text ignores the
+// line limit, and neither may read markup from a clip's text. The item paints the lines that meet
+// its own rectangle from `viewportY` down, so a long text scrolls under a Flickable without a
+// texture of its whole height. The layout is made before the next frame once the runs, the style
+// or the width changed. A text without a line limit is laid out only as far as a screen below
+// what is seen, and further as the viewport moves down; until its last line is laid out,
+// implicitHeight is estimated from the lines so far.
+class ExcerptText : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(morvel::StyledRuns runs READ runs WRITE setRuns NOTIFY runsChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY styleChanged)
+    Q_PROPERTY(QColor markerColor READ markerColor WRITE setMarkerColor NOTIFY styleChanged)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY styleChanged)
+    Q_PROPERTY(int maximumLineCount READ maximumLineCount WRITE setMaximumLineCount NOTIFY styleChanged)
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY laidOut)
+    Q_PROPERTY(double viewportY READ viewportY WRITE setViewportY NOTIFY viewportChanged)
+public:
+    explicit ExcerptText(QQuickItem* parent = nullptr);
+
+    const StyledRuns& runs() const { return runs_; }
+    void setRuns(const StyledRuns& runs);
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
+    QColor markerColor() const { return markerColor_; }
+    void setMarkerColor(const QColor& color);
+    QFont font() const { return font_; }
+    void setFont(const QFont& font);
+    int maximumLineCount() const { return maximumLineCount_; }
+    void setMaximumLineCount(int count);
+    int lineCount() const { return lineCount_; }
+    double viewportY() const { return viewportY_; }
+    void setViewportY(double y);
+
+    void paint(QPainter* painter) override;
+    // Lays the text out now if it waits for the next frame (tests and benchmarks).
+    Q_INVOKABLE void ensureLaidOut();
+
+signals:
+    void runsChanged();
+    void styleChanged();
+    void laidOut();
+    void viewportChanged();
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void componentComplete() override;
+    void updatePolish() override;
+
+private:
+    void relayout();  // asks for a layout before the next frame
+    void layOut();
+    // Lays out lines until they reach `bottom` (all of them with a line limit).
+    void begin(const QString& text, const QList<QTextLayout::FormatRange>& formats);
+    void extendTo(double bottom);
+    void addLines(double bottom);
+    void publish();  // the height and the drawing follow the lines laid out
+    double wantedBottom() const { return viewportY_ + 2 * std::max(height(), 1.0); }
+    bool needsMore() const { return open_ && laidBottom_ < wantedBottom(); }
+
+    StyledRuns runs_;
+    QColor color_ = Qt::black;
+    QColor markerColor_ = QColor::fromRgbF(1, 1, 0, 0.45f);
+    QFont font_;
+    int maximumLineCount_ = 0;
+    int lineCount_ = 0;
+    double viewportY_ = 0;
+    double laidOutWidth_ = -1;
+    bool dirty_ = true;
+    bool open_ = false;  // lines remain to be laid out
+    double laidBottom_ = 0;
+    std::unique_ptr<QTextLayout> layout_;
+};
+
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/files/DefaultsFile.h"
+
+#include <QString>
+
+namespace morvel {
+
+// defaults.json on disk (its text a DefaultsDocument): folder 0700, file 0600, written atomically.
+// A file that does not read as a document is moved aside ("<name>.unreadable-<UTC time>") rather
+// than overwritten later.
+class JsonDefaultsFile final : public DefaultsFile {
+public:
+    explicit JsonDefaultsFile(QString path);
+    // $XDG_CONFIG_HOME/Morvel/defaults.json, else ~/.config/Morvel/defaults.json.
+    static QString standardPath();
+
+    nlohmann::json load() override;
+    std::optional<std::string> unreadableKeptAt() const override { return unreadableKeptAt_; }
+    bool save(const nlohmann::json& object) override;
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+    std::optional<std::string> unreadableKeptAt_;
+};
+
+}
