@@ -36,14 +36,16 @@ struct PrivateDesktop {
         return true;
     }
 
-    // Windows shown before the manager runs stay unmanaged; wait until it announces itself.
+    // Windows shown before the manager runs stay unmanaged; wait until it announces itself and then
+    // publishes its (empty) stacking list, which openbox does only once its start-up is done.
     static void waitForWindowManager()
     {
         for (int attempt = 0; attempt < 300; ++attempt) {
             QProcess xprop;
-            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"),
+                                                  QStringLiteral("_NET_CLIENT_LIST_STACKING")});
             xprop.waitForFinished(2000);
-            if (xprop.readAllStandardOutput().contains("window id"))
+            if (xprop.readAllStandardOutput().count("window id") == 2)
                 return;
             QThread::msleep(100);
         }
