@@ -2,6 +2,7 @@
 
 #include "app/capture/QuickEditView.h"
 #include "app/shell/EngineWindow.h"
+#include "app/shell/MainMenu.h"
 #include "app/shell/WindowLevels.h"
 #include "platform/windows/WindowSystem.h"
 
@@ -72,6 +73,7 @@ EngineWindow* QuickEditPanel::ensureWindow()
     auto window = std::make_unique<EngineWindow>();
     window->setFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window->setTitle(QStringLiteral("Quick Edit"));
+    MainMenu::offerIn(*window);
     WindowLevels::set(*window, WindowLevels::floating);
     window->setMinimumSize(QSize(minimumWidth, minimumHeight));
     window->resize(width, height);

@@ -2,6 +2,7 @@
 
 #include "app/hover/OnboardingRecord.h"
 #include "app/cards/theme/SymbolTable.h"
+#include "app/shell/MainMenu.h"
 #include "app/shell/MorvelLinks.h"
 #include "app/shell/SettingsStore.h"
 #include "core/motion/BlinkCurve.h"
@@ -90,6 +91,7 @@ bool OnboardingWindow::build()
     // it is dragged by its background.
     window->setFlags(Qt::Window | Qt::FramelessWindowHint);
     window->setTitle(QStringLiteral("Welcome to Morvel"));
+    MainMenu::offerIn(*window);
     window->setColor(Qt::white);
     const QSize size(width, height);
     window->setMinimumSize(size);

@@ -7,6 +7,7 @@
 #include "app/library/LibraryInspector.h"
 #include "app/store/ClipboardStore.h"
 #include "app/shell/EngineWindow.h"
+#include "app/shell/MainMenu.h"
 #include "app/shell/tips/HelperTipStore.h"
 #include "platform/process/HeapTuning.h"
 #include "platform/time/Scheduler.h"
@@ -78,6 +79,7 @@ void LibraryWindow::build()
                                                     [this](const ClipItem& item) { pasteAndClose(item); });
     auto window = std::make_unique<EngineWindow>();
     window->setTitle(QStringLiteral("Morvel Library"));
+    MainMenu::offerIn(*window);
     window->setMinimumSize(minimumSize);
     window->resize(contentSize);
     cards_ = std::make_unique<CardServices>(lent_.services.store, lent_.thumbnails, lent_.scheduler);

@@ -212,8 +212,13 @@ void AppDelegate::applicationDidFinishLaunching()
     // Before the rename, so that the earlier product's keys and store count under their own names.
     evidence_ = OnboardingRecord::captureEvidence(*defaults_, dataHome_);
     LegacyRename::run(*defaults_, dataHome_);
-    mainMenu_ = MainMenu::build(
-        this, [this] { quit(); }, [this] { settingsPanel().show(); }, [this] { updater().checkFromUser(); });
+    // The settings reach the running services: not while the onboarding shows.
+    mainMenu_ = std::make_unique<MainMenu>(MainMenu::Commands{.confirmAndQuit = [this] { quit(); },
+                                                              .openSettings =
+                                                                  [this] {
+                                                                      if (statusBar_)
+                                                                          settingsPanel().show();
+                                                                  }});
     AppMover::reportPlaceIfAsked(QCoreApplication::arguments(), captureLog(), *defaults_);
     AppMover::finishMoveIfJustMoved(QCoreApplication::arguments(), captureLog(), *defaults_, settings(), *loginItem_);
 

@@ -7,8 +7,6 @@
 #include "core/base/Uuid.h"
 #include "core/onboarding/InstallEvidence.h"
 
-#include <QAction>
-#include <QList>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -35,6 +33,7 @@ class SequentialPastePanel;
 class Popup;
 class Updater;
 class LibraryWindow;
+class MainMenu;
 class ThumbnailCache;
 class ClipboardStore;
 class DesktopSearchProvider;
@@ -182,8 +181,8 @@ private:
     std::unique_ptr<ReminderSheet> reminderSheet_;
     std::unique_ptr<JotPanel> jotPanel_;
     AppState appState_;
-    // The window commands, for the windows of the views to take.
-    QList<QAction*> mainMenu_;
+    // The keys every normal window of ours has (Ctrl+, Ctrl+Q, Ctrl+W, Ctrl+M).
+    std::unique_ptr<MainMenu> mainMenu_;
     // Last, so that the window goes before the services it shows.
     std::unique_ptr<SettingsPanel> settingsPanel_;
     std::unique_ptr<Updater> updater_;

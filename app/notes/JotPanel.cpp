@@ -103,9 +103,9 @@ void JotPanel::show(const ClipItem& item, std::optional<Instant> alreadyCopiedAt
         .onRequestFocus = [this] { takeFocus(); },
     };
     JotView::Lent viewLent{.store = lent_.store,
+                           .scheduler = lent_.scheduler,
                            .reminders = reminders_,
                            .defaults = lent_.defaults,
-                           .now = [this] { return lent_.scheduler.clock().now(); },
                            .calendar = lent_.calendar,
                            .presentMenu = lent_.presentMenu,
                            .pickTime = lent_.pickTime};
@@ -260,6 +260,8 @@ void JotPanel::stopCountdown()
 void JotPanel::dismiss(bool saving)
 {
     stopCountdown();
+    if (view_)
+        view_->panelClosed();
     if (saving)
         saveDraft();
     currentID_.reset();

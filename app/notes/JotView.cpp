@@ -32,11 +32,14 @@ JotView::JotView(Lent lent, Shown shown, Callbacks callbacks, PanelTransition& t
 {
     if (const auto& board = shown_.item.details().pinboardName)
         board_ = *board;
-    suggestion_ = ReminderTimeParser::firstTime(note_.toStdString(), lent_.now(), lent_.calendar());
+    suggestion_ = ReminderTimeParser::firstTime(note_.toStdString(), now(), lent_.calendar());
     // The clip's reminder and the pinboards show as the store has them.
     connect(&lent_.store, &ClipboardStore::itemsChanged, this, &JotView::changed);
     connect(&lent_.store, &ClipboardStore::pinboardsChanged, this, &JotView::changed);
+    keepCounting();
 }
+
+JotView::~JotView() { lent_.scheduler.cancel(tick_); }
 
 QObject* JotView::transition() const { return transition_.data(); }
 
@@ -64,6 +67,8 @@ void JotView::setFocused(bool focused)
     emit changed();
     if (focused)
         call(callbacks_.onInteract);
+    else
+        keepCounting();
 }
 
 double JotView::barFraction() const
@@ -87,10 +92,9 @@ QString JotView::infoText() const
 {
     const Calendar calendar = lent_.calendar();
     if (const auto set = reminder())
-        return QString::fromStdString(ReminderTimes::badge(*set, lent_.now(), calendar, calendar.locale()));
+        return QString::fromStdString(ReminderTimes::badge(*set, now(), calendar, calendar.locale()));
     if (suggestion_)
-        return QString::fromStdString(
-            ReminderTimes::label(suggestion_->date, lent_.now(), calendar, calendar.locale()));
+        return QString::fromStdString(ReminderTimes::label(suggestion_->date, now(), calendar, calendar.locale()));
     return shown_.alreadyCopied.value_or(QString());
 }
 
@@ -100,8 +104,7 @@ QString JotView::suggestionHelp() const
         return {};
     const Calendar calendar = lent_.calendar();
     return QStringLiteral("Remind me ")
-           + QString::fromStdString(
-               ReminderTimes::sentence(suggestion_->date, lent_.now(), calendar, calendar.locale()));
+           + QString::fromStdString(ReminderTimes::sentence(suggestion_->date, now(), calendar, calendar.locale()));
 }
 
 bool JotView::showsNewBadge() const { return !lent_.defaults || !lent_.defaults->boolValue(chipIntroducedKey); }
@@ -120,7 +123,7 @@ void JotView::edit(const QString& note)
     typing_ = true;
     if (callbacks_.onEdit)
         callbacks_.onEdit(note_);
-    suggestion_ = ReminderTimeParser::firstTime(note_.toStdString(), lent_.now(), lent_.calendar());
+    suggestion_ = ReminderTimeParser::firstTime(note_.toStdString(), now(), lent_.calendar());
     emit changed();
 }
 
@@ -171,12 +174,29 @@ void JotView::clickNote()
     QTimer::singleShot(0, this, &JotView::focusNoteRequested);
 }
 
+void JotView::keepCounting()
+{
+    if (tick_ == 0 && panelOpen_ && !typing_ && !focused_ && remaining_ > 0)
+        tick_ = lent_.scheduler.schedule(tickSeconds, [this] {
+            tick_ = 0;
+            tick();
+            keepCounting();
+        });
+}
+
 void JotView::tick()
 {
     if (typing_ || focused_ || remaining_ <= 0)
         return;
     remaining_ = std::max(remaining_ - tickSeconds, 0.0);
-    emit changed();
+    emit remainingChanged();
+}
+
+void JotView::panelClosed()
+{
+    panelOpen_ = false;
+    lent_.scheduler.cancel(tick_);
+    tick_ = 0;
 }
 
 MenuSpec JotView::pinboardMenu()
@@ -223,13 +243,13 @@ MenuSpec JotView::clockMenu()
     MenuSpec menu;
     menu.push_back(MenuEntry::info(has ? QStringLiteral("Change reminder") : QStringLiteral("Remind me")));
     const Calendar calendar = lent_.calendar();
-    const Instant now = lent_.now();
+    const Instant at = now();
     const Uuid id = shown_.item.id;
     ReminderScheduler* reminders = lent_.reminders;
-    for (const QuickTimeOption& option : ReminderTimes::options(now, calendar, false)) {
+    for (const QuickTimeOption& option : ReminderTimes::options(at, calendar, false)) {
         const QString title =
             QString::fromStdString(option.title) + QStringLiteral(" · ")
-            + QString::fromStdString(ReminderTimes::label(option.date, now, calendar, calendar.locale()));
+            + QString::fromStdString(ReminderTimes::label(option.date, at, calendar, calendar.locale()));
         menu.push_back(MenuEntry::item(title, {}, [self = QPointer(this), reminders, option, id] {
             if (reminders)
                 reminders->set(option.kind, option, id);

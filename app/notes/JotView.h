@@ -3,6 +3,7 @@
 #include "app/store/ClipItem.h"
 #include "core/base/Calendar.h"
 #include "core/reminders/ReminderTimeParser.h"
+#include "platform/time/Scheduler.h"
 
 #include <QObject>
 #include <QPointF>
@@ -21,13 +22,15 @@ class ReminderScheduler;
 // What JotView.qml draws for one clip offered after a copy: the note with the time found in it,
 // the clip's reminder, its pinboard, and the countdown. It tells the jot panel what the user does
 // through the callbacks; it never closes the panel, stores the note or takes the keyboard itself.
+// The countdown display runs on the scheduler from the moment the view is made until the note is
+// typed in, the display reaches 0 or the panel closes; focus in the note pauses it.
 class JotView final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(bool typing READ typing NOTIFY changed)
     Q_PROPERTY(bool focused READ focused WRITE setFocused NOTIFY changed)
     // 0...1: the countdown bar's share of the width.
-    Q_PROPERTY(double barFraction READ barFraction NOTIFY changed)
+    Q_PROPERTY(double barFraction READ barFraction NOTIFY remainingChanged)
     // "reminder", "suggestion", "alreadyCopied" or "" (no information line).
     Q_PROPERTY(QString infoKind READ infoKind NOTIFY changed)
     Q_PROPERTY(QString infoText READ infoText NOTIFY changed)
@@ -54,9 +57,9 @@ public:
     };
     struct Lent {
         ClipboardStore& store;
+        Scheduler& scheduler;
         ReminderScheduler* reminders = nullptr;
         AppDefaults* defaults = nullptr;
-        std::function<Instant()> now;
         std::function<Calendar()> calendar;
         // Shows a menu at a point of the screen; without it the menus do not open.
         std::function<void(MenuSpec menu, QPointF globalPosition)> presentMenu = {};
@@ -71,6 +74,7 @@ public:
     };
 
     JotView(Lent lent, Shown shown, Callbacks callbacks, PanelTransition& transition, QObject* parent = nullptr);
+    ~JotView() override;
 
     QString note() const { return note_; }
     bool typing() const { return typing_; }
@@ -104,7 +108,6 @@ public:
     Q_INVOKABLE void escape();
     // A click in the note area.
     Q_INVOKABLE void clickNote();
-    Q_INVOKABLE void tick();
     Q_INVOKABLE void popPinboardMenu(double globalX, double globalY);
     Q_INVOKABLE void popClockMenu(double globalX, double globalY);
     Q_INVOKABLE void startCreatingBoard();
@@ -119,15 +122,22 @@ public:
     MenuSpec pinboardMenu();
     MenuSpec clockMenu();
     void pickBoard(const std::optional<std::string>& board);
+    // The panel no longer shows this view: the countdown display stops where it is.
+    void panelClosed();
 
 signals:
     void changed();
     void focusNoteRequested();
     void focusBoardFieldRequested();
     void moveRequested(MoveStep step);
+    void remainingChanged();
 
 private:
     void call(const std::function<void()>& callback) const;
+    Instant now() const { return lent_.scheduler.clock().now(); }
+    // The countdown's next step, while one could change the display.
+    void keepCounting();
+    void tick();
 
     Lent lent_;
     Shown shown_;
@@ -136,6 +146,8 @@ private:
     QString note_;
     std::optional<std::string> board_;
     double remaining_ = 0;
+    Scheduler::Token tick_ = 0;
+    bool panelOpen_ = true;
     bool typing_ = false;
     bool focused_ = false;
     bool creatingBoard_ = false;

@@ -3,6 +3,7 @@
 #include "app/notes/ReminderScheduler.h"
 #include "app/notes/ReminderPictures.h"
 #include "app/shell/EngineWindow.h"
+#include "app/shell/MainMenu.h"
 #include "app/shell/WindowLevels.h"
 #include "app/store/ClipboardStore.h"
 #include "platform/session/X11Session.h"
@@ -32,6 +33,9 @@ ReminderSheet::~ReminderSheet()
     lent_.scheduler.cancel(refresh_);
     lent_.scheduler.cancel(clearRetired_);
     lent_.scheduler.cancel(focusRetry_);
+    // An open window goes without closing the sheet.
+    if (window_)
+        disconnect(window_.get(), nullptr, this, nullptr);
 }
 
 QRect ReminderSheet::frame(const QRect& available, int height)
@@ -70,6 +74,12 @@ void ReminderSheet::makeWindow()
     window_ = std::make_unique<EngineWindow>();
     window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window_->setTitle(model_->heading());
+    MainMenu::offerIn(*window_);
+    // Closed by the window manager or Ctrl+W: as Cancel.
+    connect(window_.get(), &QWindow::visibleChanged, this, [this, window = window_.get()](bool visible) {
+        if (!visible && window == window_.get())
+            close();
+    });
     const bool composited = X11Session::hasCompositor();
     if (composited) {
         QSurfaceFormat format = window_->format();
@@ -182,9 +192,9 @@ void ReminderSheet::close()
     lent_.scheduler.cancel(refresh_);
     lent_.scheduler.cancel(focusRetry_);
     refresh_ = focusRetry_ = 0;
-    if (window_)
-        window_->hide();
     retired_.push_back({std::move(model_), std::move(window_)});
+    if (EngineWindow* window = retired_.back().window.get())
+        window->hide();
     if (!clearRetired_)
         clearRetired_ = lent_.scheduler.schedule(0, [this] {
             clearRetired_ = 0;

@@ -35,8 +35,7 @@ void SettingsPanel::show()
         window_.reset();
         view_ = std::make_unique<SettingsView>(services_, *colourPanel_);
         window_ = std::make_unique<SettingsWindow>(engine_());
-        window_->setInitialProperties({{QStringLiteral("view"), QVariant::fromValue<QObject*>(view_.get())},
-                                       {QStringLiteral("window"), QVariant::fromValue<QObject*>(window_.get())}});
+        window_->setInitialProperties({{QStringLiteral("view"), QVariant::fromValue<QObject*>(view_.get())}});
         window_->setSource(QUrl(QStringLiteral("qrc:/morvel/settings/SettingsWindow.qml")));
         window_->resize(720, 520);
         if (QScreen* screen = QGuiApplication::primaryScreen()) {

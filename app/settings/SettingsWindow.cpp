@@ -1,4 +1,5 @@
 #include "app/settings/SettingsWindow.h"
+#include "app/shell/MainMenu.h"
 
 namespace morvel {
 
@@ -8,6 +9,7 @@ SettingsWindow::SettingsWindow(QQmlEngine& engine, QWindow* parent) : QQuickView
     // A titled window that can be maximised and closed, never minimised.
     setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setTitle(QStringLiteral("Settings"));
+    MainMenu::offerIn(*this);
     setMinimumSize(QSize(640, 460));
     setResizeMode(QQuickView::SizeRootObjectToView);
 }

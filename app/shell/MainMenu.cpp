@@ -1,53 +1,84 @@
 #include "app/shell/MainMenu.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QMessageBox>
-#include <QWidget>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWindow>
 
 namespace morvel {
 
-QList<QAction*> MainMenu::build(QObject* owner, std::function<void()> confirmAndQuit,
-                                std::function<void()> openSettings, std::function<void()> checkForUpdates)
+namespace {
+
+// The property that marks the windows with the commands.
+constexpr const char* offeredIn = "morvelMainMenu";
+
+// A minimised window needs a way back: a task-bar entry (a plain window, not a tool window or a
+// dialog) and a frame that offers minimising (the manager's usual buttons, or that one named).
+bool canMinimize(const QWindow& window)
 {
-    auto* about = new QAction(QStringLiteral("About Morvel"), owner);
-    QObject::connect(about, &QAction::triggered, owner, [] {
-        QMessageBox::about(QApplication::activeWindow(), QStringLiteral("About Morvel"),
-                           QStringLiteral("Morvel %1").arg(QCoreApplication::applicationVersion()));
-    });
-
-    auto* settings = new QAction(QStringLiteral("Settings\u2026"), owner);
-    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    QObject::connect(settings, &QAction::triggered, owner, std::move(openSettings));
-
-    auto* updates = new QAction(QStringLiteral("Check for Updates\u2026"), owner);
-    QObject::connect(updates, &QAction::triggered, owner, std::move(checkForUpdates));
-
-    auto* quit = new QAction(QStringLiteral("Quit Morvel"), owner);
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    QObject::connect(quit, &QAction::triggered, owner, std::move(confirmAndQuit));
-
-    auto* minimize = new QAction(QStringLiteral("Minimize"), owner);
-    minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    QObject::connect(minimize, &QAction::triggered, owner, [] {
-        if (QWidget* window = QApplication::activeWindow())
-            window->showMinimized();
-    });
-
-    auto* close = new QAction(QStringLiteral("Close"), owner);
-    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    QObject::connect(close, &QAction::triggered, owner, [] {
-        if (QWidget* window = QApplication::activeWindow())
-            window->close();
-    });
-    return {about, settings, updates, quit, minimize, close};
+    constexpr Qt::WindowFlags buttons = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                        | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+    const Qt::WindowFlags flags = window.flags();
+    return window.type() == Qt::Window && (flags.testFlag(Qt::WindowMinimizeButtonHint) || !(flags & buttons));
 }
 
-void MainMenu::attach(QWidget* window, const QList<QAction*>& actions)
+}
+
+MainMenu::MainMenu(Commands commands, QObject* parent) : QObject(parent), commands_(std::move(commands))
 {
-    for (QAction* action : actions)
-        action->setShortcutContext(Qt::WindowShortcut);
-    window->addActions(actions);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MainMenu::focusWindowChanged);
+}
+
+void MainMenu::offerIn(QWindow& window) { window.setProperty(offeredIn, true); }
+
+void MainMenu::focusWindowChanged(QWindow* window)
+{
+    // Installing again only moves the filter to the front.
+    if (window && window->property(offeredIn).toBool())
+        window->installEventFilter(this);
+}
+
+bool MainMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (!window || window != QGuiApplication::focusWindow())
+        return false;
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const std::function<void()> chosen = command(QKeySequence(press->keyCombination()), *window);
+    if (!chosen)
+        return false;
+    // The focused item's own use of the key comes first.
+    QKeyEvent claim(QEvent::ShortcutOverride, press->key(), press->modifiers(), press->text());
+    claim.setAccepted(false);
+    QCoreApplication::sendEvent(window, &claim);
+    if (claim.isAccepted())
+        return false;
+    // On the next turn: a command may end the window that is delivering the key.
+    if (!press->isAutoRepeat())
+        QMetaObject::invokeMethod(this, chosen, Qt::QueuedConnection);
+    return true;
+}
+
+std::function<void()> MainMenu::command(const QKeySequence& key, QWindow& window) const
+{
+    if (key == settingsKey())
+        return commands_.openSettings;
+    if (key == quitKey())
+        return commands_.confirmAndQuit;
+    if (key == closeKey())
+        return [target = QPointer(&window)] {
+            if (target)
+                target->close();
+        };
+    if (key == minimizeKey() && canMinimize(window))
+        return [target = QPointer(&window)] {
+            if (target)
+                target->showMinimized();
+        };
+    return {};
 }
 
 }

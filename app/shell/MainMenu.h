@@ -1,24 +1,46 @@
 #pragma once
-#include <QList>
+#include <QKeySequence>
+#include <QObject>
 #include <functional>
 
-class QAction;
-class QObject;
-class QWidget;
+class QWindow;
 
 namespace morvel {
 
-// The commands and keys every window of ours offers (a tray program has no menu bar): About,
-// Settings… (Ctrl+,), Check for Updates…, Ctrl+Q quits through the confirmation, Ctrl+W closes and Ctrl+M minimises
-// the window. Text fields handle the editing keys themselves.
-class MainMenu {
+// The commands every normal window of ours offers from the keyboard (a tray program has no menu
+// bar): Ctrl+, opens the settings, Ctrl+Q quits through the confirmation, Ctrl+W closes the window
+// and Ctrl+M minimises one that has a task-bar entry to come back by. A window takes part through offerIn() and has the commands while it is the
+// active window; the popup and the small panels do not take part. A key that the focused item uses
+// itself (a text field's own keys) stays with it, as with any shortcut. Main thread.
+class MainMenu final : public QObject {
+    Q_OBJECT
 public:
-    // confirmAndQuit: what Ctrl+Q and "Quit Morvel" do; openSettings: what "Settings…" does;
-    // checkForUpdates: what "Check for Updates…" does.
-    static QList<QAction*> build(QObject* owner, std::function<void()> confirmAndQuit,
-                                 std::function<void()> openSettings, std::function<void()> checkForUpdates);
-    // Gives a window the commands, active while it has the focus.
-    static void attach(QWidget* window, const QList<QAction*>& actions);
+    struct Commands {
+        // What Ctrl+Q does: asks before quitting.
+        std::function<void()> confirmAndQuit;
+        // What Ctrl+, does.
+        std::function<void()> openSettings;
+    };
+
+    static QKeySequence settingsKey() { return QKeySequence(Qt::CTRL | Qt::Key_Comma); }
+    static QKeySequence quitKey() { return QKeySequence(Qt::CTRL | Qt::Key_Q); }
+    static QKeySequence closeKey() { return QKeySequence(Qt::CTRL | Qt::Key_W); }
+    static QKeySequence minimizeKey() { return QKeySequence(Qt::CTRL | Qt::Key_M); }
+
+    explicit MainMenu(Commands commands, QObject* parent = nullptr);
+
+    // Gives the window the commands, from the next time it becomes the active window.
+    static void offerIn(QWindow& window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void focusWindowChanged(QWindow* window);
+    // The command of the key for the window; empty when the key has none.
+    std::function<void()> command(const QKeySequence& key, QWindow& window) const;
+
+    Commands commands_;
 };
 
 }

@@ -2,8 +2,8 @@
 # The library window of the real morvel, on a private X server, window manager, tray and session
 # bus: a history copied with xclip (texts, a long one, right-to-left text, a link, a colour, a
 # picture), four of its clips on a pinboard. Ctrl+Super+L opens the library as an ordinary window
-# with a task-bar entry; the tray menu's "Open Library" brings it back after it was closed; the
-# toolbar switches board and list; a click on a row shows its inspector, and the row's menu renames
+# with a task-bar entry; the tray menu's "Open Library" brings it back after it was closed; Ctrl+,
+# there opens the settings and Ctrl+W closes them; the toolbar switches board and list; a click on a row shows its inspector, and the row's menu renames
 # its tag in the store; the pinboard's row filters the clips, Shift+arrows select three, Delete asks
 # and deletes them, and the store no longer holds them. Ctrl+Super+X opens quick edit on the
 # clipboard's text, and the edited text, copied, is on the clipboard and in the store. Leaves
@@ -105,6 +105,23 @@ from_menu() {
 }
 wait_for 15 from_menu || fail "Open Library in the tray menu did not open the library"
 wait_for 5 test "$(active)" == "$window" || fail "the library is not active after the tray menu"
+
+# Ctrl+, in the library opens the settings; Ctrl+W there closes the settings and leaves the library.
+# The settings window (not a small helper window of ours with the same name).
+settings() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$app" --name '^Settings$' 2>/dev/null); do
+        xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 7[0-9][0-9]x' && { echo "$w"; return 0; }
+    done
+}
+has_settings() { test -n "$(settings)"; }
+no_settings() { ! has_settings; }
+xdotool windowactivate --sync "$window" key ctrl+comma
+wait_for 5 has_settings || fail "Ctrl+, in the library did not open the settings"
+xdotool windowactivate --sync "$(settings)" key ctrl+w
+wait_for 5 no_settings || fail "Ctrl+W did not close the settings"
+[[ -n $(library) ]] || fail "Ctrl+W in the settings closed the library too"
+xdotool windowactivate --sync "$window"
 
 # Places in the window, as the toolbar and sidebar lay themselves out.
 eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -23,12 +23,6 @@ PanelTransitionContent {
         sequences: ["Escape"]
         onActivated: root.view.escape()
     }
-    Timer {
-        interval: 50
-        repeat: true
-        running: root.Window.window !== null && root.Window.window.visible
-        onTriggered: root.view.tick()
-    }
 
     Rectangle {
         anchors.fill: parent

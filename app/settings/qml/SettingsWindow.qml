@@ -7,7 +7,6 @@ import QtQuick.Layouts
 Rectangle {
     id: root
     required property QtObject view
-    required property QtObject window
     color: palette.window
     implicitWidth: 720
     implicitHeight: 520
@@ -19,10 +18,6 @@ Rectangle {
     Connections {
         target: root.view
         function onSectionChanged() { root.showPane() }
-    }
-    Shortcut {
-        sequence: "Ctrl+W"
-        onActivated: root.window.close()
     }
 
     RowLayout {

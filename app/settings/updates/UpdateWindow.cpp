@@ -1,4 +1,5 @@
 #include "app/settings/updates/UpdateWindow.h"
+#include "app/shell/MainMenu.h"
 
 #include "app/shell/WindowLevels.h"
 
@@ -27,6 +28,7 @@ void UpdateWindow::show()
         window_->setTitle(QStringLiteral("Software Update"));
         window_->setFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         window_->setProperty(marker, true);
+        MainMenu::offerIn(*window_);
         window_->setResizeMode(QQuickView::SizeRootObjectToView);
         window_->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue<QObject*>(model_.get())}});
         window_->setSource(QUrl(QStringLiteral("qrc:/morvel/updates/UpdateWindow.qml")));

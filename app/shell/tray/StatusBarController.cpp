@@ -1,5 +1,6 @@
 #include "app/shell/tray/StatusBarController.h"
 #include "app/shell/AppState.h"
+#include "app/shell/MainMenu.h"
 #include "app/shell/tray/ClipPanel.h"
 #include "app/shell/hotkeys/HotkeyManager.h"
 #include "app/shell/tray/MorvelMenuIcon.h"
@@ -147,12 +148,11 @@ QMenu* StatusBarController::buildStatusMenu()
             connect(item, &QAction::triggered, menu, action);
     };
     add(QStringLiteral("Open Library"), QKeySequence(Qt::CTRL | Qt::Key_L), s_.menu.openLibrary, s_.appWindows.library);
-    add(QStringLiteral("Settings\u2026"), QKeySequence(Qt::CTRL | Qt::Key_Comma), s_.menu.openSettings,
-        s_.appWindows.settings);
+    add(QStringLiteral("Settings\u2026"), MainMenu::settingsKey(), s_.menu.openSettings, s_.appWindows.settings);
     menu->addSeparator();
     add(QStringLiteral("Check for Updates\u2026"), QKeySequence(), s_.menu.checkForUpdates);
     menu->addSeparator();
-    add(QStringLiteral("Quit Morvel"), QKeySequence(Qt::CTRL | Qt::Key_Q), s_.menu.quit);
+    add(QStringLiteral("Quit Morvel"), MainMenu::quitKey(), s_.menu.quit);
     return menu;
 }
 

@@ -1,4 +1,5 @@
 #include "app/library/LibraryWindow.h"
+#include "app/shell/MainMenu.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/tips/HelperTipStore.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
@@ -162,6 +163,36 @@ TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowLetGoOfWhenClosedAndShowsAClipHan
     EXPECT_EQ(*controller.nav().selected(), ids.at("first"));
     EXPECT_TRUE(controller.previewShowing());
     EXPECT_TRUE(itemNamed(libraryWindow.window()->contentItem(), "inspector"));
+}
+
+// The main menu's keys in the library: Ctrl+, opens the settings, Ctrl+Q asks to quit and Ctrl+W
+// closes the window, which lets go of it as its close button does.
+TEST_F(LibraryWindowTest, TheMainMenuKeysReachIt)
+{
+    int settingsOpened = 0;
+    int quits = 0;
+    const MainMenu menu({.confirmAndQuit = [&] { ++quits; }, .openSettings = [&] { ++settingsOpened; }});
+    auto& libraryWindow = makeWindow();
+    add("first");
+    libraryWindow.show();
+    settle();
+    QQuickWindow& shown = *libraryWindow.window();
+    shown.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+    const auto press = [&shown](Qt::Key key) {
+        QTest::keyClick(&shown, key, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    };
+    press(Qt::Key_Comma);
+    press(Qt::Key_Q);
+    EXPECT_EQ(settingsOpened, 1);
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(shown.isVisible());
+    press(Qt::Key_W);
+    EXPECT_FALSE(shown.isVisible());
+    scheduler.runDue();
+    settle();
+    EXPECT_FALSE(libraryWindow.window());
 }
 
 // A paste from the library: the clip on the clipboard, the window hidden, and the paste into the

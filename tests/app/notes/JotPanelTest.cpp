@@ -210,31 +210,34 @@ TEST_F(JotPanelTest, ANewCopyStoresTheOpenDraftAndStartsAgain)
     EXPECT_TRUE(panel().isVisible());
 }
 
-// The countdown of the view: running, paused by focus, stopped for good by typing, never below 0.
+// The countdown of the view, stepped by the scheduler: running, paused by focus, stopped for good by
+// typing, never below 0, and still once the panel has closed.
 TEST_F(JotPanelTest, TheCountdownBar)
 {
     settings.setJotHoldSeconds(2);
     JotView& view = offer(addClip("a"));
-    const auto ticks = [&](int n) {
-        for (int i = 0; i < n; ++i)
-            view.tick();
-    };
-    ticks(10);
+    scheduler.advance(0.52);  // ten steps of 0.05 s
     EXPECT_NEAR(view.barFraction(), 0.75, 1e-9);
     view.setFocused(true);
-    ticks(10);
+    scheduler.advance(0.5);
     EXPECT_NEAR(view.barFraction(), 0.75, 1e-9);
     view.setFocused(false);
-    ticks(100);
+    scheduler.advance(5);
     EXPECT_EQ(view.remaining(), 0);
     EXPECT_EQ(view.barFraction(), 0);
 
     JotView& typed = offer(addClip("b"));
     typed.edit(QStringLiteral("x"));
     typed.edit(QString());
-    typed.tick();
+    scheduler.advance(1);
     EXPECT_EQ(typed.barFraction(), 1);
     EXPECT_TRUE(typed.typing());
+
+    JotView& escaped = offer(addClip("c"));
+    scheduler.advance(0.52);
+    escaped.escape();
+    scheduler.advance(1);
+    EXPECT_NEAR(escaped.barFraction(), 0.75, 1e-9);
 }
 
 // Tab sets the suggested time once; the chip's remove brings the suggestion back.
@@ -361,7 +364,8 @@ TEST_F(JotPanelTest, TheWindow)
               "Reading");
 
 #ifdef MORVEL_SCREENSHOTS
-    QTRY_VERIFY(jot.view()->barFraction() < 1);  // the countdown runs: it draws a frame at each tick
+    scheduler.advance(1);  // a second of the countdown has run
+    waitForSettledFrames(*window);
     window->grabWindow().save(screenshot("jot-panel-copied-before"));
 #endif
     jot.view()->clickNote();

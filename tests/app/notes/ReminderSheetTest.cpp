@@ -238,9 +238,10 @@ TEST_F(ReminderSheetTest, TheMonthGridPicksDaysFromTodayOn)
     EXPECT_EQ(grid.header(), "January 2027");
 }
 
-// The sheet's window: above the others, taking the keyboard; Escape closes it and stores nothing.
+// The sheet's window: above the others, taking the keyboard; Escape or closing the window closes the
+// sheet and stores nothing.
 // Drawn for a person to look at.
-TEST_F(ReminderSheetTest, TheWindowTakesTheKeyboardAndEscapeCancels)
+TEST_F(ReminderSheetTest, TheWindowTakesTheKeyboardAndEscapeOrClosingCancels)
 {
     const Uuid id = addClip("Reply to Sam about the <b>quarterly</b> numbers before the board meeting on Friday");
     store->setNote("numbers for Sam", id);
@@ -271,6 +272,13 @@ TEST_F(ReminderSheetTest, TheWindowTakesTheKeyboardAndEscapeCancels)
     EXPECT_FALSE(sheet.isOpen());
     EXPECT_FALSE(reminder(id));
     EXPECT_EQ(windows.activations.size(), 1u);
+
+    // Closed by the window manager (or Ctrl+W): as Cancel.
+    open(id);
+    sheet.window()->close();
+    EXPECT_FALSE(sheet.isOpen());
+    EXPECT_FALSE(reminder(id));
+    EXPECT_EQ(windows.activations.size(), 2u);
 }
 
 }

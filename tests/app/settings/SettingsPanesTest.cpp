@@ -36,8 +36,7 @@ struct Window {
         , window(&engine, nullptr)
     {
         hoverScreens.start();
-        window.setInitialProperties(
-            {{"view", QVariant::fromValue<QObject*>(&view)}, {"window", QVariant::fromValue<QObject*>(&window)}});
+        window.setInitialProperties({{"view", QVariant::fromValue<QObject*>(&view)}});
         window.setSource(QUrl("qrc:/morvel/settings/SettingsWindow.qml"));
         window.resize(720, 520);
         window.show();

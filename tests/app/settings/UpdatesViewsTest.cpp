@@ -187,8 +187,7 @@ TEST(UpdatesScreensTest, SectionAndWindowDraw)
     QQmlEngine engine;
     {
         QQuickView window(&engine, nullptr);
-        window.setInitialProperties(
-            {{"view", QVariant::fromValue<QObject*>(&view)}, {"window", QVariant::fromValue<QObject*>(&window)}});
+        window.setInitialProperties({{"view", QVariant::fromValue<QObject*>(&view)}});
         window.setSource(QUrl("qrc:/morvel/settings/SettingsWindow.qml"));
         window.resize(720, 520);
         window.show();
