@@ -9,9 +9,9 @@ namespace morvel {
 
 // The commands every normal window of ours offers from the keyboard (a tray program has no menu
 // bar): Ctrl+, opens the settings, Ctrl+Q quits through the confirmation, Ctrl+W closes the window
-// and Ctrl+M minimises one that has a task-bar entry to come back by. A window takes part through offerIn() and has the commands while it is the
-// active window; the popup and the small panels do not take part. A key that the focused item uses
-// itself (a text field's own keys) stays with it, as with any shortcut. Main thread.
+// and Ctrl+M minimises one that has a task-bar entry to come back by. A window takes part through offerIn() and has the
+// commands while it is the active window; the popup and the small panels do not take part. A key that the focused item
+// uses itself (a text field's own keys) stays with it, as with any shortcut. Main thread.
 class MainMenu final : public QObject {
     Q_OBJECT
 public:

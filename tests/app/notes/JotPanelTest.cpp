@@ -370,7 +370,7 @@ TEST_F(JotPanelTest, TheWindow)
 #endif
     jot.view()->clickNote();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window, 2000));
-    QTRY_VERIFY(note->hasActiveFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return note->hasActiveFocus(); }));
     for (const char c : std::string("read <b>this</b> tomorrow 9am"))
         QTest::keyClick(window, c);
     EXPECT_EQ(jot.view()->infoKind(), "suggestion");
@@ -388,13 +388,13 @@ TEST_F(JotPanelTest, TheWindow)
     EXPECT_THAT(windows.activations, ElementsAre(windows.active.value()));
 
     jot.presentPlacementMode();
-    QTRY_VERIFY(jot.isPlacing());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return jot.isPlacing(); }));
     ASSERT_NE(window->contentItem()->findChild<QQuickItem*>("instruction"), nullptr);
 #ifdef MORVEL_SCREENSHOTS
     EXPECT_TRUE(waitForSettledFrames(*window));
     window->grabWindow().save(screenshot("jot-placement"));
 #endif
-    QTRY_VERIFY(window->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isActive(); }));
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(jot.isPlacing());
 }

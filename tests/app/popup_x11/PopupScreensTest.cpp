@@ -419,7 +419,7 @@ TEST_F(PopupScreensTest, ATipIsDrawnBesideItsCard)
     QTest::mouseClick(tip, Qt::LeftButton, {}, button->mapToScene(QPointF(4, 4)).toPoint());
     EXPECT_EQ(pasteBoardOpens, 1);
     EXPECT_FALSE(popup.tips()->helperTip());
-    QTRY_VERIFY(!tipWindow());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tipWindow(); }));
 }
 
 // The popup's items go with the window that shows them, before the engine that made them: a card
@@ -468,14 +468,16 @@ TEST_F(PopupScreensTest, MultiSelectTakesTheCaretAway)
     ASSERT_TRUE(item);
     auto* field = item->findChild<QQuickItem*>(QStringLiteral("searchField"));
     ASSERT_TRUE(field);
-    popup.search()->setSearchFocused(true);
-    QTRY_VERIFY(field->hasActiveFocus());
+    // The popup holds the keyboard as the panel makes it; the field has it as the popup opens.
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }));
     popup.selection()->toggleMultiSelect();
     settle();
     EXPECT_FALSE(field->hasActiveFocus());
     EXPECT_FALSE(field->property("cursorVisible").toBool());
     popup.selection()->exitMultiSelect();
-    QTRY_VERIFY(field->hasActiveFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }));
 }
 
 // A card recycled for another clip as the strip scrolls takes that clip's width at once: it does
