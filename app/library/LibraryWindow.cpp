@@ -107,6 +107,16 @@ void LibraryWindow::build()
     connect(content, &QQuickItem::heightChanged, body, [body, content] { body->setHeight(content->height()); });
     body_ = body;
     connect(window.get(), &QWindow::visibleChanged, this, &LibraryWindow::visibilityChanged);
+    // The board's cards near the view but out of it are placed a few after each frame.
+    connect(
+        window.get(), &QQuickWindow::frameSwapped, board_.get(),
+        [this] {
+            if (board_->cards()->waiting() && window_) {
+                board_->placeWaiting();
+                window_->update();
+            }
+        },
+        Qt::QueuedConnection);
     window_ = std::move(window);
     // Centred on the screen the first time.
     if (const QScreen* screen = window_->screen()) {
