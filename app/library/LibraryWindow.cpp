@@ -6,6 +6,7 @@
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryInspector.h"
 #include "app/store/ClipboardStore.h"
+#include "app/store/thumbnails/ThumbnailCache.h"
 #include "app/shell/EngineWindow.h"
 #include "app/shell/tips/HelperTipStore.h"
 #include "platform/HeapTuning.h"
@@ -143,6 +144,8 @@ void LibraryWindow::tearDown()
     delete body_;
     body_ = nullptr;
     window_.reset();
+    // The pictures only the library asked for leave the shared cache with it.
+    lent_.thumbnails.forgetBroughtBy(&cards_->pictures());
     cards_.reset();
     theme_.reset();
     actions_.reset();

@@ -369,6 +369,18 @@ TEST_F(LibraryControllerTest, ClosedItLetsGoOfItsRowsAndOpenedFollowsTheStoreAga
     EXPECT_FALSE(library->previewShowing());
 }
 
+// Closed, it lets go of the folding of the history its searches made (nothing else keeps it here).
+TEST_F(LibraryControllerTest, ClosedItLetsGoOfTheFoldingItsSearchesMade)
+{
+    seedThree();
+    library->setSearchText("b");
+    const Instant now = scheduler.clock().now();
+    const auto folded = searchIndex.snapshot(store->items(), now, Calendar::utc());
+    EXPECT_EQ(searchIndex.snapshot(store->items(), now, Calendar::utc()), folded);
+    library->setOpen(false);
+    EXPECT_NE(searchIndex.snapshot(store->items(), now, Calendar::utc()), folded);
+}
+
 TEST_F(LibraryControllerTest, OptionsLoadFromTheDefaultsAndAreWrittenBack)
 {
     struct Case {
