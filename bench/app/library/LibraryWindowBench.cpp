@@ -175,11 +175,11 @@ int main(int argc, char** argv)
         FrameTimes::settle(50);
     }
 
-    // The frames that come by themselves (a view finishing its work) until none comes within 50 ms:
-    // each one's time since the one before.
+    // The frames that come by themselves (a view finishing its work) until none comes within 50 ms,
+    // at most 60: each one's time since the one before.
     const auto followingFrames = [&](std::vector<double>& frames) {
         auto last = SteadyClock::now();
-        for (;;) {
+        for (int frame = 0; frame < 60; ++frame) {
             const int before = swapped;
             const auto deadline = last + std::chrono::milliseconds(50);
             while (swapped == before && SteadyClock::now() < deadline)
