@@ -561,11 +561,11 @@ TEST_F(LibraryControllerTest, BoardPlacesTheCardsInViewFirstAndInSlotsOfTheirFac
         if (const QRectF frame = board.cardFrame(QString::fromStdString(each.toString())); distance(frame) <= 300)
             near[each] = distance(frame);
     const auto placed = [&] {
-        std::set<Uuid> ids;
+        std::set<Uuid> inSlots;
         for (const BoardCardRow& row : cards.rows())
             if (row.item)
-                ids.insert(row.id);
-        return ids;
+                inSlots.insert(row.id);
+        return inSlots;
     };
     std::set<Uuid> before = placed();
     for (const auto& [each, away] : near)
