@@ -4,12 +4,17 @@
 #include "core/cards/TextCardExcerpt.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace morvel {
 
 // MARK: The cards in view
 
-void BoardCardsModel::setRows(const std::vector<Row>& cards, bool contentsChanged)
+namespace {
+constexpr std::size_t noSlot = SIZE_MAX;
+}
+
+void BoardCardsModel::setRows(const std::vector<Row>& cards, std::size_t inView, bool contentsChanged)
 {
     std::unordered_map<Uuid, std::size_t, UuidHash> wanted;
     wanted.reserve(cards.size());
@@ -17,52 +22,112 @@ void BoardCardsModel::setRows(const std::vector<Row>& cards, bool contentsChange
         wanted.emplace(cards[i].id, i);
     // Cards already in a slot stay there; the other slots are free.
     std::vector<bool> placed(cards.size(), false);
-    std::vector<std::size_t> free;
+    free_.clear();
     for (std::size_t slot = 0; slot < rows_.size(); ++slot) {
         const auto found = rows_[slot].item ? wanted.find(rows_[slot].id) : wanted.end();
         if (found == wanted.end()) {
-            free.push_back(slot);
+            free_.push_back(slot);
             continue;
         }
         placed[found->second] = true;
-        if (contentsChanged || !(rows_[slot] == cards[found->second])) {
-            rows_[slot] = cards[found->second];
-            changed(slot);
+        const Row& card = cards[found->second];
+        if (contentsChanged || card.item != rows_[slot].item) {
+            place(slot, card);
+        } else if (card.frame != rows_[slot].frame) {
+            rows_[slot].frame = card.frame;
+            changed(slot, {XRole, YRole, WidthRole, HeightRole});
         }
     }
-    // New cards take the free slots, then new slots at the end.
-    std::size_t nextFree = 0;
+    // The cards in view take free slots at once, then new slots at the end; the others wait.
+    waiting_.clear();
     std::vector<Row> added;
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (placed[i])
             continue;
-        if (nextFree < free.size()) {
-            const std::size_t slot = free[nextFree++];
-            rows_[slot] = cards[i];
-            changed(slot);
-        } else {
+        if (i >= inView) {
+            waiting_.push_back(cards[i]);
+            continue;
+        }
+        if (const std::size_t slot = takeFreeSlot(cards[i]); slot != noSlot)
+            place(slot, cards[i]);
+        else
             added.push_back(cards[i]);
-        }
     }
-    for (; nextFree < free.size(); ++nextFree) {
-        const std::size_t slot = free[nextFree];
-        if (rows_[slot].item) {
-            rows_[slot] = Row{};
-            changed(slot);
-        }
-    }
-    if (!added.empty()) {
-        const int first = rowCount();
-        beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
-        rows_.insert(rows_.end(), added.begin(), added.end());
-        endInsertRows();
-    }
+    for (const std::size_t slot : free_)
+        if (rows_[slot].item)
+            hide(slot);
+    append(added);
 }
 
-void BoardCardsModel::changed(std::size_t slot)
+bool BoardCardsModel::placeWaiting()
+{
+    const std::size_t count = std::min(placedPerFrame, waiting_.size());
+    std::vector<Row> added;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (const std::size_t slot = takeFreeSlot(waiting_[i]); slot != noSlot)
+            place(slot, waiting_[i]);
+        else
+            added.push_back(waiting_[i]);
+    }
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
+    append(added);
+    return !waiting_.empty();
+}
+
+// The content's kind, and for a text whether it draws as a link or a colour.
+int BoardCardsModel::faceOf(const ClipItem& item)
+{
+    const bool ownFace =
+        item.content.isText() && (item.category == ClipCategory::link || item.category == ClipCategory::color);
+    return static_cast<int>(item.content.kind()) * 64 + (ownFace ? 1 + static_cast<int>(item.category) : 0);
+}
+
+std::size_t BoardCardsModel::takeFreeSlot(const Row& card)
+{
+    if (free_.empty())
+        return noSlot;
+    const int face = faceOf(*card.item);
+    auto chosen = std::find_if(free_.begin(), free_.end(), [&](std::size_t slot) { return faces_[slot] == face; });
+    if (chosen == free_.end())
+        chosen = free_.end() - 1;
+    const std::size_t slot = *chosen;
+    free_.erase(chosen);
+    return slot;
+}
+
+void BoardCardsModel::place(std::size_t slot, const Row& card)
+{
+    rows_[slot] = card;
+    drawn_[slot] = ClipValue(*card.item);
+    faces_[slot] = faceOf(*card.item);
+    changed(slot);
+}
+
+// The slot's delegate keeps what it drew, hidden: only the roles that tell it go.
+void BoardCardsModel::hide(std::size_t slot)
+{
+    rows_[slot] = Row{};
+    changed(slot, {ClipIdRole, SelectedRole, SensitiveRole, PlacedRole});
+}
+
+void BoardCardsModel::append(const std::vector<Row>& cards)
+{
+    if (cards.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(cards.size()) - 1);
+    for (const Row& card : cards) {
+        rows_.push_back(card);
+        drawn_.emplace_back(*card.item);
+        faces_.push_back(faceOf(*card.item));
+    }
+    endInsertRows();
+}
+
+void BoardCardsModel::changed(std::size_t slot, const QList<int>& roles)
 {
     const QModelIndex at = index(static_cast<int>(slot));
-    emit dataChanged(at, at);
+    emit dataChanged(at, at, roles);
 }
 
 void BoardCardsModel::selectionChanged()
@@ -78,7 +143,7 @@ QVariant BoardCardsModel::data(const QModelIndex& index, int role) const
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     switch (role) {
     case ItemRole:
-        return QVariant::fromValue(row.item ? ClipValue(*row.item) : ClipValue());
+        return QVariant::fromValue(drawn_[static_cast<std::size_t>(index.row())]);
     case ClipIdRole:
         return row.item ? QString::fromStdString(row.id.toString()) : QString();
     case XRole:
@@ -239,6 +304,7 @@ void LibraryBoard::relayout(bool contentsChanged)
     // Without a width the board is not shown: nothing is measured (a long history takes a while).
     if (width_ <= 0) {
         frames_.clear();
+        columns_.clear();
         contentHeight_ = 0;
         showVisible(contentsChanged);
         emit layoutChanged();
@@ -269,11 +335,11 @@ void LibraryBoard::relayout(bool contentsChanged)
     }
     frames_.assign(rows.size(), QRectF());
     double tallest = 0;
-    const auto columns = BoardLayout::assign(heights, count, BoardLayout::gap);
-    for (std::size_t c = 0; c < columns.size(); ++c) {
+    columns_ = BoardLayout::assign(heights, count, BoardLayout::gap);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
         double y = margin;
         const double x = margin + static_cast<double>(c) * (columnWidth + BoardLayout::gap);
-        for (const int i : columns[c]) {
+        for (const int i : columns_[c]) {
             const auto k = static_cast<std::size_t>(i);
             frames_[k] = QRectF(x, y, columnWidth, heights[k]);
             y += heights[k] + BoardLayout::gap;
@@ -290,17 +356,38 @@ void LibraryBoard::relayout(bool contentsChanged)
         measureLater(std::move(unmeasured), std::move(unmeasuredIds));
 }
 
-// The cards within a screen of the visible part.
+// The cards within a screen of the visible part: those in view first, the others nearest first.
 void LibraryBoard::showVisible(bool contentsChanged)
 {
-    const double top = viewportY_ - viewportHeight_;
-    const double bottom = viewportY_ + 2 * viewportHeight_;
+    const double viewTop = viewportY_;
+    const double viewBottom = viewportY_ + viewportHeight_;
+    const double top = viewTop - viewportHeight_;
+    const double bottom = viewBottom + viewportHeight_;
     const auto& rows = library_.clips()->rows();
+    // Each column's cards stand top to bottom: those near the view follow the first that ends below its top.
+    std::vector<std::size_t> near;
+    for (const std::vector<int>& column : columns_) {
+        auto at = std::partition_point(column.begin(), column.end(),
+                                       [&](int i) { return frames_[static_cast<std::size_t>(i)].bottom() < top; });
+        for (; at != column.end() && frames_[static_cast<std::size_t>(*at)].top() <= bottom; ++at)
+            if (static_cast<std::size_t>(*at) < rows.size())
+                near.push_back(static_cast<std::size_t>(*at));
+    }
+    const auto distance = [&](std::size_t i) {
+        return std::max({0.0, frames_[i].top() - viewBottom, viewTop - frames_[i].bottom()});
+    };
+    std::sort(near.begin(), near.end(), [&](std::size_t a, std::size_t b) {
+        const double da = distance(a);
+        const double db = distance(b);
+        return da != db ? da < db : a < b;
+    });
     std::vector<BoardCardsModel::Row> shown;
-    for (std::size_t i = 0; i < frames_.size() && i < rows.size(); ++i)
-        if (frames_[i].bottom() >= top && frames_[i].top() <= bottom)
-            shown.push_back({rows[i].id, rows[i].item, frames_[i]});
-    cards_.setRows(shown, contentsChanged);
+    shown.reserve(near.size());
+    for (const std::size_t i : near)
+        shown.push_back({rows[i].id, rows[i].item, frames_[i]});
+    const auto inView = static_cast<std::size_t>(
+        std::count_if(near.begin(), near.end(), [&](std::size_t i) { return distance(i) == 0; }));
+    cards_.setRows(shown, inView, contentsChanged);
 }
 
 QRectF LibraryBoard::cardFrame(const QString& id) const

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/cards/ClipValue.h"
 #include "app/popup/LatestJobRunner.h"
 #include "app/store/ClipItem.h"
 #include "core/library/BoardLayout.h"
@@ -29,10 +30,13 @@ struct BoardCardRow {
 };
 
 // The cards of the board near the part of it that is in view, each in a slot of its own: a card
-// keeps its slot while it stays near the view, and one coming into view takes the slot of one
-// that left, so that the view draws it with that card's delegate instead of making a new one.
-// Slots are added only when more cards are near the view than ever before; a slot left without
-// a card stays, hidden, for the next one.
+// keeps its slot while it stays near the view, and one coming near takes the slot of one that
+// left, so that the view draws it with that card's delegate instead of making a new one (a slot
+// whose delegate last drew a card of the same face first, so the delegate keeps its face's items).
+// The cards in view are placed at once; the others near it wait, nearest first, and are placed a
+// few after each frame (placeWaiting), so a jump far away costs a frame only the cards it shows.
+// Slots are added only when more cards are near the view than ever before; a slot left without a
+// card hides and keeps what it drew, for the next card.
 class BoardCardsModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -48,12 +52,19 @@ public:
         SensitiveRole,
         PlacedRole
     };
+    // Tuning: the cards out of view placed after a frame; each costs its delegate's bindings, its
+    // text's layout and its drawing.
+    static constexpr std::size_t placedPerFrame = 4;
 
     explicit BoardCardsModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
     std::function<bool(const Uuid&)> isSelected;
 
-    // The cards to show; with `contentsChanged` those already shown are told again.
-    void setRows(const std::vector<Row>& cards, bool contentsChanged);
+    // The cards near the view, the first `inView` of them in view, the others nearest first. With
+    // `contentsChanged` those already shown are told again.
+    void setRows(const std::vector<Row>& cards, std::size_t inView, bool contentsChanged);
+    // Places the next few cards that wait for a slot; whether some still wait.
+    bool placeWaiting();
+    bool waiting() const { return !waiting_.empty(); }
     void selectionChanged();
     // The slots, with and without a card.
     const std::vector<Row>& rows() const { return rows_; }
@@ -63,11 +74,23 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // Cards that draw alike: a slot of the same face keeps its delegate's items.
+    static int faceOf(const ClipItem& item);
 
 private:
-    void changed(std::size_t slot);
+    void place(std::size_t slot, const Row& card);
+    void hide(std::size_t slot);
+    void changed(std::size_t slot, const QList<int>& roles = {});
+    // A free slot for the card, taken from `free_` (SIZE_MAX when none is left).
+    std::size_t takeFreeSlot(const Row& card);
+    void append(const std::vector<Row>& cards);
 
     std::vector<Row> rows_;
+    // By slot: the clip its delegate was last given (kept while the slot hides) and its face.
+    std::vector<ClipValue> drawn_;
+    std::vector<int> faces_;
+    std::vector<std::size_t> free_;  // slots without a card
+    std::vector<Row> waiting_;       // nearest first
 };
 
 // The board of the library: the shown clips as cards in two to six columns of the core's masonry,
@@ -116,6 +139,8 @@ public:
     static BoardLayout::Kind roughTextKind(std::string_view text);
     // Whether texts are being measured off the main thread.
     bool measuring() const { return measuring_.pending(); }
+    // After a frame: places a few of the cards near the view that wait; whether some still wait.
+    bool placeWaiting() { return cards_.placeWaiting(); }
 
 signals:
     void layoutChanged();
@@ -135,7 +160,8 @@ private:
     double viewportHeight_ = 0;
     double contentHeight_ = 0;
     int columnCount_ = 2;
-    std::vector<QRectF> frames_;  // by shown row
+    std::vector<QRectF> frames_;             // by shown row
+    std::vector<std::vector<int>> columns_;  // the shown rows of each column, top to bottom
     // Texts' kinds, each with the text measured.
     struct CachedKind {
         const void* text = nullptr;

@@ -113,6 +113,7 @@ void LibraryController::setOpen(bool open)
     searchJobs_.cancel();
     sidebar_.clear();
     clips_.clear();
+    services_.searchIndex.releaseUnlessKept();
 }
 
 void LibraryController::refresh(bool storeChanged)

@@ -6,6 +6,7 @@
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryInspector.h"
 #include "app/store/ClipboardStore.h"
+#include "app/store/thumbnails/ThumbnailCache.h"
 #include "app/shell/EngineWindow.h"
 #include "app/shell/MainMenu.h"
 #include "app/shell/tips/HelperTipStore.h"
@@ -109,6 +110,16 @@ void LibraryWindow::build()
     connect(content, &QQuickItem::heightChanged, body, [body, content] { body->setHeight(content->height()); });
     body_ = body;
     connect(window.get(), &QWindow::visibleChanged, this, &LibraryWindow::visibilityChanged);
+    // The board's cards near the view but out of it are placed a few after each frame.
+    connect(
+        window.get(), &QQuickWindow::frameSwapped, board_.get(),
+        [this] {
+            if (board_->cards()->waiting() && window_) {
+                board_->placeWaiting();
+                window_->update();
+            }
+        },
+        Qt::QueuedConnection);
     window_ = std::move(window);
     // Centred on the screen the first time.
     if (const QScreen* screen = window_->screen()) {
@@ -135,6 +146,8 @@ void LibraryWindow::tearDown()
     delete body_;
     body_ = nullptr;
     window_.reset();
+    // The pictures only the library asked for leave the shared cache with it.
+    lent_.thumbnails.forgetBroughtBy(&cards_->pictures());
     cards_.reset();
     theme_.reset();
     actions_.reset();

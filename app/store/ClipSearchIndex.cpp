@@ -234,7 +234,23 @@ std::shared_ptr<const ClipSearchIndex::Snapshot> ClipSearchIndex::snapshot(const
 void ClipSearchIndex::warm(const ClipList& items, Instant now, const Calendar& calendar,
                            const std::function<void(std::function<void()>)>& run)
 {
+    kept_ = true;
     run([snapshot = this->snapshot(items, now, calendar)] { snapshot->ready(); });
+}
+
+void ClipSearchIndex::releaseUnlessKept()
+{
+    if (kept_)
+        return;
+    std::vector<Entry>().swap(entries_);
+    current_.reset();
+    {
+        const std::lock_guard lock(recentLock_);
+        recent_.clear();
+    }
+    stale_ = true;
+    refreshedAt_.reset();
+    nextAgeChange_.reset();
 }
 
 // Grades the candidates (every clip when null) in list order. (Split over threads, the grading

@@ -104,9 +104,13 @@ public:
     std::vector<const ClipItem*> matchingSearch(const ClipList& items, std::string_view query, Instant now,
                                                 const Calendar& calendar);
     // The thread that owns `items`: the snapshot, with its folding started on `run`'s thread, so
-    // that the first search finds it done (or under way).
+    // that the first search finds it done (or under way). The folding is kept from then on.
     void warm(const ClipList& items, Instant now, const Calendar& calendar,
               const std::function<void(std::function<void()>)>& run);
+    // Lets the folding and the kept matches go, unless warm() asked to keep them: a window that
+    // searched the history while nothing else keeps its folding closes without it. The next
+    // search folds again. (Snapshots still held keep what they read.)
+    void releaseUnlessKept();
     // With false, every query grades every clip (the plain reading the fast path is checked
     // against).
     void setShortcuts(bool enabled) { shortcuts_ = enabled; }
@@ -152,6 +156,7 @@ private:
     std::atomic<std::uint64_t> versions_ = 0;  // the newest snapshot's
     bool stale_ = true;
     bool shortcuts_ = true;
+    bool kept_ = false;
     std::optional<Instant> refreshedAt_;
     std::optional<Instant> nextAgeChange_;  // the first moment an age text folded here steps on
     // The kept matches, of the snapshot of their version; shared with the threads that rank.

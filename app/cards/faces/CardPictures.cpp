@@ -127,7 +127,7 @@ QFuture<std::optional<QImage>> CardPictures::load(const QString& id)
 
     if (kind == QLatin1String("image")) {
         const QString path = PayloadFiles::path(folders_.images, name);
-        return path.isEmpty() ? ready(std::nullopt) : thumbnails_.load(path);
+        return path.isEmpty() ? ready(std::nullopt) : thumbnails_.load(path, this);
     }
     if (kind == QLatin1String("full")) {
         // The whole picture, for the zoomable viewer; decoded here, within the decoding limit.

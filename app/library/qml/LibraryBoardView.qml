@@ -5,9 +5,9 @@ import Morvel.Library
 
 // The clips as a board: the cards in the board's columns, each as tall as its clip asks. Only the
 // cards near the visible part exist, each in a slot whose delegate shows the next card that comes
-// near; a slot without a card hides. A click selects (Shift: a range, Ctrl: one more); a right
-// click opens the clip's menu; while the pointer is over a card that is not sensitive its copy
-// and delete buttons show.
+// near; a slot without a card hides (keeping what it drew). A click selects (Shift: a range,
+// Ctrl: one more); a right click opens the clip's menu; while the pointer is over a card that is
+// not sensitive its copy and delete buttons show.
 Item {
     id: boardView
     required property LibraryController library
@@ -94,12 +94,14 @@ Item {
                     acceptedButtons: Qt.RightButton
                     onTapped: (point) => boardView.actions.showMenu(cell.clipId, cell.mapToGlobal(point.position))
                 }
-                LibraryHoverActions {
+                Loader {  // made while the pointer is over the card
                     anchors { top: parent.top; right: parent.right; margins: 8 }
-                    visible: cardHover.hovered && !cell.sensitive
-                    actions: boardView.actions
-                    clipId: cell.clipId
-                    theme: boardView.theme
+                    active: cardHover.hovered && !cell.sensitive
+                    sourceComponent: LibraryHoverActions {
+                        actions: boardView.actions
+                        clipId: cell.clipId
+                        theme: boardView.theme
+                    }
                 }
             }
         }

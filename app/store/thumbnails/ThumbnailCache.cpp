@@ -38,9 +38,13 @@ std::optional<QImage> ThumbnailCache::decode(const QString& path, int largest)
     return image;
 }
 
-void ThumbnailCache::load(const QString& path, std::function<void(std::optional<QImage>)> completion)
+void ThumbnailCache::load(const QString& path, std::function<void(std::optional<QImage>)> completion,
+                          const void* holder)
 {
     Q_ASSERT(QThread::currentThread() == thread());
+    // Asked for by another, a picture is no longer one holder's own.
+    if (const auto brought = broughtBy_.find(path); brought != broughtBy_.end() && brought->second != holder)
+        broughtBy_.erase(brought);
     if (const QImage* cached = cache_.object(path)) {
         completion(*cached);
         return;
@@ -48,6 +52,10 @@ void ThumbnailCache::load(const QString& path, std::function<void(std::optional<
     if (const auto waiting = inFlight_.find(path); waiting != inFlight_.end()) {
         waiting->second.push_back(std::move(completion));
         return;
+    }
+    if (holder) {
+        broughtBy_[path] = holder;
+        pruneBroughtBy();
     }
     inFlight_[path].push_back(std::move(completion));
     ++decodes_;
@@ -71,20 +79,44 @@ void ThumbnailCache::load(const QString& path, std::function<void(std::optional<
     });
 }
 
-QFuture<std::optional<QImage>> ThumbnailCache::load(const QString& path)
+QFuture<std::optional<QImage>> ThumbnailCache::load(const QString& path, const void* holder)
 {
     auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
     promise->start();
     QMetaObject::invokeMethod(
         this,
-        [this, path, promise] {
-            load(path, [promise](std::optional<QImage> image) {
-                promise->addResult(std::move(image));
-                promise->finish();
-            });
+        [this, path, promise, holder] {
+            load(
+                path,
+                [promise](std::optional<QImage> image) {
+                    promise->addResult(std::move(image));
+                    promise->finish();
+                },
+                holder);
         },
         Qt::QueuedConnection);
     return promise->future();
+}
+
+void ThumbnailCache::forgetBroughtBy(const void* holder)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    for (auto it = broughtBy_.begin(); it != broughtBy_.end();) {
+        if (it->second == holder) {
+            cache_.remove(it->first);
+            it = broughtBy_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ThumbnailCache::pruneBroughtBy()
+{
+    if (broughtBy_.size() <= 2 * static_cast<std::size_t>(cache_.count()) + 64)
+        return;
+    for (auto it = broughtBy_.begin(); it != broughtBy_.end();)
+        it = cache_.contains(it->first) || inFlight_.count(it->first) ? std::next(it) : broughtBy_.erase(it);
 }
 
 std::optional<std::string> ThumbnailCache::pixelDimensions(const QString& path)

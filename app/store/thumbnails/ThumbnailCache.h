@@ -31,10 +31,15 @@ public:
     ~ThumbnailCache() override;
 
     // Main thread. The callback runs on the main thread: at once when cached, else after the decode.
-    void load(const QString& path, std::function<void(std::optional<QImage>)> completion);
+    // A `holder` (a window's pictures) that asks for a picture neither cached nor on its way
+    // brings it in, until another asks for it.
+    void load(const QString& path, std::function<void(std::optional<QImage>)> completion, const void* holder = nullptr);
     // Any thread: the same through the cache's thread. The future is cancelled when the cache
     // goes before it answers.
-    QFuture<std::optional<QImage>> load(const QString& path);
+    QFuture<std::optional<QImage>> load(const QString& path, const void* holder = nullptr);
+    // Main thread: the pictures `holder` brought in go from the cache (a window that closes lets
+    // go of what only it asked for).
+    void forgetBroughtBy(const void* holder);
     // Any thread.
     std::optional<QSizeF> pixelSize(const QString& path);
     // Any thread: the pixel size as "<width>×<height>", nothing for an unreadable file.
@@ -46,8 +51,12 @@ public:
     int headerReadCount() const { return headerReads_; }
 
 private:
+    // Forgets who brought pictures no longer cached nor on their way, once they outnumber the cached.
+    void pruneBroughtBy();
+
     QCache<QString, QImage> cache_;
     std::map<QString, std::vector<std::function<void(std::optional<QImage>)>>> inFlight_;
+    std::map<QString, const void*> broughtBy_;
     std::mutex sizesLock_;
     std::map<QString, QSizeF> sizes_;
     QThreadPool pool_;

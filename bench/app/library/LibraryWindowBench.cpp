@@ -7,8 +7,12 @@
 //   - a sidebar filter chosen, a search typed (ranked off the main thread), board and list
 //     switched, each until drawn,
 //   - a page of the list and of the board scrolled until drawn, at up to 400 places from end to end,
+//     and for the board the frames after such a jump that place the cards near the view,
+//   - each frame while the list and the board scroll smoothly (a wheel's pace) at the top, the
+//     middle and the end,
 // and the resident memory of the process idle, with the library open and scrolled, and after it
-// closed. Given a folder, it keeps there a picture of the list and of the board halfway down.
+// closed (with what of it is the heap's, in use and free). Given a folder, it keeps there a
+// picture of the list and of the board halfway down.
 #include "bench/MachineLoad.h"
 #include "bench/ProcessMemory.h"
 #include "bench/app/BenchPopupServices.h"
@@ -33,6 +37,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <vector>
 
 namespace morvel {
@@ -43,7 +48,10 @@ constexpr double pageStops = 400;
 
 void reportResident(const char* when)
 {
-    std::printf("resident memory %s: %.0f MB\n", when, processKilobytes("/proc/self/status", "VmRSS") / 1024.0);
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("resident memory %s: %.0f MB (heap: %.0f MB in use, %.0f MB free)\n", when,
+                processKilobytes("/proc/self/status", "VmRSS") / 1024.0, static_cast<double>(heap.uordblks) / 1048576,
+                static_cast<double>(heap.fordblks) / 1048576);
 }
 
 QQuickItem* itemNamed(QQuickItem* item, const QString& name)
@@ -117,7 +125,9 @@ int main(int argc, char** argv)
         FrameTimes::settle(200);
         if (round < rounds) {
             library.window()->close();
-            FrameTimes::settle(100);
+            FrameTimes::settle(round == 0 ? 500 : 100);
+            if (round == 0)
+                reportResident("after the first open and close");
         }
     }
     std::printf("first window, views compiled: %.1f ms, its clips drawn %.1f ms\n", cold, coldClips);
@@ -165,8 +175,31 @@ int main(int argc, char** argv)
         FrameTimes::settle(50);
     }
 
-    // Page by page from one end to the other, the list then the board.
-    const auto scroll = [&](bool list, std::vector<double>& pages) {
+    // The frames that come by themselves (a view finishing its work) until none comes within 50 ms,
+    // at most 60: each one's time since the one before.
+    const auto followingFrames = [&](std::vector<double>& frames) {
+        auto last = SteadyClock::now();
+        for (int frame = 0; frame < 60; ++frame) {
+            const int before = swapped;
+            const auto deadline = last + std::chrono::milliseconds(50);
+            while (swapped == before && SteadyClock::now() < deadline)
+                FrameTimes::turn();
+            if (swapped == before)
+                return;
+            const auto now = SteadyClock::now();
+            frames.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        }
+    };
+
+    // Page by page from one end to the other, the list then the board; then a wheel's pace (40 px a
+    // frame, as fast as frames come) for 150 frames at the top, the middle and the end.
+    struct Scrolled {
+        std::vector<double> pages;
+        std::vector<double> afterPages;
+        std::vector<double> smooth;
+    };
+    const auto scroll = [&](bool list, Scrolled& scrolled) {
         controller.setList(list);
         FrameTimes::settle(300);
         QQuickItem* view = itemNamed(window.contentItem(), list ? "libraryList" : "libraryBoard");
@@ -177,27 +210,40 @@ int main(int argc, char** argv)
         const auto end = [&] { return view->property("contentHeight").toDouble() - view->height(); };
         // Pages spread evenly from one end to the other, at most `pageStops` of them.
         const double step = std::max(view->height(), end() / pageStops);
-        for (double y = 0; y < end() + step; y += step)
-            pages.push_back(drawn([&] { view->setProperty("contentY", std::min(y, end())); }));
+        for (double y = 0; y < end() + step; y += step) {
+            scrolled.pages.push_back(drawn([&] { view->setProperty("contentY", std::min(y, end())); }));
+            followingFrames(scrolled.afterPages);
+        }
+        for (const double from : {0.0, std::floor(end() / 2), end() - 150 * 40.0}) {
+            view->setProperty("contentY", std::max(0.0, from));
+            FrameTimes::settle(300);
+            for (int frame = 0; frame < 150; ++frame)
+                scrolled.smooth.push_back(drawn([&] {
+                    view->setProperty("contentY", std::min(end(), view->property("contentY").toDouble() + 40));
+                }));
+        }
         if (argc > 3) {
             view->setProperty("contentY", std::floor(end() / 2));
             FrameTimes::settle(1500);
             window.grabWindow().save(QDir(argv[3]).filePath(list ? "library-list.png" : "library-board.png"));
         }
     };
-    std::vector<double> listPages;
-    std::vector<double> boardPages;
-    scroll(true, listPages);
+    Scrolled listScrolled;
+    Scrolled boardScrolled;
+    scroll(true, listScrolled);
     reportResident("after the list scrolled");
-    scroll(false, boardPages);
+    scroll(false, boardScrolled);
     FrameTimes::settle(500);
     reportResident("with the library open, scrolled end to end");
 
     FrameTimes::report("sidebar filter to frame drawn", filters);
     FrameTimes::report("search to frame drawn", searches);
     FrameTimes::report("board and list switched to frame drawn", switches);
-    FrameTimes::report("list page to frame drawn, end to end", listPages);
-    FrameTimes::report("board page to frame drawn, end to end", boardPages);
+    FrameTimes::report("list page to frame drawn, end to end", listScrolled.pages);
+    FrameTimes::report("list scrolled 40 px a frame: each frame", listScrolled.smooth);
+    FrameTimes::report("board page to frame drawn, end to end", boardScrolled.pages);
+    FrameTimes::report("board frames after a page (cards near it)", boardScrolled.afterPages);
+    FrameTimes::report("board scrolled 40 px a frame: each frame", boardScrolled.smooth);
 
     window.close();
     FrameTimes::settle(3000);

@@ -2,6 +2,9 @@
 #include "tests/app/library/LibraryFixture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
 #include <set>
 
 namespace morvel::testing {
@@ -366,6 +369,18 @@ TEST_F(LibraryControllerTest, ClosedItLetsGoOfItsRowsAndOpenedFollowsTheStoreAga
     EXPECT_FALSE(library->previewShowing());
 }
 
+// Closed, it lets go of the folding of the history its searches made (nothing else keeps it here).
+TEST_F(LibraryControllerTest, ClosedItLetsGoOfTheFoldingItsSearchesMade)
+{
+    seedThree();
+    library->setSearchText("b");
+    const Instant now = scheduler.clock().now();
+    const auto folded = searchIndex.snapshot(store->items(), now, Calendar::utc());
+    EXPECT_EQ(searchIndex.snapshot(store->items(), now, Calendar::utc()), folded);
+    library->setOpen(false);
+    EXPECT_NE(searchIndex.snapshot(store->items(), now, Calendar::utc()), folded);
+}
+
 TEST_F(LibraryControllerTest, OptionsLoadFromTheDefaultsAndAreWrittenBack)
 {
     struct Case {
@@ -511,6 +526,86 @@ TEST_F(LibraryControllerTest, BoardScrollingReusesTheSlotsOfCardsThatLeft)
             EXPECT_EQ(cards.rows()[slot].id, before[slot].id) << slot;
         }
     }
+}
+
+// A jump far down places at once only the cards in view; the others near the view follow a few
+// after each frame, nearest first, until each card near the view has a slot. A card takes a slot
+// whose delegate last drew a card of its face while one is free, so faces change in as few slots
+// as the counts of each face allow.
+TEST_F(LibraryControllerTest, BoardPlacesTheCardsInViewFirstAndInSlotsOfTheirFace)
+{
+    open();
+    for (int i = 0; i < 600; ++i)
+        add(i % 3 == 0 ? "https://example.org/page/" + std::to_string(i)
+                       : "clip " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 7) * 40, 'x'));
+    makeLibrary();
+    LibraryBoard board(*library);
+    board.setWidth(684 + LibraryBoard::inset);
+    board.setViewportHeight(300);
+    BoardCardsModel& cards = *board.cards();
+    while (board.placeWaiting()) {
+    }
+    std::map<std::size_t, int> facesBefore;
+    for (std::size_t slot = 0; slot < cards.rows().size(); ++slot)
+        if (const ClipItem* item = cards.rows()[slot].item)
+            facesBefore[slot] = BoardCardsModel::faceOf(*item);
+    ASSERT_EQ(facesBefore.size(), cards.rows().size());
+
+    const double y = std::floor(board.contentHeight() / 2);
+    board.setViewportY(y);
+    const auto distance = [&](const QRectF& frame) {
+        return std::max({0.0, frame.top() - (y + 300), y - frame.bottom()});
+    };
+    std::map<Uuid, double> near;  // by card, its distance from the view
+    for (const Uuid& each : library->shownIds())
+        if (const QRectF frame = board.cardFrame(QString::fromStdString(each.toString())); distance(frame) <= 300)
+            near[each] = distance(frame);
+    const auto placed = [&] {
+        std::set<Uuid> inSlots;
+        for (const BoardCardRow& row : cards.rows())
+            if (row.item)
+                inSlots.insert(row.id);
+        return inSlots;
+    };
+    std::set<Uuid> before = placed();
+    for (const auto& [each, away] : near)
+        EXPECT_EQ(before.count(each), away == 0 ? 1U : 0U) << away;
+    EXPECT_EQ(before.size(), static_cast<std::size_t>(std::count_if(
+                                 near.begin(), near.end(), [](const auto& card) { return card.second == 0; })));
+    double farthestPlaced = 0;
+    bool waiting = true;
+    while (waiting) {
+        waiting = board.placeWaiting();
+        const std::set<Uuid> now = placed();
+        EXPECT_LE(now.size(), before.size() + BoardCardsModel::placedPerFrame);
+        double nearestNew = std::numeric_limits<double>::max();
+        double farthestNew = 0;
+        for (const Uuid& each : now)
+            if (!before.count(each)) {
+                ASSERT_TRUE(near.count(each));
+                nearestNew = std::min(nearestNew, near[each]);
+                farthestNew = std::max(farthestNew, near[each]);
+            }
+        EXPECT_GE(nearestNew, farthestPlaced) << "nearest first";
+        farthestPlaced = std::max(farthestPlaced, farthestNew);
+        before = now;
+    }
+    EXPECT_EQ(before.size(), near.size());
+
+    std::map<int, int> wanted;  // by face: the cards near the view less the slots that drew one before
+    for (const auto& [each, away] : near)
+        ++wanted[BoardCardsModel::faceOf(
+            *library->clips()->rows()[static_cast<std::size_t>(library->clips()->rowOf(each))].item)];
+    for (const auto& [slot, face] : facesBefore)
+        --wanted[face];
+    int unavoidable = 0;
+    for (const auto& [face, count] : wanted)
+        unavoidable += std::max(0, count);
+    int changedFace = 0;
+    for (const auto& [slot, face] : facesBefore)
+        if (const ClipItem* item = cards.rows()[slot].item; item && BoardCardsModel::faceOf(*item) != face)
+            ++changedFace;
+    EXPECT_LE(changedFace, unavoidable);
 }
 
 // Texts past the first screens are measured off the main thread: meanwhile they are laid out by a

@@ -354,6 +354,25 @@ TEST(ClipSearchIndexTest, FollowsEachKindOfChangeOfTheList)
     }
 }
 
+// A folding made by searches alone goes with releaseUnlessKept(): the next snapshot is a new one,
+// folded again, and answers as before. One that warm() asked for stays.
+TEST(ClipSearchIndexTest, ReleasesAFoldingThatNothingKeeps)
+{
+    const ClipList items{textClip("alpha beta"), textClip("beta only"), textClip("gamma")};
+    for (const bool warmed : {false, true}) {
+        SCOPED_TRACE(warmed);
+        ClipSearchIndex index;
+        if (warmed)
+            index.warm(items, kNow, kCalendar, [](std::function<void()> job) { job(); });
+        const auto found = idsOf(index.matchingSearch(items, "beta", kNow, kCalendar));
+        ASSERT_EQ(found.size(), 2u);
+        const auto folded = index.snapshot(items, kNow, kCalendar);
+        index.releaseUnlessKept();
+        EXPECT_EQ(index.snapshot(items, kNow, kCalendar) == folded, warmed);
+        EXPECT_EQ(idsOf(index.matchingSearch(items, "beta", kNow, kCalendar)), found);
+    }
+}
+
 // A snapshot's folding can run on another thread while the owner of the list changes the clips:
 // it folds the clips as they were when it was taken, and the next snapshot sees the changes. A
 // search that comes before a warming's folding has run does the folding itself, once.

@@ -250,6 +250,39 @@ TEST_F(RendererTest, ThumbnailCacheSharesDecodesAndAppliesOrientation)
     EXPECT_EQ(cache.decodeCount(), 4);
 }
 
+// A window's pictures that only it asked for go from the cache when it lets go of them; one that
+// was cached before it asked, or that another asked for since, stays.
+TEST_F(RendererTest, ThumbnailCacheForgetsWhatAHolderBroughtIn)
+{
+    const QString before = orientedJpeg("before.jpg", "30x20", 1);
+    const QString alone = orientedJpeg("alone.jpg", "30x20", 1);
+    const QString shared = orientedJpeg("shared.jpg", "30x20", 1);
+    ThumbnailCache cache;
+    const int popup = 0;
+    const int window = 0;
+    int answers = 0;
+    const auto load = [&](const QString& path, const void* holder) {
+        const int wanted = answers + 1;
+        cache.load(
+            path, [&](std::optional<QImage> image) { answers += image ? 1 : 100; }, holder);
+        while (answers < wanted)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    };
+    load(before, &popup);
+    for (const QString& path : {before, alone, shared})
+        load(path, &window);
+    load(shared, nullptr);
+    EXPECT_EQ(cache.decodeCount(), 3);
+
+    cache.forgetBroughtBy(&window);
+    load(before, &popup);
+    load(shared, &popup);
+    EXPECT_EQ(cache.decodeCount(), 3);
+    load(alone, &popup);
+    EXPECT_EQ(cache.decodeCount(), 4);
+    EXPECT_EQ(answers, 8);
+}
+
 TEST_F(RendererTest, ThumbnailCacheGoneBeforeAnAsynchronousLoadCancelsIt)
 {
     const QString picture = orientedJpeg("picture.jpg", "30x20", 1);
