@@ -1,5 +1,5 @@
 #pragma once
-#include "app/cards/ClipValue.h"
+#include "app/cards/faces/ClipValue.h"
 #include "app/popup/LatestJobRunner.h"
 #include "app/store/ClipItem.h"
 #include "core/library/BoardLayout.h"
