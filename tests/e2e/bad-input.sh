@@ -52,12 +52,7 @@ start_in "$seeded"
 printf 'seed clip' | xclip -selection clipboard
 wait_for 10 stored "$seeded" "seed clip" || fail "the first clip was not stored"
 stop
-sqlite3 "$seeded/.local/share/Morvel/morvel.store" "
-    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 299)
-    INSERT INTO ClipRecord (id, contentData, categoryRaw, timestamp, isPinned, isSensitive)
-    SELECT printf('00000000-0000-4000-8000-%012d', i),
-           CAST(replace(CAST(contentData AS TEXT), 'seed clip', 'seed clip ' || i) AS BLOB),
-           categoryRaw, timestamp - i, 0, 0 FROM ClipRecord, n" || fail "the history could not be seeded"
+seed_history "$seeded/.local/share/Morvel/morvel.store" 300 || fail "the history could not be seeded"
 [[ $(count "$seeded") == 300 ]] || fail "the seeded history holds $(count "$seeded") clips"
 
 # Each case: the settings stored, how many clips the history holds once a new copy is in.

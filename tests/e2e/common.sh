@@ -38,6 +38,17 @@ settled_picture() {
     import -window "$1" "$2" 2>/dev/null && ((settled))
 }
 
+# Fills the clip store $1, whose one clip holds the text "seed clip", up to $2 clips: copies of it
+# ("seed clip 1", …), each a second older. Morvel must not be running.
+seed_history() {
+    sqlite3 "$1" "
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $(($2 - 1)))
+        INSERT INTO ClipRecord (id, contentData, categoryRaw, timestamp, isPinned, isSensitive)
+        SELECT printf('00000000-0000-4000-8000-%012d', i),
+               CAST(replace(CAST(contentData AS TEXT), 'seed clip', 'seed clip ' || i) AS BLOB),
+               categoryRaw, timestamp - i, 0, 0 FROM ClipRecord, n"
+}
+
 # Whether process $1 has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
 

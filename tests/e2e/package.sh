@@ -39,7 +39,8 @@ for file in usr/bin/morvel usr/lib/morvel/morvel usr/lib/morvel/morvel-bridge us
     usr/lib/morvel/morvel_video.so usr/lib/morvel/morvel_sync_backend.so \
     usr/share/applications/com.velquor.morvel.desktop usr/share/icons/hicolor/scalable/apps/com.velquor.morvel.svg \
     usr/share/gnome-shell/search-providers/com.velquor.morvel.search-provider.ini \
-    usr/share/dbus-1/services/com.velquor.morvel.service usr/share/doc/morvel/copyright; do
+    usr/share/dbus-1/services/com.velquor.morvel.service usr/share/doc/morvel/copyright \
+    usr/share/doc/morvel/changelog.gz usr/share/man/man1/morvel.1.gz; do
     [[ -e $root/$file ]] || fail "the package lacks /$file"
 done
 [[ $(readlink "$root/usr/bin/morvel") == ../lib/morvel/morvel ]] || fail "/usr/bin/morvel does not point into /usr/lib/morvel"

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # The settings window of the real morvel: "Settings…" in the status menu opens it; choosing the Dark
 # skin there stores it and brings the popup down in it at once, and after a restart the popup is
-# still dark; "Check for Updates…" opens the update window. Leaves a picture of every pane in
-# <screens>/settings-<pane>.png and of the update window in <screens>/update-window.png.
+# still dark; "Check for Updates…" opens the update window. A smaller history trims the history at
+# once, and a new shortcut for the popup opens it at once while the old one no longer does; both
+# still hold after a restart. Leaves a picture of every pane in <screens>/settings-<pane>.png and of
+# the update window in <screens>/update-window.png.
 #   settings.sh <morvel> <screens folder>
 set -uo pipefail
 morvel=$1 screens=$2
 [[ -n ${DISPLAY:-} ]] || { echo "e2e: no DISPLAY"; exit 77; }
+for tool in xclip sqlite3; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing"; exit 77; }
+done
 
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && cat "$work/out.log"; exit 1; }
@@ -18,16 +23,23 @@ if ! xdotool search --classname trayer >/dev/null 2>&1; then
 fi
 start_private_session
 defaults=$home/.config/Morvel/defaults.json
-echo '{"morvel.onboarding.state": "completed"}' >"$defaults"
+echo '{"morvel.onboarding.state": "completed", "captureDiagnostics": true}' >"$defaults"
 
 start_morvel() {
+    local launches
+    launches=$(grep -cs '  bridge: ' "$log")
     "$morvel" >>"$work/out.log" 2>&1 &
     app=$!
     pids+=($app)
     wait_for 10 tray_icon "$app" >/dev/null || fail "no tray icon"
     icon=$(tray_icon "$app")
-    # The store opens a moment after launch; the skin is read before.
-    wait_for 10 test -s "$home/.local/share/Morvel/morvel.store" || fail "the clip store was not opened"
+    # The store opens a moment after launch (the skin is read before), and the clipboard is
+    # watched once it has; the hotkeys are set by then.
+    wait_for 15 capturing "$log" "${launches:-0}" || fail "morvel does not capture"
+}
+quit_morvel() {
+    kill -TERM "$app"
+    wait_for 20 ended "$app" || fail "morvel did not quit"
 }
 # Our window titled Settings (not a small helper window of ours).
 settings_window() {
@@ -134,8 +146,7 @@ no_settings() { ! settings_window >/dev/null; }
 wait_for 5 no_settings || fail "Ctrl+W did not close the settings window"
 
 # After a restart the skin is still the Dark one.
-kill -TERM "$app"
-wait_for 20 ended "$app" || fail "morvel did not quit"
+quit_morvel
 grep -q '"morvel.settings.skin": "dark"' "$defaults" || fail "the skin was lost at quit"
 start_morvel
 xdotool key ctrl+super+v
@@ -143,8 +154,78 @@ wait_for 10 popup >/dev/null || fail "the popup did not show after the restart"
 again=$(brightness "$(popup)")
 darker "$again" || fail "the popup is not dark after a restart ($glass → $again)"
 xdotool key Escape
-kill -TERM "$app"
-wait_for 20 ended "$app" || fail "morvel did not quit"
+wait_for 5 no_popup || fail "Escape did not hide the popup"
+
+# A history of 40 clips: one copied, the rest its copies put in the store while morvel is away.
+clips() { sqlite3 -readonly "$store" "select count(*) from ClipRecord" 2>/dev/null; }
+holds() { [[ $(clips) == "$1" ]]; }
+stored() {
+    sqlite3 -readonly "$store" "select count(*) from ClipRecord where instr(cast(contentData as text), '$1') > 0" \
+        2>/dev/null | grep -qx 1
+}
+copy() { printf '%s' "$1" | xclip -quiet -selection clipboard >/dev/null 2>&1 & pids+=($!); }
+copy 'seed clip'
+wait_for 10 stored 'seed clip' || fail "the copy was not stored"
+quit_morvel
+seed_history "$store" 40 || fail "the history could not be seeded"
+holds 40 || fail "the seeded history holds $(clips) clips"
+
+start_morvel
+holds 40 || fail "the history of 40 clips holds $(clips) after a start"
+open_menu || fail "the status menu did not open"
+xdotool key Down Down Return
+wait_for 10 settings_window >/dev/null || fail "Settings… did not open the settings window: $(windows)"
+window=$(settings_window)
+
+# Taller, so that the Opening pane's shortcuts show without scrolling.
+xdotool windowsize "$window" 720 900
+sleep 0.4
+
+# General: the history's stepper one step down, from 50 to 25 clips; the history is trimmed at once.
+click_in "$window" 100 "$(section_y 0)"
+sleep 0.4
+click_in "$window" 330 356
+xdotool key Down
+wait_for 5 grep -q '"morvel.settings.historyLimit": 25' "$defaults" \
+    || fail "the history size was not stored: $(cat "$defaults")"
+wait_for 5 holds 25 || fail "the history was not trimmed to 25 clips: $(clips)"
+
+# Opening: the popup's shortcut recorded anew as Ctrl+Alt+P; it opens the popup at once, and
+# Ctrl+Super+V no longer does.
+click_in "$window" 100 "$(section_y 1)"
+sleep 0.4
+import -window "$window" "$screens/settings-opening-tall.png" 2>/dev/null
+click_in "$window" 657 562
+sleep 0.3
+xdotool key ctrl+alt+p
+wait_for 5 grep -q 'hotkeys registered: openPopup=Ctrl+Alt+P,' "$log" \
+    || fail "the new shortcut was not registered: $(grep 'hotkeys registered' "$log" | tail -1)"
+import -window "$window" "$screens/settings-opening-shortcut.png" 2>/dev/null
+# shortcut <keys> <shows>: whether <keys> brings the popup up (1) or not (0); hides it again.
+shortcut() {
+    xdotool key "$1"
+    if (($2)); then
+        wait_for 10 popup >/dev/null || fail "$1 did not open the popup"
+        xdotool key Escape
+        wait_for 5 no_popup || fail "Escape did not hide the popup"
+    else
+        sleep 1.5
+        ! popup >/dev/null || fail "$1 still opens the popup"
+    fi
+}
+shortcut ctrl+alt+p 1
+shortcut ctrl+super+v 0
+
+# After a restart: 25 clips kept as new ones come, and the popup's shortcut is Ctrl+Alt+P.
+quit_morvel
+grep -q '"morvel.settings.historyLimit": 25' "$defaults" || fail "the history size was lost at quit"
+start_morvel
+copy 'after the restart'
+wait_for 10 stored 'after the restart' || fail "the copy after the restart was not stored"
+wait_for 5 holds 25 || fail "after a restart the history holds $(clips) clips, not 25"
+shortcut ctrl+super+v 0
+shortcut ctrl+alt+p 1
+quit_morvel
 if grep -q 'TypeError\|ReferenceError' "$work/out.log"; then
     fail "script errors: $(grep 'TypeError\|ReferenceError' "$work/out.log" | sort | uniq -c | head -5)"
 fi

@@ -1,6 +1,7 @@
 #include "app/settings/updates/UpdateInstaller.h"
 
 #include "app/settings/updates/ReleaseArchive.h"
+#include "core/updates/UpdateStaging.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,8 +35,11 @@ void UpdateInstaller::install(const UpdateItem& item, const UserInstall& target)
     shownPercent_ = -1;
     // Beside the install, so that the swap stays on one file system.
     const QString parent = QFileInfo(target.folder).absolutePath();
-    staging_ = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral(".morvel-update-XXXXXX")));
-    archive_ = std::make_unique<QFile>(staging_->filePath(QStringLiteral("release.tar.gz")));
+    staging_ = std::make_unique<QTemporaryDir>(
+        QDir(parent).filePath(QString::fromUtf8(UpdateStaging::prefix) + QStringLiteral("XXXXXX")));
+    archive_ = std::make_unique<QFile>(staging_->filePath(QString::fromUtf8(UpdateStaging::download)));
+    // What earlier updates cut short left there goes, also when it is why this one cannot start.
+    removeLeftovers(target.folder, staging_->isValid() ? staging_->path() : QString());
     if (!staging_->isValid() || !archive_->open(QIODevice::WriteOnly))
         return fail(
             UpdateError::ours(UpdateError::installFailed,
@@ -67,7 +71,7 @@ void UpdateInstaller::downloaded(std::optional<UpdateError> error)
     // Reading back 30 MB and unpacking them: away from the interface.
     QPointer<UpdateInstaller> self(this);
     QThreadPool::globalInstance()->start([self, archive = archive_->fileName(), item = *item_,
-                                          into = staging_->filePath(QStringLiteral("unpacked")),
+                                          into = staging_->filePath(QString::fromUtf8(UpdateStaging::unpacked)),
                                           program = target_->program] {
         std::optional<UpdateError> failure = ReleaseArchive::check(archive, item);
         ReleaseArchive::Unpacked result;
@@ -115,6 +119,43 @@ std::optional<UpdateError> UpdateInstaller::swap(const QString& installed, const
     return UpdateError::ours(
         UpdateError::installFailed,
         QStringLiteral("Couldn't put the new version in place (%1).").arg(QString::fromLocal8Bit(std::strerror(code))));
+}
+
+void UpdateInstaller::removeLeftovers(const QString& folder, const QString& keep)
+{
+    QPointer<UpdateInstaller> self(this);
+    QThreadPool::globalInstance()->start([self, parent = QFileInfo(folder).absolutePath(), keep] {
+        const QStringList removed = removeLeftoversIn(parent, keep);
+        if (removed.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, line = QStringLiteral("updates: removed what updates cut short left in %1: %2")
+                              .arg(parent, removed.join(QStringLiteral(", ")))] {
+                if (self && self->services_.log)
+                    self->services_.log(line);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QStringList UpdateInstaller::removeLeftoversIn(const QString& parent, const QString& keep)
+{
+    QStringList removed;
+    const QString kept = QFileInfo(keep).fileName();
+    const auto hidden = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QString filter = QString::fromUtf8(UpdateStaging::prefix) + u'*';
+    for (const QFileInfo& entry : QDir(parent).entryInfoList({filter}, QDir::Dirs | QDir::NoSymLinks | hidden)) {
+        if (entry.fileName() == kept)
+            continue;
+        std::vector<std::string> entries;
+        for (const QString& name : QDir(entry.filePath()).entryList(QDir::AllEntries | hidden))
+            entries.push_back(QFile::encodeName(name).toStdString());
+        if (UpdateStaging::isLeftover(QFile::encodeName(entry.fileName()).toStdString(), entries)
+            && QDir(entry.filePath()).removeRecursively())
+            removed << entry.fileName();
+    }
+    return removed;
 }
 
 void UpdateInstaller::fail(const UpdateError& error)

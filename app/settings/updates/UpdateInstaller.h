@@ -5,6 +5,7 @@
 #include "core/updates/UpdateItem.h"
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,12 @@ public:
 
     // Puts `staged` where `installed` is and `installed` where `staged` was, in one step.
     static std::optional<UpdateError> swap(const QString& installed, const QString& staged);
+    // Removes, on the thread pool, the folders that updates cut short left beside the user-local
+    // install `folder` (all but `keep`), and logs which went.
+    void removeLeftovers(const QString& folder, const QString& keep = {});
+    // The same, here and now, in the folder `parent`: the names of the folders removed. Only a
+    // real folder named and filled as an update leaves it goes; links are never followed.
+    static QStringList removeLeftoversIn(const QString& parent, const QString& keep);
 
 signals:
     void changed();

@@ -39,6 +39,9 @@ void Updater::start()
         return;
     started_ = true;
     checker_->start();
+    // What an update cut short left beside the install.
+    if (const auto& target = userInstall())
+        installer_->removeLeftovers(target->folder);
 }
 
 void Updater::checkFromUser()

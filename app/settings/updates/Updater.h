@@ -45,7 +45,8 @@ public:
     Updater(UpdaterServices services, UpdateFeedConfig config, QObject* parent = nullptr);
     ~Updater() override;
 
-    // Starts the daily checks; calling it again changes nothing.
+    // Starts the daily checks and clears away what an update cut short left beside a user-local
+    // install; calling it again changes nothing.
     void start();
     // The menus' "Check for Updates…": the window opens at once and shows what the check finds.
     void checkFromUser();

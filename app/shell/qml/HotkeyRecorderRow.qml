@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 
 // One shortcut's settings row: the action's name, then Cancel or Reset, then the key field that
 // records a new combination when clicked; below, why a combination was refused, how recording
@@ -11,7 +12,8 @@ Column {
     property color accent: palette.highlight
     spacing: 4
 
-    Row {
+    // The layout leaves a hidden side button out, so the key field ends at the right edge either way.
+    RowLayout {
         width: parent.width
         spacing: 8
 
@@ -20,8 +22,8 @@ Column {
             textFormat: Text.PlainText
             font.pixelSize: 13
             color: palette.text
-            anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - side.width - field.width - 16
+            elide: Text.ElideRight
+            Layout.fillWidth: true
         }
 
         Text {
@@ -31,8 +33,6 @@ Column {
             textFormat: Text.PlainText
             font.pixelSize: 11
             color: palette.placeholderText
-            anchors.verticalCenter: parent.verticalCenter
-            width: visible ? implicitWidth : 0
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
@@ -42,10 +42,9 @@ Column {
 
         Rectangle {
             id: field
-            width: Math.max(86, label.implicitWidth + 16)
-            height: label.implicitHeight + 6
+            Layout.preferredWidth: Math.max(86, label.implicitWidth + 16)
+            Layout.preferredHeight: label.implicitHeight + 6
             radius: 5
-            anchors.verticalCenter: parent.verticalCenter
             color: root.row.recording ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.12)
                                       : Qt.rgba(0.5, 0.5, 0.5, root.row.hovering ? 0.16 : 0.08)
             border.width: root.row.recording ? 1 : 0

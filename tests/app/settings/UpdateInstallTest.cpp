@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -290,6 +291,63 @@ TEST(UpdateInstallTest, TheWindowInstallsWhereTheInstallReplacesItself)
         EXPECT_EQ(model.title(), "Installing Morvel 0.2.0\u2026");
         ASSERT_TRUE(waitUntil([&] { return !relaunched.isEmpty(); }));
         EXPECT_EQ(contents(rig.folder()), newRelease);
+    }
+}
+
+// What updates cut short left beside the install (while downloading, while unpacking, after the
+// swap) goes at the next start and at the next update. Nothing else there is touched: a folder
+// with something else in it, other names, a file, a link and the folder it points to.
+TEST(UpdateInstallTest, LeftoversOfUpdatesCutShortGo)
+{
+    const QStringList leftovers{".morvel-update-a1B2c3", ".morvel-update-D4e5F6", ".morvel-update-g7H8i9"};
+    const std::map<QString, QByteArray> others{{".morvel-update-notes1/notes.txt", "mine"},
+                                               {".morvel-update-abc/release.tar.gz", "short name"},
+                                               {".morvel-update-abcdefg/release.tar.gz", "long name"},
+                                               {".morvel-update-ab_cd-/release.tar.gz", "other letters"},
+                                               {"morvel-update-abcdef/release.tar.gz", "not hidden"},
+                                               {".morvel-update-file01", "a file"},
+                                               {"elsewhere/release.tar.gz", "behind a link"}};
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "at the next start" : "at the next update");
+        InstallRig rig;
+        ASSERT_TRUE(rig.server.ok());
+        const QDir apps(rig.apps());
+        write(apps.filePath(".morvel-update-a1B2c3/release.tar.gz"), "half a download");
+        write(apps.filePath(".morvel-update-D4e5F6/release.tar.gz"), "a download");
+        write(apps.filePath(".morvel-update-D4e5F6/unpacked/morvel/morvel"), "half unpacked");
+        write(apps.filePath(".morvel-update-g7H8i9/unpacked/morvel/morvel"), "the earlier release");
+        for (const auto& [name, bytes] : others)
+            write(apps.filePath(name), bytes);
+        ASSERT_TRUE(QFile::link(apps.filePath("elsewhere"), apps.filePath(".morvel-update-link01")));
+
+        QQmlEngine engine;
+        QStringList relaunched;
+        std::unique_ptr<Updater> updater;
+        if (atStart) {
+            updater = updaterFor(rig, engine, rig.folder() + QStringLiteral("/morvel"), relaunched);
+            updater->start();
+        } else {
+            rig.run();
+            EXPECT_EQ(rig.installer->stage(), UpdateInstaller::Stage::installed);
+        }
+        const auto present = [&] {
+            QStringList names = apps.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            names.removeAll(QStringLiteral("morvel"));
+            return names;
+        };
+        EXPECT_TRUE(waitUntil([&] {
+            return std::none_of(leftovers.begin(), leftovers.end(),
+                                [&](const QString& l) { return present().contains(l); });
+        })) << present().join(' ').toStdString();
+        QStringList now = present();
+        now.sort();
+        EXPECT_EQ(now.join(' '),
+                  ".morvel-update-ab_cd- .morvel-update-abc .morvel-update-abcdefg .morvel-update-file01 "
+                  ".morvel-update-link01 .morvel-update-notes1 elsewhere morvel-update-abcdef");
+        std::map<QString, QByteArray> untouched = contents(rig.apps());
+        std::erase_if(untouched, [](const auto& entry) { return entry.first.startsWith("morvel/"); });
+        EXPECT_EQ(untouched, others);
+        EXPECT_EQ(QFileInfo(apps.filePath(".morvel-update-link01")).symLinkTarget(), apps.filePath("elsewhere"));
     }
 }
 
