@@ -6,11 +6,12 @@ set(CPACK_PACKAGE_VENDOR "Velquor")
 set(CPACK_PACKAGE_CONTACT "Morvel developers <morvel@velquor.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "clipboard manager that keeps every copy")
 # The long description's lines stay within 80 columns, as Debian's tools show them.
+# One string: a list would put a ';' at the start of each line.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Morvel keeps every copy as a clip (text, rich text, pictures, SVG, links,\n"
-    "colours, videos, files) and lets you find one again and paste it into the\n"
-    "window you came from, with pinboards, reminders, jot notes, secret\n"
-    "detection, a browser bridge and sync between your machines.")
+    "Morvel keeps every copy as a clip (text, rich text, pictures, SVG, links,\n\
+colours, videos, files) and lets you find one again and paste it into the\n\
+window you came from, with pinboards, reminders, jot notes, secret\n\
+detection, a browser bridge and sync between your machines.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

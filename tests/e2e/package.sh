@@ -20,6 +20,9 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 grep -E '^W: ' "$work/package.log"
 grep -E '^E: ' "$work/package.log" && fail "lintian found errors"
 
+# The long description reads as written (a list in CMake once began its lines with ';').
+dpkg-deb -f "$deb" Description | grep -q '^ ;' && fail "the description's lines begin with ';'"
+
 # What it declares it needs is there, and names what Morvel loads at run time beside what it links.
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6quick6 qml6-module-qtquick-controls fonts-inter; do
