@@ -44,6 +44,7 @@ void LibraryClipsModel::clear()
     const bool hadRows = !rows_.empty();
     beginResetModel();
     std::vector<ClipRow>().swap(rows_);
+    recognized_.clear();
     endResetModel();
     if (hadRows)
         emit countChanged();

@@ -103,9 +103,9 @@ Item {
                 height: cell.column === "preview" ? row.pictureSide : implicitHeight
                 sourceComponent: {
                     switch (cell.column) {
-                    case "preview": return picture
+                    case "preview": return thumbnailCell
                     case "clip": return titled
-                    case "source": return source
+                    case "source": return sourceCell
                     case "size":
                     case "reminder":
                     case "copied": return figures
@@ -117,7 +117,7 @@ Item {
             // on a faint tile (a symbol until it arrives, decoded off the main thread and cached);
             // a text's symbol on a faint tile; else the card's face.
             Component {
-                id: picture
+                id: thumbnailCell
                 Rectangle {
                     id: thumbnail
                     objectName: "thumbnail"
@@ -236,7 +236,7 @@ Item {
             }
             // The source column: the program's icon, when it has one, then its name.
             Component {
-                id: source
+                id: sourceCell
                 Item {
                     implicitHeight: Math.max(icon.height, name.implicitHeight)
                     Image {

@@ -496,9 +496,9 @@ protected:
         scheduler.advance(ago);
         return ids[text];
     }
+    // Oldest first, over the store the window was made with.
     void seed()
     {
-        open();
         const Uuid meeting = from(meetingText, "Text Editor", "org.example.Editor", 26 * 3600);
         store->setNote("Ask Dana about the budget before Thursday, and whether the hiring plan still holds", meeting);
         ASSERT_TRUE(store->addImageData(landscape(1600, 1000, QColor(0x5B, 0x9B, 0xD5)), "Screenshot", std::nullopt));
