@@ -91,7 +91,7 @@ Item {
             readonly property string column: modelData.column
             // The width the cell may draw in: all of it unless the hover buttons take its end.
             readonly property real room: Math.max(0, Math.min(modelData.width, row.cellsEnd - x))
-            readonly property real contentHeight: content.item ? content.item.implicitHeight : 0
+            readonly property real contentHeight: content.height
             x: 16 + modelData.x
             width: modelData.width
             height: row.height

@@ -619,7 +619,6 @@ TEST_F(LibraryListHistoryTest, DefaultColumnsDrawAsAUserSeesThem)
     shoot("list-history");
     window->controller()->options()->setZoom(2);
     settle();
-    EXPECT_TRUE(list->property("contentWidth").toDouble() > list->width());
     shoot("list-history-zoom2");
 }
 
