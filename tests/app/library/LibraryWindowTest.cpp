@@ -556,26 +556,33 @@ TEST_F(LibraryListHistoryTest, CellsLineUpUnderTheirTitlesWithIconsAndRowsFitThe
 {
     QQuickItem* list = showList(1500, true);
     ASSERT_TRUE(list);
-    auto* header = list->property("headerItem").value<QQuickItem*>();
-    ASSERT_TRUE(header);
     LibraryController& controller = *window->controller();
 
     for (const double zoom : {1.0, 2.0}) {
         SCOPED_TRACE(zoom);
         controller.options()->setZoom(zoom);
-        settle();
-        // Titles and cells at the same places.
+        // Titles and cells at the same places, once the header and the row are made again.
         std::vector<double> titles;
-        for (QQuickItem* title : header->childItems())
-            if (title->inherits("QQuickText"))
-                titles.push_back(title->x());
+        std::vector<double> cells;
+        const auto places = [&] {
+            titles.clear();
+            cells.clear();
+            auto* header = list->property("headerItem").value<QQuickItem*>();
+            QQuickItem* row = listRow("ok");
+            if (!header || !row)
+                return false;
+            for (QQuickItem* title : header->childItems())
+                if (title->inherits("QQuickText"))
+                    titles.push_back(title->x());
+            for (QQuickItem* cell : row->childItems())
+                if (cell->property("column").isValid())
+                    cells.push_back(cell->x());
+            return titles.size() == 11 && cells.size() == 11;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(places, 5000));
+        EXPECT_EQ(titles, cells);
         QQuickItem* row = listRow("ok");
         ASSERT_TRUE(row);
-        std::vector<double> cells;
-        for (QQuickItem* cell : row->childItems())
-            if (cell->property("column").isValid())
-                cells.push_back(cell->x());
-        EXPECT_EQ(titles, cells);
 
         // The source cell: the program's icon, 14 × zoom square, then its name; none without one.
         QQuickItem* icon = itemNamed(listRow("ok"), "sourceIcon");
