@@ -1,12 +1,14 @@
 #include "app/library/LibraryClipsModel.h"
 #include "app/cards/faces/CardLabels.h"
+#include "app/cards/faces/CardPictures.h"
 #include "app/cards/faces/ClipValue.h"
 #include "app/store/ClipSearch.h"
-#include "core/cards/TextCardExcerpt.h"
+#include "core/images/OCRTextLayout.h"
 #include "core/library/LibraryColor.h"
 #include "core/reminders/ReminderTimes.h"
 
 #include <QColor>
+#include <QPointer>
 
 namespace morvel {
 
@@ -42,6 +44,7 @@ void LibraryClipsModel::clear()
     const bool hadRows = !rows_.empty();
     beginResetModel();
     std::vector<ClipRow>().swap(rows_);
+    recognized_.clear();
     endResetModel();
     if (hadRows)
         emit countChanged();
@@ -78,6 +81,47 @@ void LibraryClipsModel::toggleRevealed(const QString& id)
         emit dataChanged(index(row), index(row), {TitleRole, RevealedRole, TagsRole, ExtractedTextRole});
 }
 
+void LibraryClipsModel::rowShown(const QString& id, bool textWanted)
+{
+    const auto clip = Uuid::parse(id.toStdString());
+    const int row = clip ? rowOf(*clip) : -1;
+    if (row < 0)
+        return;
+    const ClipItem& item = *rows_[static_cast<std::size_t>(row)].item;
+    if (item.category == ClipCategory::link && enrichment.fetchLinkMetadataIfNeeded)
+        enrichment.fetchLinkMetadataIfNeeded(item.id);
+    if (item.content.kind() != ClipContent::Kind::image)
+        return;
+    const std::string& filename = item.content.filename();
+    if (enrichment.generateImageMetadataIfNeeded)
+        enrichment.generateImageMetadataIfNeeded(item.id, filename);
+    const auto& stored = item.details().imageOCRText;
+    if (!textWanted || (stored && !stored->empty()) || !enrichment.recognizedText)
+        return;
+    QPointer<LibraryClipsModel> self(this);
+    enrichment.recognizedText(filename, [self, clip = *clip](std::optional<std::string> text) {
+        if (!self)
+            return;
+        self->recognized_[clip] = std::move(text);
+        if (const int at = self->rowOf(clip); at >= 0)
+            emit self->dataChanged(self->index(at), self->index(at), {ExtractedTextRole});
+    });
+}
+
+void LibraryClipsModel::sizesLearned()
+{
+    if (!rows_.empty())
+        emit dataChanged(index(0), index(count() - 1), {SizeRole});
+}
+
+std::optional<std::string> LibraryClipsModel::recognizedText(const ClipItem& item) const
+{
+    if (const auto& stored = item.details().imageOCRText; stored && !stored->empty())
+        return stored;
+    const auto found = recognized_.find(item.id);
+    return found == recognized_.end() ? std::nullopt : found->second;
+}
+
 QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= count())
@@ -92,25 +136,25 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
     case SelectedRole:
         return isSelected && isSelected(item.id);
     case TitleRole:
-        return hidden(item) ? QString(13, QChar(0x2022)) : LibraryTitle::title(item, pixelDimensions);
+        return hidden(item) ? QString(13, QChar(0x2022)) : LibraryTitle::title(item, measures.pixelDimensions);
     case TypeRole:
         return CardLabels::typeLabel(item);
     case SourceRole:
         return optionalText(details.sourceApp);
+    case SourceIconRole:
+        return appIcon && details.sourceAppID ? appIcon(*details.sourceAppID) : QString();
     case PinboardRole:
         return optionalText(details.pinboardName);
     case NoteRole:
         return optionalText(details.note);
     case TagsRole:
         return hidden(item) ? QString() : joinedTags(details);
-    case ExtractedTextRole:
-        return hidden(item) ? QString() : optionalText(details.imageOCRText);
-    case SizeRole: {
-        if (!item.content.isText())
-            return QString();
-        const int words = TextCardExcerpt::wordCount(item.content.text());
-        return words == 1 ? QStringLiteral("1 word") : QStringLiteral("%1 words").arg(words);
+    case ExtractedTextRole: {
+        const auto text = hidden(item) ? std::nullopt : recognizedText(item);
+        return text ? QString::fromStdString(OCRTextLayout::plainText(*text)) : QString();
     }
+    case SizeRole:
+        return LibraryTitle::sizeText(item, measures);
     case CopiedRole:
         return QString::fromStdString(ClipSearch::relativeDescription(item.timestamp, now ? now() : item.timestamp,
                                                                       calendar ? calendar() : Calendar::utc()));
@@ -124,6 +168,12 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
     }
     case ThumbnailSymbolRole:
         return LibraryTitle::thumbnailSymbol(item);
+    case PictureRole:
+        if (item.content.kind() == ClipContent::Kind::image)
+            return CardPictures::source("image", item.content.filename());
+        if (item.category == ClipCategory::link && details.linkIconFilename)
+            return CardPictures::source("image", *details.linkIconFilename);
+        return QString();
     case ReminderRole: {
         if (!details.reminder)
             return QString();
@@ -146,6 +196,7 @@ QHash<int, QByteArray> LibraryClipsModel::roleNames() const
             {TitleRole, "title"},
             {TypeRole, "typeLabel"},
             {SourceRole, "source"},
+            {SourceIconRole, "sourceIcon"},
             {PinboardRole, "pinboard"},
             {NoteRole, "note"},
             {TagsRole, "tags"},
@@ -155,6 +206,7 @@ QHash<int, QByteArray> LibraryClipsModel::roleNames() const
             {SensitiveRole, "sensitive"},
             {SwatchRole, "swatch"},
             {ThumbnailSymbolRole, "thumbnailSymbol"},
+            {PictureRole, "picture"},
             {ReminderRole, "reminder"},
             {RevealedRole, "revealed"}};
 }

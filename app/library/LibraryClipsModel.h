@@ -1,10 +1,13 @@
 #pragma once
+#include "app/cards/faces/CardLabels.h"
+#include "app/cards/faces/CardServices.h"
 #include "app/library/LibraryTitle.h"
 #include "app/popup/ClipListModel.h"
 #include "app/popup/KeyedListModel.h"
 #include "core/base/Calendar.h"
 
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace morvel {
@@ -22,15 +25,17 @@ public:
         TitleRole,  // thirteen bullets while a sensitive clip is hidden
         TypeRole,
         SourceRole,
+        SourceIconRole,  // the image source of the source program's icon, else empty
         PinboardRole,
         NoteRole,
         TagsRole,
-        ExtractedTextRole,
-        SizeRole,
+        ExtractedTextRole,  // a picture's recognised text, without its heading marks
+        SizeRole,           // LibraryTitle::sizeText
         CopiedRole,
         SensitiveRole,
         SwatchRole,           // "#rrggbb" of a colour clip whose text reads as a colour, else empty
         ThumbnailSymbolRole,  // LibraryTitle::thumbnailSymbol
+        PictureRole,          // the image source of a picture clip's picture or a link's site icon
         ReminderRole,         // when the reminder fires, or how long ago it came due
         RevealedRole,         // a sensitive clip the user revealed in the list
     };
@@ -41,8 +46,12 @@ public:
     std::function<bool(const Uuid&)> isSelected;
     std::function<Instant()> now;
     std::function<Calendar()> calendar;
-    // A picture's size for its title.
-    LibraryTitle::PixelDimensions pixelDimensions;
+    // A picture's size for its title, and the measures of the size cell.
+    CardLabels::Measures measures;
+    // The image source of the icon of the program with this desktop-file id, or empty.
+    std::function<QString(const std::string& appID)> appIcon;
+    // The store's work for a clip the list shows: recognised text, picture metadata, link previews.
+    CardServices::Enrichment enrichment;
 
     void setRows(std::vector<ClipRow> rows, bool contentsChanged);
     // No rows, their memory given back.
@@ -55,6 +64,12 @@ public:
     // Shows or hides again a sensitive clip's title, tags and recognised text in the list. Kept by
     // clip id while the window lives, so a row scrolled away and back stays as the user left it.
     Q_INVOKABLE void toggleRevealed(const QString& id);
+    // A row came on screen, or its clip or the visibility of the extracted-text column changed: a
+    // link's preview is fetched, a picture's metadata made, and while the column shows a picture
+    // without stored recognised text is recognised (kept by clip id while the window lives).
+    Q_INVOKABLE void rowShown(const QString& id, bool textWanted);
+    // Measures came in late (a video's length): the size cells are asked again.
+    void sizesLearned();
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -65,7 +80,10 @@ signals:
 private:
     bool hidden(const ClipItem& item) const { return item.isSensitive && !revealed_.contains(item.id); }
 
+    std::optional<std::string> recognizedText(const ClipItem& item) const;
+
     std::unordered_set<Uuid, UuidHash> revealed_;
+    std::unordered_map<Uuid, std::optional<std::string>, UuidHash> recognized_;
 };
 
 }

@@ -27,6 +27,7 @@ LibraryController::LibraryController(LibraryServices services, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
     , options_(services_.defaults)
+    , videoLengths_(services_.store.videoDirectory())
     , searchJobs_(services_.runSearch)
 {
     const auto mode = services_.defaults.string(viewModeKey);
@@ -34,7 +35,12 @@ LibraryController::LibraryController(LibraryServices services, QObject* parent)
     clips_.isSelected = [this](const Uuid& id) { return isSelected(id); };
     clips_.now = services_.now;
     clips_.calendar = services_.calendar;
-    clips_.pixelDimensions = services_.pixelDimensions;
+    ClipboardStore& store = services_.store;
+    clips_.measures.pixelDimensions = services_.pixelDimensions;
+    clips_.measures.fileSize = [&store](const std::string& name) { return store.fileSize(name); };
+    clips_.measures.documentFileSize = [&store](const std::string& name) { return store.documentFileSize(name); };
+    clips_.measures.videoDuration = [this](const std::string& name) { return videoLengths_.length(name); };
+    connect(&videoLengths_, &VideoLengths::learned, &clips_, &LibraryClipsModel::sizesLearned);
     connect(&services_.store, &ClipboardStore::itemsChanged, this, &LibraryController::storeChanged);
     connect(&options_, &LibraryOptions::largePreviewChanged, this, &LibraryController::previewModeChanged);
     connect(&services_.store, &ClipboardStore::pinboardsChanged, this, &LibraryController::rebuildSidebar);

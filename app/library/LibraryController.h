@@ -5,6 +5,7 @@
 #include "app/library/LibraryOptions.h"
 #include "app/library/LibraryServices.h"
 #include "app/library/LibrarySidebarModel.h"
+#include "app/library/VideoLengths.h"
 #include "app/popup/LatestJobRunner.h"
 #include "core/library/LibraryPreviewState.h"
 
@@ -129,6 +130,7 @@ private:
 
     LibraryServices services_;
     LibraryOptions options_;
+    VideoLengths videoLengths_;
     LibraryClipsModel clips_;
     LibrarySidebarModel sidebar_;
     LibraryFilter filter_;

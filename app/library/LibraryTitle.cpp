@@ -17,6 +17,29 @@ QString LibraryTitle::thumbnailSymbol(const ClipItem& item)
     return item.content.isText() ? CardLabels::categorySymbol(item.category) : QString();
 }
 
+QString LibraryTitle::sizeText(const ClipItem& item, const CardLabels::Measures& measures)
+{
+    const auto measured = [&item](const auto& measure) {
+        const auto size = measure ? measure(item.content.filename()) : std::nullopt;
+        return size ? text(*size) : QString();
+    };
+    switch (item.content.kind()) {
+    case ClipContent::Kind::text: {
+        const int words = TextCardExcerpt::wordCount(item.content.text());
+        return words == 1 ? QStringLiteral("1 word") : QStringLiteral("%1 words").arg(words);
+    }
+    case ClipContent::Kind::image:
+        return measured(measures.pixelDimensions);
+    case ClipContent::Kind::svg:
+        return measured(measures.fileSize);
+    case ClipContent::Kind::video:
+        return measured(measures.videoDuration);
+    case ClipContent::Kind::file:
+        return measured(measures.documentFileSize);
+    }
+    return {};
+}
+
 QString LibraryTitle::title(const ClipItem& item, const PixelDimensions& pixelDimensions)
 {
     const ClipDetails& details = item.details();

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/cards/faces/CardLabels.h"
 #include "app/store/ClipItem.h"
 
 #include <QString>
@@ -18,6 +19,9 @@ struct LibraryTitle {
     // its category (a colour clip's own colour, where it reads as one, comes before it). Empty for
     // a clip drawn from its file: a picture, drawing, video or document.
     static QString thumbnailSymbol(const ClipItem& item);
+    // The list's size cell: a text's word count, a picture's pixel size, a video's length, a
+    // drawing's or document's byte size; empty when the measure answers nothing.
+    static QString sizeText(const ClipItem& item, const CardLabels::Measures& measures);
 };
 
 }

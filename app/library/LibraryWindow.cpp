@@ -86,6 +86,9 @@ void LibraryWindow::build()
     cards_ = std::make_unique<CardServices>(lent_.services.store, lent_.thumbnails, lent_.scheduler);
     cards_->enrichFromStore();
     cards_->install(window->engine());
+    LibraryClipsModel& rows = *controller_->clips();
+    rows.appIcon = [cards = cards_.get()](const std::string& appID) { return cards->appIconSource(appID); };
+    rows.enrichment = cards_->enrichment;
     // Asynchronous views are made between the window's frames.
     window->engine().setIncubationController(window->incubationController());
     theme_ = std::make_unique<Theme>();
@@ -148,6 +151,8 @@ void LibraryWindow::tearDown()
     window_.reset();
     // The pictures only the library asked for leave the shared cache with it.
     lent_.thumbnails.forgetBroughtBy(&cards_->pictures());
+    controller_->clips()->appIcon = {};
+    controller_->clips()->enrichment = {};
     cards_.reset();
     theme_.reset();
     actions_.reset();

@@ -350,10 +350,14 @@ std::optional<QImage> ClipboardStore::appIcon(const std::optional<std::string>& 
         return std::nullopt;
     if (const auto cached = appIconCache_.find(*appID); cached != appIconCache_.end())
         return cached->second;
+    if (appIconMisses_.contains(*appID))
+        return std::nullopt;
     const QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation,
                                                  QString::fromStdString(*appID) + QStringLiteral(".desktop"));
-    if (entry.isEmpty())
+    if (entry.isEmpty()) {
+        appIconMisses_.insert(*appID);
         return std::nullopt;
+    }
     QSettings desktop(entry, QSettings::IniFormat);
     const QString name = desktop.value(QStringLiteral("Desktop Entry/Icon")).toString();
     const QIcon icon = QFileInfo(name).isAbsolute() ? QIcon(name) : QIcon::fromTheme(name);

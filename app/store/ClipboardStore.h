@@ -383,6 +383,7 @@ private:
     QCache<QString, QImage> docThumbCache_;
     std::map<std::string, std::optional<std::string>> ocrCache_;
     std::map<std::string, QImage> appIconCache_;
+    std::set<std::string> appIconMisses_;  // ids without a desktop entry, not looked for again
     std::map<std::string, std::vector<std::function<void(const RecognizedText&)>>> ocrWaiters_;
     std::set<Uuid> imageMetaInFlight_;
     std::set<Uuid> linkFetchInFlight_;

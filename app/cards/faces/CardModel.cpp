@@ -273,16 +273,8 @@ void CardModel::rebuild()
         break;
     }
 
-    if (services_ && clip->details().sourceAppID) {
-        const QString key = QString::fromStdString(*clip->details().sourceAppID);
-        if (services_->pictures().hasAppIcon(key)) {
-            sourceIcon_ = source("appicon", *clip->details().sourceAppID);
-        } else if (const auto icon = services_->store().appIcon(*clip->details().sourceAppID);
-                   icon && !icon->isNull()) {
-            services_->pictures().putAppIcon(key, *icon);
-            sourceIcon_ = source("appicon", *clip->details().sourceAppID);
-        }
-    }
+    if (services_ && clip->details().sourceAppID)
+        sourceIcon_ = services_->appIconSource(*clip->details().sourceAppID);
     // The texts wait until QML has set every property (the services come last).
     if (!creating_)
         typePillLabel_ = CardLabels::typePillLabel(*clip, services_ ? services_->locale() : std::string("en_US"));

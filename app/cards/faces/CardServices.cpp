@@ -42,6 +42,18 @@ void CardServices::enrichFromStore()
 
 CardServices::~CardServices() = default;
 
+QString CardServices::appIconSource(const std::string& appID)
+{
+    const QString key = QString::fromStdString(appID);
+    if (!pictures_->hasAppIcon(key)) {
+        const auto icon = store_.appIcon(appID);
+        if (!icon || icon->isNull())
+            return {};
+        pictures_->putAppIcon(key, *icon);
+    }
+    return CardPictures::source("appicon", appID);
+}
+
 void CardServices::install(QQmlEngine& engine)
 {
     engine.addImageProvider(QLatin1String(CardImageProvider::name), new CardImageProvider(pictures_));

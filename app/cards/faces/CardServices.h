@@ -48,6 +48,10 @@ public:
     const Calendar& calendar() const { return calendar_; }
     const std::string& locale() const { return locale_; }
 
+    // The image source of the icon of the program with this desktop-file id, or empty when it
+    // has none; the icon is looked up once and kept for the image provider.
+    QString appIconSource(const std::string& appID);
+
     Enrichment enrichment;
     // The enrichment hooks go to the store's own work.
     void enrichFromStore();

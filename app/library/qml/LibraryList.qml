@@ -51,8 +51,14 @@ Item {
         header: Rectangle {
             z: 2
             width: Math.max(view.width, list.layout.rowWidth)
-            height: 28
+            // The titles with 6 above and below, then the divider.
+            height: Math.ceil(titleFont.height) + 13
             color: list.theme.window
+            FontMetrics {
+                id: titleFont
+                font.pixelSize: 11 * list.zoom
+                font.weight: Font.DemiBold
+            }
             Repeater {
                 model: list.layout.columns
                 Text {

@@ -15,6 +15,7 @@ Item {
     required property string title
     required property string typeLabel
     required property string source
+    required property string sourceIcon
     required property string pinboard
     required property string note
     required property string tags
@@ -26,6 +27,7 @@ Item {
     required property bool revealed
     required property string swatch
     required property string thumbnailSymbol
+    required property string picture
 
     required property LibraryController library
     required property LibraryClipActions actions
@@ -44,10 +46,22 @@ Item {
                 return true
         return false
     }
-    // The cells end short of the hover buttons while they show.
-    readonly property real cellsEnd: hoverActions.visible ? hoverActions.x - 8 : width
+    // The cells end short of the hover buttons while they show; a text that wraps keeps the lines
+    // it had (elided sooner), so the row keeps its height under the pointer.
+    readonly property bool buttonsShown: hoverActions.visible
+    readonly property real cellsEnd: buttonsShown ? hoverActions.x - 8 : width
 
-    height: Math.max(pictureSide, 18 * zoom) + 10 * zoom
+    // As tall as its tallest cell (at least the picture's side), 5 × zoom above and below.
+    readonly property real tallestCell: {
+        let tallest = pictureSide
+        for (let i = 0; i < cells.count; ++i) {
+            const cell = cells.itemAt(i)
+            if (cell)
+                tallest = Math.max(tallest, cell.contentHeight)
+        }
+        return tallest
+    }
+    height: tallestCell + 10 * zoom
     Accessible.role: Accessible.ListItem
     Accessible.name: sensitive && !revealed ? "Sensitive clip" : title
     Accessible.selected: selected
@@ -61,7 +75,15 @@ Item {
                : (hover.hovered ? Qt.rgba(row.theme.label.r, row.theme.label.g, row.theme.label.b, 0.05)
                                 : "transparent")
     }
+    // A link's preview, a picture's metadata and, while its column shows, its recognised text.
+    function shown() { row.library.clips.rowShown(row.clipId, row.textWanted) }
+    onClipIdChanged: shown()
+    onTextWantedChanged: shown()
+    Component.onCompleted: shown()
+    ListView.onReused: shown()
+
     Repeater {
+        id: cells
         model: row.layout.columns
         Item {
             id: cell
@@ -69,22 +91,41 @@ Item {
             readonly property string column: modelData.column
             // The width the cell may draw in: all of it unless the hover buttons take its end.
             readonly property real room: Math.max(0, Math.min(modelData.width, row.cellsEnd - x))
+            readonly property real contentHeight: content.height
             x: 16 + modelData.x
             width: modelData.width
             height: row.height
 
             Loader {
+                id: content
                 anchors.verticalCenter: parent.verticalCenter
                 width: cell.room
                 height: cell.column === "preview" ? row.pictureSide : implicitHeight
-                sourceComponent: cell.column === "preview" ? picture : (cell.column === "clip" ? titled : words)
+                sourceComponent: {
+                    switch (cell.column) {
+                    case "preview": return thumbnailCell
+                    case "clip": return titled
+                    case "source": return sourceCell
+                    case "size":
+                    case "reminder":
+                    case "copied": return figures
+                    default: return words
+                    }
+                }
             }
-            // The preview column: a colour clip's colour, a text's symbol on a faint tile, else
-            // the card's face (its picture comes decoded off the main thread, and cached).
+            // The preview column: a colour clip's colour; a picture fitted, or a link's site icon,
+            // on a faint tile (a symbol until it arrives, decoded off the main thread and cached);
+            // a text's symbol on a faint tile; else the card's face.
             Component {
-                id: picture
+                id: thumbnailCell
                 Rectangle {
+                    id: thumbnail
                     objectName: "thumbnail"
+                    readonly property bool isLink: row.thumbnailSymbol === "link"
+                    readonly property bool hasPicture: row.swatch.length === 0 && row.picture.length > 0
+                    readonly property string symbol: hasPicture ? (isLink ? "link" : "photo")
+                                                            : (row.swatch.length === 0 ? row.thumbnailSymbol : "")
+                    readonly property color faint: row.theme.secondaryLabel
                     visible: cell.room >= row.pictureSide
                     radius: 6
                     color: row.swatch.length > 0 ? row.swatch : row.theme.tileFill
@@ -93,20 +134,35 @@ Item {
                     layer.effect: BlurredItem { radius: 6 }
                     Rectangle {
                         anchors.fill: parent
-                        visible: row.swatch.length === 0 && row.thumbnailSymbol.length > 0
+                        visible: thumbnail.symbol.length > 0 && !(fitted.item && fitted.item.loaded)
                         radius: 6
-                        color: Qt.rgba(row.theme.secondaryLabel.r, row.theme.secondaryLabel.g,
-                                       row.theme.secondaryLabel.b, 0.12)
+                        color: Qt.rgba(thumbnail.faint.r, thumbnail.faint.g, thumbnail.faint.b, 0.12)
                         Symbol {
                             anchors.centerIn: parent
-                            name: row.thumbnailSymbol
+                            name: thumbnail.symbol
                             pointSize: 14 * row.zoom
                             color: row.theme.tertiaryLabel
                         }
                     }
                     Loader {
+                        id: fitted
                         anchors.fill: parent
-                        active: row.swatch.length === 0 && row.thumbnailSymbol.length === 0
+                        active: thumbnail.hasPicture
+                        sourceComponent: RoundedPicture {
+                            objectName: "fittedPicture"
+                            visible: loaded
+                            source: row.picture
+                            backdrop: Qt.rgba(thumbnail.faint.r, thumbnail.faint.g, thumbnail.faint.b, 0.08)
+                            padding: thumbnail.isLink ? 9 : 0
+                            topLeftRadius: 6
+                            topRightRadius: 6
+                            bottomLeftRadius: 6
+                            bottomRightRadius: 6
+                        }
+                    }
+                    Loader {
+                        anchors.fill: parent
+                        active: row.swatch.length === 0 && row.picture.length === 0 && row.thumbnailSymbol.length === 0
                         sourceComponent: Item {
                             CardModel {
                                 id: face
@@ -120,6 +176,13 @@ Item {
                                 radius: 6
                             }
                         }
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 6
+                        color: "transparent"
+                        border.width: 0.5
+                        border.color: Qt.rgba(row.theme.label.r, row.theme.label.g, row.theme.label.b, 0.08)
                     }
                 }
             }
@@ -161,7 +224,9 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         wrapMode: row.textWanted ? Text.Wrap : Text.NoWrap
-                        maximumLineCount: row.textWanted ? 2 : 1
+                        property int restingLines: 1
+                        onLineCountChanged: if (!row.buttonsShown) restingLines = lineCount
+                        maximumLineCount: row.buttonsShown ? restingLines : (row.textWanted ? 2 : 1)
                         font.pixelSize: 12 * row.zoom
                         color: row.theme.label
                         layer.enabled: row.hidden
@@ -169,6 +234,53 @@ Item {
                     }
                 }
             }
+            // The source column: the program's icon, when it has one, then its name.
+            Component {
+                id: sourceCell
+                Item {
+                    implicitHeight: Math.max(icon.height, name.implicitHeight)
+                    Image {
+                        id: icon
+                        objectName: "sourceIcon"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: row.sourceIcon.length > 0 && parent.width >= 14 * row.zoom
+                        width: visible ? 14 * row.zoom : 0
+                        height: 14 * row.zoom
+                        source: row.sourceIcon
+                        sourceSize: Qt.size(28 * row.zoom, 28 * row.zoom)
+                        fillMode: Image.Stretch
+                        smooth: true
+                        mipmap: true
+                    }
+                    Text {
+                        id: name
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: icon.visible ? icon.width + 5 : 0
+                        width: Math.max(0, parent.width - x)
+                        visible: width >= font.pixelSize * 2
+                        text: row.source
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 11 * row.zoom
+                        color: row.theme.secondaryLabel
+                    }
+                }
+            }
+            // Sizes and times, their digits of one width so that they line up down the column.
+            Component {
+                id: figures
+                TabularText {
+                    objectName: "figures"
+                    visible: width >= pixelSize * 2
+                    text: cell.column === "size" ? row.sizeText
+                                                 : (cell.column === "reminder" ? row.reminder : row.copied)
+                    pixelSize: 11 * row.zoom
+                    color: row.theme.secondaryLabel
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+            // The other texts: the recognised text in up to four lines, a note in two.
             Component {
                 id: words
                 Text {
@@ -178,19 +290,18 @@ Item {
                         case "extractedText": return row.extractedText
                         case "note": return row.note
                         case "type": return row.typeLabel
-                        case "source": return row.source
                         case "pinboard": return row.pinboard
                         case "tags": return row.tags
-                        case "size": return row.sizeText
-                        case "reminder": return row.reminder
-                        case "copied": return row.copied
                         default: return ""
                         }
                     }
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    maximumLineCount: 2
-                    wrapMode: Text.NoWrap
+                    readonly property int most: cell.column === "extractedText" ? 4 : (cell.column === "note" ? 2 : 1)
+                    property int restingLines: 1
+                    onLineCountChanged: if (!row.buttonsShown) restingLines = lineCount
+                    maximumLineCount: row.buttonsShown ? restingLines : most
+                    wrapMode: most > 1 ? Text.Wrap : Text.NoWrap
                     font.pixelSize: 11 * row.zoom
                     color: row.theme.secondaryLabel
                 }

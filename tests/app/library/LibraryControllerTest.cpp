@@ -1,6 +1,11 @@
 #include "app/library/LibraryBoard.h"
 #include "tests/app/library/LibraryFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -746,6 +751,121 @@ TEST_F(LibraryControllerTest, ListCellsHideASensitiveClipUntilRevealedAndTellIts
     add("newer");
     EXPECT_EQ(cell("pass phrase", LibraryClipsModel::TitleRole), "pass phrase");
     EXPECT_EQ(cell("plain", LibraryClipsModel::TitleRole), "plain");
+}
+
+// The size, source and extracted-text cells of each kind of clip over the real store: the store's
+// byte counts, a video's length read off the main thread, the source program's icon, and the
+// recognised text asked for only while its column shows.
+TEST_F(LibraryControllerTest, ListCellsMeasureEachKindNameItsProgramAndReadPictures)
+{
+    open();
+    const QString folder = root.path() + "/copied";
+    QDir().mkpath(folder);
+    auto file = [&](const char* name, const QByteArray& bytes) {
+        QFile out(folder + "/" + name);
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+        return out.fileName();
+    };
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=1", "-t", "3",
+                            "-pix_fmt", "yuv420p", folder + "/walk.mp4"});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+    ASSERT_TRUE(store->addVideo(folder + "/walk.mp4", std::nullopt, std::nullopt));
+    const Uuid video = store->items().front().id;
+    ASSERT_TRUE(store->addFile(file("notes.txt", QByteArray(2500, 'n')), std::nullopt, std::nullopt));
+    const Uuid document = store->items().front().id;
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>";
+    store->addSvg(svg, std::nullopt, std::nullopt);
+    const Uuid drawing = store->items().front().id;
+    ASSERT_TRUE(store->addImageData(picture("PNG", 120, 80), "Screenshot", "org.example.Shot"));
+    const Uuid shot = store->items().front().id;
+    ASSERT_TRUE(store->addImageData(picture("PNG", 60, 50, Qt::blue), std::nullopt, std::nullopt));
+    const Uuid scan = store->items().front().id;
+    ClipboardStoreTestAccess::applyImageMetadata(*store, scan, "# Invoice\nTotal 42");
+    add("https://example.org/a", "Browser");
+    add("word", "Editor");
+    add("three words here");
+
+    LibraryClipsModel& cells = *makeLibrary().clips();
+    std::vector<std::string> asked;  // what the store was asked for, by clip
+    std::vector<std::function<void(std::optional<std::string>)>> recognitions;
+    cells.measures.pixelDimensions = [](const std::string&) { return std::optional<std::string>("120\u00D780"); };
+    cells.appIcon = [&](const std::string& appID) {
+        asked.push_back("icon " + appID);
+        return QStringLiteral("image://morvel/appicon/") + QString::fromStdString(appID);
+    };
+    cells.enrichment.fetchLinkMetadataIfNeeded = [&](const Uuid& id) { asked.push_back("link " + textOf(id)); };
+    cells.enrichment.generateImageMetadataIfNeeded = [&](const Uuid&, const std::string&) {
+        asked.push_back("metadata");
+    };
+    cells.enrichment.recognizedText = [&](const std::string&, std::function<void(std::optional<std::string>)> then) {
+        asked.push_back("recognise");
+        recognitions.push_back(std::move(then));
+    };
+    auto cell = [&](const Uuid& clip, int role) {
+        return cells.data(cells.index(cells.rowOf(clip)), role).toString().toStdString();
+    };
+
+    struct Case {
+        const char* name;
+        Uuid clip;
+        std::string size;
+        const char* icon;  // after image://morvel/appicon/
+    } cases[] = {
+        {"one word", ids.at("word"), "1 word", "Editor"},
+        {"words", ids.at("three words here"), "3 words", ""},
+        {"picture", shot, "120\u00D780", "org.example.Shot"},
+        {"drawing", drawing, std::to_string(svg.size()) + " bytes", ""},
+        {"document", document, "2.5 kB", ""},
+        {"video before its length is read", video, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cell(c.clip, LibraryClipsModel::SizeRole), c.size);
+        EXPECT_EQ(cell(c.clip, LibraryClipsModel::SourceIconRole),
+                  *c.icon ? std::string("image://morvel/appicon/") + c.icon : "");
+    }
+    EXPECT_EQ(cell(ids.at("https://example.org/a"), LibraryClipsModel::SourceIconRole),
+              "image://morvel/appicon/Browser");
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(), [](const std::string& a) { return a.starts_with("icon"); }), 3);
+
+    // The video's length comes from its file off the main thread; its size cell is asked again.
+    QSignalSpy changes(&cells, &QAbstractItemModel::dataChanged);
+    // Whether a change of `role` on rows from..to was told since the spy was last cleared.
+    auto told = [&](int role, int from, int to) {
+        return std::any_of(changes.begin(), changes.end(), [&](const QList<QVariant>& change) {
+            return change.at(0).value<QModelIndex>().row() <= from && change.at(1).value<QModelIndex>().row() >= to
+                   && change.at(2).value<QList<int>>().contains(role);
+        });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(video, LibraryClipsModel::SizeRole) == "0:03"; }, 10000));
+    EXPECT_TRUE(told(LibraryClipsModel::SizeRole, 0, cells.count() - 1));
+
+    // Shown rows: a link asks for its preview and a picture for its metadata; text is recognised
+    // only while its column shows, and a picture with stored text shows that text unmarked.
+    asked.clear();
+    cells.rowShown(id("word"), true);
+    cells.rowShown(id("https://example.org/a"), false);
+    const QString shotId = QString::fromStdString(shot.toString());
+    cells.rowShown(shotId, false);
+    EXPECT_EQ(asked, (std::vector<std::string>{"link https://example.org/a", "metadata"}));
+    EXPECT_EQ(cell(shot, LibraryClipsModel::ExtractedTextRole), "");
+    EXPECT_EQ(cell(scan, LibraryClipsModel::ExtractedTextRole), "Invoice\nTotal 42");
+    asked.clear();
+    cells.rowShown(QString::fromStdString(scan.toString()), true);
+    EXPECT_EQ(asked, std::vector<std::string>{"metadata"});
+    cells.rowShown(shotId, true);
+    ASSERT_EQ(recognitions.size(), 1u);
+    changes.clear();
+    recognitions[0]("## Receipt\nPaid");
+    EXPECT_TRUE(told(LibraryClipsModel::ExtractedTextRole, cells.rowOf(shot), cells.rowOf(shot)));
+    EXPECT_EQ(cell(shot, LibraryClipsModel::ExtractedTextRole), "Receipt\nPaid");
+    // Kept by clip while the store changes; hidden with a sensitive clip.
+    add("newer");
+    EXPECT_EQ(cell(shot, LibraryClipsModel::ExtractedTextRole), "Receipt\nPaid");
+    store->setSensitive(true, shot);
+    EXPECT_EQ(cell(shot, LibraryClipsModel::ExtractedTextRole), "");
 }
 
 }

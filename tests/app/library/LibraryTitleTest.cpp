@@ -83,5 +83,41 @@ TEST(LibraryTitleTest, LongTextIsCutAtSixHundredCharacters)
     EXPECT_EQ(LibraryTitle::title(item, {}).size(), 600);
 }
 
+// The size cell by kind; a measure that answers nothing, or is missing, leaves the cell empty.
+TEST(LibraryTitleTest, SizeTextByKind)
+{
+    CardLabels::Measures measures;
+    const auto known = [](const char* answer) {
+        return [answer](const std::string& name) -> std::optional<std::string> {
+            return name.starts_with("gone") ? std::nullopt : std::optional<std::string>(answer);
+        };
+    };
+    measures.pixelDimensions = known("1200\u00D7800");
+    measures.fileSize = known("3.1 kB");
+    measures.videoDuration = known("1:02:03");
+    measures.documentFileSize = known("2.0 MB");
+    struct Case {
+        const char* name;
+        ClipItem item;
+        const char* size;
+    } cases[] = {
+        {"one word", clipOf(ClipContent::makeText("hello"), ClipCategory::text), "1 word"},
+        {"empty text", clipOf(ClipContent::makeText(""), ClipCategory::text), "0 words"},
+        {"words", clipOf(ClipContent::makeText("one two  three\nfour"), ClipCategory::text), "4 words"},
+        {"picture", clipOf(ClipContent::makeImage("a.png"), ClipCategory::image), "1200\u00D7800"},
+        {"picture unreadable", clipOf(ClipContent::makeImage("gone.png"), ClipCategory::image), ""},
+        {"drawing", clipOf(ClipContent::makeSvg("a.svg"), ClipCategory::svg), "3.1 kB"},
+        {"icon", clipOf(ClipContent::makeSvg("a.svg"), ClipCategory::icon), "3.1 kB"},
+        {"video", clipOf(ClipContent::makeVideo("v.mp4"), ClipCategory::video), "1:02:03"},
+        {"video without a length", clipOf(ClipContent::makeVideo("gone.mp4"), ClipCategory::video), ""},
+        {"document", clipOf(ClipContent::makeFile("x.pdf", "x.pdf"), ClipCategory::file), "2.0 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LibraryTitle::sizeText(c.item, measures).toStdString(), c.size);
+    }
+    EXPECT_EQ(LibraryTitle::sizeText(clipOf(ClipContent::makeVideo("v.mp4"), ClipCategory::video), {}), "");
+}
+
 }
 }

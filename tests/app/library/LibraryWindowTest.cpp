@@ -6,9 +6,14 @@
 #include "tests/app/library/LibraryFixture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QBuffer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 
@@ -445,6 +450,214 @@ TEST_F(LibraryWindowTest, ListRowLockRevealsASensitiveClip)
         if (revealed)
             shoot("list-revealed");
     }
+}
+
+// A history as a user has it: photos, long texts, right-to-left text, links, a colour, notes,
+// tags, a reminder, a sensitive clip, copied from programs with desktop icons and without.
+class LibraryListHistoryTest : public LibraryWindowTest {
+protected:
+    void SetUp() override
+    {
+        savedDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", (icons.path() + "/share").toUtf8());
+        QDir().mkpath(icons.path() + "/share/applications");
+        program("org.example.Browser", "Browser", QColor(0xE8, 0x5D, 0x26));
+        program("org.example.Editor", "Text Editor", QColor(0x35, 0x84, 0xE4));
+    }
+    void TearDown() override
+    {
+        if (savedDataHome.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", savedDataHome);
+    }
+    // A desktop entry whose icon is a coloured tile with the name's initial.
+    void program(const QString& id, const QString& name, QColor colour)
+    {
+        QImage icon(64, 64, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(Qt::transparent);
+        QPainter painter(&icon);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(4, 4, 56, 56), 14, 14);
+        painter.setPen(Qt::white);
+        QFont font;
+        font.setPixelSize(36);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRectF(4, 4, 56, 56), Qt::AlignCenter, name.left(1));
+        painter.end();
+        const QString iconPath = icons.path() + "/" + id + ".png";
+        icon.save(iconPath);
+        QFile entry(icons.path() + "/share/applications/" + id + ".desktop");
+        entry.open(QIODevice::WriteOnly);
+        entry.write(("[Desktop Entry]\nType=Application\nName=" + name + "\nIcon=" + iconPath + "\n").toUtf8());
+    }
+    // A photo-like picture: a sky, a sun and hills.
+    static QByteArray landscape(int width, int height, QColor sky)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(0, 0, 0, height);
+        gradient.setColorAt(0, sky);
+        gradient.setColorAt(1, sky.lighter(170));
+        painter.fillRect(image.rect(), gradient);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xFF, 0xD1, 0x4A));
+        painter.drawEllipse(QPointF(width * 0.7, height * 0.3), height * 0.12, height * 0.12);
+        painter.setBrush(QColor(0x3C, 0x8D, 0x40));
+        painter.drawEllipse(QPointF(width * 0.25, height * 1.1), width * 0.5, height * 0.5);
+        painter.setBrush(QColor(0x2E, 0x6B, 0x31));
+        painter.drawEllipse(QPointF(width * 0.85, height * 1.15), width * 0.45, height * 0.45);
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+    // A text copied from a program, `ago` seconds before the next.
+    Uuid from(const std::string& text, std::optional<std::string> name, std::optional<std::string> appID,
+              double ago = 600)
+    {
+        store->addText(text, std::nullopt, std::nullopt, name, appID);
+        ids[text] = store->items().front().id;
+        scheduler.advance(ago);
+        return ids[text];
+    }
+    // Oldest first, over the store the window was made with.
+    void seed()
+    {
+        const Uuid meeting = from(meetingText, "Text Editor", "org.example.Editor", 26 * 3600);
+        store->setNote("Ask Dana about the budget before Thursday, and whether the hiring plan still holds", meeting);
+        ASSERT_TRUE(store->addImageData(landscape(1600, 1000, QColor(0x5B, 0x9B, 0xD5)), "Screenshot", std::nullopt));
+        scheduler.advance(5 * 3600);
+        from("https://en.wikipedia.org/wiki/Clipboard_(computing)", "Browser", "org.example.Browser", 3 * 3600);
+        from("\u05D4\u05E4\u05D2\u05D9\u05E9\u05D4 \u05E0\u05D3\u05D7\u05EA\u05D4 \u05DC\u05D9\u05D5\u05DD "
+             "\u05E9\u05DC\u05D9\u05E9\u05D9 \u05D1\u05E9\u05E2\u05D4 10:30",
+             "Text Editor", "org.example.Editor", 2 * 3600);
+        from("#3366FF", "Browser", "org.example.Browser", 3000);
+        ASSERT_TRUE(store->addImageData(landscape(640, 960, QColor(0xE0, 0x7A, 0x5F)), std::nullopt, std::nullopt));
+        scheduler.advance(1200);
+        const Uuid code = from("const total = items.reduce((sum, item) => sum + item.price * item.quantity, 0);",
+                               "Text Editor", "org.example.Editor");
+        store->createPinboard("Work");
+        store->setPinboard(std::string("Work"), code);
+        store->renameTag("Code", code);
+        store->setSensitive(true, from("the code is 4417", "Text Editor", "org.example.Editor"));
+        const Uuid dentist = from("Call the dentist", std::nullopt, std::nullopt, 300);
+        store->createPinboard("Home");
+        store->setPinboard(std::string("Home"), dentist);
+        store->setReminder(ClipReminder(scheduler.clock().now() + 26 * 3600, std::nullopt, scheduler.clock().now()),
+                           dentist);
+        from("\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645 \u0641\u064A "
+             "\u0627\u0644\u0627\u062C\u062A\u0645\u0627\u0639",
+             "Text Editor", "org.example.Editor", 240);
+        from("ok", "Text Editor", "org.example.Editor", 90);
+    }
+    static constexpr const char* meetingText =
+        "The quarterly review moved to Thursday. Bring the revised budget, the hiring plan for the platform team "
+        "and the notes from the customer calls; we will go through the open questions first and leave the "
+        "roadmap for the second hour.";
+
+    // The library in the list, `width` wide, with every column when asked.
+    QQuickItem* showList(int width, bool everyColumn)
+    {
+        auto& libraryWindow = makeWindow();
+        seed();
+        libraryWindow.show();
+        libraryWindow.controller()->setList(true);
+        if (everyColumn)
+            for (const char* column : {"extractedText", "note", "pinboard", "tags", "size", "reminder"})
+                libraryWindow.controller()->options()->toggle(column);
+        libraryWindow.window()->resize(width, 700);
+        settle();
+        return itemNamed(libraryWindow.window()->contentItem(), "libraryList");
+    }
+
+    QTemporaryDir icons;
+    QByteArray savedDataHome;
+};
+
+// Each cell sits under its title; the source cell shows the program's desktop icon when it has
+// one; sizes and times are drawn with digits of one width; a row grows for a note of two lines.
+TEST_F(LibraryListHistoryTest, CellsLineUpUnderTheirTitlesWithIconsAndRowsFitTheirTexts)
+{
+    QQuickItem* list = showList(1500, true);
+    ASSERT_TRUE(list);
+    LibraryController& controller = *window->controller();
+
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        controller.options()->setZoom(zoom);
+        // Titles and cells at the same places, once the header and the row are made again.
+        std::vector<double> titles;
+        std::vector<double> cells;
+        const auto places = [&] {
+            titles.clear();
+            cells.clear();
+            auto* header = list->property("headerItem").value<QQuickItem*>();
+            QQuickItem* row = listRow("ok");
+            if (!header || !row)
+                return false;
+            for (QQuickItem* title : header->childItems())
+                if (title->inherits("QQuickText"))
+                    titles.push_back(title->x());
+            for (QQuickItem* cell : row->childItems())
+                if (cell->property("column").isValid())
+                    cells.push_back(cell->x());
+            return titles.size() == 11 && cells.size() == 11;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(places, 5000));
+        EXPECT_EQ(titles, cells);
+        QQuickItem* row = listRow("ok");
+        ASSERT_TRUE(row);
+
+        // The source cell: the program's icon, 14 × zoom square, then its name; none without one.
+        QQuickItem* icon = itemNamed(listRow("ok"), "sourceIcon");
+        ASSERT_TRUE(icon);
+        EXPECT_TRUE(icon->isVisible());
+        EXPECT_EQ(icon->width(), 14 * zoom);
+        EXPECT_EQ(icon->height(), 14 * zoom);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return icon->property("status").toInt() == 1; }, 5000));  // Image.Ready
+        EXPECT_FALSE(itemNamed(listRow("Call the dentist"), "sourceIcon")->isVisible());
+
+        // Digits of one width: the copied and size cells.
+        std::vector<QQuickItem*> parts;
+        drawnParts(row, nullptr, parts);
+        QStringList figures;
+        for (QQuickItem* part : parts)
+            if (part->objectName() == "figures")
+                figures << part->property("text").toString();
+        EXPECT_TRUE(figures.contains("1 word")) << figures.join("|").toStdString();
+        EXPECT_TRUE(figures.contains("1m ago")) << figures.join("|").toStdString();
+    }
+    controller.options()->setZoom(1);
+    settle();
+    shoot("list-history-every-column");
+
+    // Without the picture column a row is as tall as its tallest text: a long note takes two lines.
+    controller.options()->toggle("preview");
+    settle();
+    QQuickItem* noted = listRow(meetingText);
+    QQuickItem* plain = listRow("ok");
+    ASSERT_TRUE(noted && plain);
+    EXPECT_GT(noted->height(), plain->height() + 8);
+    EXPECT_LT(noted->height(), plain->height() + 20);
+    shoot("list-history-no-picture");
+}
+
+// The default columns at the window's usual size, and at zoom 2 scrolled sideways.
+TEST_F(LibraryListHistoryTest, DefaultColumnsDrawAsAUserSeesThem)
+{
+    QQuickItem* list = showList(960, false);
+    ASSERT_TRUE(list);
+    shoot("list-history");
+    window->controller()->options()->setZoom(2);
+    settle();
+    shoot("list-history-zoom2");
 }
 
 }

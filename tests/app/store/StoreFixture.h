@@ -29,6 +29,10 @@ public:
     }
     static void cleanupFiles(ClipboardStore& store, const ClipItem& item) { store.cleanupFiles(item); }
     static void setLinkFetchLimits(ClipboardStore& store, LinkFetchLimits limits) { store.linkFetchLimits_ = limits; }
+    static void applyImageMetadata(ClipboardStore& store, const Uuid& id, const std::optional<std::string>& ocr)
+    {
+        store.applyImageMetadata(id, "", ocr);
+    }
 };
 
 }
