@@ -1,5 +1,5 @@
 #include "app/cards/theme/Fonts.h"
-#include "app/cards/TabularText.h"
+#include "app/cards/faces/TabularText.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>

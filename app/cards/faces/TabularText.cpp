@@ -1,4 +1,4 @@
-#include "app/cards/TabularText.h"
+#include "app/cards/faces/TabularText.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
