@@ -782,6 +782,8 @@ TEST_F(LibraryControllerTest, ListCellsMeasureEachKindNameItsProgramAndReadPictu
     const Uuid shot = store->items().front().id;
     ASSERT_TRUE(store->addImageData(picture("PNG", 60, 50, Qt::blue), std::nullopt, std::nullopt));
     const Uuid scan = store->items().front().id;
+    // The store reads each new picture's text itself: its (empty) answer comes before the stored one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->items().front().details().imageTags.has_value(); }, 30000));
     ClipboardStoreTestAccess::applyImageMetadata(*store, scan, "# Invoice\nTotal 42");
     add("https://example.org/a", "Browser");
     add("word", "Editor");
