@@ -5,6 +5,7 @@
 #include "core/base/Ascii.h"
 #include "core/base/UnicodeText.h"
 #include "core/store/DuplicateClipPolicy.h"
+#include "core/store/PixelSize.h"
 #include "core/images/SVGIconDetector.h"
 #include "platform/Scheduler.h"
 
@@ -331,6 +332,7 @@ ClipboardStore::ImageTaken ClipboardStore::takeImage(PreparedPicture& picture,
     }
     ClipItem item = newItem(ClipContent::makeImage(name), ClipCategory::image, sourceApp, sourceAppID);
     item.editDetails().imageFormat = picture.format;
+    item.editDetails().pixelSize = PixelSize::encode(w, h);
     const Uuid id = item.id;
     push(std::move(item));
     if (unwritten)
