@@ -17,7 +17,35 @@ ThumbnailCache::ThumbnailCache(QObject* parent) : QObject(parent)
 
 ThumbnailCache::~ThumbnailCache() { pool_.waitForDone(); }
 
-std::optional<QImage> ThumbnailCache::decode(const QString& path, int largest)
+namespace {
+// The pixels a picture of `size` (orientation applied) is decoded to.
+QSize decodedSize(QSize size, ThumbnailCache::Drawn drawn)
+{
+    const int largest = ThumbnailCache::maxPixel;
+    QSize target = drawn.pixels.isEmpty()
+                       ? size.scaled(largest, largest, Qt::KeepAspectRatio)
+                       : size.scaled(drawn.pixels, drawn.fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    if (target.width() > size.width() || target.height() > size.height())
+        target = size;
+    if (std::max(target.width(), target.height()) > largest)
+        target.scale(largest, largest, Qt::KeepAspectRatio);
+    return target.expandedTo(QSize(1, 1));
+}
+
+// One decode per file and drawn size.
+QString keyOf(const QString& path, ThumbnailCache::Drawn drawn)
+{
+    if (drawn.pixels.isEmpty())
+        return path;
+    return QStringLiteral("%1|%2x%3%4")
+        .arg(path)
+        .arg(drawn.pixels.width())
+        .arg(drawn.pixels.height())
+        .arg(drawn.fill ? QLatin1String("f") : QLatin1String(""));
+}
+}
+
+std::optional<QImage> ThumbnailCache::decode(const QString& path, Drawn drawn)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -25,13 +53,13 @@ std::optional<QImage> ThumbnailCache::decode(const QString& path, int largest)
     // A picture too large to decode has no thumbnail (a scaled PNG is decoded whole first).
     if (!fitsDecodeLimit(size))
         return std::nullopt;
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    if (turned)
         size.transpose();
-    if (std::max(size.width(), size.height()) > largest)
-        reader.setScaledSize(size.scaled(largest, largest, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    const QSize target = decodedSize(size, drawn);
     // The scaled size is given before orientation; the reader applies it to the stored image.
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        reader.setScaledSize(reader.scaledSize().transposed());
+    if (target != size)
+        reader.setScaledSize(turned ? target.transposed() : target);
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
@@ -40,30 +68,36 @@ std::optional<QImage> ThumbnailCache::decode(const QString& path, int largest)
 
 void ThumbnailCache::load(const QString& path, std::function<void(std::optional<QImage>)> completion)
 {
+    load(path, Drawn{}, std::move(completion));
+}
+
+void ThumbnailCache::load(const QString& path, Drawn drawn, std::function<void(std::optional<QImage>)> completion)
+{
     Q_ASSERT(QThread::currentThread() == thread());
-    if (const QImage* cached = cache_.object(path)) {
+    const QString key = keyOf(path, drawn);
+    if (const QImage* cached = cache_.object(key)) {
         completion(*cached);
         return;
     }
-    if (const auto waiting = inFlight_.find(path); waiting != inFlight_.end()) {
+    if (const auto waiting = inFlight_.find(key); waiting != inFlight_.end()) {
         waiting->second.push_back(std::move(completion));
         return;
     }
-    inFlight_[path].push_back(std::move(completion));
+    inFlight_[key].push_back(std::move(completion));
     ++decodes_;
     QPointer<ThumbnailCache> self(this);
-    pool_.start([self, path] {
-        const auto image = decode(path, maxPixel);
+    pool_.start([self, path, drawn, key] {
+        const auto image = decode(path, drawn);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, path, image] {
+            [self, key, image] {
                 if (!self)
                     return;
                 if (image)
-                    self->cache_.insert(path, new QImage(*image),
+                    self->cache_.insert(key, new QImage(*image),
                                         std::max<qsizetype>(1, qsizetype(image->width()) * image->height() * 4));
-                const auto waiters = std::move(self->inFlight_[path]);
-                self->inFlight_.erase(path);
+                const auto waiters = std::move(self->inFlight_[key]);
+                self->inFlight_.erase(key);
                 for (const auto& waiter : waiters)
                     waiter(image);
             },
@@ -71,14 +105,14 @@ void ThumbnailCache::load(const QString& path, std::function<void(std::optional<
     });
 }
 
-QFuture<std::optional<QImage>> ThumbnailCache::load(const QString& path)
+QFuture<std::optional<QImage>> ThumbnailCache::load(const QString& path, Drawn drawn)
 {
     auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
     promise->start();
     QMetaObject::invokeMethod(
         this,
-        [this, path, promise] {
-            load(path, [promise](std::optional<QImage> image) {
+        [this, path, drawn, promise] {
+            load(path, drawn, [promise](std::optional<QImage> image) {
                 promise->addResult(std::move(image));
                 promise->finish();
             });

@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QThreadPool>
@@ -16,9 +17,17 @@
 
 namespace morvel {
 
-// Downsampled pictures of image files for the library, decoded off the main thread (longest side
-// 1024, orientation applied), kept up to 160 MiB of pixels; concurrent requests for one file share
-// one decode. Also the pixel sizes of image files, orientation applied. Built once at launch.
+// The pixels a picture is drawn in: it is decoded to fill them (covering them, as a card's picture
+// is) or to fit in them. An empty size: the longest side ThumbnailCache::maxPixel.
+struct ThumbnailDrawn {
+    QSize pixels;
+    bool fill = false;
+};
+
+// Downsampled pictures of image files for the cards and the library, decoded off the main thread
+// at the size they are drawn (at most 1024 on the longer side, orientation applied), kept up to
+// 160 MiB of pixels; concurrent requests for one file at one size share one decode. Also the pixel
+// sizes of image files, orientation applied. Built once at launch.
 class ThumbnailCache final : public QObject {
     Q_OBJECT
 public:
@@ -30,17 +39,21 @@ public:
     explicit ThumbnailCache(QObject* parent = nullptr);
     ~ThumbnailCache() override;
 
+    using Drawn = ThumbnailDrawn;
+
     // Main thread. The callback runs on the main thread: at once when cached, else after the decode.
     void load(const QString& path, std::function<void(std::optional<QImage>)> completion);
+    void load(const QString& path, Drawn drawn, std::function<void(std::optional<QImage>)> completion);
     // Any thread: the same through the cache's thread. The future is cancelled when the cache
     // goes before it answers.
-    QFuture<std::optional<QImage>> load(const QString& path);
+    QFuture<std::optional<QImage>> load(const QString& path, Drawn drawn = {});
     // Any thread.
     std::optional<QSizeF> pixelSize(const QString& path);
     // Any thread: the pixel size as "<width>×<height>", nothing for an unreadable file.
     std::optional<std::string> pixelDimensions(const QString& path);
 
-    static std::optional<QImage> decode(const QString& path, int maxPixel);
+    // The picture at the drawn size, never larger than it is nor than maxPixel on its longer side.
+    static std::optional<QImage> decode(const QString& path, Drawn drawn);
     int decodeCount() const { return decodes_; }
     // Headers read for pixelSize.
     int headerReadCount() const { return headerReads_; }

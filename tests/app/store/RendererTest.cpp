@@ -250,6 +250,44 @@ TEST_F(RendererTest, ThumbnailCacheSharesDecodesAndAppliesOrientation)
     EXPECT_EQ(cache.decodeCount(), 4);
 }
 
+// A picture is decoded at the size it is drawn: to cover a card's picture area or to fit a box,
+// never larger than it is nor than 1024 on its longer side; each drawn size is a decode of its own.
+TEST_F(RendererTest, ThumbnailCacheDecodesAtTheDrawnSize)
+{
+    const QString png = make("wide.png", "convert", {"-size", "1200x800", "xc:blue", "OUT"});
+    const QString turned = orientedJpeg("turned.jpg", "600x300", 6);  // shown 300 wide, 600 high
+    using Drawn = ThumbnailCache::Drawn;
+    struct Case {
+        const char* name;
+        QString path;
+        Drawn drawn;
+        QSize decoded;
+    } cases[] = {
+        {"a card's picture area, filled", png, {{150, 132}, true}, {198, 132}},
+        {"a wider card", png, {{300, 132}, true}, {300, 200}},
+        {"fitted in a box", png, {{100, 100}, false}, {100, 66}},
+        {"drawn larger than the picture", png, {{2400, 1600}, true}, {1200, 800}},
+        {"no drawn size", png, {}, {1024, 682}},
+        {"turned by its orientation", turned, {{150, 132}, true}, {150, 300}},
+    };
+    ThumbnailCache cache;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<std::optional<QImage>> result;
+        cache.load(c.path, c.drawn, [&](std::optional<QImage> image) { result = image; });
+        while (!result)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        ASSERT_TRUE(*result);
+        EXPECT_EQ((*result)->size(), c.decoded);
+    }
+    EXPECT_EQ(cache.decodeCount(), static_cast<int>(std::size(cases)));
+    const auto again = cache.load(png, Drawn{{150, 132}, true});
+    while (!again.isFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(again.result()->size(), QSize(198, 132));
+    EXPECT_EQ(cache.decodeCount(), static_cast<int>(std::size(cases))) << "the same size is kept";
+}
+
 TEST_F(RendererTest, ThumbnailCacheGoneBeforeAnAsynchronousLoadCancelsIt)
 {
     const QString picture = orientedJpeg("picture.jpg", "30x20", 1);
