@@ -508,6 +508,48 @@ TEST_F(PopupScreensTest, ARecycledCardTakesItsClipsWidthAtOnce)
     EXPECT_GT(widths.size(), 1u);  // cards of several widths were recycled
 }
 
+// A large picture copied while the popup shows: its card opens at the picture's width before the
+// picture has been read (drawn as it first shows), and the picture arrives decoded at the card's size.
+TEST_F(PopupScreensTest, ALargePictureShowsAtItsWidthBeforeItArrives)
+{
+    history();
+    auto& popup = makeView();
+    QQuickItem* item = showPopup(popup);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(settleView(*window));
+    QImage large(3000, 2000, QImage::Format_RGB32);
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+            large.setPixel(x, y, qRgb(x * 255 / 3000, y * 255 / 2000, ((x / 40 + y / 40) % 2) * 120 + (x * y) % 13));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    large.save(&buffer, "PNG");
+    ASSERT_TRUE(store->addImageData(png, std::nullopt, std::nullopt));
+    const QString name = QString::fromStdString(store->items().front().content.filename());
+
+    auto* strip = item->findChild<QQuickItem*>(QStringLiteral("clipStrip"));
+    ASSERT_TRUE(strip);
+    const auto card = [&]() -> std::pair<QQuickItem*, RoundedPicture*> {
+        for (auto* picture : strip->findChildren<RoundedPicture*>())
+            if (picture->source().endsWith(name)) {
+                QQuickItem* cell = nullptr;
+                QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, 0));
+                return {cell, picture};
+            }
+        return {nullptr, nullptr};
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card().first; }, 5000));
+    // 3000 by 2000 at the card's picture height of 132.
+    EXPECT_EQ(card().first->width(), 198);
+    const QImage first = window->grabWindow();
+    EXPECT_TRUE(first.save(screensFolder() + "/picture-as-its-card-opens.png"));
+
+    shoot("picture-arrived");
+    EXPECT_EQ(card().first->width(), 198);
+    EXPECT_EQ(card().second->pictureSize(), QSize(198, 132));
+}
+
 // Once a search's cards are drawn the strip is still: nothing goes on drawing frames after the
 // rows have changed (an empty highlight once slid after the first clip for seconds).
 TEST_F(PopupScreensTest, TheStripIsStillOnceASearchIsDrawn)
