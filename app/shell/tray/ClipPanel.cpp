@@ -30,8 +30,28 @@ void ClipPanel::mousePressEvent(QMouseEvent* event)
     QQuickWindow::mousePressEvent(event);
     if (movable_ && !event->isAccepted() && event->button() == Qt::LeftButton) {
         event->accept();
-        startSystemMove();
+        drag_.press(*this, event->globalPosition());
     }
+}
+
+void ClipPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!drag_.following()) {
+        QQuickWindow::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    drag_.move(event->globalPosition());
+}
+
+void ClipPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!drag_.following()) {
+        QQuickWindow::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    drag_.release();
 }
 
 }
