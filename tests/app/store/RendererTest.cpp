@@ -266,7 +266,8 @@ TEST_F(RendererTest, ThumbnailCacheDecodesAtTheDrawnSize)
         {"a card's picture area, filled", png, {{150, 132}, true}, {198, 132}},
         {"a wider card", png, {{300, 132}, true}, {300, 200}},
         {"fitted in a box", png, {{100, 100}, false}, {100, 66}},
-        {"drawn larger than the picture", png, {{2400, 1600}, true}, {1200, 800}},
+        {"drawn larger than 1024", png, {{2400, 1600}, true}, {1024, 682}},
+        {"drawn larger than the picture", turned, {{1000, 1000}, false}, {300, 600}},
         {"no drawn size", png, {}, {1024, 682}},
         {"turned by its orientation", turned, {{150, 132}, true}, {150, 300}},
     };
