@@ -25,33 +25,33 @@ void ClipPanel::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void ClipPanel::mousePressEvent(QMouseEvent* event)
+bool ClipPanel::event(QEvent* event)
 {
-    QQuickWindow::mousePressEvent(event);
-    if (movable_ && !event->isAccepted() && event->button() == Qt::LeftButton) {
-        event->accept();
-        drag_.press(*this, event->globalPosition());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const bool handled = QQuickWindow::event(event);
+        // A press that no item and no handler took is on the background.
+        auto* press = static_cast<QMouseEvent*>(event);
+        const QEventPoint& point = press->point(0);
+        if (movable_ && press->button() == Qt::LeftButton && !press->exclusiveGrabber(point)
+            && press->passiveGrabbers(point).isEmpty())
+            drag_.press(*this, press->globalPosition());
+        return handled;
     }
-}
-
-void ClipPanel::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!drag_.following()) {
-        QQuickWindow::mouseMoveEvent(event);
-        return;
+    case QEvent::MouseMove:
+        if (!drag_.following())
+            break;
+        drag_.move(static_cast<QMouseEvent*>(event)->globalPosition());
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!drag_.following())
+            break;
+        drag_.release();
+        return true;
+    default:
+        break;
     }
-    event->accept();
-    drag_.move(event->globalPosition());
-}
-
-void ClipPanel::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!drag_.following()) {
-        QQuickWindow::mouseReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    drag_.release();
+    return QQuickWindow::event(event);
 }
 
 }
