@@ -8,7 +8,7 @@ namespace morvel {
 
 // A strip by which the user drags its window (the pinned popup's grip), as the panel's background
 // drags it: through the window manager when there is one, else the window follows the pointer.
-class WindowDragHandle final : public QQuickItem {
+class WindowDragHandle : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
 public:
