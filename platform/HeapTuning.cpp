@@ -21,4 +21,11 @@ void HeapTuning::keepFreedPages(bool keep)
 #endif
 }
 
+void HeapTuning::giveBackFreedPages()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 }

@@ -21,6 +21,9 @@ struct HeapTuning {
     // 32 MiB: with the threshold above fixed, the library gives back all but 128 KiB, and each
     // keystroke gave back and took again the pages of its lists. Off again, the next free gives back.
     static void keepFreedPages(bool keep);
+    // Gives the free pages of every heap back to the system, after a large part of the program
+    // (a window with its views) went away; freed blocks between used ones are otherwise kept.
+    static void giveBackFreedPages();
 };
 
 }

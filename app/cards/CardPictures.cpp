@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace morvel {
 
@@ -43,6 +44,7 @@ CardPictures::CardPictures(Folders folders, ThumbnailCache& thumbnails)
     , thumbnails_(thumbnails)
 {
     made_.setMaxCost(madeCacheBytes);
+    svgTexts_.setMaxCost(svgTextBytes);
     pool_.setMaxThreadCount(threads);
 }
 
@@ -70,11 +72,10 @@ void CardPictures::forgetUnreadable() { unreadable_.clear(); }
 void CardPictures::putSvgText(const QString& key, const QByteArray& svg)
 {
     std::lock_guard guard(lock_);
-    auto& slot = svgTexts_[key];
-    if (slot != svg) {
-        slot = svg;
-        made_.remove(QStringLiteral("svgtext/") + key);
-    }
+    if (const QByteArray* held = svgTexts_.object(key); held && *held == svg)
+        return;
+    svgTexts_.insert(key, new QByteArray(svg), std::clamp<qsizetype>(svg.size(), 1, svgTextBytes));
+    made_.remove(QStringLiteral("svgtext/") + key);
 }
 
 void CardPictures::putAppIcon(const QString& key, const QImage& icon)
@@ -189,13 +190,16 @@ QFuture<std::optional<QImage>> CardPictures::load(const QString& id, ThumbnailCa
         });
     }
     if (kind == QLatin1String("svgtext")) {
+        // A drawing kept outlives its text.
+        if (auto hit = cached(id))
+            return ready(std::move(hit));
         QByteArray svg;
         {
             std::lock_guard guard(lock_);
-            const auto found = svgTexts_.find(rest);
-            if (found == svgTexts_.end())
+            const QByteArray* found = svgTexts_.object(rest);
+            if (!found)
                 return ready(std::nullopt);
-            svg = found->second;
+            svg = *found;
         }
         return made(id, [svg] { return SVGRenderer::render(svg, svgSide); });
     }

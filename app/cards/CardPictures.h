@@ -25,9 +25,10 @@ namespace morvel {
 // again). Paths are built only from plain payload names.
 class CardPictures : public std::enable_shared_from_this<CardPictures> {
 public:
-    // Tuning: the bytes of the posters, drawings and thumbnails made here that are kept, and the
-    // threads making them.
+    // Tuning: the bytes of the posters, drawings and thumbnails made here that are kept, the bytes
+    // of SVG texts kept for drawing (the most recently put or drawn first), and the threads.
     static constexpr qsizetype madeCacheBytes = 96LL * 1024 * 1024;
+    static constexpr qsizetype svgTextBytes = 16LL * 1024 * 1024;
     static constexpr int threads = 2;
 
     struct Folders {
@@ -44,7 +45,8 @@ public:
     // "video/<name>", "doc/<name>", "appicon/<key>". Nothing for an unknown or unsafe id.
     QFuture<std::optional<QImage>> load(const QString& id, ThumbnailCache::Drawn drawn = {});
 
-    // SVG text of a text clip to render under "svgtext/<key>"; the key is the clip's id.
+    // SVG text of a text clip to render under "svgtext/<key>"; the key is the clip's id. A text
+    // longer than the whole bound is still kept, alone.
     void putSvgText(const QString& key, const QByteArray& svg);
     // A source application's icon under "appicon/<key>".
     void putAppIcon(const QString& key, const QImage& icon);
@@ -73,7 +75,7 @@ private:
     QThreadPool pool_;
     mutable std::mutex lock_;
     QCache<QString, QImage> made_;
-    std::map<QString, QByteArray> svgTexts_;
+    QCache<QString, QByteArray> svgTexts_;
     std::map<QString, QImage> appIcons_;
     mutable std::set<std::string> unreadable_;
 };

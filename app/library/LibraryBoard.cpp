@@ -109,7 +109,10 @@ QHash<int, QByteArray> BoardCardsModel::roleNames() const
 
 // MARK: The board
 
-LibraryBoard::LibraryBoard(LibraryController& library, QObject* parent) : QObject(parent), library_(library)
+LibraryBoard::LibraryBoard(LibraryController& library, LatestJobRunner::Run measure, QObject* parent)
+    : QObject(parent)
+    , library_(library)
+    , measuring_(std::move(measure))
 {
     cards_.isSelected = [this](const Uuid& id) { return library_.isSelected(id); };
     connect(&library_, &LibraryController::shownChanged, this, [this] { relayout(true); });
@@ -151,18 +154,12 @@ BoardLayout::Kind LibraryBoard::kindOf(const ClipItem& item)
 {
     using Kind = BoardLayout::Kind;
     switch (item.content.kind()) {
-    case ClipContent::Kind::text: {
+    case ClipContent::Kind::text:
         if (item.category == ClipCategory::link)
             return Kind::of(Kind::Case::link);
         if (item.category == ClipCategory::color)
             return Kind::of(Kind::Case::color);
-        const std::string opening = TextCardExcerpt::opening(item.content.text(), 600);
-        // Characters, not bytes: every byte that starts one.
-        const auto length = std::count_if(opening.begin(), opening.end(),
-                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-        const auto lines = 1 + std::count(opening.begin(), opening.end(), '\n');
-        return Kind::text(static_cast<int>(std::min<long>(length, 220)), static_cast<int>(std::min<long>(lines, 6)));
-    }
+        return textKind(item.content.text());
     case ClipContent::Kind::image:
         return Kind::image(std::nullopt);
     case ClipContent::Kind::svg:
@@ -175,14 +172,66 @@ BoardLayout::Kind LibraryBoard::kindOf(const ClipItem& item)
     return Kind::of(Kind::Case::document);
 }
 
-// A clip's kind is measured again only when its content is another.
-const BoardLayout::Kind& LibraryBoard::cachedKind(const ClipItem& item)
+namespace {
+
+constexpr long maxTextLength = 220;
+constexpr long maxTextLines = 6;
+
+// Characters, not bytes: every byte that starts one.
+long characters(std::string_view text)
 {
-    const void* text = item.content.isText() ? static_cast<const void*>(item.content.sharedText().get()) : nullptr;
-    auto [at, made] = kinds_.try_emplace(item.id);
-    if (made || at->second.text != text || item.category == ClipCategory::link || item.category == ClipCategory::color)
-        at->second = {text, kindOf(item)};
-    return at->second.kind;
+    return std::count_if(text.begin(), text.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
+BoardLayout::Kind boundedText(long length, long lines)
+{
+    return BoardLayout::Kind::text(static_cast<int>(std::min(length, maxTextLength)),
+                                   static_cast<int>(std::min(lines, maxTextLines)));
+}
+
+}
+
+BoardLayout::Kind LibraryBoard::textKind(std::string_view text)
+{
+    const std::string opening = TextCardExcerpt::opening(text, 600);
+    return boundedText(characters(opening), 1 + std::count(opening.begin(), opening.end(), '\n'));
+}
+
+// The text's first bytes as they are: blank lines and trailing spaces count.
+BoardLayout::Kind LibraryBoard::roughTextKind(std::string_view text)
+{
+    const std::string_view start = text.substr(0, 4 * static_cast<std::size_t>(maxTextLength));
+    return boundedText(characters(start), 1 + std::count(start.begin(), start.end(), '\n'));
+}
+
+// A text's kind is measured again only when its content is another; the others' cost nothing.
+std::optional<BoardLayout::Kind> LibraryBoard::cachedKind(const ClipItem& item) const
+{
+    if (!item.content.isText() || item.category == ClipCategory::link || item.category == ClipCategory::color)
+        return kindOf(item);
+    const auto found = kinds_.find(item.id);
+    if (found == kinds_.end() || found->second.text != item.content.sharedText().get())
+        return std::nullopt;
+    return found->second.kind;
+}
+
+void LibraryBoard::measureLater(std::vector<std::shared_ptr<const std::string>> texts, std::vector<Uuid> ids)
+{
+    measuring_.start([this, texts = std::move(texts), ids = std::move(ids)](const std::function<bool()>& stop) {
+        std::vector<BoardLayout::Kind> kinds;
+        kinds.reserve(texts.size());
+        for (const auto& text : texts) {
+            if (stop())
+                return LatestJobRunner::Delivery();
+            kinds.push_back(textKind(*text));
+        }
+        return LatestJobRunner::Delivery([this, texts, ids, kinds = std::move(kinds)] {
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                kinds_[ids[i]] = {texts[i].get(), kinds[i]};
+            relayout(false);
+        });
+    });
 }
 
 void LibraryBoard::relayout(bool contentsChanged)
@@ -203,8 +252,21 @@ void LibraryBoard::relayout(bool contentsChanged)
     const auto& rows = library_.clips()->rows();
     std::vector<double> heights;
     heights.reserve(rows.size());
-    for (const ClipRow& row : rows)
-        heights.push_back(BoardLayout::cardHeight(cachedKind(*row.item), columnWidth));
+    std::vector<std::shared_ptr<const std::string>> unmeasured;
+    std::vector<Uuid> unmeasuredIds;
+    for (const ClipRow& row : rows) {
+        const ClipItem& item = *row.item;
+        std::optional<BoardLayout::Kind> kind = cachedKind(item);
+        if (!kind && heights.size() < measuredAtOnce) {
+            kind = textKind(item.content.text());
+            kinds_[item.id] = {item.content.sharedText().get(), *kind};
+        } else if (!kind) {
+            kind = roughTextKind(item.content.text());
+            unmeasured.push_back(item.content.sharedText());
+            unmeasuredIds.push_back(item.id);
+        }
+        heights.push_back(BoardLayout::cardHeight(*kind, columnWidth));
+    }
     frames_.assign(rows.size(), QRectF());
     double tallest = 0;
     const auto columns = BoardLayout::assign(heights, count, BoardLayout::gap);
@@ -222,6 +284,10 @@ void LibraryBoard::relayout(bool contentsChanged)
     contentHeight_ = tallest + margin;
     showVisible(contentsChanged);
     emit layoutChanged();
+    // One measuring at a time, each to its end: what is left then (new clips) goes next. Last: a
+    // measuring run at once lays out again from here.
+    if (!unmeasured.empty() && !measuring_.pending())
+        measureLater(std::move(unmeasured), std::move(unmeasuredIds));
 }
 
 // The cards within a screen of the visible part.

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/popup/LatestJobRunner.h"
 #include "app/store/ClipItem.h"
 #include "core/library/BoardLayout.h"
 
@@ -8,6 +9,10 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -67,7 +72,10 @@ private:
 
 // The board of the library: the shown clips as cards in two to six columns of the core's masonry,
 // each card as tall as its kind asks. Only the cards near the visible part exist (`cards`); a
-// board without a width (never shown) lays out nothing. Main thread only.
+// board without a width (never shown) lays out nothing. A text's kind is measured once: the first
+// screens' at once, the others off the main thread, laid out meanwhile by a rough count of their
+// first lines and laid out again when measured (the cards above stay where they are). Main thread
+// only.
 class LibraryBoard final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -83,7 +91,11 @@ public:
     static constexpr double inset = 24;
     static constexpr double margin = 12;
 
-    explicit LibraryBoard(LibraryController& library, QObject* parent = nullptr);
+    // Tuning: the texts measured at once, more than the first screen of the widest board shows.
+    static constexpr std::size_t measuredAtOnce = 240;
+
+    // `measure` runs the measuring of texts (LatestJobRunner's Run: empty, on a thread of its own).
+    explicit LibraryBoard(LibraryController& library, LatestJobRunner::Run measure = {}, QObject* parent = nullptr);
 
     double width() const { return width_; }
     void setWidth(double width);
@@ -99,6 +111,11 @@ public:
     Q_INVOKABLE QRectF cardFrame(const QString& id) const;
     // What decides a clip's height on the board.
     static BoardLayout::Kind kindOf(const ClipItem& item);
+    // A text's, measured (the characters and lines of its opening) and roughly (of its first bytes).
+    static BoardLayout::Kind textKind(std::string_view text);
+    static BoardLayout::Kind roughTextKind(std::string_view text);
+    // Whether texts are being measured off the main thread.
+    bool measuring() const { return measuring_.pending(); }
 
 signals:
     void layoutChanged();
@@ -107,7 +124,9 @@ signals:
 private:
     void relayout(bool contentsChanged);
     void showVisible(bool contentsChanged);
-    const BoardLayout::Kind& cachedKind(const ClipItem& item);
+    // The kind as measured, else (a text not yet measured) none.
+    std::optional<BoardLayout::Kind> cachedKind(const ClipItem& item) const;
+    void measureLater(std::vector<std::shared_ptr<const std::string>> texts, std::vector<Uuid> ids);
 
     LibraryController& library_;
     BoardCardsModel cards_;
@@ -117,11 +136,13 @@ private:
     double contentHeight_ = 0;
     int columnCount_ = 2;
     std::vector<QRectF> frames_;  // by shown row
+    // Texts' kinds, each with the text measured.
     struct CachedKind {
         const void* text = nullptr;
         BoardLayout::Kind kind;
     };
     std::unordered_map<Uuid, CachedKind, UuidHash> kinds_;
+    LatestJobRunner measuring_;  // last: its jobs end before what they deliver to goes
 };
 
 }

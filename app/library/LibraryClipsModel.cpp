@@ -4,6 +4,7 @@
 #include "app/store/ClipSearch.h"
 #include "core/cards/TextCardExcerpt.h"
 #include "core/library/LibraryColor.h"
+#include "core/reminders/ReminderTimes.h"
 
 #include <QColor>
 
@@ -36,6 +37,16 @@ void LibraryClipsModel::setRows(std::vector<ClipRow> rows, bool contentsChanged)
         emit countChanged();
 }
 
+void LibraryClipsModel::clear()
+{
+    const bool hadRows = !rows_.empty();
+    beginResetModel();
+    std::vector<ClipRow>().swap(rows_);
+    endResetModel();
+    if (hadRows)
+        emit countChanged();
+}
+
 void LibraryClipsModel::selectionChanged()
 {
     if (!rows_.empty())
@@ -56,6 +67,17 @@ int LibraryClipsModel::rowOfClip(const QString& id) const
     return found ? rowOf(*found) : -1;
 }
 
+void LibraryClipsModel::toggleRevealed(const QString& id)
+{
+    const auto clip = Uuid::parse(id.toStdString());
+    if (!clip)
+        return;
+    if (!revealed_.erase(*clip))
+        revealed_.insert(*clip);
+    if (const int row = rowOf(*clip); row >= 0)
+        emit dataChanged(index(row), index(row), {TitleRole, RevealedRole, TagsRole, ExtractedTextRole});
+}
+
 QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= count())
@@ -70,7 +92,7 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
     case SelectedRole:
         return isSelected && isSelected(item.id);
     case TitleRole:
-        return LibraryTitle::title(item, pixelDimensions);
+        return hidden(item) ? QString(13, QChar(0x2022)) : LibraryTitle::title(item, pixelDimensions);
     case TypeRole:
         return CardLabels::typeLabel(item);
     case SourceRole:
@@ -80,9 +102,9 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
     case NoteRole:
         return optionalText(details.note);
     case TagsRole:
-        return item.isSensitive ? QString() : joinedTags(details);
+        return hidden(item) ? QString() : joinedTags(details);
     case ExtractedTextRole:
-        return item.isSensitive ? QString() : optionalText(details.imageOCRText);
+        return hidden(item) ? QString() : optionalText(details.imageOCRText);
     case SizeRole: {
         if (!item.content.isText())
             return QString();
@@ -102,6 +124,15 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
     }
     case ThumbnailSymbolRole:
         return LibraryTitle::thumbnailSymbol(item);
+    case ReminderRole: {
+        if (!details.reminder)
+            return QString();
+        const Calendar at = calendar ? calendar() : Calendar::utc();
+        return QString::fromStdString(
+            ReminderTimes::badge(*details.reminder, now ? now() : item.timestamp, at, at.locale()));
+    }
+    case RevealedRole:
+        return revealed_.contains(item.id);
     default:
         return {};
     }
@@ -123,7 +154,9 @@ QHash<int, QByteArray> LibraryClipsModel::roleNames() const
             {CopiedRole, "copied"},
             {SensitiveRole, "sensitive"},
             {SwatchRole, "swatch"},
-            {ThumbnailSymbolRole, "thumbnailSymbol"}};
+            {ThumbnailSymbolRole, "thumbnailSymbol"},
+            {ReminderRole, "reminder"},
+            {RevealedRole, "revealed"}};
 }
 
 }

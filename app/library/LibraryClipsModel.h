@@ -19,7 +19,7 @@ public:
         ItemRole = Qt::UserRole + 1,  // a ClipValue, as the cards take it
         ClipIdRole,
         SelectedRole,
-        TitleRole,
+        TitleRole,  // thirteen bullets while a sensitive clip is hidden
         TypeRole,
         SourceRole,
         PinboardRole,
@@ -31,11 +31,13 @@ public:
         SensitiveRole,
         SwatchRole,           // "#rrggbb" of a colour clip whose text reads as a colour, else empty
         ThumbnailSymbolRole,  // LibraryTitle::thumbnailSymbol
+        ReminderRole,         // when the reminder fires, or how long ago it came due
+        RevealedRole,         // a sensitive clip the user revealed in the list
     };
 
     explicit LibraryClipsModel(QObject* parent = nullptr) : KeyedListModel<ClipRow>(parent) {}
 
-    // Which clips are selected, and the clock and calendar of the "Copied" texts.
+    // Which clips are selected, and the clock and calendar of the "Copied" and reminder texts.
     std::function<bool(const Uuid&)> isSelected;
     std::function<Instant()> now;
     std::function<Calendar()> calendar;
@@ -43,17 +45,27 @@ public:
     LibraryTitle::PixelDimensions pixelDimensions;
 
     void setRows(std::vector<ClipRow> rows, bool contentsChanged);
+    // No rows, their memory given back.
+    void clear();
     void selectionChanged();
     int count() const { return static_cast<int>(rows_.size()); }
     const std::vector<ClipRow>& rows() const { return rows_; }
     int rowOf(const Uuid& id) const;
     Q_INVOKABLE int rowOfClip(const QString& id) const;
+    // Shows or hides again a sensitive clip's title, tags and recognised text in the list. Kept by
+    // clip id while the window lives, so a row scrolled away and back stays as the user left it.
+    Q_INVOKABLE void toggleRevealed(const QString& id);
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void countChanged();
+
+private:
+    bool hidden(const ClipItem& item) const { return item.isSensitive && !revealed_.contains(item.id); }
+
+    std::unordered_set<Uuid, UuidHash> revealed_;
 };
 
 }

@@ -37,9 +37,8 @@ LibraryController::LibraryController(LibraryServices services, QObject* parent)
     clips_.pixelDimensions = services_.pixelDimensions;
     connect(&services_.store, &ClipboardStore::itemsChanged, this, &LibraryController::storeChanged);
     connect(&options_, &LibraryOptions::largePreviewChanged, this, &LibraryController::previewModeChanged);
-    connect(&services_.store, &ClipboardStore::pinboardsChanged, this,
-            [this] { sidebar_.rebuild(services_.store.items(), services_.store.pinboards()); });
-    sidebar_.rebuild(services_.store.items(), services_.store.pinboards());
+    connect(&services_.store, &ClipboardStore::pinboardsChanged, this, &LibraryController::rebuildSidebar);
+    rebuildSidebar();
     sidebar_.setChosen(filter_);
     refresh(true);
 }
@@ -89,14 +88,39 @@ void LibraryController::setList(bool list)
 void LibraryController::storeChanged()
 {
     services_.searchIndex.itemsChanged();
-    sidebar_.rebuild(services_.store.items(), services_.store.pinboards());
+    if (!open_)
+        return;
+    rebuildSidebar();
     refresh(true);
+}
+
+void LibraryController::rebuildSidebar()
+{
+    if (open_)
+        sidebar_.rebuild(services_.store.items(), services_.store.pinboards());
+}
+
+void LibraryController::setOpen(bool open)
+{
+    if (open == open_)
+        return;
+    open_ = open;
+    if (open) {
+        rebuildSidebar();
+        refresh(true);
+        return;
+    }
+    searchJobs_.cancel();
+    sidebar_.clear();
+    clips_.clear();
 }
 
 void LibraryController::refresh(bool storeChanged)
 {
     // Whatever search was on its way is older than this.
     searchJobs_.cancel();
+    if (!open_)
+        return;
     const ClipList& items = services_.store.items();
     const std::string query = searchText_.toStdString();
     std::vector<ClipRow> rows;

@@ -98,6 +98,10 @@ public:
     Q_INVOKABLE void deleteSelection();
     // A clip asked for by the popup: every clip shown, no search, the clip selected and previewed.
     void handleIncoming(const std::optional<Uuid>& id);
+    // While the window is closed the rows and the sidebar are let go of and the store is not
+    // followed; the filter, the search and the selection stay. Opened, all is built again.
+    void setOpen(bool open);
+    bool isOpen() const { return open_; }
 
     QString emptySymbol() const;
     QString emptyMessage() const;
@@ -114,6 +118,7 @@ signals:
 
 private:
     void storeChanged();
+    void rebuildSidebar();
     void refresh(bool storeChanged);
     void startSearch(const std::string& query);
     void show(std::vector<ClipRow> rows, bool storeChanged);
@@ -129,6 +134,7 @@ private:
     LibraryFilter filter_;
     QString searchText_;
     bool isList_ = true;
+    bool open_ = true;
     LibraryPreviewState<Uuid> nav_;
     std::vector<Uuid> selected_;  // in the order they were selected
     std::optional<Uuid> anchor_;  // where a Shift range starts

@@ -23,7 +23,8 @@ struct LibraryServices {
     std::function<Calendar()> calendar;
     // The warning that asks before several clips are deleted: true for "Delete".
     std::function<bool(const QString& message, const QString& informative)> confirmDelete;
-    // How a search runs, once per search (LatestJobRunner's Run): empty, on a thread of its own.
+    // How a search, or the board's measuring of texts, runs, once per job (LatestJobRunner's Run):
+    // empty, on a thread of its own.
     std::function<void(std::function<void()> job)> runSearch;
     // A picture's "<width>×<height>", read from its file's header.
     std::function<std::optional<std::string>(const std::string& filename)> pixelDimensions;

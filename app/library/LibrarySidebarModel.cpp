@@ -41,6 +41,13 @@ void LibrarySidebarModel::rebuild(const ClipList& items, const std::vector<std::
     endResetModel();
 }
 
+void LibrarySidebarModel::clear()
+{
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
 void LibrarySidebarModel::setChosen(const LibraryFilter& filter)
 {
     chosen_ = filter;

@@ -26,6 +26,7 @@ public:
 
     // One pass over the clips; `pinboards` in the store's order.
     void rebuild(const ClipList& items, const std::vector<std::string>& pinboards);
+    void clear();
     void setChosen(const LibraryFilter& filter);
     const std::vector<Row>& rows() const { return rows_; }
 

@@ -6,9 +6,10 @@
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryInspector.h"
 #include "app/store/ClipboardStore.h"
-#include "platform/Scheduler.h"
 #include "app/shell/EngineWindow.h"
 #include "app/shell/tips/HelperTipStore.h"
+#include "platform/HeapTuning.h"
+#include "platform/Scheduler.h"
 #include "platform/windows/WindowSystem.h"
 
 #include <QQmlComponent>
@@ -27,6 +28,9 @@ LibraryWindow::LibraryWindow(Lent lent, QObject* parent) : QObject(parent), lent
 
 LibraryWindow::~LibraryWindow()
 {
+    lent_.scheduler.cancel(tearDownTask_);
+    if (window_)
+        window_->disconnect(this);
     // The items go before the engine that made them.
     delete body_;
 }
@@ -36,6 +40,8 @@ QQuickWindow* LibraryWindow::window() const { return window_.get(); }
 void LibraryWindow::show(const std::optional<Uuid>& clip)
 {
     lent_.helperTips.used(HelperTip::allClips);
+    lent_.scheduler.cancel(tearDownTask_);
+    tearDownTask_ = 0;
     if (!window_)
         build();
     if (!window_)
@@ -59,8 +65,11 @@ void LibraryWindow::pasteAndClose(const ClipItem& item)
 
 void LibraryWindow::build()
 {
-    controller_ = std::make_unique<LibraryController>(lent_.services);
-    board_ = std::make_unique<LibraryBoard>(*controller_);
+    if (controller_)
+        controller_->setOpen(true);
+    else
+        controller_ = std::make_unique<LibraryController>(lent_.services);
+    board_ = std::make_unique<LibraryBoard>(*controller_, lent_.services.runSearch);
     const auto pixelDimensions = lent_.services.pixelDimensions;
     inspector_ = std::make_unique<LibraryInspector>(
         *controller_, lent_.services.store,
@@ -74,7 +83,9 @@ void LibraryWindow::build()
     cards_ = std::make_unique<CardServices>(lent_.services.store, lent_.thumbnails, lent_.scheduler);
     cards_->enrichFromStore();
     cards_->install(window->engine());
-    theme_ = new Theme(this);
+    // Asynchronous views are made between the window's frames.
+    window->engine().setIncubationController(window->incubationController());
+    theme_ = std::make_unique<Theme>();
     theme_->follow(lent_.settings);
     QQmlComponent component(&window->engine(), QUrl(QStringLiteral("qrc:/qt/qml/Morvel/Library/LibraryBody.qml")));
     QObject* made = component.createWithInitialProperties(
@@ -82,7 +93,7 @@ void LibraryWindow::build()
          {QStringLiteral("board"), QVariant::fromValue(static_cast<QObject*>(board_.get()))},
          {QStringLiteral("inspector"), QVariant::fromValue(static_cast<QObject*>(inspector_.get()))},
          {QStringLiteral("actions"), QVariant::fromValue(static_cast<QObject*>(actions_.get()))},
-         {QStringLiteral("theme"), QVariant::fromValue(static_cast<QObject*>(theme_))}});
+         {QStringLiteral("theme"), QVariant::fromValue(static_cast<QObject*>(theme_.get()))}});
     auto* body = qobject_cast<QQuickItem*>(made);
     if (!body) {
         qWarning("Morvel: the library did not load: %s", qPrintable(component.errorString()));
@@ -95,12 +106,40 @@ void LibraryWindow::build()
     connect(content, &QQuickItem::widthChanged, body, [body, content] { body->setWidth(content->width()); });
     connect(content, &QQuickItem::heightChanged, body, [body, content] { body->setHeight(content->height()); });
     body_ = body;
+    connect(window.get(), &QWindow::visibleChanged, this, &LibraryWindow::visibilityChanged);
     window_ = std::move(window);
     // Centred on the screen the first time.
     if (const QScreen* screen = window_->screen()) {
         const QRect frame = screen->availableGeometry();
         window_->setPosition(frame.center() - QPoint(contentSize.width() / 2, contentSize.height() / 2));
     }
+}
+
+// Hidden, the window goes on a later turn: what hid it may be running in one of its items.
+void LibraryWindow::visibilityChanged()
+{
+    if (window_ && !window_->isVisible() && tearDownTask_ == 0)
+        tearDownTask_ = lent_.scheduler.schedule(0, [this] {
+            tearDownTask_ = 0;
+            tearDown();
+        });
+}
+
+void LibraryWindow::tearDown()
+{
+    if (!window_ || window_->isVisible())
+        return;
+    // The items first (an editor saves its text as it goes), then the engine, then what they drew.
+    delete body_;
+    body_ = nullptr;
+    window_.reset();
+    cards_.reset();
+    theme_.reset();
+    actions_.reset();
+    inspector_.reset();
+    board_.reset();
+    controller_->setOpen(false);
+    HeapTuning::giveBackFreedPages();
 }
 
 }

@@ -2,6 +2,7 @@
 #include "app/library/LibraryServices.h"
 #include "app/popup/PopupServices.h"
 #include "core/base/Uuid.h"
+#include "platform/Scheduler.h"
 
 #include <QObject>
 #include <functional>
@@ -20,14 +21,15 @@ class LibraryBoard;
 class LibraryClipActions;
 class LibraryController;
 class LibraryInspector;
-class Scheduler;
 class SettingsStore;
 class Theme;
 class ThumbnailCache;
 
 // The library ("All Clips"): an ordinary titled, resizable window with a taskbar entry while it is
-// open, made on the first show and kept for the life of the process (closing hides it). Main
-// thread only; the program links the QML modules first (linkLibraryModule).
+// open. Made on the first show; closed, the window, its views and the shown rows go (on the next
+// turn of the loop) and the next show makes them again, while the controller keeps the filter,
+// the search, the selection and the mode. Main thread only; the program links the QML modules
+// first (linkLibraryModule).
 class LibraryWindow final : public QObject {
     Q_OBJECT
 public:
@@ -46,9 +48,11 @@ public:
 
     // Brings the window up; with a clip, that clip is shown selected with its preview.
     void show(const std::optional<Uuid>& clip = std::nullopt);
-    // Nothing until the first show.
+    // Nothing until the first show, nor once closed.
     QQuickWindow* window() const;
+    // Nothing until the first show; kept once made.
     LibraryController* controller() const { return controller_.get(); }
+    // Nothing while there is no window.
     LibraryInspector* inspector() const { return inspector_.get(); }
     LibraryClipActions* actions() const { return actions_.get(); }
     // Puts the clip on the clipboard, closes the window and pastes into the window the user came
@@ -57,6 +61,8 @@ public:
 
 private:
     void build();
+    void visibilityChanged();
+    void tearDown();
 
     Lent lent_;
     std::unique_ptr<LibraryController> controller_;
@@ -65,8 +71,9 @@ private:
     std::unique_ptr<LibraryClipActions> actions_;
     std::unique_ptr<EngineWindow> window_;
     std::unique_ptr<CardServices> cards_;
-    Theme* theme_ = nullptr;
+    std::unique_ptr<Theme> theme_;
     QQuickItem* body_ = nullptr;
+    Scheduler::Token tearDownTask_ = 0;
 };
 
 }

@@ -74,7 +74,6 @@ public:
     QImage picture(const QString& id) const;
 
     const std::vector<Uuid>& ids() const { return ids_; }
-    bool isUndoable(const Uuid& id) const { return undoable_.count(id) != 0; }
     bool whileAway() const { return whileAway_; }
     bool hovering() const { return hovering_; }
     void setHovering(bool hovering);

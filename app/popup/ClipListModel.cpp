@@ -100,11 +100,4 @@ QHash<int, QByteArray> ClipListModel::roleNames() const
     };
 }
 
-QString ClipListModel::clipIdAt(int row) const
-{
-    if (row < 0 || row >= count())
-        return {};
-    return QString::fromStdString(rows_[static_cast<std::size_t>(row)].id.toString());
-}
-
 }

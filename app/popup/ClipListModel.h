@@ -72,8 +72,6 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    Q_INVOKABLE QString clipIdAt(int row) const;
-
 signals:
     void countChanged();
 

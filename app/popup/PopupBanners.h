@@ -37,7 +37,6 @@ public:
     void popupWillShow();
     // Paste access was granted or taken away, or its fixing began.
     void pasteAccessChanged() { emit changed(); }
-    const std::optional<NotchApps::App>& notchAppSuggestion() const { return notchAppSuggestion_; }
 
     QString notchAppName() const;
     bool showsPasteOffBanner() const;

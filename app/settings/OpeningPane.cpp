@@ -8,6 +8,7 @@
 #include "core/hotkeys/HotkeyPolicy.h"
 #include "core/hover/NotchHoverTuning.h"
 #include "core/hover/ZonePlacement.h"
+#include "core/popup/PopupAutoClose.h"
 
 namespace morvel {
 
@@ -102,7 +103,8 @@ double OpeningPane::autoCloseDelay() const { return services_.settings.autoClose
 
 void OpeningPane::setAutoCloseDelay(double value)
 {
-    services_.settings.setAutoCloseDelay(SliderSnap::snapped(value, autoCloseStep, 0.25, 4.0));
+    services_.settings.setAutoCloseDelay(
+        SliderSnap::snapped(value, autoCloseStep, PopupAutoClose::minDelay, PopupAutoClose::maxDelay));
 }
 
 QString OpeningPane::autoCloseText() const { return secondsText(autoCloseDelay()); }

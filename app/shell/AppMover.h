@@ -71,8 +71,10 @@ struct AppMover {
     // and, when asked, moves the source to the trash.
     static Installed install(const QString& source, const QString& folder, bool removingSource,
                              const std::function<bool(const QString&)>& trash);
-    // The shell script that waits for the given processes to end and starts the moved copy.
-    static QStringList relaunchArguments(const QString& program, const QList<qint64>& waitingFor);
+    // The shell script that waits for the given processes to end and starts the moved copy (or,
+    // with "--morvel-updated", the new release in place of this one).
+    static QStringList relaunchArguments(const QString& program, const QList<qint64>& waitingFor,
+                                         const QString& flag = QStringLiteral("--morvel-moved"));
     static AppPlace place(const QString& executable, const QString& home);
     // A place as log lines print it: the case name, and the folder words of `elsewhere`.
     static QString placeText(const AppPlace& place);

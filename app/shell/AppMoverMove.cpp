@@ -18,13 +18,14 @@ namespace {
 constexpr const char* declinedPathKey = "morvel.move.declinedPath";
 
 // The script waits for each process in turn (up to 75 checks, 0.2 s apart, about 15 s), then
-// starts the moved program. Paths and process ids come in as arguments, never inside the text.
+// starts the program with its one argument. Paths, the argument and process ids come in as
+// arguments, never inside the text.
 const QString relaunchScript = QStringLiteral(
-    "app=\"$1\"; shift 1\n"
+    "app=\"$1\"; flag=\"$2\"; shift 2\n"
     "for pid in \"$@\"; do\n"
     "  i=0; while /bin/kill -0 \"$pid\" 2>/dev/null && [ $i -lt 75 ]; do /bin/sleep 0.2; i=$((i+1)); done\n"
     "done\n"
-    "\"$app\" --morvel-moved >/dev/null 2>&1 &");
+    "\"$app\" \"$flag\" >/dev/null 2>&1 &");
 
 QString bundlePath(const QString& executable) { return QFileInfo(executable).absolutePath(); }
 
@@ -147,9 +148,9 @@ AppMover::Installed AppMover::install(const QString& source, const QString& fold
     return failed(status, output.isEmpty() ? QStringLiteral("The copy didn't finish.") : output);
 }
 
-QStringList AppMover::relaunchArguments(const QString& program, const QList<qint64>& waitingFor)
+QStringList AppMover::relaunchArguments(const QString& program, const QList<qint64>& waitingFor, const QString& flag)
 {
-    QStringList arguments{QStringLiteral("-c"), relaunchScript, QStringLiteral("morvel-move"), program};
+    QStringList arguments{QStringLiteral("-c"), relaunchScript, QStringLiteral("morvel-move"), program, flag};
     for (const qint64 pid : waitingFor)
         arguments << QString::number(pid);
     return arguments;

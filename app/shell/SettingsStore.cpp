@@ -1,6 +1,7 @@
 #include "app/shell/SettingsStore.h"
 #include "app/defaults/AppDefaults.h"
 #include "core/hotkeys/HotkeyPolicy.h"
+#include "core/popup/PopupAutoClose.h"
 #include "platform/LoginItem.h"
 #include "platform/SystemLog.h"
 
@@ -212,7 +213,8 @@ SettingsStore::SettingsStore(AppDefaults& defaults, LoginItem& loginItem, Settin
     , reminderCardsEnabled_(strictElseTrue(defaults, "reminderCards"))
     , tipsEnabled_(strictElseTrue(defaults, "tipsEnabled"))
     , autoCloseWhenPointerLeaves_(defaults.boolValue(key("autoCloseOnPointerLeave")))
-    , autoCloseDelay_(clamped(readPresentDouble(defaults, "autoCloseDelay", 1.5), 0.25, 4.0))
+    , autoCloseDelay_(clamped(readPresentDouble(defaults, "autoCloseDelay", 1.5), PopupAutoClose::minDelay,
+                              PopupAutoClose::maxDelay))
     , jotEnabled_(defaults.boolValue(key("jotEnabled")))
     , jotCategories_(readJotCategories(defaults))
     , jotCorner_(readEnum(defaults, "jotCorner", jotCornerFromString, JotCorner::topCenter))
@@ -478,7 +480,7 @@ void SettingsStore::setAutoCloseWhenPointerLeaves(bool value)
 
 void SettingsStore::setAutoCloseDelay(double value)
 {
-    setClampedDouble(autoCloseDelay_, "autoCloseDelay", value, 0.25, 4.0);
+    setClampedDouble(autoCloseDelay_, "autoCloseDelay", value, PopupAutoClose::minDelay, PopupAutoClose::maxDelay);
 }
 
 void SettingsStore::setJotEnabled(bool value) { setBool(jotEnabled_, "jotEnabled", value); }

@@ -15,7 +15,7 @@ namespace morvel {
 // Turns sync records into cloud records and back, and moves clip files across. The whole record
 // travels as "payload", sealed under the sync key, padded to a size bucket and bound to its zone,
 // type and name; the name is a keyed hash of the record's id. A clip's file travels sealed with the
-// clip's own key. Stateless; the transport calls it under its lock.
+// clip's own key, in the form that key names (SyncMedia). Stateless; the transport calls it under its lock.
 struct CloudRecordCodec {
     static constexpr std::size_t maxPayloadBytes = 900000;
 

@@ -3,7 +3,6 @@
 #include "app/sync/SyncCoordinator.h"
 #include "core/capture/RemoteClipboard.h"
 #include "core/sync/SyncDiff.h"
-#include "core/sync/sealing/SyncCrypto.h"
 #include "core/sync/sealing/SyncHash.h"
 #include "core/sync/sealing/SyncKey.h"
 #include "core/sync/sealing/SyncMedia.h"
@@ -184,7 +183,7 @@ SyncBytes SyncCoordinator::payloadKey(const std::string& id)
         if (const SyncValue* value = record->second.value(SyncKey::payloadKey))
             if (const SyncBytes* bytes = value->dataIf())
                 return *bytes;
-    SyncBytes key = SyncCrypto::newKey();
+    SyncBytes key = SyncMedia::newKey();
     fileKeys_.emplace(id, key);
     return key;
 }

@@ -25,6 +25,19 @@ wait_for() { # seconds, command...
     until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.05; done
 }
 
+# Saves a picture of window $1 ("root" for the screen) as $2 once it has stopped changing: two
+# pictures a moment apart alike, within $3 seconds (default 5). False when it kept changing (the
+# last picture is saved all the same) or could not be taken.
+settled_picture() {
+    local deadline=$((SECONDS + ${3:-5})) last='' now settled=1
+    until now=$(import -window "$1" -depth 8 rgba:- 2>/dev/null | md5sum) && [[ $now == "$last" ]]; do
+        ((SECONDS < deadline)) || { settled=0; break; }
+        last=$now
+        sleep 0.15
+    done
+    import -window "$1" "$2" 2>/dev/null && ((settled))
+}
+
 # Whether process $1 has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
 

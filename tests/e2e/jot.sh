@@ -3,10 +3,11 @@
 # notes on for texts: a copy brings the panel up without taking the keyboard; a click into it, a
 # note with a time, Tab and Return store the note and the reminder on the clip (read from SQLite);
 # a jot left alone goes after its hold time; placement mode from the settings without a drag keeps
-# the place; a drag puts later jots at a custom place (read from the defaults). Screenshots of the panel go to $2.
-#   jot.sh <morvel> <screenshot folder>
+# the place; a drag puts later jots at a custom place (read from the defaults); the popup finds the
+# clip by its note and pastes it. Screenshots of the panel go to $2.
+#   jot.sh <morvel> <screenshot folder> <paste-target>
 set -uo pipefail
-morvel=$1 shots=$2
+morvel=$1 shots=$2 target_program=$3
 for tool in Xvfb openbox trayer xterm xclip xdotool xwininfo sqlite3 dbus-launch import python3; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing"; exit 77; }
 done
@@ -156,5 +157,23 @@ wait_for 15 copied "call the vet" "$before" || fail "the fourth copy was not cap
 wait_for 5 jot_up || fail "the fourth copy brought no jot"
 eval "$(xdotool getwindowgeometry --shell "$jot")"
 near "$X" "$dragged_x" && near "$Y" "$dragged_y" || fail "the next jot is not where the last was dragged ($X, $Y; $dragged_x, $dragged_y)"
+wait_for 8 jot_gone || fail "the fourth jot did not go"
+
+# The popup finds the first clip by its note and pastes it into the window the user came from.
+pasted=$work/pasted.txt
+"$target_program" plain "$pasted" >>"$work/out.log" 2>&1 &
+pids+=($!)
+wait_for 10 xdotool search --onlyvisible --name '^paste target$' >/dev/null || fail "no target window"
+target=$(xdotool search --onlyvisible --name '^paste target$' | head -1)
+xdotool windowactivate --sync "$target" 2>/dev/null
+target_active() { [[ $(printf '%d' "$(xdotool getactivewindow 2>/dev/null)") == "$target" ]]; }
+wait_for 5 target_active || fail "the target window is not active"
+xdotool key ctrl+super+v
+popup_has_keyboard() { [[ $(xdotool getactivewindow getwindowpid 2>/dev/null) == "$app" ]]; }
+wait_for 5 popup_has_keyboard || fail "the hotkey did not open the popup"
+xdotool type --delay 60 "post office"
+xdotool key Return
+holds() { [[ "$(cat "$pasted" 2>/dev/null)" == "$1" ]]; }
+wait_for 5 holds "buy stamps" || fail "the popup did not find the clip by its note (got \"$(cat "$pasted" 2>/dev/null)\")"
 
 echo "e2e jot: ok"

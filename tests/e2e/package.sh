@@ -11,8 +11,11 @@ done
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && cat "$work/out.log"; exit 1; }
 
-deb=$(MORVEL_BUILD_DIR=$build MORVEL_PACKAGE_DIR=$work/package "$repo/scripts/package" 2>"$work/package.log" | tail -n 1)
+MORVEL_BUILD_DIR=$build MORVEL_PACKAGE_DIR=$work/package "$repo/scripts/package" >"$work/made" 2>"$work/package.log"
+deb=$(tail -n 1 "$work/made")
+archive=$(tail -n 2 "$work/made" | head -n 1)
 [[ -f $deb ]] || { cat "$work/package.log"; fail "scripts/package made no package"; }
+[[ -f $archive && $archive == *.tar.gz ]] || { cat "$work/package.log"; fail "scripts/package made no release archive"; }
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 grep -E '^W: ' "$work/package.log"
 grep -E '^E: ' "$work/package.log" && fail "lintian found errors"
@@ -42,6 +45,17 @@ done
 [[ $(readlink "$root/usr/bin/morvel") == ../lib/morvel/morvel ]] || fail "/usr/bin/morvel does not point into /usr/lib/morvel"
 readelf -d "$root/usr/lib/morvel/morvel" | grep -qi 'runpath\|rpath' && fail "the installed program keeps a run path"
 readelf -S "$root/usr/lib/morvel/morvel" | grep -q '\.debug_info' && fail "the installed program is not stripped"
+
+# The release archive holds the package's /usr/lib/morvel as morvel/, with the marker of a user-local
+# install, and nothing else.
+mkdir -p "$work/local"
+tar -xzf "$archive" -C "$work/local" || fail "the release archive does not unpack"
+(cd "$root/usr/lib/morvel" && find . | sort) >"$work/lib.list"
+(cd "$work/local/morvel" && find . ! -name user-install | sort) >"$work/local.list"
+diff "$work/lib.list" "$work/local.list" || fail "the release archive differs from /usr/lib/morvel"
+[[ -f $work/local/morvel/user-install && -x $work/local/morvel/morvel ]] || fail "the release archive lacks its marker"
+[[ $(ls "$work/local") == morvel ]] || fail "the release archive holds more than morvel/: $(ls "$work/local")"
+cmp -s "$root/usr/lib/morvel/morvel" "$work/local/morvel/morvel" || fail "the archive's program is not the package's"
 
 # The installed program on a desktop of its own.
 start_x_server 1024x700x24 || fail "Xvfb did not start"

@@ -41,8 +41,7 @@ pids+=($app)
 wait_for 15 has_alert "$app" || fail "no alert for the store that cannot be opened"
 grep -q "Morvel: failed to create SQLite container for $home/.local/share/Morvel/morvel.store: file is not a database" \
     "$work/out.log" || fail "the log does not say why"
-sleep 0.3  # drawn before the picture is taken
-import -window root "$screenshot" 2>/dev/null || true
+settled_picture root "$screenshot" || true
 xdotool windowactivate --sync "$(alert "$app")" key Return
 wait_for 10 ended "$app" || fail "Quit Morvel did not end morvel"
 wait "$app"

@@ -4,6 +4,9 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace morvel {
@@ -179,6 +182,51 @@ TEST_F(NotificationsTest, WithoutAServerNothingIsAllowedAndPostingDoesNoHarm)
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(noBus.available(), std::nullopt);
     QDBusConnection::disconnectFromBus("none");
+}
+
+// The desktop's own notification server (dunst) on the test's bus: it takes the notifications, shows the
+// one posted again in place of the first, sends back a click, and closes what is withdrawn. Its control
+// tool stands in for the person.
+TEST_F(NotificationsTest, ARealServerShowsReplacesAnswersAndCloses)
+{
+    if (QStandardPaths::findExecutable("dunst").isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs dunst and an X display";
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.path());
+    QProcess dunst;
+    dunst.setProcessEnvironment(environment);
+    dunst.start("dunst", {"-config", "/dev/null"});
+    ASSERT_TRUE(dunst.waitForStarted());
+    auto control = [&](const QStringList& arguments) {
+        QProcess dunstctl;
+        dunstctl.setProcessEnvironment(environment);
+        dunstctl.start("dunstctl", arguments);
+        dunstctl.waitForFinished();
+        return QString::fromUtf8(dunstctl.readAllStandardOutput()).trimmed();
+    };
+    auto displayed = [&] { return control({"count", "displayed"}); };
+
+    auto& notes = client();
+    ASSERT_TRUE(waitUntil([&] { return notes.available() == true; })) << "dunst did not take the bus name";
+    notes.post("clip-a", kMessage);
+    ASSERT_TRUE(waitUntil([&] { return displayed() == "1"; })) << displayed().toStdString();
+    waitUntil([] { return false; }, 300);
+    notes.post("clip-a", kMessage);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(displayed(), "1");
+    EXPECT_EQ(control({"count", "history"}), "0");
+
+    control({"action", "0"});
+    ASSERT_TRUE(waitUntil([&] { return !actions.empty(); }));
+    EXPECT_EQ(actions.front().first, "clip-a");
+
+    notes.withdraw({"clip-a"});
+    EXPECT_TRUE(waitUntil([&] { return displayed() == "0"; })) << displayed().toStdString();
+    dunst.terminate();
+    dunst.waitForFinished();
 }
 
 }

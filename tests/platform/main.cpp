@@ -39,7 +39,7 @@ struct PrivateDesktop {
     // Windows shown before the manager runs stay unmanaged; wait until it announces itself.
     static void waitForWindowManager()
     {
-        for (int attempt = 0; attempt < 50; ++attempt) {
+        for (int attempt = 0; attempt < 300; ++attempt) {
             QProcess xprop;
             xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
             xprop.waitForFinished(2000);

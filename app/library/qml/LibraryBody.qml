@@ -64,6 +64,9 @@ Rectangle {
 
         Loader {
             anchors.fill: parent
+            // The first view is made between frames, after the window shows; a switch, at once.
+            asynchronous: true
+            onLoaded: asynchronous = false
             sourceComponent: root.library.isList ? listView : boardView
         }
         Component {

@@ -1,5 +1,7 @@
 #include "app/settings/updates/UpdateFetcher.h"
 
+#include "core/base/Instant.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -20,8 +22,25 @@ struct Transfer {
     UpdateFetcher::Sink sink;
     UpdateFetcher::Done done;
     Scheduler::Token timer = 0;
+    Instant lastArrival = 0;
     bool over = false;
 };
+
+// Schedules the time-out; an idle one counts from the last bytes that arrived, and when it falls due
+// sooner it waits on.
+void armTimeout(Scheduler& scheduler, const std::shared_ptr<Transfer>& transfer, double delay,
+                UpdateFetcher::Timeout timeout, const std::function<void()>& expired)
+{
+    transfer->timer = scheduler.schedule(delay, [&scheduler, weak = std::weak_ptr(transfer), timeout, expired] {
+        const auto alive = weak.lock();
+        if (!alive || alive->over)
+            return;
+        const double waited = scheduler.clock().now() - alive->lastArrival;
+        if (timeout == UpdateFetcher::Timeout::idle && waited < UpdateFetcher::timeoutSeconds)
+            return armTimeout(scheduler, alive, UpdateFetcher::timeoutSeconds - waited, timeout, expired);
+        expired();
+    });
+}
 
 // Errors of the connection itself (refused, no host, TLS, time-out, proxy) mean the server could not
 // be reached; a server that answered with an HTTP failure, or redirected too often, was reached.
@@ -48,7 +67,7 @@ bool UpdateFetcher::isHttps(const QUrl& url)
            && !url.host().isEmpty();
 }
 
-void UpdateFetcher::fetch(const QUrl& url, qint64 maxBytes, Done done, Sink sink)
+void UpdateFetcher::fetch(const QUrl& url, qint64 maxBytes, Done done, Sink sink, Timeout timeout)
 {
     if (!isHttps(url)) {
         QMetaObject::invokeMethod(
@@ -98,8 +117,9 @@ void UpdateFetcher::fetch(const QUrl& url, qint64 maxBytes, Done done, Sink sink
             this, [transfer, error] { transfer->done(error, std::move(transfer->body)); }, Qt::QueuedConnection);
     };
 
-    transfer->timer = scheduler_.schedule(
-        timeoutSeconds, [finish] { finish(UpdateError::network(-1001, QStringLiteral("The request timed out."))); });
+    transfer->lastArrival = scheduler_.clock().now();
+    armTimeout(scheduler_, transfer, timeoutSeconds, timeout,
+               [finish] { finish(UpdateError::network(-1001, QStringLiteral("The request timed out."))); });
 
     connect(reply, &QNetworkReply::redirected, this, [reply, finish](const QUrl& target) {
         if (isHttps(target))
@@ -119,8 +139,10 @@ void UpdateFetcher::fetch(const QUrl& url, qint64 maxBytes, Done done, Sink sink
             finish(tooLarge());
     });
     // Takes what has arrived; false when the transfer ended over it.
-    auto take = [reply, transfer, finish, tooLarge] {
+    auto take = [this, reply, transfer, finish, tooLarge] {
         const QByteArray chunk = reply->readAll();
+        if (!chunk.isEmpty())
+            transfer->lastArrival = scheduler_.clock().now();
         transfer->received += chunk.size();
         if (transfer->received > transfer->maxBytes) {
             finish(tooLarge());

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/settings/updates/UpdateChecker.h"
+#include "app/settings/updates/UpdateInstaller.h"
 
 #include <QObject>
 #include <QString>
@@ -17,15 +18,20 @@ struct UpdateWindowServices {
     std::function<void(const QUrl&)> openUrl = {};
     // Where the program runs from, for the words of a failure.
     std::function<AppPlace()> place = {};
+    // The installer of a user-local install (none: every install is offered the download page).
+    UpdateInstaller* installer = nullptr;
+    // Whether this install replaces itself, and starting that for the release found.
+    std::function<bool()> canInstall = {};
+    std::function<void()> install = {};
     std::function<void()> close = {};
 };
 
 // The update window's view object: the outcome of a check the user asked for, or a found release.
-// Morvel never replaces itself: a package-managed install is the package manager's to update, so
-// the window offers the download page.
+// A user-local install (unpacked from the release archive) installs the release and relaunches; a
+// package-managed one is the package manager's to update, so the window offers the download page.
 class UpdateWindowModel final : public QObject {
     Q_OBJECT
-    // "checking", "available", "upToDate" or "failed".
+    // "checking", "available", "upToDate", "failed", "installing" or "installFailed".
     Q_PROPERTY(QString mode READ mode NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
@@ -44,7 +50,7 @@ public:
     QString primaryTitle() const;
     QString secondaryTitle() const;
 
-    // Opens the download page, or closes, as the primary button says.
+    // Installs, opens the download page, or closes, as the primary button says.
     Q_INVOKABLE void primary();
     Q_INVOKABLE void secondary();
 
@@ -52,6 +58,9 @@ signals:
     void changed();
 
 private:
+    bool installsItself() const;
+    QString installFailure() const;
+
     UpdateChecker& checker_;
     UpdateWindowServices services_;
 };

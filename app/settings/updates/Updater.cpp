@@ -18,10 +18,15 @@ Updater::Updater(UpdaterServices services, UpdateFeedConfig config, QObject* par
                                                                      .feed = *feed_,
                                                                      .log = services_.log,
                                                                      .place = services_.place});
+    installer_ = std::make_unique<UpdateInstaller>(
+        UpdateInstallerServices{.fetcher = *fetcher_, .relaunch = services_.relaunch, .log = services_.log});
     UpdateWindowServices windowServices{.runningVersion = config_.runningVersion,
                                         .downloadPage = services_.releasesPage,
                                         .openUrl = services_.openUrl,
-                                        .place = services_.place};
+                                        .place = services_.place,
+                                        .installer = installer_.get(),
+                                        .canInstall = [this] { return userInstall().has_value(); },
+                                        .install = [this] { install(); }};
     window_ = std::make_unique<UpdateWindow>(*checker_, std::move(windowServices), services_.engine);
     connect(checker_.get(), &UpdateChecker::showResult, window_.get(), &UpdateWindow::show);
 }
@@ -38,8 +43,25 @@ void Updater::start()
 
 void Updater::checkFromUser()
 {
+    installer_->clearFailure();
     checker_->checkFromUser();
     window_->show();
+}
+
+const std::optional<UserInstall>& Updater::userInstall()
+{
+    // Where the program runs from does not change while it runs: measured once, when first asked.
+    if (!userInstall_)
+        userInstall_ = services_.executable.isEmpty() || !services_.relaunch ? std::nullopt
+                                                                             : UserInstall::find(services_.executable);
+    return *userInstall_;
+}
+
+void Updater::install()
+{
+    const auto target = userInstall();
+    if (target && checker_->offer())
+        installer_->install(*checker_->offer(), *target);
 }
 
 UpdatesSection* Updater::makeSection(QObject* parent)

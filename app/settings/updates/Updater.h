@@ -2,6 +2,7 @@
 #include "app/settings/updates/UpdateChecker.h"
 #include "app/settings/updates/UpdateFeedClient.h"
 #include "app/settings/updates/UpdateFetcher.h"
+#include "app/settings/updates/UpdateInstaller.h"
 #include "app/settings/updates/UpdateWindow.h"
 #include "app/settings/updates/UpdatesSection.h"
 
@@ -24,6 +25,11 @@ struct UpdaterServices {
     std::function<void(const QUrl&)> openUrl = {};
     // Offers to move the program where it can update itself (empty: never offered).
     std::function<void()> move = {};
+    // This program's executable: a user-local install replaces itself, any other is offered the
+    // download page.
+    QString executable = {};
+    // Starts the new release once this process has ended, and ends this one.
+    std::function<void(const QString& program)> relaunch = {};
     QString releaseStamp = {};  // "yyyy-MM-dd" of this build (empty: none)
     QUrl releasesPage = {};
     // The authorities to trust in place of the system's (tests bring their own).
@@ -31,7 +37,8 @@ struct UpdaterServices {
 };
 
 // The update machinery of the running program: the feed client, the checker the settings show,
-// and the update window that the menus' "Check for Updates…" opens. Main thread.
+// the installer of a user-local install, and the update window that the menus' "Check for
+// Updates…" opens. Main thread.
 class Updater final : public QObject {
     Q_OBJECT
 public:
@@ -44,17 +51,24 @@ public:
     void checkFromUser();
     UpdateChecker& checker() { return *checker_; }
     UpdateWindow& window() { return *window_; }
+    UpdateInstaller& installer() { return *installer_; }
     // The updates section's view object for a settings window.
     UpdatesSection* makeSection(QObject* parent);
 
 private:
+    // The install this program runs from, when it replaces itself.
+    const std::optional<UserInstall>& userInstall();
+    void install();
+
     UpdaterServices services_;
     UpdateFeedConfig config_;
     std::unique_ptr<QNetworkAccessManager> network_;
     std::unique_ptr<UpdateFetcher> fetcher_;
     std::unique_ptr<UpdateFeedClient> feed_;
     std::unique_ptr<UpdateChecker> checker_;
+    std::unique_ptr<UpdateInstaller> installer_;
     std::unique_ptr<UpdateWindow> window_;
+    std::optional<std::optional<UserInstall>> userInstall_;
     bool started_ = false;
 };
 

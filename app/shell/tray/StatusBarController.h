@@ -26,7 +26,6 @@ class HotkeyManager;
 class PointerMonitor;
 class SettingsStore;
 class Tray;
-struct CuttingBoardMat;
 
 // What the status menu's items do; an empty action, or one whose window is not built, leaves its
 // item disabled.
@@ -158,7 +157,6 @@ public:
     // setting's.
     static NotchZone notchZone(const QScreen& screen, const SettingsStore& settings,
                                std::optional<ZonePlacement> placement = std::nullopt);
-    static QColor skinBackingColor(Skin skin, const CuttingBoardMat& mat);
 
     // Skin preview, for the settings window.
     void previewSkinChange();

@@ -283,6 +283,9 @@ void StatusBarController::insistOnKeyboard(std::uint64_t generation, int attempt
     s_.scheduler.schedule(activationRetryInterval, [this, generation, attempts] {
         if (generation != generation_ || !popupPanel_ || !popupPanel_->isVisible() || isClosing_ || isPreviewingSkin_)
             return;
+        // A menu or a prompt the popup opened holds the keyboard now: taking it back would leave it deaf.
+        if (QApplication::activePopupWidget() || QApplication::activeModalWidget() || QGuiApplication::modalWindow())
+            return;
         if (WindowSystem::hasInputFocus(popupPanel_->winId()) != false)
             return;
         WindowSystem::focus(popupPanel_->winId());

@@ -13,11 +13,6 @@
 
 namespace morvel {
 
-QColor StatusBarController::skinBackingColor(Skin skin, const CuttingBoardMat& mat)
-{
-    return SkinChrome::backingColor(skin, mat);
-}
-
 void StatusBarController::applySkinChrome(Skin skin)
 {
     if (!popupPanel_ || !chrome_)

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <mutex>
 
 namespace morvel {
 
@@ -11,8 +10,6 @@ struct DesktopSearchIndex::State {
     QString path;
     bool tried = false;
     std::unique_ptr<DesktopSearchDatabase> database;
-    mutable std::mutex mutex;  // guards error
-    std::string error;
 
     DesktopSearchDatabase* opened(bool create)
     {
@@ -21,12 +18,9 @@ struct DesktopSearchIndex::State {
         if (!tried) {
             tried = true;
             QDir().mkpath(QFileInfo(path).path());
-            std::string reason;
-            database = DesktopSearchDatabase::open(QFile::encodeName(path).toStdString(), &reason);
+            database = DesktopSearchDatabase::open(QFile::encodeName(path).toStdString());
             if (database)
                 QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-            const std::lock_guard lock(mutex);
-            error = reason;
         }
         return database.get();
     }
@@ -46,12 +40,6 @@ void DesktopSearchIndex::run(Job job, bool create)
 }
 
 void DesktopSearchIndex::waitForDone() { pool_.waitForDone(); }
-
-std::string DesktopSearchIndex::openError() const
-{
-    const std::lock_guard lock(state_->mutex);
-    return state_->error;
-}
 
 QString DesktopSearchIndex::standardPath(const QString& dataFolder)
 {

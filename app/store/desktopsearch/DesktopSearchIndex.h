@@ -23,8 +23,6 @@ public:
     void run(Job job, bool create = true);
     // Waits until every job queued so far has run (tests, quitting).
     void waitForDone();
-    // Why the file could not be opened, once it was tried.
-    std::string openError() const;
 
     // "index.sqlite" in the data folder's "desktop-search".
     static QString standardPath(const QString& dataFolder);

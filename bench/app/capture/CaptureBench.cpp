@@ -8,22 +8,18 @@
 // the picture, if given.
 #include "app/capture/CaptureServices.h"
 #include "app/capture/ClipboardMonitor.h"
-#include "app/defaults/AppDefaults.h"
 #include "app/store/ClipboardStore.h"
-#include "bench/app/MixedClips.h"
+#include "bench/app/BenchStore.h"
 #include "bench/app/StallWatch.h"
 #include "core/secrets/SensitiveDataDetector.h"
 #include "platform/windows/EwmhActiveWindowTracker.h"
 #include "platform/clipboard/QtClipboard.h"
-#include "platform/QtScheduler.h"
 #include "platform/testing/FakeAccessibilityTrust.h"
 #include "platform/testing/FakeFocusProbe.h"
 #include "platform/testing/FakeModifierState.h"
-#include "platform/testing/MemoryDefaultsFile.h"
 #include "platform/testing/RecordingKeyPoster.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
@@ -88,29 +84,10 @@ int main(int argc, char** argv)
     const int copies = std::atoi(argv[2]);
     const QByteArray picture = argc > 3 ? QByteArray(argv[3]) : QByteArray();
 
-    QTemporaryDir root;
-    QDir().mkpath(root.path() + "/Morvel");
-    {
-        auto db = ClipDatabase::open((root.path() + "/Morvel/morvel.store").toStdString());
-        MixedClips::write(*db, clips, 800000000);
-        db->save();
-    }
     SensitiveDataDetector::prepare();
-
-    QtScheduler scheduler;
-    MemoryDefaultsFile file;
-    AppDefaults defaults(file, scheduler);
-    for (const char* flag : MixedClips::oneTimeJobsDone)
-        defaults.set(flag, true);
-    QtClipboard clipboard;
-    StoreServices storeServices{.defaults = defaults,
-                                .scheduler = scheduler,
-                                .clipboard = clipboard,
-                                .supportRoot = root.path(),
-                                .temporaryRoot = root.path()};
-    storeServices.historyUnlimited = [] { return true; };
-    storeServices.systemLog = [](const QString&) {};
-    ClipboardStore store(std::move(storeServices));
+    BenchStore<QtClipboard> history(BenchStore<QtClipboard>::mixedClips(clips));
+    ClipboardStore& store = *history.store;
+    const QTemporaryDir& root = history.root;
     std::printf("store open: %zu clips\n", store.items().size());
 
     EwmhActiveWindowTracker windows;
@@ -118,7 +95,7 @@ int main(int argc, char** argv)
     FakeModifierState modifiers;
     FakeFocusProbe focus;
     FakeAccessibilityTrust trust;
-    CaptureServices services(clipboard, scheduler, store, windows, keys, modifiers, focus, trust);
+    CaptureServices services(history.clipboard, history.scheduler, store, windows, keys, modifiers, focus, trust);
     services.offMainThread = CaptureServices::threadPool();
     ClipboardMonitor monitor(services);
     monitor.start();
@@ -211,7 +188,7 @@ int main(int argc, char** argv)
     // Our own write ends the last copying program.
     auto* last = new QMimeData;
     last->setText(QStringLiteral("done"));
-    clipboard.write(last);
+    history.clipboard.write(last);
     runUntil([] { return false; }, 200);
     return 0;
 }

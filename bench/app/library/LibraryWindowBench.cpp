@@ -2,8 +2,8 @@
 // is given.
 //   bench_app_library <clips> [rounds] [screenshot folder]
 // Prints the median and 95th percentile of
-//   - show() until the window's first frame is drawn (the first one, which also compiles the
-//     views, on its own; then after each close),
+//   - show() until the window's first frame is drawn, and until the clips are (the first time,
+//     which also compiles the views, on its own; then after each close),
 //   - a sidebar filter chosen, a search typed (ranked off the main thread), board and list
 //     switched, each until drawn,
 //   - a page of the list and of the board scrolled until drawn, at up to 400 places from end to end,
@@ -11,33 +11,23 @@
 // closed. Given a folder, it keeps there a picture of the list and of the board halfway down.
 #include "bench/MachineLoad.h"
 #include "bench/ProcessMemory.h"
+#include "bench/app/BenchPopupServices.h"
 #include "bench/app/FrameTimes.h"
-#include "bench/app/MixedClips.h"
-#include "app/defaults/AppDefaults.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibrarySidebarModel.h"
 #include "app/library/LibraryWindow.h"
 #include "app/library/module/LibraryModule.h"
-#include "app/popup/PopupServices.h"
-#include "app/shell/AppState.h"
-#include "app/shell/SettingsStore.h"
-#include "app/shell/tips/HelperTipStore.h"
-#include "app/store/ClipSearchIndex.h"
 #include "app/store/ClipboardStore.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "platform/FramePacing.h"
 #include "platform/HeapTuning.h"
-#include "platform/QtScheduler.h"
 #include "platform/QuickRenderer.h"
-#include "platform/testing/FakeLoginItem.h"
 #include "platform/testing/MemoryClipboard.h"
-#include "platform/testing/MemoryDefaultsFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -54,14 +44,6 @@ constexpr double pageStops = 400;
 void reportResident(const char* when)
 {
     std::printf("resident memory %s: %.0f MB\n", when, processKilobytes("/proc/self/status", "VmRSS") / 1024.0);
-}
-
-void writeHistory(const QString& root, int clips)
-{
-    QDir().mkpath(root + "/Morvel");
-    auto db = ClipDatabase::open((root + "/Morvel/morvel.store").toStdString());
-    MixedClips::write(*db, clips, 800000000);
-    db->save();
 }
 
 QQuickItem* itemNamed(QQuickItem* item, const QString& name)
@@ -94,62 +76,53 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("machine: %d cores, load %s\n", QThread::idealThreadCount(), loadAverage().c_str());
 
-    QTemporaryDir root;
-    writeHistory(root.path(), clips);
-    QtScheduler scheduler;
-    MemoryDefaultsFile file;
-    AppDefaults defaults(file, scheduler);
-    for (const char* flag : MixedClips::oneTimeJobsDone)
-        defaults.set(flag, true);
-    MemoryClipboard clipboard;
-    StoreServices storeServices{.defaults = defaults,
-                                .scheduler = scheduler,
-                                .clipboard = clipboard,
-                                .supportRoot = root.path(),
-                                .temporaryRoot = root.path()};
-    storeServices.historyUnlimited = [] { return true; };
-    storeServices.systemLog = [](const QString&) {};
-    ClipboardStore store(std::move(storeServices));
-    FakeLoginItem loginItem;
-    SettingsStore settings(defaults, loginItem);
-    settings.setTipsEnabled(false);
-    AppState appState;
-    HelperTipStore helperTips(defaults);
-    ClipSearchIndex searchIndex;
-    PopupServices popup(store, settings, appState, helperTips, scheduler, searchIndex);
-    popup.calendar = [] { return Calendar::utc(); };
+    BenchStore<MemoryClipboard> history(BenchStore<MemoryClipboard>::mixedClips(clips));
+    ClipboardStore& store = *history.store;
+    BenchPopupServices ground(history);
     ThumbnailCache thumbnails;
-    LibraryServices services{store, defaults, searchIndex, {}, {}, {}};
-    services.now = [&scheduler] { return scheduler.clock().now(); };
+    LibraryServices services{store, history.defaults, ground.searchIndex, {}, {}, {}};
+    services.now = [&history] { return history.scheduler.clock().now(); };
     services.calendar = [] { return Calendar::utc(); };
     LibraryWindow library(LibraryWindow::Lent{.services = std::move(services),
-                                              .settings = settings,
-                                              .helperTips = helperTips,
-                                              .scheduler = scheduler,
+                                              .settings = ground.settings,
+                                              .helperTips = ground.helperTips,
+                                              .scheduler = history.scheduler,
                                               .thumbnails = thumbnails,
-                                              .popup = popup});
+                                              .popup = ground.popup});
     std::printf("history: %zu clips\n", store.items().size());
     FrameTimes::settle(500);
     reportResident("idle, the library not yet opened");
 
-    // Opening: the first time, then after each close.
+    // Opening: the first time, then after each close (which lets the window go): until its first
+    // frame, and until the frame that first draws the clips.
     int swapped = 0;
+    QQuickWindow* counted = nullptr;
     std::vector<double> opens;
+    std::vector<double> clipsDrawn;
     double cold = 0;
+    double coldClips = 0;
     for (int round = 0; round <= rounds; ++round) {
         const auto start = SteadyClock::now();
         library.show();
-        if (round == 0)
-            QObject::connect(library.window(), &QQuickWindow::frameSwapped, library.window(), [&] { ++swapped; });
+        if (library.window() != counted) {
+            counted = library.window();
+            QObject::connect(counted, &QQuickWindow::frameSwapped, counted, [&] { ++swapped; });
+        }
         (round == 0 ? cold : opens.emplace_back()) = FrameTimes::untilFrame(swapped, swapped, start);
+        while (!itemNamed(counted->contentItem(), "libraryList")
+               && SteadyClock::now() < start + std::chrono::seconds(10))
+            FrameTimes::turn();
+        counted->update();
+        (round == 0 ? coldClips : clipsDrawn.emplace_back()) = FrameTimes::untilFrame(swapped, swapped, start);
         FrameTimes::settle(200);
         if (round < rounds) {
             library.window()->close();
             FrameTimes::settle(100);
         }
     }
-    std::printf("first window, views compiled: %.1f ms\n", cold);
+    std::printf("first window, views compiled: %.1f ms, its clips drawn %.1f ms\n", cold, coldClips);
     FrameTimes::report("show() to first frame", opens);
+    FrameTimes::report("show() to the clips drawn", clipsDrawn);
     reportResident("with the library open");
     QQuickWindow& window = *library.window();
     LibraryController& controller = *library.controller();

@@ -15,34 +15,25 @@
 #include "app/cards/CardServices.h"
 #include "app/cards/RoundedPicture.h"
 #include "app/cards/Theme.h"
-#include "app/defaults/AppDefaults.h"
 #include "app/popup/ClipboardPopupView.h"
 #include "app/popup/Popup.h"
 #include "app/popup/module/PopupModule.h"
-#include "app/shell/AppState.h"
-#include "app/shell/SettingsStore.h"
-#include "app/shell/tips/HelperTipStore.h"
-#include "app/store/ClipSearchIndex.h"
 #include "app/store/ClipboardStore.h"
 #include "app/store/PayloadFiles.h"
 #include "app/store/PreparedPicture.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
+#include "bench/app/BenchPopupServices.h"
 #include "bench/app/MixedClips.h"
 #include "platform/HeapTuning.h"
-#include "platform/QtScheduler.h"
 #include "platform/FramePacing.h"
 #include "platform/QuickRenderer.h"
-#include "platform/testing/FakeLoginItem.h"
 #include "platform/testing/MemoryClipboard.h"
-#include "platform/testing/MemoryDefaultsFile.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -97,13 +88,11 @@ std::string hugeText(std::mt19937_64& random, int index)
     return text;
 }
 
-void writeHistory(const QString& root, int clips, int huge)
+// The mixed history with the huge texts between its clips, among its newest few thousand.
+void writeHistory(ClipDatabase& db, int clips, int huge)
 {
-    QDir().mkpath(root + "/Morvel");
-    auto db = ClipDatabase::open((root + "/Morvel/morvel.store").toStdString());
-    const Instant newest = 800000000;
-    MixedClips::write(*db, clips, newest);
-    // The huge texts sit between the history's clips, among its newest few thousand.
+    const Instant newest = BenchStore<MemoryClipboard>::newest;
+    MixedClips::write(db, clips, newest);
     std::mt19937_64 random(11);
     for (int i = 0; i < huge; ++i) {
         ClipItem item;
@@ -111,9 +100,8 @@ void writeHistory(const QString& root, int clips, int huge)
         item.timestamp = newest - (static_cast<double>(i) * 37 + 3) * 10.0 - 5;
         item.content = ClipContent::makeText(hugeText(random, i));
         item.editDetails().sourceApp = "Editor";
-        db->insert(ClipRecord::fromItem(item));
+        db.insert(ClipRecord::fromItem(item));
     }
-    db->save();
 }
 
 using SteadyClock = std::chrono::steady_clock;
@@ -321,31 +309,10 @@ int main(int argc, char** argv)
     const std::string only = argc > 3 ? argv[3] : "";
     std::printf("machine: %d cores, load %s\n", QThread::idealThreadCount(), loadAverage().c_str());
 
-    QTemporaryDir root;
-    writeHistory(root.path(), clips, huge);
-
-    QtScheduler scheduler;
-    MemoryDefaultsFile file;
-    AppDefaults defaults(file, scheduler);
-    for (const char* flag : MixedClips::oneTimeJobsDone)
-        defaults.set(flag, true);
-    MemoryClipboard clipboard;
-    StoreServices storeServices{.defaults = defaults,
-                                .scheduler = scheduler,
-                                .clipboard = clipboard,
-                                .supportRoot = root.path(),
-                                .temporaryRoot = root.path()};
-    storeServices.historyUnlimited = [] { return true; };
-    storeServices.systemLog = [](const QString&) {};
-    ClipboardStore store(std::move(storeServices));
-    FakeLoginItem loginItem;
-    SettingsStore settings(defaults, loginItem);
-    settings.setTipsEnabled(false);
-    AppState appState;
-    HelperTipStore helperTips(defaults);
-    ClipSearchIndex searchIndex;
-    PopupServices services(store, settings, appState, helperTips, scheduler, searchIndex);
-    services.calendar = [] { return Calendar::utc(); };
+    BenchStore<MemoryClipboard> history([&](ClipDatabase& db) { writeHistory(db, clips, huge); });
+    ClipboardStore& store = *history.store;
+    BenchPopupServices ground(history);
+    PopupServices& services = ground.popup;
     ClipboardPopupView view(services, false, 0);
     view.cameOnScreen();
     HeapTuning::keepFreedPages(true);  // as the program does while the popup is up
@@ -355,9 +322,9 @@ int main(int argc, char** argv)
                 view.search()->filteredModel()->count());
 
     ThumbnailCache thumbnails;
-    CardServices cards(store, thumbnails, scheduler);
+    CardServices cards(store, thumbnails, history.scheduler);
     Theme theme;
-    theme.follow(settings);
+    theme.follow(ground.settings);
     QQuickView window;
     cards.install(*window.engine());
     window.resize(760, 340);

@@ -50,10 +50,16 @@ void reportPeak(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * SyncMedia::maxBytes);
 }
 
+// Argument 1: the padded form keys are made in now; 0: the earlier form, a bare key.
+SyncBytes keyFor(const benchmark::State& state)
+{
+    return state.range(0) == 1 ? SyncMedia::newKey() : SyncCrypto::newKey();
+}
+
 void sealFile(benchmark::State& state)
 {
     const LargeFile file;
-    const SyncBytes key = SyncCrypto::newKey();
+    const SyncBytes key = keyFor(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(SyncMedia::seal(file.plain(), key, file.sealed()).ok());
     reportPeak(state);
@@ -62,7 +68,7 @@ void sealFile(benchmark::State& state)
 void openFile(benchmark::State& state)
 {
     const LargeFile file;
-    const SyncBytes key = SyncCrypto::newKey();
+    const SyncBytes key = keyFor(state);
     SyncMedia::seal(file.plain(), key, file.sealed());
     for (auto _ : state)
         benchmark::DoNotOptimize(SyncMedia::open(file.sealed(), key, file.opened()).ok());
@@ -71,5 +77,5 @@ void openFile(benchmark::State& state)
 
 }
 
-BENCHMARK(sealFile)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(openFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(sealFile)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(0)->Arg(1);
+BENCHMARK(openFile)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(0)->Arg(1);

@@ -72,6 +72,20 @@ size_t SyncEnvelope::bucket(size_t length)
     return (framed + mask) & ~mask;
 }
 
+void SyncEnvelope::frameLength(std::uint32_t length, std::span<std::uint8_t, lengthBytes> into)
+{
+    for (size_t i = 0; i < lengthBytes; ++i)
+        into[i] = static_cast<std::uint8_t>(length >> (8 * (lengthBytes - 1 - i)));
+}
+
+size_t SyncEnvelope::framedLength(std::span<const std::uint8_t, lengthBytes> header)
+{
+    size_t length = 0;
+    for (const std::uint8_t byte : header)
+        length = (length << 8) | byte;
+    return length;
+}
+
 std::string SyncEnvelope::recordName(std::string_view id, std::span<const std::uint8_t> syncKey)
 {
     const auto digest = derive(syncKey, std::string("morvel record name\0").append(id), 16);
@@ -104,8 +118,7 @@ SyncResult<SyncBytes, SyncCrypto::SealError> SyncEnvelope::seal(std::span<const 
         if (plaintext.size() > 0xFFFFFFFFu)
             return Error(SyncCrypto::Failure::damaged);
         framed.assign(bucket(plaintext.size()), 0);
-        for (size_t i = 0; i < lengthBytes; ++i)
-            framed[i] = static_cast<std::uint8_t>(plaintext.size() >> (8 * (lengthBytes - 1 - i)));
+        frameLength(static_cast<std::uint32_t>(plaintext.size()), std::span(framed).first<lengthBytes>());
         std::copy(plaintext.begin(), plaintext.end(), framed.begin() + lengthBytes);
         plaintext = framed;
     }
@@ -171,9 +184,7 @@ SyncResult<SyncBytes, SyncEnvelope::Failure> SyncEnvelope::open(std::span<const 
         return plaintext;
     if (plaintext.size() < lengthBytes)
         return Failure::damaged;
-    size_t length = 0;
-    for (size_t i = 0; i < lengthBytes; ++i)
-        length = (length << 8) | plaintext[i];
+    const size_t length = framedLength(std::span(plaintext).first<lengthBytes>());
     if (length > plaintext.size() - lengthBytes)
         return Failure::damaged;
     return SyncBytes(plaintext.begin() + lengthBytes,

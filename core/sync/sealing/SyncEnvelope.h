@@ -42,6 +42,9 @@ struct SyncEnvelope {
     // The sealed size of a padded payload of `length` bytes, less the overhead: at least the smallest
     // bucket, and above it a size whose lower bits are zero, at most 12 % over the length.
     static size_t bucket(size_t length);
+    // The length in front of a padded payload, big-endian, written and read.
+    static void frameLength(std::uint32_t length, std::span<std::uint8_t, lengthBytes> into);
+    static size_t framedLength(std::span<const std::uint8_t, lengthBytes> header);
     // The name a record of this id goes under on the server: a keyed hash (32 hex digits) that only
     // holders of the sync key can make, and that tells the server nothing of the id.
     static std::string recordName(std::string_view id, std::span<const std::uint8_t> syncKey);

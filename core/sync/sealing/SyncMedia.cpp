@@ -1,6 +1,7 @@
 #include "core/sync/sealing/SyncMedia.h"
 
 #include "core/sync/sealing/SyncCryptoStream.h"
+#include "core/sync/sealing/SyncEnvelope.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -154,27 +156,71 @@ private:
     bool committed_ = false;
 };
 
+// The form a file's key names, and the AES key within it.
+struct KeyForm {
+    bool padded = false;
+    std::span<const std::uint8_t> cipherKey;
+};
+
+std::optional<KeyForm> formOf(std::span<const std::uint8_t> key)
+{
+    if (key.size() == SyncCrypto::keyBytes)
+        return KeyForm{false, key};
+    if (key.size() == 1 + SyncCrypto::keyBytes && key.front() == SyncMedia::paddedForm)
+        return KeyForm{true, key.subspan(1)};
+    return std::nullopt;
+}
+
+constexpr std::array<std::uint8_t, 1> paddedFormByte{SyncMedia::paddedForm};
+
+// The zeros after a file of `length` bytes and its length header, up to its bucket.
+size_t paddingOf(size_t length) { return SyncEnvelope::bucket(length) - SyncEnvelope::lengthBytes - length; }
+
+}
+
+SyncBytes SyncMedia::newKey()
+{
+    SyncBytes key{paddedForm};
+    const SyncBytes bare = SyncCrypto::newKey();
+    key.insert(key.end(), bare.begin(), bare.end());
+    return key;
 }
 
 Result SyncMedia::seal(const std::filesystem::path& source, std::span<const std::uint8_t> key,
                        const std::filesystem::path& destination)
 {
-    if (key.size() != SyncCrypto::keyBytes)
+    const auto form = formOf(key);
+    if (!form)
         return cryptoError(SyncCrypto::Failure::badKey);
     auto input = openSource(source, maxBytes);
     if (!input)
         return input.error();
+    const std::int64_t size = input.value()->size;
     std::array<std::uint8_t, SyncCrypto::nonceBytes> nonce{};
     if (RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1)
         return cryptoError(SyncCrypto::PlatformError{SyncCryptoStream::takeError()});
-    auto stream = SyncCryptoStream::start(SyncCryptoStream::Direction::seal, key, nonce);
-    if (!stream)
+    auto stream = SyncCryptoStream::start(SyncCryptoStream::Direction::seal, form->cipherKey, nonce);
+    if (!stream || (form->padded && !stream->authenticate(paddedFormByte)))
         return cryptoError(SyncCrypto::PlatformError{SyncCryptoStream::takeError()});
     PendingFile output(destination);
     if (output.error() || !output.write(nonce.data(), nonce.size()))
         return output.failure();
 
     std::vector<std::uint8_t> plain(chunk), sealed(chunk);
+    // Seals `length` bytes of `plain` into the output.
+    const auto put = [&](size_t length) -> std::optional<Error> {
+        if (!stream->update({plain.data(), length}, sealed.data()))
+            return cryptoError(SyncCrypto::PlatformError{SyncCryptoStream::takeError()});
+        if (!output.write(sealed.data(), length))
+            return output.failure();
+        return std::nullopt;
+    };
+    if (form->padded) {
+        SyncEnvelope::frameLength(static_cast<std::uint32_t>(size),
+                                  std::span(plain).first<SyncEnvelope::lengthBytes>());
+        if (const auto failed = put(SyncEnvelope::lengthBytes))
+            return *failed;
+    }
     std::int64_t total = 0;
     for (;;) {
         const ssize_t got = readSome(input.value()->fd.get(), plain.data(), plain.size());
@@ -185,11 +231,21 @@ Result SyncMedia::seal(const std::filesystem::path& source, std::span<const std:
         total += got;
         if (total > maxBytes)  // grew while being read
             return fileError(Error::Kind::tooLarge, EFBIG);
-        const auto length = static_cast<size_t>(got);
-        if (!stream->update({plain.data(), length}, sealed.data()))
-            return cryptoError(SyncCrypto::PlatformError{SyncCryptoStream::takeError()});
-        if (!output.write(sealed.data(), length))
-            return output.failure();
+        if (form->padded && total > size)  // the sealed length would be wrong
+            return fileError(Error::Kind::read, EAGAIN);
+        if (const auto failed = put(static_cast<size_t>(got)))
+            return *failed;
+    }
+    if (form->padded) {
+        if (total != size)
+            return fileError(Error::Kind::read, EAGAIN);
+        std::fill(plain.begin(), plain.end(), 0);
+        for (size_t zeros = paddingOf(static_cast<size_t>(size)); zeros > 0;) {
+            const size_t length = std::min(zeros, chunk);
+            if (const auto failed = put(length))
+                return *failed;
+            zeros -= length;
+        }
     }
     std::array<std::uint8_t, SyncCrypto::tagBytes> tag{};
     if (!stream->finishSealing(tag))
@@ -203,14 +259,19 @@ Result SyncMedia::open(const std::filesystem::path& source, std::span<const std:
                        const std::filesystem::path& destination)
 {
     const auto damaged = [] { return cryptoError(SyncCrypto::Failure::damaged); };
-    if (key.size() != SyncCrypto::keyBytes)
+    const auto form = formOf(key);
+    if (!form)
         return cryptoError(SyncCrypto::Failure::badKey);
-    auto input = openSource(source, maxBytes + static_cast<std::int64_t>(SyncCrypto::overhead));
+    const auto limit = static_cast<std::int64_t>(
+        (form->padded ? SyncEnvelope::bucket(static_cast<size_t>(maxBytes)) : static_cast<size_t>(maxBytes))
+        + SyncCrypto::overhead);
+    auto input = openSource(source, limit);
     if (!input)
         return input.error();
     const int fd = input.value()->fd.get();
     const std::int64_t size = input.value()->size;
-    if (size < static_cast<std::int64_t>(SyncCrypto::overhead))
+    const size_t framing = form->padded ? SyncEnvelope::lengthBytes : 0;
+    if (size < static_cast<std::int64_t>(SyncCrypto::overhead + framing))
         return damaged();
     std::array<std::uint8_t, SyncCrypto::nonceBytes> nonce{};
     const ssize_t nonceRead = readSome(fd, nonce.data(), nonce.size());
@@ -218,8 +279,8 @@ Result SyncMedia::open(const std::filesystem::path& source, std::span<const std:
         return fileError(Error::Kind::read, errno);
     if (nonceRead != static_cast<ssize_t>(nonce.size()))
         return damaged();
-    auto stream = SyncCryptoStream::start(SyncCryptoStream::Direction::open, key, nonce);
-    if (!stream)
+    auto stream = SyncCryptoStream::start(SyncCryptoStream::Direction::open, form->cipherKey, nonce);
+    if (!stream || (form->padded && !stream->authenticate(paddedFormByte)))
         return damaged();
     PendingFile output(destination);
     if (output.error())
@@ -228,17 +289,32 @@ Result SyncMedia::open(const std::filesystem::path& source, std::span<const std:
     // The plaintext goes only into the temporary file until the tag has verified.
     std::vector<std::uint8_t> sealed(chunk), plain(chunk);
     auto remaining = static_cast<size_t>(size) - SyncCrypto::overhead;
-    while (remaining > 0) {
-        const ssize_t got = readSome(fd, sealed.data(), std::min(chunk, remaining));
+    // Reads the next `length` bytes and opens them into `plain`.
+    const auto take = [&](size_t length) -> std::optional<Error> {
+        const ssize_t got = readSome(fd, sealed.data(), length);
         if (got < 0)
             return fileError(Error::Kind::read, errno);
-        if (got == 0)  // shrank while being read
-            return damaged();
-        const auto length = static_cast<size_t>(got);
+        if (static_cast<size_t>(got) != length || !stream->update({sealed.data(), length}, plain.data()))
+            return damaged();  // shrank while being read, or OpenSSL failed
         remaining -= length;
-        if (!stream->update({sealed.data(), length}, plain.data()))
+        return std::nullopt;
+    };
+    // The bytes that belong to the file; the padding after them is opened (for the tag) and dropped.
+    size_t keep = remaining;
+    if (form->padded) {
+        if (const auto failed = take(SyncEnvelope::lengthBytes))
+            return *failed;
+        keep = SyncEnvelope::framedLength(std::span(plain).first<SyncEnvelope::lengthBytes>());
+        if (keep > remaining || keep > static_cast<size_t>(maxBytes))
             return damaged();
-        if (!output.write(plain.data(), length))
+    }
+    while (remaining > 0) {
+        const size_t length = std::min(chunk, remaining);
+        if (const auto failed = take(length))
+            return *failed;
+        const size_t kept = std::min(keep, length);
+        keep -= kept;
+        if (kept > 0 && !output.write(plain.data(), kept))
             return output.failure();
     }
     std::array<std::uint8_t, SyncCrypto::tagBytes> tag{};

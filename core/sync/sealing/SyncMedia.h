@@ -26,7 +26,18 @@ struct SyncMedia {
     static bool fits(std::optional<std::int64_t> byteCount) { return !byteCount || *byteCount <= maxBytes; }
     static bool hasFile(std::string_view kind) { return kind != "text"; }
 
-    // Sources above the limit (plus the seal's 28 bytes when opening) are refused. The file streams
+    // A file's key, as its clip record carries it, also names the form its file is sealed in. A key
+    // made now is `paddedForm` and then 32 random bytes; its file is sealed as nonce (12), then the
+    // file's length (4 bytes, big-endian), the file and zeros up to SyncEnvelope::bucket, then the tag
+    // (16), which also covers the form byte: the server learns only the bucket. A bare 32-byte key,
+    // made by earlier versions, seals the file without length or padding (nonce, ciphertext, tag).
+    // Earlier versions refuse a key of the padded form rather than keep the padding.
+    static constexpr std::uint8_t paddedForm = 2;
+    static SyncBytes newKey();
+
+    // Sources above the limit are refused. Opening allows the seal above it: 28 bytes, or in the padded
+    // form the limit's bucket, with the length sealed inside at most the limit. A source that changes
+    // size while it is sealed in the padded form is refused (a read error, EAGAIN). The file streams
     // through a temporary file beside the destination, which replaces the destination only after
     // everything succeeded (for opening: after the tag verified); memory use does not grow with the file.
     static SyncResult<Done, Error> seal(const std::filesystem::path& source, std::span<const std::uint8_t> key,

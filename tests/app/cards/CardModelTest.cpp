@@ -295,6 +295,47 @@ TEST_F(CardModelTest, PicturesLoadOffTheMainThreadAndFailuresAreTriedAgain)
     EXPECT_FALSE(wait(pictures.load("nothing/here")));
 }
 
+// SVG texts of text clips are kept for drawing within a bound of bytes, the least recently used
+// going first; a drawing already made stays; a text larger than the bound is kept alone.
+TEST_F(CardModelTest, SvgTextsForDrawingAreKeptWithinABound)
+{
+    auto wait = [](QFuture<std::optional<QImage>> future) {
+        while (!future.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return future.result();
+    };
+    // A drawing padded with a comment to `bytes`.
+    auto svg = [](qsizetype bytes) {
+        QByteArray text = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><!--";
+        const QByteArray end = "--></svg>";
+        text.append(QByteArray(std::max<qsizetype>(0, bytes - text.size() - end.size()), 'x'));
+        return text + end;
+    };
+    CardPictures& pictures = services->pictures();
+    constexpr qsizetype part = CardPictures::svgTextBytes / 8;
+    pictures.putSvgText("never drawn", svg(part));
+    pictures.putSvgText("drawn", svg(part));
+    ASSERT_TRUE(wait(pictures.load("svgtext/drawn")));
+    for (int i = 0; i < 10; ++i)
+        pictures.putSvgText(QString("later %1").arg(i), svg(part));
+
+    struct Case {
+        const char* key;
+        bool drawn;
+    } cases[] = {
+        {"never drawn", false}, {"drawn", true},   {"later 0", false},
+        {"later 1", false},     {"later 2", true}, {"later 9", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(wait(pictures.load(QString("svgtext/") + c.key)).has_value(), c.drawn);
+    }
+
+    pictures.putSvgText("huge", svg(CardPictures::svgTextBytes + 1));
+    EXPECT_TRUE(wait(pictures.load("svgtext/huge")));
+    EXPECT_FALSE(wait(pictures.load("svgtext/later 5")));
+}
+
 TEST_F(CardModelTest, AsksTheStoreForBackgroundWorkOncePerClip)
 {
     std::vector<std::string> asked;

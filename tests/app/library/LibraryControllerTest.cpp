@@ -333,6 +333,39 @@ TEST_F(LibraryControllerTest, ClipsAddedToTheStoreShowAtOnce)
     EXPECT_EQ(keyed(), "b");
 }
 
+// Closed, the rows and the sidebar go and the store is not followed; opened again, they are built
+// from the store as it is then, with the filter and the selection kept (a clip deleted meanwhile
+// is let go of).
+TEST_F(LibraryControllerTest, ClosedItLetsGoOfItsRowsAndOpenedFollowsTheStoreAgain)
+{
+    seed();
+    library->setFilter(LibraryFilter::pinboard("Work"));
+    library->open(id("alpha note"));
+    int resets = 0;
+    QObject::connect(library->clips(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    library->setOpen(false);
+    EXPECT_EQ(library->clips()->count(), 0);
+    EXPECT_EQ(library->sidebar()->rowCount(), 0);
+    add("delta", std::nullopt, "Work");
+    add("epsilon");
+    EXPECT_EQ(library->clips()->count(), 0);
+    EXPECT_EQ(resets, 1);
+
+    library->setOpen(true);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"delta", "gamma", "alpha note"}));
+    EXPECT_EQ(library->filter(), LibraryFilter::pinboard("Work"));
+    EXPECT_EQ(keyed(), "alpha note");
+    EXPECT_TRUE(library->previewShowing());
+    EXPECT_EQ(library->sidebar()->rows().front().count, 7);
+
+    library->setOpen(false);
+    store->remove(ids.at("alpha note"));
+    library->setOpen(true);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"delta", "gamma"}));
+    EXPECT_EQ(keyed(), "");
+    EXPECT_FALSE(library->previewShowing());
+}
+
 TEST_F(LibraryControllerTest, OptionsLoadFromTheDefaultsAndAreWrittenBack)
 {
     struct Case {
@@ -480,6 +513,45 @@ TEST_F(LibraryControllerTest, BoardScrollingReusesTheSlotsOfCardsThatLeft)
     }
 }
 
+// Texts past the first screens are measured off the main thread: meanwhile they are laid out by a
+// rough count of their first lines, and the cards measured at once already stand where they stay;
+// measured, the board is the one a board measuring everything at once lays out.
+TEST_F(LibraryControllerTest, BoardMeasuresTheTextsPastTheFirstScreensOffTheMainThread)
+{
+    unlimited = true;
+    open();
+    // Blank lines and trailing spaces: the rough count has them, the measured opening not.
+    for (std::size_t i = 0; i < LibraryBoard::measuredAtOnce + 60; ++i)
+        add("clip " + std::to_string(i) + "\n\n\n" + std::string(i % 5 * 50, 'x') + "   \n  \n");
+    makeLibrary();
+    std::vector<std::function<void()>> jobs;
+    LibraryBoard board(*library, [&](std::function<void()> job) { jobs.push_back(std::move(job)); });
+    LibraryBoard atOnce(*library, [](std::function<void()> job) { job(); });
+    for (LibraryBoard* each : {&board, &atOnce}) {
+        each->setWidth(684 + LibraryBoard::inset);
+        each->setViewportHeight(300);
+    }
+    ASSERT_EQ(jobs.size(), 1U);
+    EXPECT_TRUE(board.measuring());
+    const std::vector<Uuid> rows = library->shownIds();
+    const auto frame = [&](const LibraryBoard& of, std::size_t row) {
+        return of.cardFrame(QString::fromStdString(rows[row].toString()));
+    };
+    for (std::size_t row = 0; row < LibraryBoard::measuredAtOnce; ++row)
+        EXPECT_EQ(frame(board, row), frame(atOnce, row)) << row;
+    EXPECT_GT(board.contentHeight(), atOnce.contentHeight());
+
+    jobs.front()();
+    EXPECT_FALSE(board.measuring());
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        EXPECT_EQ(frame(board, row), frame(atOnce, row)) << row;
+    EXPECT_EQ(board.contentHeight(), atOnce.contentHeight());
+    // Measured once: laid out again (a new clip at the top), nothing more is measured off the thread.
+    add("newest");
+    EXPECT_EQ(jobs.size(), 1U);
+    EXPECT_EQ(board.cardFrame(id("newest")), atOnce.cardFrame(id("newest")));
+}
+
 TEST(LibraryBoardKindTest, TextLengthAndLinesAreBounded)
 {
     ClipItem lines;
@@ -522,6 +594,63 @@ TEST_F(LibraryControllerTest, ListCellsNameTheClipAndPaintAColour)
         EXPECT_EQ(cells.data(index, LibraryClipsModel::TypeRole).toString().toStdString(), c.type);
         EXPECT_EQ(cells.data(index, LibraryClipsModel::SwatchRole).toString().toStdString(), c.swatch);
     }
+}
+
+// A sensitive clip's title and tags stay hidden until the user reveals it, and hide again on the
+// second press; a reminder says when it fires, or how long ago it came due.
+TEST_F(LibraryControllerTest, ListCellsHideASensitiveClipUntilRevealedAndTellItsReminder)
+{
+    auto& shown = makeLibrary();
+    const Instant now = scheduler.clock().now();
+    const Uuid secret = add("pass phrase");
+    store->renameTag("Login", secret);
+    store->setSensitive(true, secret);
+    store->setReminder(ClipReminder(now + 86400, std::nullopt, now), add("call back"));
+    store->setReminder(ClipReminder(now - 300, std::nullopt, now - 600), add("late"));
+    add("plain");
+
+    LibraryClipsModel& cells = *shown.clips();
+    auto cell = [&](const char* text, int role) {
+        return cells.data(cells.index(cells.rowOfClip(id(text))), role).toString().toStdString();
+    };
+    EXPECT_EQ(cell("late", LibraryClipsModel::ReminderRole), "Due 5 min ago");
+    EXPECT_EQ(cell("call back", LibraryClipsModel::ReminderRole).rfind("Tomorrow ", 0), 0u);
+    EXPECT_EQ(cell("plain", LibraryClipsModel::ReminderRole), "");
+
+    std::vector<std::pair<int, std::vector<int>>> changes;
+    QObject::connect(&cells, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+                         changes.emplace_back(from.row(), std::vector<int>(roles.begin(), roles.end()));
+                     });
+    std::string bullets;
+    for (int i = 0; i < 13; ++i)
+        bullets += "\u2022";
+    struct Step {
+        const char* name;
+        bool toggle;
+        bool hidden;
+    } steps[] = {
+        {"at first", false, true},
+        {"revealed", true, false},
+        {"hidden again", true, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.toggle)
+            cells.toggleRevealed(id("pass phrase"));
+        EXPECT_EQ(cell("pass phrase", LibraryClipsModel::TitleRole), step.hidden ? bullets : "pass phrase");
+        EXPECT_EQ(cell("pass phrase", LibraryClipsModel::TagsRole), step.hidden ? "" : "Login");
+        EXPECT_EQ(cell("pass phrase", LibraryClipsModel::RevealedRole), step.hidden ? "false" : "true");
+    }
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].first, cells.rowOfClip(id("pass phrase")));
+    EXPECT_NE(std::find(changes[0].second.begin(), changes[0].second.end(), LibraryClipsModel::TitleRole),
+              changes[0].second.end());
+    // Revealed stays with the clip while the store changes under the list.
+    cells.toggleRevealed(id("pass phrase"));
+    add("newer");
+    EXPECT_EQ(cell("pass phrase", LibraryClipsModel::TitleRole), "pass phrase");
+    EXPECT_EQ(cell("plain", LibraryClipsModel::TitleRole), "plain");
 }
 
 }

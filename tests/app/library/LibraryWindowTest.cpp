@@ -4,9 +4,12 @@
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "tests/app/library/LibraryFixture.h"
 
+#include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTest>
+#include <algorithm>
 
 namespace morvel::testing {
 namespace {
@@ -49,13 +52,55 @@ protected:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
+    // The list's row of a clip, once drawn.
+    QQuickItem* listRow(const std::string& text)
+    {
+        QQuickItem* list = itemNamed(window->window()->contentItem(), "libraryList");
+        if (!list)
+            return nullptr;
+        for (QQuickItem* row : list->property("contentItem").value<QQuickItem*>()->childItems())
+            if (row->property("clipId").toString() == id(text))
+                return row;
+        return nullptr;
+    }
+    // The pointer over a point of an item.
+    void hover(QQuickItem* item, QPointF at)
+    {
+        QTest::mouseMove(window->window(), item->mapToScene(at).toPoint());
+        settle();
+    }
+    // The drawn things of an item (visible items without visible children), but those under `skip`.
+    static void drawnParts(QQuickItem* item, const QQuickItem* skip, std::vector<QQuickItem*>& parts)
+    {
+        if (item == skip || !item->isVisible() || item->width() <= 0 || item->height() <= 0)
+            return;
+        const auto before = parts.size();
+        for (QQuickItem* child : item->childItems())
+            drawnParts(child, skip, parts);
+        if (parts.size() == before)
+            parts.push_back(item);
+    }
+#ifdef MORVEL_SCREENSHOTS
+    // The window into the screenshots folder, named after the scene graph that drew it.
+    void shoot(const char* name)
+    {
+        QQuickWindow& shown = *window->window();
+        QTest::qWait(300);  // blurs are made off the main thread
+        const bool software = shown.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+        QDir().mkpath(MORVEL_SCREENSHOTS);
+        shown.grabWindow().save(QStringLiteral(MORVEL_SCREENSHOTS "/library-%1-%2.png")
+                                    .arg(QLatin1String(name), software ? "software" : "opengl"));
+    }
+#else
+    void shoot(const char*) {}
+#endif
 
     ThumbnailCache thumbnails;
     std::unique_ptr<LibraryWindow> window;
     std::vector<double> pastes;
 };
 
-TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowKeptForTheProcessAndShowsAClipHandedToIt)
+TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowLetGoOfWhenClosedAndShowsAClipHandedToIt)
 {
     auto& libraryWindow = makeWindow();
     add("first");
@@ -85,17 +130,38 @@ TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowKeptForTheProcessAndShowsAClipHan
     settle();
     EXPECT_TRUE(controller.previewShowing());
 
-    // Closing hides the window; the next show brings the same one back with the clip asked for.
+    // Shown again before the loop turns, the window closed stays.
     shown.close();
-    settle();
     EXPECT_FALSE(shown.isVisible());
-    libraryWindow.show(ids.at("first"));
-    settle();
+    libraryWindow.show();
+    scheduler.runDue();
     EXPECT_EQ(libraryWindow.window(), &shown);
     EXPECT_TRUE(shown.isVisible());
+
+    // Closed, the window, its views and the rows go on the next turn; the controller stays with
+    // its selection and mode, and the next show builds the window again with the clip asked for.
+    ASSERT_TRUE(controller.nav().selected());
+    const Uuid keyed = *controller.nav().selected();
+    shown.close();
+    scheduler.runDue();
+    settle();
+    EXPECT_FALSE(libraryWindow.window());
+    EXPECT_FALSE(libraryWindow.inspector());
+    EXPECT_EQ(libraryWindow.controller(), &controller);
+    EXPECT_EQ(controller.clips()->count(), 0);
+    EXPECT_TRUE(controller.isList());
+    ASSERT_TRUE(controller.nav().selected());
+    EXPECT_EQ(*controller.nav().selected(), keyed);
+    add("newest");
+    libraryWindow.show(ids.at("first"));
+    settle();
+    ASSERT_TRUE(libraryWindow.window());
+    EXPECT_TRUE(libraryWindow.window()->isVisible());
+    EXPECT_EQ(controller.clips()->count(), 4);
     ASSERT_TRUE(controller.nav().selected());
     EXPECT_EQ(*controller.nav().selected(), ids.at("first"));
     EXPECT_TRUE(controller.previewShowing());
+    EXPECT_TRUE(itemNamed(libraryWindow.window()->contentItem(), "inspector"));
 }
 
 // A paste from the library: the clip on the clipboard, the window hidden, and the paste into the
@@ -232,6 +298,122 @@ TEST_F(LibraryWindowTest, EditedTextIsSavedToItsClipWhenAnotherIsShown)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(store->items().back().content.text(), "first text, edited");
     EXPECT_EQ(store->items().front().content.text(), "second text");
+}
+
+// A row's copy and delete buttons sit at the trailing edge of what is seen of it, and the cells
+// beneath give way: nothing drawn in the row meets them, whichever columns show and however far
+// the list is scrolled sideways.
+TEST_F(LibraryWindowTest, ListRowHoverButtonsCoverNoCell)
+{
+    auto& libraryWindow = makeWindow();
+    add("A clip whose title is long enough to run under anything at its end", "Text Editor");
+    add("newest", "Terminal");
+    libraryWindow.show();
+    LibraryController& controller = *libraryWindow.controller();
+    controller.setList(true);
+    QQuickWindow& shown = *libraryWindow.window();
+    shown.resize(1000, 620);
+    settle();
+    QQuickItem* list = itemNamed(shown.contentItem(), "libraryList");
+    ASSERT_TRUE(list);
+
+    struct Case {
+        const char* name;
+        std::vector<const char*> toggled;  // columns shown or hidden first
+        double zoom;
+        bool scrolledToEnd;
+    } cases[] = {
+        {"default columns", {}, 1, false},
+        {"default columns at zoom 2", {}, 2, false},
+        {"every column, scrolled to the start",
+         {"extractedText", "note", "pinboard", "tags", "size", "reminder"},
+         1,
+         false},
+        {"every column, scrolled to the end", {}, 1, true},
+        {"the reminder last", {"copied"}, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* column : c.toggled)
+            controller.options()->toggle(column);
+        controller.options()->setZoom(c.zoom);
+        settle();
+        list->setProperty("contentX",
+                          c.scrolledToEnd ? list->property("contentWidth").toDouble() - list->width() : 0.0);
+        settle();
+        QQuickItem* row = listRow("A clip whose title is long enough to run under anything at its end");
+        ASSERT_TRUE(row);
+        hover(row, {list->property("contentX").toDouble() + 40, row->height() / 2});
+        QQuickItem* buttons = itemNamed(row, "rowHoverActions");
+        ASSERT_TRUE(buttons && buttons->isVisible());
+        const QRectF covered = buttons->mapRectToScene(buttons->boundingRect());
+        EXPECT_LE(covered.right(), list->mapToScene(QPointF(list->width(), 0)).x() - 16 + 0.5);
+        std::vector<QQuickItem*> parts;
+        drawnParts(row, buttons, parts);
+        int cells = 0;
+        for (QQuickItem* part : parts) {
+            const QRectF drawn = part->mapRectToScene(part->boundingRect());
+            if (part->objectName() == "rowBackground")
+                continue;
+            ++cells;
+            EXPECT_FALSE(drawn.intersects(covered)) << part->metaObject()->className() << " " << drawn.x() << "+"
+                                                    << drawn.width() << " under " << covered.x();
+        }
+        EXPECT_GE(cells, 3);
+    }
+    for (const char* column : {"extractedText", "note", "pinboard", "tags", "size", "reminder", "copied"})
+        controller.options()->toggle(column);
+    controller.options()->setZoom(1);
+    list->setProperty("contentX", 0.0);
+    settle();
+    hover(listRow("newest"), {40, 10});
+    shoot("list-hover");
+}
+
+// A sensitive clip's row hides its title until its lock button is pressed, which selects nothing;
+// revealed or not, it shows no hover buttons.
+TEST_F(LibraryWindowTest, ListRowLockRevealsASensitiveClip)
+{
+    auto& libraryWindow = makeWindow();
+    add("the code is 0000");
+    store->setSensitive(true, ids.at("the code is 0000"));
+    add("newest");
+    store->setReminder(ClipReminder(scheduler.clock().now() - 120, std::nullopt, scheduler.clock().now() - 600),
+                       ids.at("newest"));
+    libraryWindow.show();
+    LibraryController& controller = *libraryWindow.controller();
+    controller.setList(true);
+    controller.options()->toggle("reminder");
+    libraryWindow.window()->resize(1000, 620);
+    settle();
+    QQuickItem* row = listRow("the code is 0000");
+    ASSERT_TRUE(row);
+    QQuickItem* title = itemNamed(row, "rowTitle");
+    QQuickItem* lock = itemNamed(row, "revealButton");
+    ASSERT_TRUE(title && lock);
+    ASSERT_TRUE(lock->isVisible());
+    EXPECT_FALSE(itemNamed(listRow("newest"), "revealButton")->isVisible());
+    EXPECT_EQ(title->property("text").toString(), QString(13, QChar(0x2022)));
+    shoot("list-sensitive");
+
+    std::vector<QQuickItem*> parts;
+    drawnParts(listRow("newest"), nullptr, parts);
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(),
+                            [](QQuickItem* part) { return part->property("text").toString() == "Due 2 min ago"; }));
+
+    const std::vector<Uuid> selected = controller.selection();
+    for (const bool revealed : {true, false}) {
+        SCOPED_TRACE(revealed);
+        QTest::mouseClick(libraryWindow.window(), Qt::LeftButton, {},
+                          lock->mapToScene(QPointF(lock->width() / 2, lock->height() / 2)).toPoint());
+        settle();
+        EXPECT_EQ(title->property("text").toString(), revealed ? "the code is 0000" : QString(13, QChar(0x2022)));
+        EXPECT_EQ(controller.selection(), selected);
+        hover(row, {row->width() / 2, row->height() / 2});
+        EXPECT_FALSE(itemNamed(row, "rowHoverActions")->isVisible());
+        if (revealed)
+            shoot("list-revealed");
+    }
 }
 
 }

@@ -5,6 +5,7 @@
 #include "platform/testing/FakeActiveWindowTracker.h"
 #include "platform/testing/FakeLoginItem.h"
 #include "platform/windows/ScreenSpace.h"
+#include "tests/app/SettledFrames.h"
 #include "tests/app/notes/RemindersFixture.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
 #include "core/reminders/ReminderRules.h"
@@ -360,7 +361,7 @@ TEST_F(JotPanelTest, TheWindow)
               "Reading");
 
 #ifdef MORVEL_SCREENSHOTS
-    QTest::qWait(700);
+    QTRY_VERIFY(jot.view()->barFraction() < 1);  // the countdown runs: it draws a frame at each tick
     window->grabWindow().save(screenshot("jot-panel-copied-before"));
 #endif
     jot.view()->clickNote();
@@ -386,7 +387,7 @@ TEST_F(JotPanelTest, TheWindow)
     QTRY_VERIFY(jot.isPlacing());
     ASSERT_NE(window->contentItem()->findChild<QQuickItem*>("instruction"), nullptr);
 #ifdef MORVEL_SCREENSHOTS
-    QTest::qWait(700);
+    EXPECT_TRUE(waitForSettledFrames(*window));
     window->grabWindow().save(screenshot("jot-placement"));
 #endif
     QTRY_VERIFY(window->isActive());

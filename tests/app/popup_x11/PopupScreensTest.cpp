@@ -1,4 +1,5 @@
 #include "tests/app/popup/PopupFixture.h"
+#include "tests/app/SettledFrames.h"
 
 #include "app/cards/CardServices.h"
 #include "app/cards/RoundedPicture.h"
@@ -227,7 +228,7 @@ protected:
         settle();
         EXPECT_TRUE(settleView(*window)) << name.toStdString();
         // Cards that change width animate for a third of a second, and may ask for their picture again.
-        QTest::qWait(400);
+        EXPECT_TRUE(waitForSettledFrames(*window)) << name.toStdString();
         EXPECT_TRUE(settleView(*window)) << name.toStdString();
         const QImage image = window->grabWindow();
         EXPECT_TRUE(image.save(screensFolder() + "/" + name + ".png"));
@@ -503,7 +504,7 @@ TEST_F(PopupScreensTest, ARecycledCardTakesItsClipsWidthAtOnce)
             widths.insert(tileWidth);
             EXPECT_EQ(cell->width(), tileWidth) << "card " << index << " at " << x;
         }
-        QTest::qWait(20);
+        ASSERT_TRUE(waitForSettledFrames(*window));
     }
     EXPECT_GT(widths.size(), 1u);  // cards of several widths were recycled
 }
@@ -567,7 +568,8 @@ TEST_F(PopupScreensTest, TheStripIsStillOnceASearchIsDrawn)
         popup.search()->setSearchText(QString::fromUtf8(query));
         popup.search()->finishStrip();
         ASSERT_TRUE(settleView(*window));
-        QTest::qWait(500);  // the search field's clear button fades for 120 ms
+        // The search field's clear button fades for 120 ms; then nothing draws for good.
+        EXPECT_TRUE(waitForSettledFrames(*window, 150, 1000));
         frames = 0;
         QTest::qWait(700);
         EXPECT_EQ(frames, 0);
@@ -628,7 +630,7 @@ TEST_F(PopupScreensTest, ThePasteBoard)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.panel()));
         settle();
         EXPECT_TRUE(settleView(*panel.panel()));
-        QTest::qWait(400);
+        EXPECT_TRUE(waitForSettledFrames(*panel.panel()));
         EXPECT_TRUE(settleView(*panel.panel()));
         const QImage image = panel.panel()->grabWindow();
         EXPECT_EQ(image.size(), QSize(760, 320));

@@ -11,6 +11,7 @@
 #include "tests/app/settings/LocalHttpsServer.h"
 
 #include <QNetworkAccessManager>
+#include <QQuickView>
 #include <QStringList>
 #include <memory>
 
@@ -81,5 +82,17 @@ struct UpdateRig {
     QStringList log;
     int shown = 0;
 };
+
+// The update window at its size, drawing `model`.
+inline std::unique_ptr<QQuickView> showUpdateWindow(QQmlEngine& engine, QObject& model)
+{
+    auto window = std::make_unique<QQuickView>(&engine, nullptr);
+    window->setInitialProperties({{"model", QVariant::fromValue(&model)}});
+    window->setResizeMode(QQuickView::SizeRootObjectToView);
+    window->setSource(QUrl("qrc:/morvel/updates/UpdateWindow.qml"));
+    window->resize(480, 210);
+    window->show();
+    return window;
+}
 
 }

@@ -203,12 +203,8 @@ TEST(UpdatesScreensTest, SectionAndWindowDraw)
     }
     // The window with the release found, then as a check from a menu runs and fails.
     UpdateWindowModel model(*rig.checker, {.runningVersion = QStringLiteral("0.1.0")});
-    QQuickView window(&engine, nullptr);
-    window.setInitialProperties({{"model", QVariant::fromValue<QObject*>(&model)}});
-    window.setResizeMode(QQuickView::SizeRootObjectToView);
-    window.setSource(QUrl("qrc:/morvel/updates/UpdateWindow.qml"));
-    window.resize(480, 210);
-    window.show();
+    const auto shown = testing::showUpdateWindow(engine, model);
+    QQuickView& window = *shown;
     QCoreApplication::processEvents();
     window.grabWindow().save(MORVEL_SCREENSHOTS "/update-window-available.png");
     rig.server.route("/feed.json.sig", {200, QByteArray(64, 'x')});

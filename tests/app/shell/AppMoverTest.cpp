@@ -115,7 +115,8 @@ TEST(AppMoverTest, AcceptedTheFolderIsCopiedAndTheCopyStartsAfterThisProcess)
     EXPECT_EQ(command.at(0), QStringLiteral("/bin/sh"));
     EXPECT_EQ(command.at(3), QStringLiteral("morvel-move"));
     EXPECT_EQ(command.at(4), folder + QStringLiteral("/morvel/morvel"));
-    EXPECT_EQ(command.at(5), QString::number(QCoreApplication::applicationPid()));
+    EXPECT_EQ(command.at(5), QStringLiteral("--morvel-moved"));
+    EXPECT_EQ(command.at(6), QString::number(QCoreApplication::applicationPid()));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/morvel/morvel")));
     EXPECT_EQ(move.trashed, (QStringList{QFileInfo(desktop).absolutePath()}));  // the source goes
     EXPECT_EQ(move.log.last(), QStringLiteral("move: copied from elsewhere(folder: \"your Desktop\") to ") + folder

@@ -315,7 +315,9 @@ TEST_F(SyncCoordinatorTest, TheFilesOfSyncKeepNoKeyOrTextInTheClear)
     const std::string id = a->store().items().back().id.toString();
     const SyncValue* fileKey = a->coordinator().replica().records().at(id).value("payloadKey");
     ASSERT_TRUE(fileKey && fileKey->dataIf());
-    const QByteArray keyText = QByteArray(reinterpret_cast<const char*>(fileKey->dataIf()->data()), 32).toBase64();
+    const SyncBytes& keyBytes = *fileKey->dataIf();
+    const QByteArray keyText =
+        QByteArray(reinterpret_cast<const char*>(keyBytes.data()), static_cast<qsizetype>(keyBytes.size())).toBase64();
     for (const QString& name :
          {SyncCoordinator::statePath(a->syncFolder()), CloudTransport::cachePath(a->syncFolder())}) {
         SCOPED_TRACE(name.toStdString());

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <set>
+
 namespace morvel::testing {
 namespace {
 
@@ -202,7 +204,21 @@ TEST_F(SyncEndToEndTest, TheServerLearnsNeitherTheIdsNorTheLengths)
     for (const int length : {3, 300, 1500})
         a->store().addText(std::string(static_cast<std::size_t>(length), 'q'), std::nullopt, std::nullopt, std::nullopt,
                            std::nullopt);
-    ASSERT_TRUE(a->waitFor([&] { return a->settled() && names().size() == 3; }));
+    // Files of 1, 2,000 and 4,092 bytes (the most the smallest bucket holds beside the length).
+    QTemporaryDir source;
+    std::set<QByteArray> files;
+    for (const int length : {1, 2000, 4092}) {
+        QByteArray content(length, '\0');
+        for (int i = 0; i < length; ++i)
+            content[i] = static_cast<char>((i * 7 + length) % 251);
+        const QString path = source.filePath(QStringLiteral("file-%1.bin").arg(length));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == length);
+        file.close();
+        ASSERT_TRUE(a->store().addFile(path, std::nullopt, std::nullopt));
+        files.insert(content);
+    }
+    ASSERT_TRUE(a->waitFor([&] { return a->settled() && names().size() == 6; }));
     // Names are keyed hashes, none of them a clip's id.
     for (const QString& name : names()) {
         EXPECT_EQ(name.size(), 32);
@@ -211,16 +227,33 @@ TEST_F(SyncEndToEndTest, TheServerLearnsNeitherTheIdsNorTheLengths)
     }
     for (const auto& item : a->store().items())
         EXPECT_FALSE(names().contains(QString::fromStdString(item.id.toString())));
-    // Texts of 3, 300 and 1,500 characters are sealed to one size.
+    // Texts of 3, 300 and 1,500 characters are sealed to one size, and so are the three files.
     QString sizes;
     ASSERT_TRUE(cluster.psql(PostgresCluster::database, "morvel",
                              "SELECT string_agg(DISTINCT octet_length(payload)::text, ' ') FROM morvel.records "
                              "WHERE type = 'clip'",
                              &sizes));
     EXPECT_EQ(sizes, "4133");
-    // And another computer reads them all.
+    QString fileSizes;
+    ASSERT_TRUE(cluster.psql(PostgresCluster::database, "morvel",
+                             "SELECT count(*) || ' ' || string_agg(DISTINCT octet_length(data)::text, ' ') "
+                             "FROM morvel.files",
+                             &fileSizes));
+    EXPECT_EQ(fileSizes, "3 4124");
+    // And another computer reads them all, the files byte for byte.
     b->turnOn();
-    ASSERT_TRUE(b->waitFor([&] { return b->store().items().size() == 3; }));
+    ASSERT_TRUE(b->waitFor([&] { return b->store().items().size() == 6; }));
+    std::set<QByteArray> arrived;
+    for (const auto& item : b->store().items()) {
+        if (item.content.isText())
+            continue;
+        const auto path = b->store().fileURL(item);
+        ASSERT_TRUE(path);
+        QFile file(*path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        arrived.insert(file.readAll());
+    }
+    EXPECT_EQ(arrived, files);
 }
 
 TEST_F(SyncEndToEndTest, TamperingIsReportedAndCounted)
@@ -238,21 +271,25 @@ TEST_F(SyncEndToEndTest, TamperingIsReportedAndCounted)
                                "WHERE (r.name, o.name) IN (('%1', '%2'), ('%2', '%1'))")
                            .arg(all[1], all[2])));
     ASSERT_TRUE(server(QString("DELETE FROM morvel.records WHERE name = '%1'").arg(all[3])));
+    // And replays one record's payload over a fifth.
+    ASSERT_TRUE(server(QString("UPDATE morvel.records r SET payload = o.payload FROM morvel.records o "
+                               "WHERE r.name = '%1' AND o.name = '%2'")
+                           .arg(all[5], all[4])));
 
     // A new computer takes what opens and says, in its log and its status, what did not.
     b->turnOn();
-    ASSERT_TRUE(b->waitFor([&] { return b->store().items().size() == 2 && b->settled(); }));
-    EXPECT_EQ(b->status(), "3 records on the sync server didn't open (damaged or altered there); 1 record went "
+    ASSERT_TRUE(b->waitFor([&] { return b->store().items().size() == 1 && b->settled(); }));
+    EXPECT_EQ(b->status(), "4 records on the sync server didn't open (damaged or altered there); 1 record went "
                            "missing from the sync server");
     EXPECT_TRUE(b->hasLine("sync: a record went missing from the sync server: " + all[3].toStdString()));
-    for (int i = 0; i < 3; ++i)
+    for (int i : {0, 1, 2, 5})
         EXPECT_TRUE(b->hasLine("sync: a record on the sync server didn't open (damaged or altered there): "
                                + all[i].toStdString()))
             << all[i].toStdString();
     // The count outlives a restart.
     b->restartCoordinator();
     ASSERT_TRUE(b->waitFor([&] { return b->settled(); }));
-    EXPECT_EQ(b->coordinator().transport()->unopened().size(), 3u);
+    EXPECT_EQ(b->coordinator().transport()->unopened().size(), 4u);
     EXPECT_EQ(b->coordinator().transport()->missing().size(), 1u);
 
     // A damaged key check is said as such: sync holds, and says why.

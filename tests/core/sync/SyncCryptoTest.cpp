@@ -1,4 +1,5 @@
 #include "core/sync/sealing/SyncCrypto.h"
+#include "core/sync/sealing/SyncEnvelope.h"
 #include "core/sync/sealing/SyncHash.h"
 #include "core/sync/sealing/SyncMedia.h"
 
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <unistd.h>
 
 using namespace morvel;
@@ -48,6 +50,21 @@ SyncBytes read(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return SyncBytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Bytes without runs or repeats, so that a misplaced or missing piece shows.
+SyncBytes noise(size_t length)
+{
+    std::mt19937 rng(static_cast<std::mt19937::result_type>(length));
+    SyncBytes bytes(length);
+    for (auto& byte : bytes)
+        byte = static_cast<std::uint8_t>(rng());
+    return bytes;
+}
+
+size_t entries(const std::filesystem::path& folder)
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
 }
@@ -208,4 +225,121 @@ TEST(SyncMediaTest, RefusesFilesAboveTheLimit)
     // Exactly at the limit (plus the seal when opening) gets past the size check.
     std::filesystem::resize_file(folder / "sealedBig", SyncMedia::maxBytes + 28);
     EXPECT_EQ(SyncMedia::open(folder / "sealedBig", key, folder / "out").error().kind, SyncMedia::Error::Kind::crypto);
+
+    // Padded, the limit counts the file: a file at the limit seals into the next bucket, which opens.
+    const SyncBytes paddedKey = SyncMedia::newKey();
+    EXPECT_EQ(SyncMedia::seal(folder / "big", paddedKey, folder / "out").error().kind,
+              SyncMedia::Error::Kind::tooLarge);
+    const auto paddedLimit = static_cast<std::uintmax_t>(SyncEnvelope::bucket(SyncMedia::maxBytes) + 28);
+    EXPECT_EQ(paddedLimit, 53477404u);
+    std::filesystem::resize_file(folder / "sealedBig", paddedLimit + 1);
+    EXPECT_EQ(SyncMedia::open(folder / "sealedBig", paddedKey, folder / "out").error().kind,
+              SyncMedia::Error::Kind::tooLarge);
+    std::filesystem::resize_file(folder / "sealedBig", paddedLimit);
+    EXPECT_EQ(SyncMedia::open(folder / "sealedBig", paddedKey, folder / "out").error().kind,
+              SyncMedia::Error::Kind::crypto);
+    EXPECT_EQ(read(folder / "out"), bytesOf("existing"));
+}
+
+TEST(SyncMediaTest, NewKeysSealFilesPaddedToTheirBucket)
+{
+    TempFolder folder;
+    const SyncBytes key = SyncMedia::newKey();
+    ASSERT_EQ(key.size(), 33u);
+    EXPECT_EQ(key.front(), SyncMedia::paddedForm);
+    struct Case {
+        size_t length;
+        size_t sealed;  // what the server sees
+    } cases[] = {
+        {0, 4124},          {1, 4124},      {4092, 4124},  // the length and the file fill the smallest bucket
+        {4093, 4380},       {4095, 4380},   {4096, 4380},
+        {4097, 4380},       {4348, 4380},   {4349, 4636},  // one byte over a bucket takes the next
+        {65532, 65564},     {65537, 67612},                // across the chunk the file streams in
+        {1000000, 1015836},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const SyncBytes content = noise(c.length);
+        write(folder / "plain", content);
+        ASSERT_TRUE(SyncMedia::seal(folder / "plain", key, folder / "sealed").ok());
+        EXPECT_EQ(std::filesystem::file_size(folder / "sealed"), c.sealed);
+        EXPECT_EQ(c.sealed, SyncEnvelope::bucket(c.length) + SyncCrypto::overhead);
+        ASSERT_TRUE(SyncMedia::open(folder / "sealed", key, folder / "out").ok());
+        EXPECT_EQ(read(folder / "out"), content);
+    }
+    EXPECT_EQ(entries(folder.path()), 3u);
+}
+
+TEST(SyncMediaTest, ADamagedPaddedFileLeavesNothing)
+{
+    TempFolder folder;
+    const SyncBytes key = SyncMedia::newKey();
+    const SyncBytes content = noise(5000);
+    write(folder / "plain", content);
+    ASSERT_TRUE(SyncMedia::seal(folder / "plain", key, folder / "sealed").ok());
+    const SyncBytes sealed = read(folder / "sealed");
+    ASSERT_EQ(sealed.size(), 5148u);
+    const auto flipped = [](SyncBytes bytes, size_t at, std::uint8_t bit) {
+        bytes[at] ^= bit;
+        return bytes;
+    };
+    const auto cut = [&](size_t length) {
+        return SyncBytes(sealed.begin(), sealed.begin() + static_cast<std::ptrdiff_t>(length));
+    };
+    SyncBytes longer = sealed;
+    longer.push_back(0);
+    const SyncBytes bare(key.begin() + 1, key.end());
+    using Failure = SyncCrypto::Failure;
+    struct Case {
+        const char* what;
+        SyncBytes file;
+        SyncBytes key;
+        Failure failure;
+    } cases[] = {
+        {"length's high byte", flipped(sealed, 12, 0x80), key, Failure::damaged},
+        {"length's low byte", flipped(sealed, 15, 0x01), key, Failure::damaged},
+        {"a byte of the file", flipped(sealed, 16 + 2500, 0x10), key, Failure::damaged},
+        {"a byte of the padding", flipped(sealed, sealed.size() - 17, 0x01), key, Failure::damaged},
+        {"the tag", flipped(sealed, sealed.size() - 1, 0x01), key, Failure::damaged},
+        {"cut by one byte", cut(sealed.size() - 1), key, Failure::damaged},
+        {"cut after the file", cut(16 + 5000 + 16), key, Failure::damaged},
+        {"cut to the nonce", cut(12), key, Failure::damaged},
+        {"a byte added", longer, key, Failure::damaged},
+        // The form is authenticated: the same key bytes taken as an earlier-form key do not open it.
+        {"opened as the earlier form", sealed, bare, Failure::damaged},
+        {"a form this version does not know", sealed, flipped(key, 0, 0x01), Failure::badKey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(folder / "damaged", c.file);
+        write(folder / "out", bytesOf("existing"));
+        const auto opened = SyncMedia::open(folder / "damaged", c.key, folder / "out");
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error().kind, SyncMedia::Error::Kind::crypto);
+        EXPECT_EQ(opened.error().crypto, std::optional<SyncCrypto::SealError>(c.failure));
+        EXPECT_EQ(read(folder / "out"), bytesOf("existing"));
+        EXPECT_EQ(entries(folder.path()), 4u);  // plain, sealed, damaged, out: no temporary left
+    }
+}
+
+TEST(SyncMediaTest, AFileOfTheEarlierFormOpens)
+{
+    // What earlier versions uploaded: nonce, ciphertext and tag under a bare key, as SyncCrypto seals it.
+    TempFolder folder;
+    const SyncBytes key = SyncCrypto::newKey();
+    const SyncBytes content = noise(200000);
+    const auto sealed = SyncCrypto::seal(content, key);
+    ASSERT_TRUE(sealed.ok());
+    write(folder / "earlier", sealed.value());
+    ASSERT_TRUE(SyncMedia::open(folder / "earlier", key, folder / "out").ok());
+    EXPECT_EQ(read(folder / "out"), content);
+
+    // A bare key still seals that way, and a padded key does not open such a file.
+    ASSERT_TRUE(SyncMedia::seal(folder / "out", key, folder / "again").ok());
+    EXPECT_EQ(std::filesystem::file_size(folder / "again"), content.size() + 28);
+    SyncBytes padded{SyncMedia::paddedForm};
+    padded.insert(padded.end(), key.begin(), key.end());
+    EXPECT_EQ(SyncMedia::open(folder / "earlier", padded, folder / "other").error().kind,
+              SyncMedia::Error::Kind::crypto);
+    EXPECT_FALSE(std::filesystem::exists(folder / "other"));
 }

@@ -5,6 +5,8 @@ import QtQuick.Controls
 Pane {
     id: root
     required property QtObject model
+    // A check or an install under way: no buttons, a spinner.
+    readonly property bool working: root.model.mode === "checking" || root.model.mode === "installing"
     padding: 20
 
     Shortcut { sequence: "Escape"; onActivated: root.model.secondary() }
@@ -32,7 +34,7 @@ Pane {
             font.weight: Font.DemiBold
         }
         BusyIndicator {
-            visible: root.model.mode === "checking"
+            visible: root.working
             running: visible
             width: 28
             height: 28
@@ -59,7 +61,7 @@ Pane {
 
     Row {
         anchors { right: parent.right; bottom: parent.bottom }
-        visible: root.model.mode !== "checking"
+        visible: !root.working
         spacing: 8
         Button {
             objectName: "secondary"

@@ -83,8 +83,6 @@ public:
     // Connected to aboutToQuit: Quit, SIGTERM, SIGINT and SIGHUP all end here.
     void applicationWillTerminate();
 
-    bool didStartApp() const { return didStartApp_; }
-
 private:
     // Starts the application, or first shows the onboarding when this looks like a first start.
     void startOrOnboard();
@@ -189,7 +187,6 @@ private:
     // Last, so that the window goes before the services it shows.
     std::unique_ptr<SettingsPanel> settingsPanel_;
     std::unique_ptr<Updater> updater_;
-    bool didStartApp_ = false;
     bool handedOver_ = false;
 };
 

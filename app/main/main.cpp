@@ -1,4 +1,4 @@
-#include "app/shell/AppDelegate.h"
+#include "app/main/AppDelegate.h"
 
 #include "app/cards/Fonts.h"
 #include "app/defaults/AppDefaults.h"

@@ -1,4 +1,4 @@
-#include "app/shell/AppDelegate.h"
+#include "app/main/AppDelegate.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/store/DesktopSearchIndexer.h"
 #include "app/store/enrichment/TextRecognizer.h"
@@ -266,7 +266,6 @@ void AppDelegate::startOrOnboard()
 
 void AppDelegate::startApp(bool askForAccessibility)
 {
-    didStartApp_ = true;
     // Waits on the wall clock re-arm at once when the clock is set.
     wallClock_ = std::make_unique<WallClockWatch>();
     connect(wallClock_.get(), &WallClockWatch::clockSet, this, [this] { scheduler_->wallClockChanged(); });
@@ -803,6 +802,14 @@ Updater& AppDelegate::updater()
         MorvelLinks::open(url);
     };
     services.move = [this] { AppMover::moveFromSettings(moveServices()); };
+    services.executable = QCoreApplication::applicationFilePath();
+    // The new release starts once this process has ended the normal way.
+    services.relaunch = [](const QString& program) {
+        QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                AppMover::relaunchArguments(program, {QCoreApplication::applicationPid()},
+                                                            QStringLiteral("--morvel-updated")));
+        QCoreApplication::quit();
+    };
     services.releaseStamp = UpdateBuildConfig::releaseStamp();
     services.releasesPage = MorvelLinks::releases();
     updater_ = std::make_unique<Updater>(std::move(services), UpdateBuildConfig::feedConfig());

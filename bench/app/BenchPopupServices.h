@@ -1,0 +1,34 @@
+#pragma once
+#include "app/popup/PopupServices.h"
+#include "app/shell/AppState.h"
+#include "app/shell/SettingsStore.h"
+#include "app/shell/tips/HelperTipStore.h"
+#include "app/store/ClipSearchIndex.h"
+#include "bench/app/BenchStore.h"
+#include "core/base/Calendar.h"
+#include "platform/testing/FakeLoginItem.h"
+#include "platform/testing/MemoryClipboard.h"
+
+namespace morvel {
+
+// What the popup and the windows opened from it stand on, over a bench store: the user's settings
+// with the tips off, the search index, and the calendar in UTC.
+struct BenchPopupServices {
+    explicit BenchPopupServices(BenchStore<MemoryClipboard>& history)
+        : settings(history.defaults, loginItem)
+        , helperTips(history.defaults)
+        , popup(*history.store, settings, appState, helperTips, history.scheduler, searchIndex)
+    {
+        settings.setTipsEnabled(false);
+        popup.calendar = [] { return Calendar::utc(); };
+    }
+
+    FakeLoginItem loginItem;
+    SettingsStore settings;
+    AppState appState;
+    HelperTipStore helperTips;
+    ClipSearchIndex searchIndex;
+    PopupServices popup;
+};
+
+}
