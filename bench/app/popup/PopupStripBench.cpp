@@ -199,19 +199,20 @@ QByteArray largePicture(int seed)
     return png;
 }
 
-// The card picture drawing a payload file, and its card (the strip's cell).
+// The picture of the strip's first card (`cell`) once it draws a payload file. (A view's cards
+// are no QObject children: they are found by the items drawn.)
 RoundedPicture* pictureOf(QQuickItem& strip, const std::string& filename, QQuickItem** cell)
 {
-    const QString name = QString::fromStdString(filename);
-    for (auto* picture : strip.findChildren<RoundedPicture*>()) {
-        if (!picture->source().endsWith(name))
-            continue;
-        QQuickItem* up = picture;
-        while (up->parentItem() && up->parentItem()->parentItem() != &strip
-               && up->parentItem() != strip.property("contentItem").value<QQuickItem*>())
-            up = up->parentItem();
-        *cell = up;
-        return picture;
+    QMetaObject::invokeMethod(&strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, *cell), Q_ARG(int, 0));
+    std::vector<QQuickItem*> drawn;
+    if (*cell)
+        drawn.push_back(*cell);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        auto* picture = qobject_cast<RoundedPicture*>(drawn[i]);
+        if (picture && picture->source().endsWith(QString::fromStdString(filename)))
+            return picture;
+        for (QQuickItem* child : drawn[i]->childItems())
+            drawn.push_back(child);
     }
     return nullptr;
 }

@@ -27,6 +27,7 @@
 #include <QStyleHints>
 #include <QTest>
 #include <set>
+#include <vector>
 
 namespace morvel::testing {
 namespace {
@@ -165,8 +166,19 @@ protected:
         return path;
     }
 
-    // Waits until every picture and symbol of the view has arrived (the cards' timers run on the
-    // test's clock, which moves along meanwhile).
+    // The items drawn under an item, the strip's cards among them (a view's cards are no QObject
+    // children of anything).
+    static std::vector<QQuickItem*> drawnItems(QQuickItem* from)
+    {
+        std::vector<QQuickItem*> items{from};
+        for (std::size_t i = 0; i < items.size(); ++i)
+            for (QQuickItem* child : items[i]->childItems())
+                items.push_back(child);
+        return items;
+    }
+
+    // Waits until every picture and symbol of the view has arrived or failed (the cards' timers run
+    // on the test's clock, which moves along meanwhile).
     bool settleView(QQuickWindow& drawn)
     {
         QElapsedTimer clock;
@@ -175,9 +187,10 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             scheduler.advance(0.02);
             bool waiting = false;
-            for (QQuickItem* item : drawn.contentItem()->findChildren<QQuickItem*>()) {
+            for (QQuickItem* item : drawnItems(drawn.contentItem())) {
                 if (auto* picture = qobject_cast<RoundedPicture*>(item))
-                    waiting |= !picture->source().isEmpty() && !picture->loaded() && picture->isVisible();
+                    waiting |= !picture->source().isEmpty() && !picture->loaded() && !picture->failed()
+                               && picture->isVisible();
                 else if (item->inherits("QQuickImage"))
                     waiting |= item->property("status").toInt() == 2;  // Image.Loading
             }
@@ -531,13 +544,13 @@ TEST_F(PopupScreensTest, ALargePictureShowsAtItsWidthBeforeItArrives)
 
     auto* strip = item->findChild<QQuickItem*>(QStringLiteral("clipStrip"));
     ASSERT_TRUE(strip);
+    // The first card, once it draws the new picture.
     const auto card = [&]() -> std::pair<QQuickItem*, RoundedPicture*> {
-        for (auto* picture : strip->findChildren<RoundedPicture*>())
-            if (picture->source().endsWith(name)) {
-                QQuickItem* cell = nullptr;
-                QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, 0));
+        QQuickItem* cell = nullptr;
+        QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, 0));
+        for (QQuickItem* each : cell ? drawnItems(cell) : std::vector<QQuickItem*>())
+            if (auto* picture = qobject_cast<RoundedPicture*>(each); picture && picture->source().endsWith(name))
                 return {cell, picture};
-            }
         return {nullptr, nullptr};
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return card().first; }, 5000));
