@@ -330,6 +330,8 @@ ClipboardStore::ImageTaken ClipboardStore::takeImage(PreparedPicture& picture,
     } else {
         log([w, h, bytes] { return QStringLiteral("image: saved %1×%2, %3 bytes").arg(w).arg(h).arg(bytes); });
     }
+    if (!picture.thumbnail.isNull())
+        emit pictureKept(payloadPath(ClipContent::Kind::image, name), picture.thumbnail, QSize(w, h));
     ClipItem item = newItem(ClipContent::makeImage(name), ClipCategory::image, sourceApp, sourceAppID);
     item.editDetails().imageFormat = picture.format;
     item.editDetails().pixelSize = PixelSize::encode(w, h);

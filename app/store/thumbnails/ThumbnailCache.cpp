@@ -32,6 +32,15 @@ QSize decodedSize(QSize size, ThumbnailCache::Drawn drawn)
     return target.expandedTo(QSize(1, 1));
 }
 
+qsizetype costOf(const QImage& image) { return std::max<qsizetype>(1, qsizetype(image.width()) * image.height() * 4); }
+
+QImage scaledTo(const QImage& picture, QSize target)
+{
+    if (picture.isNull() || target == picture.size())
+        return picture;
+    return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 // One decode per file and drawn size.
 QString keyOf(const QString& path, ThumbnailCache::Drawn drawn)
 {
@@ -66,6 +75,21 @@ std::optional<QImage> ThumbnailCache::decode(const QString& path, Drawn drawn)
     return image;
 }
 
+QImage ThumbnailCache::scaled(const QImage& picture, Drawn drawn)
+{
+    return scaledTo(picture, decodedSize(picture.size(), drawn));
+}
+
+void ThumbnailCache::put(const QString& path, const QImage& thumbnail, QSize size)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (thumbnail.isNull() || size.isEmpty())
+        return;
+    cache_.insert(keyOf(path, {}), new QImage(thumbnail), costOf(thumbnail));
+    std::lock_guard lock(sizesLock_);
+    sizes_[path] = QSizeF(size);
+}
+
 void ThumbnailCache::load(const QString& path, std::function<void(std::optional<QImage>)> completion)
 {
     load(path, Drawn{}, std::move(completion));
@@ -84,25 +108,37 @@ void ThumbnailCache::load(const QString& path, Drawn drawn, std::function<void(s
         return;
     }
     inFlight_[key].push_back(std::move(completion));
-    ++decodes_;
+    // A drawn size of a picture kept at its largest is scaled from that, ahead of the decodes.
+    // (Sized as the whole picture would be: the same pixels as a decode.)
+    const QImage* largest = drawn.pixels.isEmpty() ? nullptr : cache_.object(keyOf(path, {}));
+    std::function<std::optional<QImage>()> make = [path, drawn] { return decode(path, drawn); };
+    if (largest) {
+        std::lock_guard lock(sizesLock_);
+        const auto whole = sizes_.find(path);
+        const QSize target = decodedSize(whole != sizes_.end() ? whole->second.toSize() : largest->size(), drawn);
+        make = [largest = *largest, target] { return std::optional(scaledTo(largest, target)); };
+    } else {
+        ++decodes_;
+    }
     QPointer<ThumbnailCache> self(this);
-    pool_.start([self, path, drawn, key] {
-        const auto image = decode(path, drawn);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, key, image] {
-                if (!self)
-                    return;
-                if (image)
-                    self->cache_.insert(key, new QImage(*image),
-                                        std::max<qsizetype>(1, qsizetype(image->width()) * image->height() * 4));
-                const auto waiters = std::move(self->inFlight_[key]);
-                self->inFlight_.erase(key);
-                for (const auto& waiter : waiters)
-                    waiter(image);
-            },
-            Qt::QueuedConnection);
-    });
+    pool_.start(
+        [self, key, make = std::move(make)] {
+            const auto image = make();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, key, image] {
+                    if (!self)
+                        return;
+                    if (image)
+                        self->cache_.insert(key, new QImage(*image), costOf(*image));
+                    const auto waiters = std::move(self->inFlight_[key]);
+                    self->inFlight_.erase(key);
+                    for (const auto& waiter : waiters)
+                        waiter(image);
+                },
+                Qt::QueuedConnection);
+        },
+        largest ? 1 : 0);
 }
 
 QFuture<std::optional<QImage>> ThumbnailCache::load(const QString& path, Drawn drawn)

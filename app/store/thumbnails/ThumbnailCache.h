@@ -26,8 +26,9 @@ struct ThumbnailDrawn {
 
 // Downsampled pictures of image files for the cards and the library, decoded off the main thread
 // at the size they are drawn (at most 1024 on the longer side, orientation applied), kept up to
-// 160 MiB of pixels; concurrent requests for one file at one size share one decode. Also the pixel
-// sizes of image files, orientation applied. Built once at launch.
+// 160 MiB of pixels; concurrent requests for one file at one size share one decode, and a picture
+// put in decoded already is scaled rather than decoded. Also the pixel sizes of image files,
+// orientation applied. Built once at launch.
 class ThumbnailCache final : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +48,10 @@ public:
     // Any thread: the same through the cache's thread. The future is cancelled when the cache
     // goes before it answers.
     QFuture<std::optional<QImage>> load(const QString& path, Drawn drawn = {});
+    // Main thread: a picture of `size` decoded already (a copy as it was read), scaled by scaled(),
+    // kept as the file's picture without a drawn size; while it is kept, every drawn size is
+    // scaled from it rather than decoded from the file.
+    void put(const QString& path, const QImage& thumbnail, QSize size);
     // Any thread.
     std::optional<QSizeF> pixelSize(const QString& path);
     // Any thread: the pixel size as "<width>×<height>", nothing for an unreadable file.
@@ -54,6 +59,8 @@ public:
 
     // The picture at the drawn size, never larger than it is nor than maxPixel on its longer side.
     static std::optional<QImage> decode(const QString& path, Drawn drawn);
+    // A decoded picture (orientation applied) at the size decode() gives for it.
+    static QImage scaled(const QImage& picture, Drawn drawn = {});
     int decodeCount() const { return decodes_; }
     // Headers read for pixelSize.
     int headerReadCount() const { return headerReads_; }

@@ -323,6 +323,7 @@ int main(int argc, char** argv)
                 view.search()->filteredModel()->count());
 
     ThumbnailCache thumbnails;
+    QObject::connect(&store, &ClipboardStore::pictureKept, &thumbnails, &ThumbnailCache::put);
     CardServices cards(store, thumbnails, history.scheduler);
     Theme theme;
     theme.follow(ground.settings);

@@ -221,6 +221,7 @@ protected:
     QQuickItem* showPopup(ClipboardPopupView& popup)
     {
         popup.strip()->waitForPictureSizes();
+        QObject::connect(store.get(), &ClipboardStore::pictureKept, &thumbnails, &ThumbnailCache::put);
         cards = std::make_unique<CardServices>(*store, thumbnails, scheduler);
         theme.follow(settings);
         window = std::make_unique<QQuickView>();

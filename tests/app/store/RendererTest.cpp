@@ -289,6 +289,42 @@ TEST_F(RendererTest, ThumbnailCacheDecodesAtTheDrawnSize)
     EXPECT_EQ(cache.decodeCount(), static_cast<int>(std::size(cases))) << "the same size is kept";
 }
 
+// A picture decoded already (a copy as it was read) is put at its largest thumbnail: every drawn
+// size is scaled from it, sized as a decode of the whole picture is, and its file is never read.
+TEST_F(RendererTest, ThumbnailCachePutServesEveryDrawnSizeWithoutReadingTheFile)
+{
+    QImage whole(3000, 2000, QImage::Format_RGB32);
+    whole.fill(Qt::darkCyan);
+    const QImage thumbnail = ThumbnailCache::scaled(whole);
+    EXPECT_EQ(thumbnail.size(), QSize(1024, 682));
+    const QString path = dir.path() + "/not-written-yet.png";
+    ThumbnailCache cache;
+    cache.put(path, thumbnail, whole.size());
+    EXPECT_EQ(cache.pixelSize(path), QSizeF(3000, 2000));
+    using Drawn = ThumbnailCache::Drawn;
+    struct Case {
+        const char* name;
+        Drawn drawn;
+        QSize size;
+    } cases[] = {
+        {"no drawn size", {}, {1024, 682}},
+        {"a card's picture area, filled", {{150, 132}, true}, {198, 132}},
+        {"fitted in a box", {{100, 100}, false}, {100, 66}},
+        {"drawn larger than 1024", {{2400, 1600}, true}, {1024, 682}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto future = cache.load(path, c.drawn);
+        while (!future.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        ASSERT_TRUE(future.result());
+        EXPECT_EQ(future.result()->size(), c.size);
+        EXPECT_EQ(future.result()->pixel(5, 5), QColor(Qt::darkCyan).rgb());
+    }
+    EXPECT_EQ(cache.decodeCount(), 0);
+    EXPECT_EQ(cache.headerReadCount(), 0);
+}
+
 TEST_F(RendererTest, ThumbnailCacheGoneBeforeAnAsynchronousLoadCancelsIt)
 {
     const QString picture = orientedJpeg("picture.jpg", "30x20", 1);
