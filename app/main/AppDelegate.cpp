@@ -673,6 +673,7 @@ void AppDelegate::startPopupView()
     linkPopupModule();
     linkLibraryModule();
     thumbnails_ = std::make_unique<ThumbnailCache>();
+    QObject::connect(store_.get(), &ClipboardStore::pictureKept, thumbnails_.get(), &ThumbnailCache::put);
     popup_ = std::make_unique<Popup>(Popup::Lent{.defaults = *defaults_,
                                                  .store = *store_,
                                                  .settings = settings(),

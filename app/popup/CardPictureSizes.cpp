@@ -3,6 +3,7 @@
 #include "app/store/ClipboardStore.h"
 #include "app/store/PayloadFiles.h"
 #include "app/store/thumbnails/VideoThumbnailer.h"
+#include "core/store/PixelSize.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -42,6 +43,10 @@ std::optional<double> CardPictureSizes::aspect(const ClipItem& item)
     Source source = Source::image;
     switch (item.content.kind()) {
     case ClipContent::Kind::image:
+        // The size it was copied at; a clip kept before has none, and its file is read.
+        if (item.details().pixelSize)
+            if (const auto size = PixelSize::decode(*item.details().pixelSize))
+                return size->aspect();
         filename = item.content.filename();
         break;
     case ClipContent::Kind::video:

@@ -15,8 +15,9 @@ namespace morvel {
 class ClipboardStore;
 
 // The proportions (width ÷ height) of the pictures that size the strip's cards: a picture's from
-// its file header, a video's from its poster frame, a link's from its preview picture. Unknown
-// ones are read off the main thread; `known` follows when some have arrived. Main thread only.
+// the size its clip keeps (else its file header), a video's from its poster frame, a link's from
+// its preview picture. Unknown ones are read off the main thread; `known` follows when some have
+// arrived. Main thread only.
 class CardPictureSizes final : public QObject {
     Q_OBJECT
 public:

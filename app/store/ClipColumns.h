@@ -83,6 +83,8 @@ inline constexpr ClipColumn kClipColumns[] = {
      &ClipDetails::htmlData},
     {ClipDatabase::Column::textApart, "textApart", ClipColumn::Storage::integer, true, &ClipRecord::textApart, nullptr,
      "0"},
+    {ClipDatabase::Column::pixelSize, "pixelSize", ClipColumn::Storage::text, false, &ClipRecord::pixelSize,
+     &ClipDetails::pixelSize},
 };
 
 constexpr bool clipColumnsInOrder()

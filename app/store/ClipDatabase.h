@@ -50,9 +50,10 @@ public:
         reminderData,
         ownTags,
         htmlData,
-        textApart
+        textApart,
+        pixelSize
     };
-    static constexpr std::size_t columnCount = static_cast<std::size_t>(Column::textApart) + 1;
+    static constexpr std::size_t columnCount = static_cast<std::size_t>(Column::pixelSize) + 1;
     // Absent, text or bytes (by column), a time, or a flag.
     using Value = std::variant<std::monostate, std::string, double, bool>;
     using Changes = std::vector<std::pair<Column, Value>>;

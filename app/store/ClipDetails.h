@@ -33,6 +33,8 @@ struct ClipDetails {
     HeapOptional<std::string> figmaArchive;
     HeapOptional<std::string> ownTags;
     HeapOptional<ClipReminder> reminder;
+    // A picture's size as it was copied (PixelSize); none for clips kept before, and synced ones.
+    HeapOptional<std::string> pixelSize;
 
     bool operator==(const ClipDetails&) const = default;
     // Equal details of different clips strings by canonical equivalence.

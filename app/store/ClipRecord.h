@@ -40,6 +40,7 @@ struct ClipRecord {
     std::optional<std::string> htmlData;
     // The text is in a file of its own (LongTextFile); contentData then holds an empty text.
     bool textApart = false;
+    std::optional<std::string> pixelSize;
 
     bool operator==(const ClipRecord&) const = default;
 

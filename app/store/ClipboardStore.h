@@ -246,6 +246,9 @@ signals:
     // A copy was kept as a new clip or moved its clip to the top; alreadyCopiedAt: the clip's time
     // before, when it moved up. The shell offers the jot panel from here.
     void clipCaptured(const ClipItem& clip, std::optional<Instant> alreadyCopiedAt);
+    // A copied picture of `size` is kept as a new clip at this path, with its thumbnail made as it
+    // was read (for ThumbnailCache::put); told before the clip is.
+    void pictureKept(const QString& path, const QImage& thumbnail, QSize size);
     // A short notice for the user (a save failure, a blocked copy); the shell shows it as a toast.
     // One raised while the store is being built arrives once the event loop turns.
     void notice(const QString& message, const QString& icon);

@@ -5,6 +5,7 @@
 #include "core/base/Ascii.h"
 #include "core/base/UnicodeText.h"
 #include "core/store/DuplicateClipPolicy.h"
+#include "core/store/PixelSize.h"
 #include "core/images/SVGIconDetector.h"
 #include "platform/time/Scheduler.h"
 
@@ -329,8 +330,11 @@ ClipboardStore::ImageTaken ClipboardStore::takeImage(PreparedPicture& picture,
     } else {
         log([w, h, bytes] { return QStringLiteral("image: saved %1×%2, %3 bytes").arg(w).arg(h).arg(bytes); });
     }
+    if (!picture.thumbnail.isNull())
+        emit pictureKept(payloadPath(ClipContent::Kind::image, name), picture.thumbnail, QSize(w, h));
     ClipItem item = newItem(ClipContent::makeImage(name), ClipCategory::image, sourceApp, sourceAppID);
     item.editDetails().imageFormat = picture.format;
+    item.editDetails().pixelSize = PixelSize::encode(w, h);
     const Uuid id = item.id;
     push(std::move(item));
     if (unwritten)

@@ -3,6 +3,7 @@
 #include "app/store/PayloadFiles.h"
 #include "app/store/thumbnails/BoundedPicture.h"
 #include "app/store/thumbnails/PngEncoding.h"
+#include "app/store/thumbnails/ThumbnailCache.h"
 #include "core/images/ImageFormatDetector.h"
 
 #include <QCryptographicHash>
@@ -53,6 +54,8 @@ PreparedPicture PreparedPicture::prepare(const QByteArray& data, const Context& 
         }
     }
 
+    // Its cards' picture, scaled from this decode: the file is not decoded again to draw it.
+    picture.thumbnail = ThumbnailCache::scaled(image);
     const std::string name = PayloadFiles::freshName("png");
     const QString path = PayloadFiles::path(context.imageFolder, name);
     QFile file(path);
@@ -81,6 +84,7 @@ PreparedPicture& PreparedPicture::operator=(PreparedPicture&& other) noexcept
     height = other.height;
     fingerprint = std::move(other.fingerprint);
     sameAs = other.sameAs;
+    thumbnail = std::move(other.thumbnail);
     payloadName_ = std::exchange(other.payloadName_, {});
     payloadPath_ = std::exchange(other.payloadPath_, {});
     return *this;

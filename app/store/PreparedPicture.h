@@ -2,6 +2,7 @@
 #include "core/base/Uuid.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <optional>
 #include <string>
@@ -45,6 +46,7 @@ public:
     int height = 0;
     std::string fingerprint;     // the guards' "image:<SHA-256 of the PNG>"
     std::optional<Uuid> sameAs;  // an image clip whose payload has these very bytes
+    QImage thumbnail;            // a new picture at the thumbnails' largest size, from the one decode
 
 private:
     void removePayload();

@@ -148,7 +148,9 @@ QQuickImageResponse* CardImageProvider::requestImageResponse(const QString& id, 
         response->finish(image);
         return response;
     }
-    response->follow(pictures_->load(id));
+    // A picture asked for at a size is decoded at that size.
+    const QSize box = requestedSize.width() > 0 && requestedSize.height() > 0 ? requestedSize : QSize();
+    response->follow(pictures_->load(id, {box, false}));
     return response;
 }
 

@@ -116,7 +116,7 @@ QFuture<std::optional<QImage>> CardPictures::made(const QString& id, std::functi
     });
 }
 
-QFuture<std::optional<QImage>> CardPictures::load(const QString& id)
+QFuture<std::optional<QImage>> CardPictures::load(const QString& id, ThumbnailCache::Drawn drawn)
 {
     const qsizetype slash = id.indexOf(QLatin1Char('/'));
     if (slash <= 0)
@@ -127,7 +127,7 @@ QFuture<std::optional<QImage>> CardPictures::load(const QString& id)
 
     if (kind == QLatin1String("image")) {
         const QString path = PayloadFiles::path(folders_.images, name);
-        return path.isEmpty() ? ready(std::nullopt) : thumbnails_.load(path, this);
+        return path.isEmpty() ? ready(std::nullopt) : thumbnails_.load(path, drawn, this);
     }
     if (kind == QLatin1String("full")) {
         // The whole picture, for the zoomable viewer; decoded here, within the decoding limit.

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/store/thumbnails/ThumbnailCache.h"
+
 #include <QByteArray>
 #include <QCache>
 #include <QColor>
@@ -15,8 +17,6 @@
 #include <string>
 
 namespace morvel {
-
-class ThumbnailCache;
 
 // Where the cards' pictures come from, for the image provider's threads: pictures and link
 // images through the store's bounded thumbnail cache, SVG drawings rendered at 512 on their
@@ -40,10 +40,10 @@ public:
     CardPictures(Folders folders, ThumbnailCache& thumbnails);
     ~CardPictures();
 
-    // Any thread. `id` is the provider's path: "image/<name>" (the thumbnail), "full/<name>" (the
-    // whole picture), "svg/<name>", "svgtext/<key>", "video/<name>", "doc/<name>", "appicon/<key>".
-    // Nothing for an unknown or unsafe id.
-    QFuture<std::optional<QImage>> load(const QString& id);
+    // Any thread. `id` is the provider's path: "image/<name>" (the thumbnail, decoded at the size
+    // it is drawn), "full/<name>" (the whole picture), "svg/<name>", "svgtext/<key>",
+    // "video/<name>", "doc/<name>", "appicon/<key>". Nothing for an unknown or unsafe id.
+    QFuture<std::optional<QImage>> load(const QString& id, ThumbnailCache::Drawn drawn = {});
 
     // SVG text of a text clip to render under "svgtext/<key>"; the key is the clip's id. A text
     // longer than the whole bound is still kept, alone.

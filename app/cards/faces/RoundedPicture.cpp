@@ -3,9 +3,12 @@
 #include "app/cards/faces/CardPictures.h"
 #include "app/cards/faces/CardServices.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
 #include <QUrl>
+#include <cmath>
 
 namespace morvel {
 
@@ -68,15 +71,28 @@ void RoundedPicture::load()
     image_ = QImage();
     tinted_ = QImage();
     failed_ = false;
+    requested_.reset();
     if (hadState)
         emit loadedChanged();
     update();
-    if (!source_.startsWith(QLatin1String(kPrefix)))
-        return;
+    id_ = source_.startsWith(QLatin1String(kPrefix))
+              ? QUrl::fromPercentEncoding(source_.mid(static_cast<qsizetype>(strlen(kPrefix))).toUtf8())
+              : QString();
+    request();
+}
+
+void RoundedPicture::request()
+{
     CardServices* services = CardServices::of(this);
-    if (!services)
+    if (id_.isEmpty() || !services)
         return;
-    const QString id = QUrl::fromPercentEncoding(source_.mid(static_cast<qsizetype>(strlen(kPrefix))).toUtf8());
+    ThumbnailCache::Drawn size;
+    if (drawnAtItsSize()) {
+        size = drawn();
+        if (size.pixels.isEmpty())
+            return;
+    }
+    requested_ = size.pixels;
     watcher_ = new QFutureWatcher<std::optional<QImage>>(this);
     connect(watcher_, &QFutureWatcherBase::finished, this, [this] {
         auto* watcher = watcher_;
@@ -87,12 +103,42 @@ void RoundedPicture::load()
         watcher->deleteLater();
         if (result) {
             setImage(*result);
-        } else {
+        } else if (image_.isNull()) {
             failed_ = true;
             emit loadedChanged();
         }
+        // Grown while it was decoded (a card widening).
+        if (outgrown())
+            request();
     });
-    watcher_->setFuture(services->pictures().load(id));
+    watcher_->setFuture(services->pictures().load(id_, size));
+}
+
+bool RoundedPicture::drawnAtItsSize() const { return id_.startsWith(QLatin1String("image/")); }
+
+ThumbnailCache::Drawn RoundedPicture::drawn() const
+{
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : qGuiApp->devicePixelRatio();
+    const auto pixels = [&](double side) { return static_cast<int>(std::ceil(std::max(0.0, side) * ratio)); };
+    return {QSize(pixels(width() - 2 * padding_), pixels(height() - 2 * padding_)), fill_};
+}
+
+bool RoundedPicture::outgrown() const
+{
+    if (!drawnAtItsSize() || failed_)
+        return false;
+    const QSize now = drawn().pixels;
+    if (!requested_)
+        return !now.isEmpty();
+    return now.width() > requested_->width() || now.height() > requested_->height();
+}
+
+void RoundedPicture::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    // A decode under way asks again when it is done.
+    if (isComponentComplete() && !watcher_ && outgrown())
+        request();
 }
 
 void RoundedPicture::setImage(const QImage& image)

@@ -6,12 +6,15 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+#include "app/store/thumbnails/ThumbnailCache.h"
+
 namespace morvel {
 
 // A card's picture: one of the cards' pictures ("image://morvel/..." sources, loaded off the main
 // thread) drawn fitted or filled over a backdrop, inside corners rounded one by one (QML clips
-// only to rectangles). `tint` draws the picture's shape alone in that colour (an icon's
-// silhouette). `loaded` tells whether a picture arrived.
+// only to rectangles). A picture file is decoded at the size it is drawn: asked for once the item
+// has a size, and again when it grows past what was decoded. `tint` draws the picture's shape
+// alone in that colour (an icon's silhouette). `loaded` tells whether a picture arrived.
 class RoundedPicture : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -65,10 +68,17 @@ signals:
 
 protected:
     void componentComplete() override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
     void setRadius(int corner, double radius);
     void load();
+    // Asks for the source's picture, at the drawn size for a picture file; nothing while that
+    // has no size yet.
+    void request();
+    bool drawnAtItsSize() const;
+    ThumbnailCache::Drawn drawn() const;
+    bool outgrown() const;
     void prepareTint();
 
     QString source_;
@@ -80,7 +90,9 @@ private:
     QImage image_;
     QImage tinted_;
     QImage scaled_;
-    bool failed_ = false;  // the picture at its drawn size, made once per size
+    bool failed_ = false;             // the picture at its drawn size, made once per size
+    QString id_;                      // the source's path in the provider; empty for none
+    std::optional<QSize> requested_;  // the pixels asked for
     QFutureWatcher<std::optional<QImage>>* watcher_ = nullptr;
 };
 

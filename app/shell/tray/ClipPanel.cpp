@@ -25,13 +25,33 @@ void ClipPanel::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void ClipPanel::mousePressEvent(QMouseEvent* event)
+bool ClipPanel::event(QEvent* event)
 {
-    QQuickWindow::mousePressEvent(event);
-    if (movable_ && !event->isAccepted() && event->button() == Qt::LeftButton) {
-        event->accept();
-        startSystemMove();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const bool handled = QQuickWindow::event(event);
+        // A press that no item and no handler took is on the background.
+        auto* press = static_cast<QMouseEvent*>(event);
+        const QEventPoint& point = press->point(0);
+        if (movable_ && press->button() == Qt::LeftButton && !press->exclusiveGrabber(point)
+            && press->passiveGrabbers(point).isEmpty())
+            drag_.press(*this, press->globalPosition());
+        return handled;
     }
+    case QEvent::MouseMove:
+        if (!drag_.following())
+            break;
+        drag_.move(static_cast<QMouseEvent*>(event)->globalPosition());
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!drag_.following())
+            break;
+        drag_.release();
+        return true;
+    default:
+        break;
+    }
+    return QQuickWindow::event(event);
 }
 
 }

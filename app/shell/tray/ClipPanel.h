@@ -1,12 +1,14 @@
 #pragma once
 #include <QQuickWindow>
 
+#include "app/shell/tray/WindowDrag.h"
+
 namespace morvel {
 
 // The popup's window: a managed, frameless tool window that floats over every desktop, has no
 // task-bar entry and can take the keyboard. Escape that nothing inside the panel takes is the
 // panel's own and asks to close it; while the panel is movable, a press on its background drags
-// it through the window manager.
+// it (WindowDrag).
 class ClipPanel final : public QQuickWindow {
     Q_OBJECT
 public:
@@ -21,11 +23,12 @@ signals:
     void keyPressed();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     bool movable_ = false;
+    WindowDrag drag_;
 };
 
 }

@@ -1,21 +1,26 @@
 // The popup's clip strip as a user drives it, drawn on the X display it is given: a history of n
 // clips (with `huge` texts of 1 to 10 MB among the newest, one of them 10,000 lines and one a
 // single-line data address), the popup view and its QML in a window of the popup's size.
-//   bench_app_popup <clips> [huge] [keys|scroll]
+//   bench_app_popup <clips> [huge] [keys|scroll|picture]
 // Prints the median and 95th percentile of
 //   - a keystroke in the search field until the strip is updated and its frame is drawn,
 //   - a wheel notch (46 px) of the strip until its frame is drawn,
 //   - a page of the strip (its width) until drawn, over the whole strip from end to end,
 // and the resident memory after the strip was scrolled from end to end; `keys` or `scroll` measures
-// only the keystrokes or only the scrolling.
+// only the keystrokes or only the scrolling. `picture` measures instead a 6000 by 4000 PNG copied
+// while the popup shows, prepared on the pool as a capture is, until its card is drawn with it,
+// and the card's width when it first showed.
 #include "bench/MachineLoad.h"
 #include "bench/ProcessMemory.h"
 #include "app/cards/faces/CardServices.h"
+#include "app/cards/faces/RoundedPicture.h"
 #include "app/cards/theme/Theme.h"
 #include "app/popup/ClipboardPopupView.h"
 #include "app/popup/Popup.h"
 #include "app/popup/module/PopupModule.h"
 #include "app/store/ClipboardStore.h"
+#include "app/store/PayloadFiles.h"
+#include "app/store/PreparedPicture.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "bench/app/BenchPopupServices.h"
 #include "bench/app/MixedClips.h"
@@ -25,18 +30,22 @@
 #include "platform/testing/MemoryClipboard.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace morvel {
@@ -173,6 +182,114 @@ void report(const char* what, const std::vector<double>& times)
                 percentile(times, 0.5), percentile(times, 0.95), percentile(times, 1.0));
 }
 
+// A 6000 by 4000 PNG with a photograph's worth of detail (about 30 MB), each seed a different one.
+QByteArray largePicture(int seed)
+{
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    std::mt19937 random(static_cast<unsigned>(seed));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb((x / 24 + seed * 40) & 255, (y / 16) & 255, (((x + y) / 40) ^ (random() & 15)) & 255);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// The picture of the strip's first card (`cell`) once it draws a payload file. (A view's cards
+// are no QObject children: they are found by the items drawn.)
+RoundedPicture* pictureOf(QQuickItem& strip, const std::string& filename, QQuickItem** cell)
+{
+    QMetaObject::invokeMethod(&strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, *cell), Q_ARG(int, 0));
+    std::vector<QQuickItem*> drawn;
+    if (*cell)
+        drawn.push_back(*cell);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        auto* picture = qobject_cast<RoundedPicture*>(drawn[i]);
+        if (picture && picture->source().endsWith(QString::fromStdString(filename)))
+            return picture;
+        for (QQuickItem* child : drawn[i]->childItems())
+            drawn.push_back(child);
+    }
+    return nullptr;
+}
+
+// Large pictures copied one after another while the popup shows: from the copy (prepared on the
+// pool as a capture is, taken by the store on the main thread) until its card shows, until the
+// picture has arrived and until that is drawn.
+int measurePictureCopies(ClipboardStore& store, QQuickItem& strip, FrameCounter& frames, int copies)
+{
+    std::vector<QByteArray> pictures(static_cast<std::size_t>(copies));
+    {
+        std::vector<std::thread> encoders;
+        for (int i = 0; i < copies; ++i)
+            encoders.emplace_back([&pictures, i] { pictures[static_cast<std::size_t>(i)] = largePicture(i + 1); });
+        for (auto& encoder : encoders)
+            encoder.join();
+    }
+    std::printf("pictures: %d of 6000x4000, %.1f MB each\n", copies, pictures[0].size() / 1e6);
+    std::vector<double> stored, shown, arrived, drawn, openedWidths, finalWidths;
+    for (const QByteArray& png : pictures) {
+        settle(500);
+        const SteadyClock::time_point start = SteadyClock::now();
+        std::optional<PreparedPicture> prepared;
+        const PreparedPicture::Context context = store.pictureContext();
+        std::atomic<bool> ready = false;
+        QThreadPool::globalInstance()->start([&] {
+            prepared = PreparedPicture::prepare(png, context);
+            ready = true;
+        });
+        runUntil([&] { return ready.load(); }, std::chrono::seconds(30));
+        if (!prepared || !store.addImage(*prepared, std::string("Viewer"), std::nullopt)) {
+            std::fprintf(stderr, "the picture was not kept\n");
+            return 1;
+        }
+        const auto since = [&] {
+            return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+        };
+        stored.push_back(since());
+        const std::string filename = store.items().front().content.filename();
+        QQuickItem* cell = nullptr;
+        RoundedPicture* picture = nullptr;
+        runUntil([&] { return (picture = pictureOf(strip, filename, &cell)) != nullptr; }, std::chrono::seconds(30));
+        if (!picture) {
+            std::fprintf(stderr, "no card showed the picture\n");
+            return 1;
+        }
+        shown.push_back(since());
+        openedWidths.push_back(cell->width());
+        runUntil([&] { return picture->loaded() || picture->failed(); }, std::chrono::seconds(30));
+        arrived.push_back(since());
+        drawn.push_back(frames.waitForFrame(frames.mark(), start));
+        settle(400);  // a width that changes meanwhile has animated
+        finalWidths.push_back(cell->width());
+    }
+    report("copy to its clip in the store", stored);
+    report("copy to its card in the strip", shown);
+    report("copy to its picture arrived", arrived);
+    report("copy to its card drawn with the picture", drawn);
+    std::printf("card width when it first showed: %.0f px (median); with its picture: %.0f px\n",
+                percentile(openedWidths, 0.5), percentile(finalWidths, 0.5));
+
+    // The newest picture decoded as a card draws it (198 by 132, filled) and at 1024 on its longer side.
+    const QString path = PayloadFiles::path(store.imageDirectory(), store.items().front().content.filename());
+    for (const auto& [what, size] :
+         {std::pair{"picture decoded at the card's size", ThumbnailCache::Drawn{{198, 132}, true}},
+          std::pair{"picture decoded at 1024", ThumbnailCache::Drawn{}}}) {
+        std::vector<double> decodes;
+        for (int i = 0; i < 3; ++i) {
+            const SteadyClock::time_point start = SteadyClock::now();
+            ThumbnailCache::decode(path, size);
+            decodes.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+        }
+        report(what, decodes);
+    }
+    return 0;
+}
+
 }
 }
 
@@ -206,6 +323,7 @@ int main(int argc, char** argv)
                 view.search()->filteredModel()->count());
 
     ThumbnailCache thumbnails;
+    QObject::connect(&store, &ClipboardStore::pictureKept, &thumbnails, &ThumbnailCache::put);
     CardServices cards(store, thumbnails, history.scheduler);
     Theme theme;
     theme.follow(ground.settings);
@@ -225,6 +343,8 @@ int main(int argc, char** argv)
         return 1;
     }
     reportResident("with the popup drawn");
+    if (only == "picture")
+        return measurePictureCopies(store, *strip, frames, 5);
 
     // Keystrokes: queries typed letter by letter, then erased letter by letter.
     const std::vector<QString> queries = {QStringLiteral("invoice 42"), QStringLiteral("meeting"),

@@ -89,6 +89,27 @@ TEST_F(TileViewTest, AnExpandedLongTextIsLaidOutAsFarAsItIsSeen)
     EXPECT_LE(full->viewportY() + full->height(), full->implicitHeight() + 10);
 }
 
+// A picture card decodes its picture at the size it draws it (the picture covering the card above
+// its info strip), not at 1024; widened, it is decoded again to cover the wider card.
+TEST_F(TileViewTest, APictureIsDecodedAtTheSizeItsCardDrawsIt)
+{
+    const std::string name = writePicture(1200, 800);
+    auto view = show(fileClip(ClipContent::makeImage(name), ClipCategory::image));
+    RoundedPicture* picture = nullptr;
+    for (auto* each : view->rootObject()->findChildren<RoundedPicture*>())
+        if (each->source().endsWith(QString::fromStdString(name)))
+            picture = each;
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture->loaded() || picture->failed(); }, 10000));
+    EXPECT_EQ(picture->size(), QSizeF(150, 132));
+    EXPECT_EQ(picture->pictureSize(), QSize(198, 132));
+
+    view->rootObject()->setWidth(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picture->pictureSize() == QSize(300, 200); }, 10000))
+        << picture->pictureSize().width() << "x" << picture->pictureSize().height();
+    EXPECT_EQ(thumbnails.decodeCount(), 2);
+}
+
 TEST_F(TileViewTest, ATextCardShowsItsExcerptUnderTheMargin)
 {
     auto view = show(textClip("Meeting notes\nBring the slides\nRoom 4"));

@@ -44,6 +44,25 @@ TEST_F(ClipStripModelTest, WhichCardsGrowForReading)
     EXPECT_FALSE(board.strip()->canGrowForReading(longClip)) << "never on the paste board";
 }
 
+// A picture copied keeps its size: its card has its width at once, before the picture is read.
+TEST_F(ClipStripModelTest, APicturesCardHasItsWidthBeforeThePictureIsRead)
+{
+    open();
+    const Uuid landscape = addImage(1000, 500);
+    auto& popup = makeView();
+    const auto* rows = popup.search()->filteredModel();
+    const int role = rows->roleNames().key("tileWidth");
+    ASSERT_GE(role, 0);
+    EXPECT_DOUBLE_EQ(rows->data(rows->index(0), role).toDouble(), 264);
+    EXPECT_DOUBLE_EQ(popup.strip()->tileWidth(item(landscape)), 264);
+
+    // Kept across a restart.
+    view.reset();
+    restart();
+    EXPECT_DOUBLE_EQ(makeView().strip()->tileWidth(item(landscape)), 264);
+}
+
+// Pictures kept before their sizes were (and synced ones) are measured from their files.
 TEST_F(ClipStripModelTest, CardWidthsFollowThePictureShape)
 {
     open();
@@ -51,6 +70,7 @@ TEST_F(ClipStripModelTest, CardWidthsFollowThePictureShape)
     const Uuid panorama = addImage(1000, 300);
     const Uuid portrait = addImage(300, 1000);
     const Uuid text = add("text");
+    forgetPictureSizes();
     auto& popup = makeView();
     for (const Uuid& id : {landscape, panorama, portrait, text})
         popup.strip()->tileWidth(item(id));
@@ -93,6 +113,7 @@ TEST_F(ClipStripModelTest, APictureWhoseFileComesLaterTakesItsShape)
 {
     open();
     const Uuid landscape = addImage(1000, 500);
+    forgetPictureSizes();  // as a synced clip's
     const QString file = PayloadFiles::path(store->imageDirectory(), item(landscape).content.filename());
     ASSERT_TRUE(QFile::rename(file, file + ".away"));
     auto& popup = makeView();

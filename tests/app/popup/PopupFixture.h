@@ -3,6 +3,7 @@
 #include "app/shell/AppState.h"
 #include "app/shell/tips/HelperTipStore.h"
 #include "app/shell/SettingsStore.h"
+#include "app/store/ClipDatabase.h"
 #include "app/store/ClipSearchIndex.h"
 #include "platform/testing/FakeLoginItem.h"
 #include "tests/app/store/StoreFixture.h"
@@ -135,6 +136,19 @@ protected:
     {
         store->addImageData(picture("PNG", width, height), std::nullopt, std::nullopt);
         return store->items().front().id;
+    }
+    // The store as one kept before pictures' sizes were: the pictures are measured from their files.
+    void forgetPictureSizes()
+    {
+        store.reset();
+        {
+            auto database = ClipDatabase::open(dataPath("morvel.store").toStdString());
+            ASSERT_TRUE(database);
+            for (const ClipRecord& record : database->fetchAll().value_or(std::vector<ClipRecord>()))
+                database->update(record.id, {{ClipDatabase::Column::pixelSize, ClipDatabase::Value()}});
+            ASSERT_FALSE(database->save());
+        }
+        open();
     }
     const ClipItem& item(const Uuid& id) const
     {

@@ -27,6 +27,7 @@
 #include <QStyleHints>
 #include <QTest>
 #include <set>
+#include <vector>
 
 namespace morvel::testing {
 namespace {
@@ -165,8 +166,19 @@ protected:
         return path;
     }
 
-    // Waits until every picture and symbol of the view has arrived (the cards' timers run on the
-    // test's clock, which moves along meanwhile).
+    // The items drawn under an item, the strip's cards among them (a view's cards are no QObject
+    // children of anything).
+    static std::vector<QQuickItem*> drawnItems(QQuickItem* from)
+    {
+        std::vector<QQuickItem*> items{from};
+        for (std::size_t i = 0; i < items.size(); ++i)
+            for (QQuickItem* child : items[i]->childItems())
+                items.push_back(child);
+        return items;
+    }
+
+    // Waits until every picture and symbol of the view has arrived or failed (the cards' timers run
+    // on the test's clock, which moves along meanwhile).
     bool settleView(QQuickWindow& drawn)
     {
         QElapsedTimer clock;
@@ -175,9 +187,10 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             scheduler.advance(0.02);
             bool waiting = false;
-            for (QQuickItem* item : drawn.contentItem()->findChildren<QQuickItem*>()) {
+            for (QQuickItem* item : drawnItems(drawn.contentItem())) {
                 if (auto* picture = qobject_cast<RoundedPicture*>(item))
-                    waiting |= !picture->source().isEmpty() && !picture->loaded() && picture->isVisible();
+                    waiting |= !picture->source().isEmpty() && !picture->loaded() && !picture->failed()
+                               && picture->isVisible();
                 else if (item->inherits("QQuickImage"))
                     waiting |= item->property("status").toInt() == 2;  // Image.Loading
             }
@@ -208,6 +221,7 @@ protected:
     QQuickItem* showPopup(ClipboardPopupView& popup)
     {
         popup.strip()->waitForPictureSizes();
+        QObject::connect(store.get(), &ClipboardStore::pictureKept, &thumbnails, &ThumbnailCache::put);
         cards = std::make_unique<CardServices>(*store, thumbnails, scheduler);
         theme.follow(settings);
         window = std::make_unique<QQuickView>();
@@ -509,6 +523,48 @@ TEST_F(PopupScreensTest, ARecycledCardTakesItsClipsWidthAtOnce)
         ASSERT_TRUE(waitForSettledFrames(*window));
     }
     EXPECT_GT(widths.size(), 1u);  // cards of several widths were recycled
+}
+
+// A large picture copied while the popup shows: its card opens at the picture's width before the
+// picture has been read (drawn as it first shows), and the picture arrives decoded at the card's size.
+TEST_F(PopupScreensTest, ALargePictureShowsAtItsWidthBeforeItArrives)
+{
+    history();
+    auto& popup = makeView();
+    QQuickItem* item = showPopup(popup);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(settleView(*window));
+    QImage large(3000, 2000, QImage::Format_RGB32);
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+            large.setPixel(x, y, qRgb(x * 255 / 3000, y * 255 / 2000, ((x / 40 + y / 40) % 2) * 120 + (x * y) % 13));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    large.save(&buffer, "PNG");
+    ASSERT_TRUE(store->addImageData(png, std::nullopt, std::nullopt));
+    const QString name = QString::fromStdString(store->items().front().content.filename());
+
+    auto* strip = item->findChild<QQuickItem*>(QStringLiteral("clipStrip"));
+    ASSERT_TRUE(strip);
+    // The first card, once it draws the new picture.
+    const auto card = [&]() -> std::pair<QQuickItem*, RoundedPicture*> {
+        QQuickItem* cell = nullptr;
+        QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, 0));
+        for (QQuickItem* each : cell ? drawnItems(cell) : std::vector<QQuickItem*>())
+            if (auto* picture = qobject_cast<RoundedPicture*>(each); picture && picture->source().endsWith(name))
+                return {cell, picture};
+        return {nullptr, nullptr};
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card().first; }, 5000));
+    // 3000 by 2000 at the card's picture height of 132.
+    EXPECT_EQ(card().first->width(), 198);
+    const QImage first = window->grabWindow();
+    EXPECT_TRUE(first.save(screensFolder() + "/picture-as-its-card-opens.png"));
+
+    shoot("picture-arrived");
+    EXPECT_EQ(card().first->width(), 198);
+    EXPECT_EQ(card().second->pictureSize(), QSize(198, 132));
 }
 
 // Once a search's cards are drawn the strip is still: nothing goes on drawing frames after the

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace morvel::testing {
 namespace {
@@ -243,6 +244,32 @@ TEST_F(CaptureTest, PicturesAreStoredAsPngAndFoundByTheirBytes)
 
     EXPECT_FALSE(store->addImageData("not a picture", std::nullopt, std::nullopt));
     EXPECT_TRUE(hasLine(captureLines, "image: 13 bytes that don't open as an image (yet)"));
+}
+
+// A new picture's thumbnail is made from the decode that reads the copy, and told with its path
+// before its clip; a copy of a picture kept already makes none.
+TEST_F(CaptureTest, ANewPictureIsToldWithTheThumbnailOfItsOneDecode)
+{
+    std::vector<std::tuple<QString, QSize, QSize>> kept;
+    bool clipKnown = false;
+    QObject::connect(store.get(), &ClipboardStore::pictureKept, store.get(),
+                     [&](const QString& path, const QImage& thumbnail, QSize size) {
+                         kept.emplace_back(path, thumbnail.size(), size);
+                         clipKnown = !store->items().empty();
+                     });
+    const QByteArray large = picture("JPEG", 1500, 3000);
+    ASSERT_TRUE(store->addImageData(large, std::nullopt, std::nullopt));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_FALSE(clipKnown);
+    EXPECT_EQ(std::get<0>(kept[0]), dataPath("images/" + QString::fromStdString(store->items()[0].content.filename())));
+    EXPECT_EQ(std::get<1>(kept[0]), QSize(512, 1024));
+    EXPECT_EQ(std::get<2>(kept[0]), QSize(1500, 3000));
+
+    ASSERT_TRUE(store->addImageData(picture("PNG", 40, 30), std::nullopt, std::nullopt));
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(std::get<1>(kept[1]), QSize(40, 30)) << "a small picture is its own thumbnail";
+    ASSERT_TRUE(store->addImageData(large, std::nullopt, std::nullopt));
+    EXPECT_EQ(kept.size(), 2u);
 }
 
 // A picture whose pixels would take more than the decoding limit is told by its header and never

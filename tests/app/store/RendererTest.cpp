@@ -283,6 +283,81 @@ TEST_F(RendererTest, ThumbnailCacheForgetsWhatAHolderBroughtIn)
     EXPECT_EQ(answers, 8);
 }
 
+// A picture is decoded at the size it is drawn: to cover a card's picture area or to fit a box,
+// never larger than it is nor than 1024 on its longer side; each drawn size is a decode of its own.
+TEST_F(RendererTest, ThumbnailCacheDecodesAtTheDrawnSize)
+{
+    const QString png = make("wide.png", "convert", {"-size", "1200x800", "xc:blue", "OUT"});
+    const QString turned = orientedJpeg("turned.jpg", "600x300", 6);  // shown 300 wide, 600 high
+    using Drawn = ThumbnailCache::Drawn;
+    struct Case {
+        const char* name;
+        QString path;
+        Drawn drawn;
+        QSize decoded;
+    } cases[] = {
+        {"a card's picture area, filled", png, {{150, 132}, true}, {198, 132}},
+        {"a wider card", png, {{300, 132}, true}, {300, 200}},
+        {"fitted in a box", png, {{100, 100}, false}, {100, 66}},
+        {"drawn larger than 1024", png, {{2400, 1600}, true}, {1024, 682}},
+        {"drawn larger than the picture", turned, {{1000, 1000}, false}, {300, 600}},
+        {"no drawn size", png, {}, {1024, 682}},
+        {"turned by its orientation", turned, {{150, 132}, true}, {150, 300}},
+    };
+    ThumbnailCache cache;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<std::optional<QImage>> result;
+        cache.load(c.path, c.drawn, [&](std::optional<QImage> image) { result = image; });
+        while (!result)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        ASSERT_TRUE(*result);
+        EXPECT_EQ((*result)->size(), c.decoded);
+    }
+    EXPECT_EQ(cache.decodeCount(), static_cast<int>(std::size(cases)));
+    const auto again = cache.load(png, Drawn{{150, 132}, true});
+    while (!again.isFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(again.result()->size(), QSize(198, 132));
+    EXPECT_EQ(cache.decodeCount(), static_cast<int>(std::size(cases))) << "the same size is kept";
+}
+
+// A picture decoded already (a copy as it was read) is put at its largest thumbnail: every drawn
+// size is scaled from it, sized as a decode of the whole picture is, and its file is never read.
+TEST_F(RendererTest, ThumbnailCachePutServesEveryDrawnSizeWithoutReadingTheFile)
+{
+    QImage whole(3000, 2000, QImage::Format_RGB32);
+    whole.fill(Qt::darkCyan);
+    const QImage thumbnail = ThumbnailCache::scaled(whole);
+    EXPECT_EQ(thumbnail.size(), QSize(1024, 682));
+    const QString path = dir.path() + "/not-written-yet.png";
+    ThumbnailCache cache;
+    cache.put(path, thumbnail, whole.size());
+    EXPECT_EQ(cache.pixelSize(path), QSizeF(3000, 2000));
+    using Drawn = ThumbnailCache::Drawn;
+    struct Case {
+        const char* name;
+        Drawn drawn;
+        QSize size;
+    } cases[] = {
+        {"no drawn size", {}, {1024, 682}},
+        {"a card's picture area, filled", {{150, 132}, true}, {198, 132}},
+        {"fitted in a box", {{100, 100}, false}, {100, 66}},
+        {"drawn larger than 1024", {{2400, 1600}, true}, {1024, 682}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto future = cache.load(path, c.drawn);
+        while (!future.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        ASSERT_TRUE(future.result());
+        EXPECT_EQ(future.result()->size(), c.size);
+        EXPECT_EQ(future.result()->pixel(5, 5), QColor(Qt::darkCyan).rgb());
+    }
+    EXPECT_EQ(cache.decodeCount(), 0);
+    EXPECT_EQ(cache.headerReadCount(), 0);
+}
+
 TEST_F(RendererTest, ThumbnailCacheGoneBeforeAnAsynchronousLoadCancelsIt)
 {
     const QString picture = orientedJpeg("picture.jpg", "30x20", 1);

@@ -96,6 +96,30 @@ TEST_F(StoreFileFaultsTest, AStoreThatCannotBeReadIsRefusedAndLeftAsItWas)
     sqlite3_close(db);
 }
 
+// A picture keeps the size it was copied at. A store from before sizes were kept opens with its
+// pictures unsized (they are measured from their files) and gains the column.
+TEST_F(StoreFileFaultsTest, AStoreFromBeforePictureSizesOpensAndGainsThem)
+{
+    open();
+    ASSERT_TRUE(store->addImageData(picture("JPEG", 40, 30), std::nullopt, std::nullopt));
+    EXPECT_EQ(store->items()[0].details().pixelSize, "40x30");
+    EXPECT_EQ(restart().items()[0].details().pixelSize, "40x30");
+    const Uuid before = store->items()[0].id;
+    store.reset();
+    sql(dataPath("morvel.store"), "ALTER TABLE ClipRecord DROP COLUMN pixelSize;");
+
+    open();
+    ASSERT_EQ(store->items().size(), 1u);
+    EXPECT_EQ(store->items()[0].id, before);
+    EXPECT_FALSE(store->items()[0].details().pixelSize);
+    EXPECT_EQ(store->items()[0].details().imageFormat, "JPEG");
+    ASSERT_TRUE(store->addImageData(picture("PNG", 8, 20), std::nullopt, std::nullopt));
+    const auto& after = restart().items();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].details().pixelSize, "8x20");
+    EXPECT_FALSE(after[1].details().pixelSize);
+}
+
 TEST_F(StoreFileFaultsTest, AFullDiskRefusesANewStore)
 {
     FileSizeLimit full(0);
