@@ -621,11 +621,20 @@ TEST_F(LibraryListHistoryTest, CellsLineUpUnderTheirTitlesWithIconsAndRowsFitThe
         EXPECT_TRUE(icon->isVisible());
         EXPECT_EQ(icon->width(), 14 * zoom);
         EXPECT_EQ(icon->height(), 14 * zoom);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return icon->property("status").toInt() == 1; }, 5000));  // Image.Ready
+        // Rows are made again when the store changes (its own reading of a picture's text): found anew.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QQuickItem* now = listRow("ok");
+                QQuickItem* shown = now ? itemNamed(now, "sourceIcon") : nullptr;
+                return shown && shown->property("status").toInt() == 1;  // Image.Ready
+            },
+            5000));
         EXPECT_FALSE(itemNamed(listRow("Call the dentist"), "sourceIcon")->isVisible());
 
         // Digits of one width: the copied and size cells.
         std::vector<QQuickItem*> parts;
+        row = listRow("ok");
+        ASSERT_TRUE(row);
         drawnParts(row, nullptr, parts);
         QStringList figures;
         for (QQuickItem* part : parts)
