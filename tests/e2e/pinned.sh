@@ -34,6 +34,9 @@ drag_the_grip() { # name of the desktop
     sleep 0.5  # the opening animation
     read -r x y <<<"$(origin)"
     xdotool mousemove $((x + 200)) $((y + 6)) mousedown 1
+    # A hand rests between the press and the move: the window manager's move starts from where the
+    # pointer is when the press reaches it (late in a sanitizer build).
+    sleep 0.3
     for step in $(seq 1 10); do
         xdotool mousemove $((x + 200 + 20 * step)) $((y + 6 + 15 * step))
         sleep 0.03

@@ -428,7 +428,10 @@ TEST_F(LibraryWindowTest, ListRowLockRevealsASensitiveClip)
     QQuickItem* lock = itemNamed(row, "revealButton");
     ASSERT_TRUE(title && lock);
     ASSERT_TRUE(lock->isVisible());
-    EXPECT_FALSE(itemNamed(listRow("newest"), "revealButton")->isVisible());
+    QQuickItem* newest = listRow("newest");
+    ASSERT_TRUE(newest);
+    const QQuickItem* otherLock = itemNamed(newest, "revealButton");
+    EXPECT_TRUE(!otherLock || !otherLock->isVisible());
     EXPECT_EQ(title->property("text").toString(), QString(13, QChar(0x2022)));
     shoot("list-sensitive");
 
