@@ -2,15 +2,12 @@
 // screenshot (time and peak memory; capture itself is not held up), one clip's update of the
 // desktop search index and a search provider query over 100,000 clips.
 #include "bench/ProcessMemory.h"
-#include "app/defaults/AppDefaults.h"
 #include "app/store/ClipboardStore.h"
 #include "app/store/DesktopSearchIndexer.h"
 #include "app/store/desktopsearch/DesktopSearchDatabase.h"
 #include "app/store/enrichment/TextRecognizer.h"
-#include "bench/app/MixedClips.h"
-#include "platform/testing/ManualScheduler.h"
+#include "bench/app/BenchStore.h"
 #include "platform/testing/MemoryClipboard.h"
-#include "platform/testing/MemoryDefaultsFile.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -83,21 +80,8 @@ BENCHMARK(BM_RecognizeScreenshotOnOneThread)->Unit(benchmark::kMillisecond)->Ite
 // The capture of a screenshot returns before its text is recognised, which follows in the background.
 void BM_CaptureScreenshotWithRecognition(benchmark::State& state)
 {
-    QTemporaryDir root;
-    ManualScheduler scheduler(800000000);
-    MemoryDefaultsFile file;
-    AppDefaults defaults(file, scheduler);
-    MemoryClipboard clipboard;
-    for (const char* flag : MixedClips::oneTimeJobsDone)
-        defaults.set(flag, true);
-    StoreServices services{.defaults = defaults,
-                           .scheduler = scheduler,
-                           .clipboard = clipboard,
-                           .supportRoot = root.path(),
-                           .temporaryRoot = root.path()};
-    services.historyUnlimited = [] { return true; };
-    services.systemLog = [](const QString&) {};
-    ClipboardStore store(std::move(services));
+    BenchStore<MemoryClipboard> fixture([](ClipDatabase&) {});  // an empty history
+    ClipboardStore& store = *fixture.store;
     double recognisedMs = 0;
     int shot = 0;
     for (auto _ : state) {
