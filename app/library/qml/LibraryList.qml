@@ -13,7 +13,8 @@ Item {
     signal clicked()
 
     readonly property real zoom: library.options.zoom
-    readonly property var layout: { library.options.columns; return library.options.columnLayout(width) }
+    // Laid out again when the columns or the zoom change (a call binds to neither).
+    readonly property var layout: { library.options.columns; list.zoom; return library.options.columnLayout(width) }
     readonly property real pictureSide: {
         const columns = layout.columns
         for (let i = 0; i < columns.length; ++i)

@@ -2,6 +2,7 @@
 #include "app/shell/MainMenu.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/tips/HelperTipStore.h"
+#include "app/store/PayloadFiles.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "tests/app/library/LibraryFixture.h"
 
@@ -30,6 +31,9 @@ protected:
         s.now = [this] { return scheduler.clock().now(); };
         s.calendar = [] { return Calendar::utc(); };
         s.runSearch = [](std::function<void()> job) { job(); };
+        s.pixelDimensions = [this](const std::string& filename) {
+            return thumbnails.pixelDimensions(PayloadFiles::path(store->imageDirectory(), filename));
+        };
         window = std::make_unique<LibraryWindow>(LibraryWindow::Lent{.services = std::move(s),
                                                                      .settings = settings,
                                                                      .helperTips = helperTips,
@@ -615,6 +619,13 @@ TEST_F(LibraryListHistoryTest, CellsLineUpUnderTheirTitlesWithIconsAndRowsFitThe
         };
         EXPECT_TRUE(QTest::qWaitFor(places, 5000));
         EXPECT_EQ(titles, cells);
+        // Fixed columns are as wide as the zoom makes them.
+        QQuickItem* copied = nullptr;
+        for (QQuickItem* cell : listRow("ok")->childItems())
+            if (cell->property("column").toString() == "copied")
+                copied = cell;
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(copied->width(), 84 * zoom);
         QQuickItem* row = listRow("ok");
         ASSERT_TRUE(row);
 
