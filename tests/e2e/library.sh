@@ -4,13 +4,14 @@
 # picture), four of its clips on a pinboard. Ctrl+Super+L opens the library as an ordinary window
 # with a task-bar entry; the tray menu's "Open Library" brings it back after it was closed; Ctrl+,
 # there opens the settings and Ctrl+W closes them; the toolbar switches board and list; a click on a row shows its inspector, and the row's menu renames
-# its tag in the store; the pinboard's row filters the clips, Shift+arrows select three, Delete asks
-# and deletes them, and the store no longer holds them. Ctrl+Super+X opens quick edit on the
-# clipboard's text, and the edited text, copied, is on the clipboard and in the store. Leaves
+# its tag in the store, and the popup's search finds the clip by its new tag; the pinboard's row
+# filters the clips, Shift+arrows select three, Delete asks and deletes them, and the store no longer
+# holds them. Ctrl+Super+X opens quick edit on the clipboard's text, and the edited text, copied, is
+# on the clipboard and in the store, and pastes into the text field the user came from. Leaves
 # screenshots of the board, the list, the inspector, the large preview and quick edit.
-#   library.sh <morvel> <screenshot folder>
+#   library.sh <morvel> <screenshot folder> <paste-target>
 set -uo pipefail
-morvel=$1 shots=$2
+morvel=$1 shots=$2 target_program=$3
 for tool in Xvfb openbox trayer xclip xdotool xprop sqlite3 dbus-launch import convert; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing"; exit 77; }
 done
@@ -43,11 +44,14 @@ holds() { (($(count "WHERE CAST(contentData AS TEXT) LIKE '%$1%'") > 0)); }
 start
 grep -q 'library=Ctrl+Super+L$' "$log" || fail "the library's shortcut was not taken: $(grep 'hotkeys registered' "$log")"
 
-# The window the user copies in.
-xmessage -name editor -geometry 400x120+700+600 "the window in front" &
+# The window the user works in: a text field, whatever it holds is in $pasted.
+pasted=$work/pasted.txt
+"$target_program" plain "$pasted" >>"$work/out.log" 2>&1 &
 pids+=($!)
-wait_for 10 xdotool search --onlyvisible --classname editor >/dev/null || fail "no window to copy in"
-xdotool windowactivate --sync "$(xdotool search --onlyvisible --classname editor | head -1)"
+wait_for 10 xdotool search --onlyvisible --name '^paste target$' >/dev/null || fail "no window to work in"
+editor=$(xdotool search --onlyvisible --name '^paste target$' | head -1)
+xdotool windowactivate --sync "$editor"
+field_holds() { [[ "$(cat "$pasted" 2>/dev/null)" == "$1" ]]; }
 
 # The history, oldest first.
 texts=(
@@ -163,6 +167,27 @@ renamed() { [[ $(tag_of "Shopping: eggs") == Groceries ]]; }
 wait_for 5 renamed || fail "the tag was not renamed: $(tag_of "Shopping: eggs")"
 wait_for 5 test "$(active)" == "$window" || fail "the library is not active after the prompt"
 
+# The popup, over the text field, finds the clip by its new tag and pastes it there.
+popup() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$app" 2>/dev/null); do
+        xdotool getwindowgeometry "$w" 2>/dev/null | grep -q 'Geometry: 760x340' && { echo "$w"; return 0; }
+    done
+    return 1
+}
+xdotool windowactivate --sync "$editor"
+wait_for 5 test "$(active)" == "$editor" || fail "the text field's window is not active"
+opens_popup() { xdotool key ctrl+super+v; wait_for 3 popup >/dev/null; }
+wait_for 10 opens_popup || fail "Ctrl+Super+V did not open the popup"
+sleep 0.5
+xdotool type --delay 40 Groceries
+sleep 0.5
+xdotool key Return
+wait_for 5 field_holds "Shopping: eggs, flour, butter" \
+    || fail "the popup's search for the new tag pasted \"$(cat "$pasted" 2>/dev/null)\""
+xdotool windowactivate --sync "$window"
+wait_for 5 test "$(active)" == "$window" || fail "the library is not active again"
+
 # The pinboard's row: under All, the Types (Links, Colors, Images, Text) and the Pinboards title.
 click 100 218
 xdotool key Down shift+Down shift+Down Delete
@@ -182,8 +207,7 @@ shot library-after-delete.png
 
 # Quick edit: Ctrl+Super+X over the window the user works in opens it on the clipboard's text and
 # takes the keyboard; the text typed on, copied with Ctrl+Return, is on the clipboard and in the
-# history, and the window the user came from has the keyboard again.
-editor=$(xdotool search --onlyvisible --classname editor | head -1)
+# history, and the window the user came from has the keyboard again and takes the paste.
 xdotool windowactivate --sync "$editor"
 wait_for 5 test "$(active)" == "$editor" || fail "the window in front is not active"
 before=$(captures)
@@ -203,5 +227,7 @@ edited="Thanks for the proofs - see you Monday"
 [[ $(xclip -o -selection clipboard) == "$edited" ]] || fail "the clipboard holds \"$(xclip -o -selection clipboard)\""
 wait_for 5 holds "$edited" || fail "the edited text is not in the history"
 wait_for 5 test "$(active)" == "$editor" || fail "the keyboard did not go back to the window in front"
+xdotool key ctrl+a ctrl+v
+wait_for 5 field_holds "$edited" || fail "the text field holds \"$(cat "$pasted" 2>/dev/null)\" after the paste"
 
 echo "e2e library: ok"
