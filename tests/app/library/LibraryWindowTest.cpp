@@ -672,6 +672,37 @@ TEST_F(LibraryListHistoryTest, CellsLineUpUnderTheirTitlesWithIconsAndRowsFitThe
     shoot("list-history-no-picture");
 }
 
+// A selected row is brought wholly into view: below the header that floats over the list, at the
+// top as at the end, and when the list is made with a clip already selected.
+TEST_F(LibraryListHistoryTest, TheSelectedRowShowsWhollyBelowTheHeader)
+{
+    QQuickItem* list = showList(960, false);
+    ASSERT_TRUE(list);
+    window->window()->resize(960, 320);
+    const auto reopen = [&] {
+        window->controller()->setList(false);
+        settle();
+        window->controller()->setList(true);
+        settle();
+        list = itemNamed(window->window()->contentItem(), "libraryList");
+    };
+    for (const std::string& text : {std::string(meetingText), std::string("ok")}) {
+        SCOPED_TRACE(text);
+        window->controller()->open(id(text));
+        reopen();
+        ASSERT_TRUE(list);
+        const auto wholly = [&] {
+            QQuickItem* row = listRow(text);
+            auto* header = list->property("headerItem").value<QQuickItem*>();
+            if (!row || !header)
+                return false;
+            const double top = row->mapToItem(list, QPointF()).y();
+            return top >= header->height() - 0.5 && top + row->height() <= list->height() + 0.5;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(wholly, 3000));
+    }
+}
+
 // The default columns at the window's usual size, and at zoom 2 scrolled sideways.
 TEST_F(LibraryListHistoryTest, DefaultColumnsDrawAsAUserSeesThem)
 {
