@@ -1,6 +1,7 @@
 #include "app/library/LibrarySidebarModel.h"
 #include "app/cards/faces/CardLabels.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -79,6 +80,13 @@ QVariant LibrarySidebarModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+int LibrarySidebarModel::chosenRow() const
+{
+    const auto found =
+        std::find_if(rows_.begin(), rows_.end(), [this](const Row& row) { return row.filter == chosen_; });
+    return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
 }
 
 QHash<int, QByteArray> LibrarySidebarModel::roleNames() const

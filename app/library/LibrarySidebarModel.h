@@ -29,6 +29,8 @@ public:
     void clear();
     void setChosen(const LibraryFilter& filter);
     const std::vector<Row>& rows() const { return rows_; }
+    // The chosen filter's row, or -1.
+    Q_INVOKABLE int chosenRow() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -59,6 +59,7 @@ Rectangle {
         objectName: "libraryContent"
         anchors { left: divider.right; right: root.sidePane ? handle.left : parent.right; top: toolbar.bottom; bottom: parent.bottom }
         focus: true
+        activeFocusOnTab: true
         clip: true
         Keys.onPressed: (event) => { event.accepted = root.library.handleKey(event.key, event.modifiers) }
 

@@ -13,10 +13,25 @@ Rectangle {
 
     ListView {
         id: rows
+        objectName: "librarySidebar"
         anchors { fill: parent; topMargin: 8; bottomMargin: 8 }
         clip: true
         model: sidebar.library.sidebar
         boundsBehavior: Flickable.StopAtBounds
+        // Reached with Tab; Up and Down choose the row above or below.
+        activeFocusOnTab: true
+        keyNavigationEnabled: false
+        Accessible.role: Accessible.List
+        Accessible.name: "Filters"
+        function chooseNear(by) {
+            const row = sidebar.library.sidebar.chosenRow() + by
+            if (row < 0 || row >= count)
+                return
+            sidebar.library.chooseSidebarRow(row)
+            positionViewAtIndex(row, ListView.Contain)
+        }
+        Keys.onUpPressed: chooseNear(-1)
+        Keys.onDownPressed: chooseNear(1)
         section.property: "section"
         section.delegate: Text {
             required property string section
@@ -49,6 +64,8 @@ Rectangle {
                 radius: 6
                 color: row.chosen ? Qt.rgba(sidebar.theme.accent.r, sidebar.theme.accent.g, sidebar.theme.accent.b, 0.22)
                                   : (hover.hovered ? Qt.rgba(sidebar.theme.label.r, sidebar.theme.label.g, sidebar.theme.label.b, 0.05) : "transparent")
+                border.width: row.chosen && rows.activeFocus ? 1.5 : 0
+                border.color: sidebar.theme.accent
             }
             Symbol {
                 id: glyph

@@ -141,6 +141,7 @@ Rectangle {
                       verticalCenter: parent.verticalCenter }
             text: toolbar.library.searchText
             onTextEdited: toolbar.library.searchText = text
+            activeFocusOnTab: true
             clip: true
             color: toolbar.theme.label
             selectionColor: toolbar.theme.accent

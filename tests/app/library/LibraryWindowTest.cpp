@@ -174,6 +174,69 @@ TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowLetGoOfWhenClosedAndShowsAClipHan
     EXPECT_TRUE(itemNamed(libraryWindow.window()->contentItem(), "inspector"));
 }
 
+// Tab reaches every control and field of the window in turn: the sidebar (whose rows Up and Down
+// choose), the clips, the toolbar and search, the pane's buttons and the inspector's fields; Tab
+// moves on from a one-line field and types a tab in the clip's text, which Ctrl+Tab leaves.
+TEST_F(LibraryWindowTest, TabReachesEveryControlAndField)
+{
+    auto& libraryWindow = makeWindow();
+    add("first");
+    add("second");
+    libraryWindow.show();
+    settle();
+    libraryWindow.controller()->open(id("first"));
+    settle();
+    QQuickWindow& shown = *libraryWindow.window();
+    shown.requestActivate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.activeFocusItem(); }, 3000));
+
+    // The focused item, named after itself or the nearest named item around it (a list is focused
+    // through its row).
+    const auto focused = [&] {
+        for (QQuickItem* item = shown.activeFocusItem(); item; item = item->parentItem())
+            if (!item->objectName().isEmpty())
+                return item->objectName();
+        return QString();
+    };
+    QStringList reached;
+    std::vector<QQuickItem*> visited;
+    for (int i = 0; i < 40 && std::find(visited.begin(), visited.end(), shown.activeFocusItem()) == visited.end();
+         ++i) {
+        visited.push_back(shown.activeFocusItem());
+        reached << focused();
+        // The clip's text takes Tab as a character; Ctrl+Tab leaves it.
+        QTest::keyClick(&shown, Qt::Key_Tab, focused() == "editorText" ? Qt::ControlModifier : Qt::NoModifier);
+    }
+    for (const char* name :
+         {"librarySidebar", "libraryContent", "boardButton", "listButton", "librarySearch", "closePreview",
+          "largePreview", "inspectorCopy", "inspectorPaste", "inspectorDelete", "editorText", "fieldNote", "fieldTags"})
+        EXPECT_TRUE(reached.contains(name)) << name << " not in " << reached.join(", ").toStdString();
+
+    // The sidebar's rows by keys: All, then Text.
+    QQuickItem* sidebar = itemNamed(shown.contentItem(), "librarySidebar");
+    ASSERT_TRUE(sidebar);
+    sidebar->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&shown, Qt::Key_Down);
+    EXPECT_EQ(libraryWindow.controller()->sidebar()->chosenRow(), 1);
+    QTest::keyClick(&shown, Qt::Key_Up);
+    QTest::keyClick(&shown, Qt::Key_Up);
+    EXPECT_EQ(libraryWindow.controller()->sidebar()->chosenRow(), 0);
+
+    // Tab leaves the note field untouched; in the clip's text it is typed, and Ctrl+Tab leaves.
+    QQuickItem* note = itemNamed(shown.contentItem(), "fieldNote");
+    QQuickItem* text = itemNamed(shown.contentItem(), "editorText");
+    ASSERT_TRUE(note && text);
+    note->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&shown, Qt::Key_Tab);
+    EXPECT_EQ(note->property("text").toString(), "");
+    EXPECT_NE(shown.activeFocusItem(), note);
+    text->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&shown, Qt::Key_Tab);
+    EXPECT_TRUE(text->property("text").toString().contains('\t'));
+    QTest::keyClick(&shown, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_NE(shown.activeFocusItem(), text);
+}
+
 // The main menu's keys in the library: Ctrl+, opens the settings, Ctrl+Q asks to quit and Ctrl+W
 // closes the window, which lets go of it as its close button does.
 TEST_F(LibraryWindowTest, TheMainMenuKeysReachIt)

@@ -23,6 +23,7 @@ Flickable {
 
     TextEdit {
         id: area
+        objectName: "editorText"
         x: 12
         y: 12
         width: editor.width - 24
@@ -44,6 +45,15 @@ Flickable {
         }
         onTextChanged: model.edited(text)
         onActiveFocusChanged: if (!activeFocus) model.save(text)
+        // Reached with Tab; Tab types a tab here, Ctrl+Tab and Ctrl+Shift+Tab move on.
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (!(event.modifiers & Qt.ControlModifier) || (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab))
+                return
+            nextItemInFocusChain(event.key === Qt.Key_Tab).forceActiveFocus(
+                event.key === Qt.Key_Tab ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+            event.accepted = true
+        }
         Component.onDestruction: model.save(text)
     }
 }

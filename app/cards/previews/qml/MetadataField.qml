@@ -42,6 +42,9 @@ Row {
             border.width: input.activeFocus ? 1.5 : 0.5
             TextEdit {
                 id: input
+                objectName: "field" + field.label
+                Accessible.role: Accessible.EditableText
+                Accessible.name: field.label
                 readonly property real lineHeight: font.pixelSize * 1.3
                 x: 6
                 y: 4
@@ -52,8 +55,12 @@ Row {
                 font.family: Fonts.ui
                 font.pixelSize: 11 * field.libraryScale
                 color: field.theme.label
+                activeFocusOnTab: true
                 Keys.onReturnPressed: focus = false
                 Keys.onEnterPressed: focus = false
+                // Tab moves on, as in a one-line field.
+                Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 onActiveFocusChanged: if (!activeFocus) {
                     field.saveRequested(field.clipId, field.initial, text)
                     field.initial = text
