@@ -248,5 +248,6 @@ int main(int argc, char** argv)
     window.close();
     FrameTimes::settle(3000);
     reportResident("after the library closed");
+    QuickRenderer::releaseAtExit();
     return 0;
 }
