@@ -201,10 +201,16 @@ std::vector<Uuid> LibraryController::shownIds() const
 // A selection no longer shown is let go of.
 void LibraryController::listChanged()
 {
-    const std::vector<Uuid> ids = shownIds();
-    const std::unordered_set<Uuid, UuidHash> shown(ids.begin(), ids.end());
+    // Nothing selected, nothing to let go of: the keyed clip and the anchor are among the selected.
+    if (selected_.empty())
+        return;
+    const std::unordered_set<Uuid, UuidHash> wanted(selected_.begin(), selected_.end());
+    std::unordered_set<Uuid, UuidHash> shown;
+    for (const ClipRow& row : clips_.rows())
+        if (wanted.contains(row.id))
+            shown.insert(row.id);
     LibraryPreviewState<Uuid> nav = nav_;
-    nav.listChanged(ids);
+    nav.listChanged(std::vector<Uuid>(shown.begin(), shown.end()));
     std::vector<Uuid> selected = selected_;
     std::erase_if(selected, [&](const Uuid& id) { return !shown.contains(id); });
     setNav(nav, std::move(selected), anchor_);

@@ -317,6 +317,21 @@ TEST_F(LibraryControllerTest, AFilterThatHidesTheSelectionClosesThePreview)
     library->setFilter(LibraryFilter::of(ClipCategory::link));
     EXPECT_EQ(keyed(), "");
     EXPECT_FALSE(library->previewShowing());
+
+    // Of several selected, those still shown stay selected, the keyed one among them.
+    library->setFilter(LibraryFilter::all());
+    library->open(id("alpha note"));
+    library->toggleSelected(id("https://example.com/page"));
+    library->toggleSelected(id("beta report"));
+    library->setFilter(LibraryFilter::source("Editor"));
+    EXPECT_EQ(keyed(), "beta report");
+    std::vector<std::string> selected;
+    for (const Uuid& each : library->selection())
+        selected.push_back(textOf(each));
+    EXPECT_EQ(selected, (std::vector<std::string>{"beta report", "alpha note"}));
+    library->setFilter(LibraryFilter::of(ClipCategory::link));
+    EXPECT_EQ(library->selectionCount(), 0);
+    EXPECT_EQ(keyed(), "");
 }
 
 TEST_F(LibraryControllerTest, AHandOffShowsEveryClipAndPreviewsTheOneAskedFor)

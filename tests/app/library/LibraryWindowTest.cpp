@@ -522,6 +522,57 @@ TEST_F(LibraryWindowTest, ListRowLockRevealsASensitiveClip)
     }
 }
 
+// A filter that keeps none of the shown clips shows its own from the top of the list, whatever the
+// list was scrolled to; the rows drawn are the new clips.
+TEST_F(LibraryWindowTest, FilterReplacingTheClipsShowsThemFromTheListsTop)
+{
+    auto& libraryWindow = makeWindow();
+    for (int i = 0; i < 50; ++i)
+        add("clip " + std::to_string(i), i % 2 == 0 ? "Editor" : "Browser");
+    libraryWindow.show();
+    LibraryController& controller = *libraryWindow.controller();
+    controller.setList(true);
+    controller.setFilter(LibraryFilter::source("Editor"));
+    libraryWindow.window()->resize(900, 500);
+    settle();
+    QQuickItem* list = itemNamed(libraryWindow.window()->contentItem(), "libraryList");
+    ASSERT_TRUE(list);
+    const double top = list->property("contentY").toDouble();
+    // The rows the list has made, by index, each drawing the clip shown there.
+    const auto madeRows = [&] {
+        std::vector<int> made;
+        for (int i = 0; i < controller.clips()->count(); ++i) {
+            QQuickItem* row = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+            if (!row)
+                continue;
+            made.push_back(i);
+            EXPECT_EQ(textOf(*Uuid::parse(row->property("clipId").toString().toStdString())),
+                      textOf(controller.clips()->rows()[static_cast<std::size_t>(i)].id))
+                << i;
+        }
+        return made;
+    };
+    for (const char* source : {"Browser", "Editor"}) {
+        SCOPED_TRACE(source);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        settle();
+        ASSERT_GT(list->property("contentY").toDouble(), top + 100);
+        controller.setFilter(LibraryFilter::source(source));
+        settle();
+        ASSERT_EQ(controller.clips()->count(), 25);
+        EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), top);
+        const std::vector<int> atTop = madeRows();
+        ASSERT_FALSE(atTop.empty());
+        EXPECT_EQ(atTop.front(), 0);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        settle();
+        const std::vector<int> atEnd = madeRows();
+        ASSERT_FALSE(atEnd.empty());
+        EXPECT_EQ(atEnd.back(), 24);
+    }
+}
+
 // A history as a user has it: photos, long texts, right-to-left text, links, a colour, notes,
 // tags, a reminder, a sensitive clip, copied from programs with desktop icons and without.
 class LibraryListHistoryTest : public LibraryWindowTest {
