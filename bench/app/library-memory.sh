@@ -79,28 +79,29 @@ read -r board_x list_x < <(awk -v w="$WIDTH" 'BEGIN {
     right = w - 12 - s - 12; left = right - 132; printf "%d %d\n", left + 15, left + 45 }')
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.5; }
 
-# Wheel steps down, in bursts, until a burst leaves the view as it was (its end), or after the
-# number of bursts asked for.
+# Wheel steps down, in bursts, until a burst leaves the view as it was (its end: $scrolled says "to
+# its end"), or after the number of bursts asked for ($scrolled says how many wheel steps).
 view_picture() { import -window "$window" png:- 2>/dev/null | md5sum; }
 scroll_end_to_end() {
     local last now
     xdotool mousemove --window "$window" $((WIDTH / 3)) $((HEIGHT / 2))
     last=$(view_picture)
+    scrolled="$((bursts * 2000)) wheel steps down"
     for _ in $(seq "$bursts"); do
         xdotool click --repeat 2000 --delay 1 5
         sleep 0.5
         now=$(view_picture)
-        [[ $now == "$last" ]] && break
+        [[ $now == "$last" ]] && { scrolled="to its end"; return; }
         last=$now
     done
 }
 
 click "$list_x" 24
 scroll_end_to_end
-record "list scrolled end to end" list
+record "list scrolled $scrolled" list
 click "$board_x" 24
 scroll_end_to_end
-record "board scrolled end to end" board
+record "board scrolled $scrolled" board
 
 xdotool windowactivate --sync "$window" key ctrl+w
 for _ in $(seq 50); do [[ -z $(library) ]] && break; sleep 0.1; done
