@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,8 @@ namespace morvel {
 namespace {
 
 // The video module beside the program, else in ../lib/morvel (the install step), else where the
-// build made it; loaded once, on first use.
+// build made it; loaded once, on first use for a file that is there: with the decoders it brings,
+// some 17 MB stay resident from then on.
 struct VideoModule {
     MorvelVideoDuration duration = nullptr;
     MorvelVideoPoster poster = nullptr;
@@ -69,6 +71,8 @@ std::optional<std::string> VideoThumbnailer::durationText(double seconds)
 
 std::optional<std::string> VideoThumbnailer::duration(const QString& path)
 {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     double seconds = 0;
     const auto durationOf = VideoModule::loaded().duration;
     if (!durationOf || !durationOf(QFile::encodeName(path).constData(), &seconds))
@@ -78,6 +82,8 @@ std::optional<std::string> VideoThumbnailer::duration(const QString& path)
 
 std::optional<QImage> VideoThumbnailer::thumbnail(const QString& path, int maxSide)
 {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     QImage poster;
     const auto posterOf = VideoModule::loaded().poster;
     if (!posterOf || !posterOf(QFile::encodeName(path).constData(), maxSide, &poster))

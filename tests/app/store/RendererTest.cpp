@@ -4,6 +4,7 @@
 #include "app/store/thumbnails/VideoThumbnailer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -125,6 +126,25 @@ TEST_F(RendererTest, VideoDurationAndPosterFrame)
     f.close();
     EXPECT_FALSE(VideoThumbnailer::duration(text));
     EXPECT_FALSE(VideoThumbnailer::thumbnail(text, 64));
+}
+
+// The video module and its decoders stay in the process once loaded: a missing file (a clip whose
+// payload is gone) must not bring them in.
+TEST_F(RendererTest, MissingVideosLoadNoDecoders)
+{
+    const auto moduleLoaded = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("morvel_video");
+    };
+    if (moduleLoaded())
+        GTEST_SKIP() << "an earlier test in this process loaded the video module";
+    const QString missing = dir.path() + "/gone.mp4";
+    EXPECT_FALSE(VideoThumbnailer::duration(missing));
+    EXPECT_FALSE(VideoThumbnailer::thumbnail(missing, 64));
+    EXPECT_FALSE(moduleLoaded());
+
+    EXPECT_EQ(VideoThumbnailer::duration(video("there.mp4", "2", "32x24")), "0:02");
+    EXPECT_TRUE(moduleLoaded());
 }
 
 TEST_F(RendererTest, PdfPagesThumbnailsAndPng)
