@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Morvel.Cards
 import Morvel.Library
 
@@ -49,6 +50,8 @@ Item {
         flickableDirection: list.layout.scrollsSideways ? Flickable.HorizontalAndVerticalFlick
                                                        : Flickable.VerticalFlick
         headerPositioning: ListView.OverlayHeader
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.horizontal: ScrollBar { policy: list.layout.scrollsSideways ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
         header: Rectangle {
             z: 2
             width: Math.max(view.width, list.layout.rowWidth)
