@@ -13,7 +13,12 @@ Item {
     signal clicked()
 
     readonly property real zoom: library.options.zoom
-    readonly property var layout: { library.options.columns; return library.options.columnLayout(width) }
+    // Laid out again when the columns, the zoom or the width change.
+    readonly property var layout: {
+        library.options.columns
+        library.options.zoom
+        return library.options.columnLayout(width)
+    }
     readonly property real pictureSide: {
         const columns = layout.columns
         for (let i = 0; i < columns.length; ++i)

@@ -713,11 +713,15 @@ TEST_F(LibraryListHistoryTest, ALinkShowsItsSiteIconOnceTheStoreHasIt)
 
 // Clips drawn from their files: a drawing fitted 4 in, an icon's silhouette 6 in, a video's poster
 // frame under a small play button, a document's first page 3 in; a drawing whose file is gone shows
-// the code symbol on its faint tile.
+// the code symbol on its faint tile, an icon its view's own.
 TEST_F(LibraryListHistoryTest, PreviewColumnDrawsDrawingsIconsVideosAndDocumentsFromTheirFiles)
 {
     const auto named = [this](const std::string& name) { ids[name] = store->items().front().id; };
     const auto more = [&] {
+        const auto gone = [this] {
+            ASSERT_TRUE(QFile::remove(store->imageDirectory() + "/"
+                                      + QString::fromStdString(store->items().front().content.filename())));
+        };
         const QString folder = root.path() + "/copied";
         QDir().mkpath(folder);
         {
@@ -738,8 +742,12 @@ TEST_F(LibraryListHistoryTest, PreviewColumnDrawsDrawingsIconsVideosAndDocuments
                       "height='50' rx='8' fill='#2D7FF9'/></svg>",
                       std::nullopt, std::nullopt);
         named("missing drawing");
-        ASSERT_TRUE(QFile::remove(store->imageDirectory() + "/"
-                                  + QString::fromStdString(store->items().front().content.filename())));
+        gone();
+        store->addSvg("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'><circle cx='12' cy='12' r='9' "
+                      "fill='#333'/></svg>",
+                      std::nullopt, std::nullopt);
+        named("missing icon");
+        gone();
         store->addSvg("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'><path d='M4 4h16v16H4z' "
                       "fill='#333'/></svg>",
                       std::nullopt, std::nullopt);
@@ -763,61 +771,67 @@ TEST_F(LibraryListHistoryTest, PreviewColumnDrawsDrawingsIconsVideosAndDocuments
     };
     struct Case {
         const char* clip;
-        const char* view;  // over the tile, its picture loaded; none: the tile's symbol alone
+        const char* view;  // over the tile; none: the tile's symbol alone
         double inset;      // the view's margin in the tile
         double padding;    // the picture's within the view
+        bool found;        // the view's picture loaded, else failed (its own symbol shows)
     } cases[] = {
-        {"drawing", "fittedPicture", 0, 4},       // on the tile itself
-        {"icon", "iconThumbnail", 0, 6},          // a silhouette on black
-        {"missing drawing", "", 0, 0},            // the code symbol
-        {"video", "videoThumbnail", 0, 0},        // its poster frame, a play button over it
-        {"document", "documentThumbnail", 3, 0},  // its first page
+        {"drawing", "fittedPicture", 0, 4, true},        // on the tile itself
+        {"icon", "iconThumbnail", 0, 6, true},           // a silhouette on black
+        {"missing drawing", "", 0, 0, false},            // the code symbol
+        {"missing icon", "iconThumbnail", 0, 6, false},  // its view's symbol
+        {"video", "videoThumbnail", 0, 0, true},         // its poster frame, a play button over it
+        {"document", "documentThumbnail", 3, 0, true},   // its first page
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.clip);
-        QQuickItem* tile = nullptr;
-        QQuickItem* view = nullptr;
-        QQuickItem* picture = nullptr;
-        // Rows are made again as the store learns about its new clips: found anew until settled.
-        const bool settled = QTest::qWaitFor(
-            [&] {
-                QQuickItem* row = listRow(c.clip);
-                tile = row ? itemNamed(row, "thumbnail") : nullptr;
-                if (!tile)
-                    return false;
+    for (const double zoom : {1.0, 2.0}) {
+        window->controller()->options()->setZoom(zoom);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.clip << " at zoom " << zoom);
+            QQuickItem* tile = nullptr;
+            QQuickItem* view = nullptr;
+            QQuickItem* picture = nullptr;
+            // Rows are made again as the store learns about its new clips: found anew until settled.
+            const bool settled = QTest::qWaitFor(
+                [&] {
+                    QQuickItem* row = listRow(c.clip);
+                    tile = row ? itemNamed(row, "thumbnail") : nullptr;
+                    if (!tile)
+                        return false;
+                    QQuickItem* symbol = itemNamed(tile, "thumbnailSymbol");
+                    if (!symbol)
+                        return false;
+                    if (!*c.view) {
+                        QQuickItem* fitted = itemNamed(tile, "fittedPicture");
+                        return fitted && fitted->property("failed").toBool() && !fitted->isVisible()
+                               && symbol->isVisible();
+                    }
+                    view = itemNamed(tile, c.view);
+                    picture = view ? rounded(view) : nullptr;
+                    return picture && picture->property(c.found ? "loaded" : "failed").toBool() && !symbol->isVisible();
+                },
+                10000);
+            ASSERT_TRUE(settled);
+            const double side = zoom * 40;
+            EXPECT_EQ(tile->width(), side);
+            if (!*c.view) {
                 QQuickItem* symbol = itemNamed(tile, "thumbnailSymbol");
-                if (!symbol)
-                    return false;
-                if (!*c.view) {
-                    QQuickItem* fitted = itemNamed(tile, "fittedPicture");
-                    return fitted && fitted->property("failed").toBool() && !fitted->isVisible() && symbol->isVisible();
-                }
-                view = itemNamed(tile, c.view);
-                picture = view ? rounded(view) : nullptr;
-                return picture && picture->property("loaded").toBool() && !symbol->isVisible();
-            },
-            10000);
-        ASSERT_TRUE(settled);
-        const double side = window->controller()->options()->zoom() * 40;
-        EXPECT_EQ(tile->width(), side);
-        if (!*c.view) {
-            QQuickItem* symbol = itemNamed(tile, "thumbnailSymbol");
-            EXPECT_EQ(symbol->childItems().front()->property("name").toString(),
-                      "chevron.left.forwardslash.chevron.right");
-            continue;
+                EXPECT_EQ(symbol->childItems().front()->property("name").toString(),
+                          "chevron.left.forwardslash.chevron.right");
+                continue;
+            }
+            EXPECT_EQ(view->mapRectToItem(tile, view->boundingRect()),
+                      QRectF(c.inset, c.inset, side - 2 * c.inset, side - 2 * c.inset));
+            EXPECT_EQ(view->property("padding").isValid() ? view->property("padding").toDouble() : 0, c.padding);
+            // No other kind's view is made.
+            for (const char* other : {"fittedPicture", "iconThumbnail", "videoThumbnail", "documentThumbnail"})
+                EXPECT_EQ(itemNamed(tile, other) != nullptr, std::string_view(other) == c.view) << other;
         }
-        EXPECT_EQ(view->mapRectToItem(tile, view->boundingRect()),
-                  QRectF(c.inset, c.inset, side - 2 * c.inset, side - 2 * c.inset));
-        EXPECT_EQ(view->property("padding").isValid() ? view->property("padding").toDouble() : 0, c.padding);
-        // No other kind's view is made.
-        for (const char* other : {"fittedPicture", "iconThumbnail", "videoThumbnail", "documentThumbnail"})
-            EXPECT_EQ(itemNamed(tile, other) != nullptr, std::string_view(other) == c.view) << other;
+        shoot(zoom == 1 ? "list-kinds" : "list-kinds-zoom2");
     }
     QQuickItem* video = itemNamed(itemNamed(listRow("video"), "thumbnail"), "videoThumbnail");
     ASSERT_TRUE(video);
     EXPECT_EQ(video->property("playGlyphSize").toDouble(), 12);
     EXPECT_FALSE(itemNamed(listRow("document"), "documentThumbnail")->property("showsName").toBool());
-    shoot("list-kinds");
 }
 
 }
