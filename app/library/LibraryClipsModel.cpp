@@ -166,11 +166,23 @@ QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
         const auto colour = LibraryColor::fromHex(item.content.text());
         return colour ? QColor(colour->red, colour->green, colour->blue).name() : QString();
     }
+    case ThumbnailKindRole:
+        return LibraryTitle::thumbnailKind(item);
     case ThumbnailSymbolRole:
         return LibraryTitle::thumbnailSymbol(item);
     case PictureRole:
-        if (item.content.kind() == ClipContent::Kind::image)
+        switch (item.content.kind()) {
+        case ClipContent::Kind::image:
             return CardPictures::source("image", item.content.filename());
+        case ClipContent::Kind::svg:
+            return CardPictures::source("svg", item.content.filename());
+        case ClipContent::Kind::video:
+            return CardPictures::source("video", item.content.filename());
+        case ClipContent::Kind::file:
+            return CardPictures::source("doc", item.content.filename());
+        case ClipContent::Kind::text:
+            break;
+        }
         if (item.category == ClipCategory::link && details.linkIconFilename)
             return CardPictures::source("image", *details.linkIconFilename);
         return QString();
@@ -205,6 +217,7 @@ QHash<int, QByteArray> LibraryClipsModel::roleNames() const
             {CopiedRole, "copied"},
             {SensitiveRole, "sensitive"},
             {SwatchRole, "swatch"},
+            {ThumbnailKindRole, "thumbnailKind"},
             {ThumbnailSymbolRole, "thumbnailSymbol"},
             {PictureRole, "picture"},
             {ReminderRole, "reminder"},

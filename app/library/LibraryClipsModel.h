@@ -34,8 +34,9 @@ public:
         CopiedRole,
         SensitiveRole,
         SwatchRole,           // "#rrggbb" of a colour clip whose text reads as a colour, else empty
+        ThumbnailKindRole,    // LibraryTitle::thumbnailKind
         ThumbnailSymbolRole,  // LibraryTitle::thumbnailSymbol
-        PictureRole,          // the image source of a picture clip's picture or a link's site icon
+        PictureRole,          // the image source of a picture, site icon, drawing, poster or document
         ReminderRole,         // when the reminder fires, or how long ago it came due
         RevealedRole,         // a sensitive clip the user revealed in the list
     };

@@ -12,9 +12,35 @@ QString text(const std::string& value) { return QString::fromStdString(value); }
 
 }
 
+QString LibraryTitle::thumbnailKind(const ClipItem& item)
+{
+    switch (item.content.kind()) {
+    case ClipContent::Kind::text:
+        return QStringLiteral("text");
+    case ClipContent::Kind::image:
+        return QStringLiteral("picture");
+    case ClipContent::Kind::svg:
+        return item.category == ClipCategory::icon ? QStringLiteral("icon") : QStringLiteral("drawing");
+    case ClipContent::Kind::video:
+        return QStringLiteral("video");
+    case ClipContent::Kind::file:
+        return QStringLiteral("document");
+    }
+    return {};
+}
+
 QString LibraryTitle::thumbnailSymbol(const ClipItem& item)
 {
-    return item.content.isText() ? CardLabels::categorySymbol(item.category) : QString();
+    switch (item.content.kind()) {
+    case ClipContent::Kind::text:
+        return CardLabels::categorySymbol(item.category);
+    case ClipContent::Kind::image:
+        return CardLabels::categorySymbol(ClipCategory::image);
+    case ClipContent::Kind::svg:
+        return item.category == ClipCategory::icon ? QString() : CardLabels::categorySymbol(ClipCategory::svg);
+    default:
+        return {};
+    }
 }
 
 QString LibraryTitle::sizeText(const ClipItem& item, const CardLabels::Measures& measures)

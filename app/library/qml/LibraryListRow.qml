@@ -9,7 +9,6 @@ import Morvel.Library
 // shows no hover buttons.
 Item {
     id: row
-    required property var item
     required property string clipId
     required property bool selected
     required property string title
@@ -26,6 +25,7 @@ Item {
     required property bool sensitive
     required property bool revealed
     required property string swatch
+    required property string thumbnailKind
     required property string thumbnailSymbol
     required property string picture
 
@@ -114,17 +114,16 @@ Item {
                 }
             }
             // The preview column: a colour clip's colour; a picture fitted, or a link's site icon,
-            // on a faint tile (a symbol until it arrives, decoded off the main thread and cached);
-            // a text's symbol on a faint tile; else the card's face.
+            // on a faint tile; a drawing fitted; an icon's silhouette, a video's poster frame or a
+            // document's thumbnail in the cards' views; a symbol on a faint tile for a text, and
+            // for a picture or drawing until it arrives (decoded off the main thread and cached).
             Component {
                 id: thumbnailCell
                 Rectangle {
                     id: thumbnail
                     objectName: "thumbnail"
-                    readonly property bool isLink: row.thumbnailSymbol === "link"
-                    readonly property bool hasPicture: row.swatch.length === 0 && row.picture.length > 0
-                    readonly property string symbol: hasPicture ? (isLink ? "link" : "photo")
-                                                            : (row.swatch.length === 0 ? row.thumbnailSymbol : "")
+                    readonly property string kind: row.thumbnailKind
+                    readonly property string symbol: row.swatch.length === 0 ? row.thumbnailSymbol : ""
                     readonly property color faint: row.theme.secondaryLabel
                     visible: cell.room >= row.pictureSide
                     radius: 6
@@ -133,8 +132,9 @@ Item {
                     layer.enabled: row.hidden
                     layer.effect: BlurredItem { radius: 6 }
                     Rectangle {
+                        objectName: "thumbnailSymbol"
                         anchors.fill: parent
-                        visible: thumbnail.symbol.length > 0 && !(fitted.item && fitted.item.loaded)
+                        visible: thumbnail.symbol.length > 0 && !(drawn.item && drawn.item.loaded)
                         radius: 6
                         color: Qt.rgba(thumbnail.faint.r, thumbnail.faint.g, thumbnail.faint.b, 0.12)
                         Symbol {
@@ -144,36 +144,67 @@ Item {
                             color: row.theme.tertiaryLabel
                         }
                     }
+                    // One view at a time, made only for its kind.
                     Loader {
-                        id: fitted
+                        id: drawn
                         anchors.fill: parent
-                        active: thumbnail.hasPicture
-                        sourceComponent: RoundedPicture {
+                        sourceComponent: {
+                            switch (thumbnail.kind) {
+                            case "icon": return iconThumbnail
+                            case "video": return videoThumbnail
+                            case "document": return documentThumbnail
+                            default: return row.swatch.length === 0 && row.picture.length > 0 ? fitted : null
+                            }
+                        }
+                    }
+                    Component {
+                        id: fitted
+                        RoundedPicture {
                             objectName: "fittedPicture"
                             visible: loaded
                             source: row.picture
-                            backdrop: Qt.rgba(thumbnail.faint.r, thumbnail.faint.g, thumbnail.faint.b, 0.08)
-                            padding: thumbnail.isLink ? 9 : 0
+                            // A drawing sits on the tile itself; a picture or site icon on a faint one.
+                            backdrop: thumbnail.kind === "drawing"
+                                      ? "transparent"
+                                      : Qt.rgba(thumbnail.faint.r, thumbnail.faint.g, thumbnail.faint.b, 0.08)
+                            padding: thumbnail.kind === "drawing" ? 4 : (thumbnail.kind === "text" ? 9 : 0)
                             topLeftRadius: 6
                             topRightRadius: 6
                             bottomLeftRadius: 6
                             bottomRightRadius: 6
                         }
                     }
-                    Loader {
-                        anchors.fill: parent
-                        active: row.swatch.length === 0 && row.picture.length === 0 && row.thumbnailSymbol.length === 0
-                        sourceComponent: Item {
-                            CardModel {
-                                id: face
-                                clip: row.item
+                    Component {
+                        id: iconThumbnail
+                        IconSVGPreview {
+                            objectName: "iconThumbnail"
+                            source: row.picture
+                            padding: 6
+                            topRadius: 6
+                            bottomRadius: 6
+                        }
+                    }
+                    Component {
+                        id: videoThumbnail
+                        VideoThumbView {
+                            objectName: "videoThumbnail"
+                            source: row.picture
+                            playGlyphSize: 12
+                            theme: row.theme
+                            topRadius: 6
+                            bottomRadius: 6
+                        }
+                    }
+                    Component {
+                        id: documentThumbnail
+                        Item {
+                            DocumentThumbView {
+                                objectName: "documentThumbnail"
+                                anchors { fill: parent; margins: 3 }
+                                source: row.picture
+                                showsName: false
+                                scaleFactor: 14 * row.zoom / 34  // its symbol as big as the tiles'
                                 theme: row.theme
-                            }
-                            CardFace {
-                                anchors.fill: parent
-                                cardModel: face
-                                theme: row.theme
-                                radius: 6
                             }
                         }
                     }

@@ -15,29 +15,34 @@ ClipItem clipOf(ClipContent content, ClipCategory category, std::function<void(C
     return item;
 }
 
-TEST(LibraryTitleTest, ThumbnailTileOfATextByItsCategory)
+TEST(LibraryTitleTest, ThumbnailKindAndTileSymbolByContentAndCategory)
 {
+    const char* const code = "chevron.left.forwardslash.chevron.right";
     struct Case {
         ClipItem item;
+        const char* kind;
         const char* symbol;
     } cases[] = {
-        {clipOf(ClipContent::makeText("notes"), ClipCategory::text), "doc.text"},
-        {clipOf(ClipContent::makeText("https://example.org"), ClipCategory::link), "link"},
-        {clipOf(ClipContent::makeText("not a colour"), ClipCategory::color), "paintpalette"},
-        {clipOf(ClipContent::makeText("all"), ClipCategory::all), "tray.full"},
-        {clipOf(ClipContent::makeText("a.png"), ClipCategory::image), "photo"},
-        {clipOf(ClipContent::makeText("<svg/>"), ClipCategory::svg), "chevron.left.forwardslash.chevron.right"},
-        {clipOf(ClipContent::makeText("icon"), ClipCategory::icon), "app.dashed"},
-        {clipOf(ClipContent::makeText("v.mp4"), ClipCategory::video), "film"},
-        {clipOf(ClipContent::makeText("/tmp/a"), ClipCategory::file), "doc.richtext"},
-        // Drawn from their files.
-        {clipOf(ClipContent::makeImage("a.png"), ClipCategory::image), ""},
-        {clipOf(ClipContent::makeSvg("a.svg"), ClipCategory::icon), ""},
-        {clipOf(ClipContent::makeVideo("v.mp4"), ClipCategory::video), ""},
-        {clipOf(ClipContent::makeFile("x.pdf", "x.pdf"), ClipCategory::file), ""},
+        {clipOf(ClipContent::makeText("notes"), ClipCategory::text), "text", "doc.text"},
+        {clipOf(ClipContent::makeText("https://example.org"), ClipCategory::link), "text", "link"},
+        {clipOf(ClipContent::makeText("not a colour"), ClipCategory::color), "text", "paintpalette"},
+        {clipOf(ClipContent::makeText("all"), ClipCategory::all), "text", "tray.full"},
+        {clipOf(ClipContent::makeText("a.png"), ClipCategory::image), "text", "photo"},
+        {clipOf(ClipContent::makeText("<svg/>"), ClipCategory::svg), "text", code},
+        {clipOf(ClipContent::makeText("icon"), ClipCategory::icon), "text", "app.dashed"},
+        {clipOf(ClipContent::makeText("v.mp4"), ClipCategory::video), "text", "film"},
+        {clipOf(ClipContent::makeText("/tmp/a"), ClipCategory::file), "text", "doc.richtext"},
+        // Drawn from their files: a picture and a drawing show a symbol until they arrive (or
+        // when they cannot); an icon, a video and a document have views with their own.
+        {clipOf(ClipContent::makeImage("a.png"), ClipCategory::image), "picture", "photo"},
+        {clipOf(ClipContent::makeSvg("a.svg"), ClipCategory::svg), "drawing", code},
+        {clipOf(ClipContent::makeSvg("a.svg"), ClipCategory::icon), "icon", ""},
+        {clipOf(ClipContent::makeVideo("v.mp4"), ClipCategory::video), "video", ""},
+        {clipOf(ClipContent::makeFile("x.pdf", "x.pdf"), ClipCategory::file), "document", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.symbol);
+        SCOPED_TRACE(std::string(c.kind) + " " + c.symbol);
+        EXPECT_EQ(LibraryTitle::thumbnailKind(c.item), QString::fromUtf8(c.kind));
         EXPECT_EQ(LibraryTitle::thumbnailSymbol(c.item), QString::fromUtf8(c.symbol));
     }
 }

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QBuffer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -683,11 +685,14 @@ protected:
         "and the notes from the customer calls; we will go through the open questions first and leave the "
         "roadmap for the second hour.";
 
-    // The library in the list, `width` wide, with every column when asked.
-    QQuickItem* showList(int width, bool everyColumn)
+    // The library in the list, `width` wide, with every column when asked; `more` adds clips
+    // after the history.
+    QQuickItem* showList(int width, bool everyColumn, const std::function<void()>& more = {})
     {
         auto& libraryWindow = makeWindow();
         seed();
+        if (more)
+            more();
         libraryWindow.show();
         libraryWindow.controller()->setList(true);
         if (everyColumn)
@@ -826,6 +831,163 @@ TEST_F(LibraryListHistoryTest, DefaultColumnsDrawAsAUserSeesThem)
     window->controller()->options()->setZoom(2);
     settle();
     shoot("list-history-zoom2");
+}
+
+// A link shows its symbol until the store has its site icon, then the icon 9 in on a faint tile.
+TEST_F(LibraryListHistoryTest, ALinkShowsItsSiteIconOnceTheStoreHasIt)
+{
+    ASSERT_TRUE(showList(960, false));
+    const std::string link = "https://en.wikipedia.org/wiki/Clipboard_(computing)";
+    const auto tile = [&] {
+        QQuickItem* row = listRow(link);
+        return row ? itemNamed(row, "thumbnail") : nullptr;
+    };
+    const auto named = [&](const char* name) {
+        QQuickItem* shown = tile();
+        return shown ? itemNamed(shown, name) : nullptr;
+    };
+    const auto symbolShown = [&] {
+        QQuickItem* symbol = named("thumbnailSymbol");
+        return symbol && symbol->isVisible();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile() != nullptr; }, 5000));
+    EXPECT_TRUE(symbolShown());
+    EXPECT_FALSE(named("fittedPicture"));
+
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(QColor(0x35, 0x84, 0xE4));
+    ASSERT_TRUE(icon.save(store->imageDirectory() + "/site-icon.png"));
+    ClipboardStoreTestAccess::setLinkIcon(*store, ids.at(link), "site-icon.png");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QQuickItem* fitted = named("fittedPicture");
+            return fitted && fitted->property("loaded").toBool() && !symbolShown();
+        },
+        5000));
+    EXPECT_EQ(named("fittedPicture")->property("padding").toDouble(), 9);
+}
+
+// Clips drawn from their files: a drawing fitted 4 in, an icon's silhouette 6 in, a video's poster
+// frame under a small play button, a document's first page 3 in; a drawing whose file is gone shows
+// the code symbol on its faint tile, an icon its view's own.
+TEST_F(LibraryListHistoryTest, PreviewColumnDrawsDrawingsIconsVideosAndDocumentsFromTheirFiles)
+{
+    const auto named = [this](const std::string& name) { ids[name] = store->items().front().id; };
+    const auto more = [&] {
+        const auto gone = [this] {
+            ASSERT_TRUE(QFile::remove(store->imageDirectory() + "/"
+                                      + QString::fromStdString(store->items().front().content.filename())));
+        };
+        const QString folder = root.path() + "/copied";
+        QDir().mkpath(folder);
+        {
+            QPdfWriter pdf(folder + "/Quarterly report.pdf");
+            QPainter painter(&pdf);
+            painter.fillRect(QRect(600, 1900, 7000, 300), QColor(60, 120, 200));
+            painter.fillRect(QRect(600, 2400, 5000, 300), QColor(250, 160, 60));
+        }
+        ASSERT_TRUE(store->addFile(folder + "/Quarterly report.pdf", std::nullopt, std::nullopt));
+        named("document");
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=1:size=320x180:rate=5",
+                                "-pix_fmt", "yuv420p", folder + "/walk.mp4"});
+        ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+        ASSERT_TRUE(store->addVideo(folder + "/walk.mp4", std::nullopt, std::nullopt));
+        named("video");
+        store->addSvg("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 120 80'><rect x='2' y='2' width='70' "
+                      "height='50' rx='8' fill='#2D7FF9'/></svg>",
+                      std::nullopt, std::nullopt);
+        named("missing drawing");
+        gone();
+        store->addSvg("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'><circle cx='12' cy='12' r='9' "
+                      "fill='#333'/></svg>",
+                      std::nullopt, std::nullopt);
+        named("missing icon");
+        gone();
+        store->addSvg("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'><path d='M4 4h16v16H4z' "
+                      "fill='#333'/></svg>",
+                      std::nullopt, std::nullopt);
+        named("icon");
+        store->addSvg("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 120 80'><rect x='4' y='4' width='70' "
+                      "height='50' rx='8' fill='#2D7FF9'/><circle cx='84' cy='48' r='28' fill='#F2A33A'/></svg>",
+                      std::nullopt, std::nullopt);
+        named("drawing");
+    };
+    ASSERT_TRUE(showList(960, false, more));
+
+    const auto rounded = [](QQuickItem* view) -> QQuickItem* {
+        std::vector<QQuickItem*> items{view};
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i]->inherits("morvel::RoundedPicture"))
+                return items[i];
+            for (QQuickItem* child : items[i]->childItems())
+                items.push_back(child);
+        }
+        return nullptr;
+    };
+    struct Case {
+        const char* clip;
+        const char* view;  // over the tile; none: the tile's symbol alone
+        double inset;      // the view's margin in the tile
+        double padding;    // the picture's within the view
+        bool found;        // the view's picture loaded, else failed (its own symbol shows)
+    } cases[] = {
+        {"drawing", "fittedPicture", 0, 4, true},        // on the tile itself
+        {"icon", "iconThumbnail", 0, 6, true},           // a silhouette on black
+        {"missing drawing", "", 0, 0, false},            // the code symbol
+        {"missing icon", "iconThumbnail", 0, 6, false},  // its view's symbol
+        {"video", "videoThumbnail", 0, 0, true},         // its poster frame, a play button over it
+        {"document", "documentThumbnail", 3, 0, true},   // its first page
+    };
+    for (const double zoom : {1.0, 2.0}) {
+        window->controller()->options()->setZoom(zoom);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.clip << " at zoom " << zoom);
+            QQuickItem* tile = nullptr;
+            QQuickItem* view = nullptr;
+            QQuickItem* picture = nullptr;
+            // Rows are made again as the store learns about its new clips: found anew until settled.
+            const bool settled = QTest::qWaitFor(
+                [&] {
+                    QQuickItem* row = listRow(c.clip);
+                    tile = row ? itemNamed(row, "thumbnail") : nullptr;
+                    if (!tile)
+                        return false;
+                    QQuickItem* symbol = itemNamed(tile, "thumbnailSymbol");
+                    if (!symbol)
+                        return false;
+                    if (!*c.view) {
+                        QQuickItem* fitted = itemNamed(tile, "fittedPicture");
+                        return fitted && fitted->property("failed").toBool() && !fitted->isVisible()
+                               && symbol->isVisible();
+                    }
+                    view = itemNamed(tile, c.view);
+                    picture = view ? rounded(view) : nullptr;
+                    return picture && picture->property(c.found ? "loaded" : "failed").toBool() && !symbol->isVisible();
+                },
+                10000);
+            ASSERT_TRUE(settled);
+            const double side = zoom * 40;
+            EXPECT_EQ(tile->width(), side);
+            if (!*c.view) {
+                QQuickItem* symbol = itemNamed(tile, "thumbnailSymbol");
+                EXPECT_EQ(symbol->childItems().front()->property("name").toString(),
+                          "chevron.left.forwardslash.chevron.right");
+                continue;
+            }
+            EXPECT_EQ(view->mapRectToItem(tile, view->boundingRect()),
+                      QRectF(c.inset, c.inset, side - 2 * c.inset, side - 2 * c.inset));
+            EXPECT_EQ(view->property("padding").isValid() ? view->property("padding").toDouble() : 0, c.padding);
+            // No other kind's view is made.
+            for (const char* other : {"fittedPicture", "iconThumbnail", "videoThumbnail", "documentThumbnail"})
+                EXPECT_EQ(itemNamed(tile, other) != nullptr, std::string_view(other) == c.view) << other;
+        }
+        shoot(zoom == 1 ? "list-kinds" : "list-kinds-zoom2");
+    }
+    QQuickItem* video = itemNamed(itemNamed(listRow("video"), "thumbnail"), "videoThumbnail");
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->property("playGlyphSize").toDouble(), 12);
+    EXPECT_FALSE(itemNamed(listRow("document"), "documentThumbnail")->property("showsName").toBool());
 }
 
 }

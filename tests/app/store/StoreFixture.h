@@ -1,6 +1,7 @@
 #pragma once
 #include "app/defaults/AppDefaults.h"
 #include "app/store/ClipboardStore.h"
+#include "core/links/LinkMetadataParser.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 #include "platform/testing/MemoryClipboard.h"
@@ -32,6 +33,11 @@ public:
     static void applyImageMetadata(ClipboardStore& store, const Uuid& id, const std::optional<std::string>& ocr)
     {
         store.applyImageMetadata(id, "", ocr);
+    }
+    // A link's site icon fetched, as a payload file of the images folder.
+    static void setLinkIcon(ClipboardStore& store, const Uuid& id, const std::string& iconFilename)
+    {
+        store.applyLinkMetadata(id, {}, std::nullopt, iconFilename);
     }
 };
 
