@@ -41,7 +41,11 @@ public:
         RevealedRole,         // a sensitive clip the user revealed in the list
     };
 
-    explicit LibraryClipsModel(QObject* parent = nullptr) : KeyedListModel<ClipRow>(parent) {}
+    // A filter or search that changes most rows rebinds the list's rows rather than making them anew.
+    explicit LibraryClipsModel(QObject* parent = nullptr) : KeyedListModel<ClipRow>(parent)
+    {
+        setRewritesInPlace(true);
+    }
 
     // Which clips are selected, and the clock and calendar of the "Copied" and reminder texts.
     std::function<bool(const Uuid&)> isSelected;
@@ -77,8 +81,11 @@ public:
 
 signals:
     void countChanged();
+    // The rows were written over in place: the list starts again from its top.
+    void rowsRewritten();
 
 private:
+    void rewritten() override { emit rowsRewritten(); }
     bool hidden(const ClipItem& item) const { return item.isSensitive && !revealed_.contains(item.id); }
 
     std::optional<std::string> recognizedText(const ClipItem& item) const;

@@ -3,13 +3,16 @@
 
 #include "app/popup/KeyedListDiff.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace morvel {
 
 // A list model whose rows carry a unique key: a new list of rows is applied as the removals,
 // insertions and moves of KeyedListDiff, so that a view keeps the delegates of rows that stay, or
-// as a reset when that would take too many moves.
+// as a reset when that would take too many moves (or, with `rewritesInPlace`, written over the
+// rows in place).
 template <class Row>
 class KeyedListModel : public QAbstractListModel {
 public:
@@ -20,6 +23,11 @@ public:
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
     }
     int resets() const { return resets_; }
+
+    // A list that would be a reset is written over the rows instead: the rows past its end removed
+    // or added, every other row told it changed. A view then keeps the delegates it has and binds
+    // them to their new rows, which costs far less than making them again; `rewritten()` follows.
+    void setRewritesInPlace(bool inPlace) { rewritesInPlace_ = inPlace; }
 
 protected:
     // keyOf gives a row's key; rows that stay are announced as changed when they differ, or all
@@ -40,6 +48,10 @@ protected:
     // The same with the steps planned already (from the rows now shown to `rows`); nothing: a reset.
     void applyPlan(std::vector<Row> rows, const std::optional<std::vector<KeyedListDiff::Step>>& steps, bool allChanged)
     {
+        if (!steps && rewritesInPlace_) {
+            rewrite(std::move(rows));
+            return;
+        }
         if (!steps) {
             beginResetModel();
             rows_ = std::move(rows);
@@ -87,10 +99,35 @@ protected:
         }
     }
 
+    virtual void rewritten() {}
+
     std::vector<Row> rows_;
 
 private:
+    void rewrite(std::vector<Row> rows)
+    {
+        const int before = static_cast<int>(rows_.size());
+        const int after = static_cast<int>(rows.size());
+        if (after < before) {
+            beginRemoveRows({}, after, before - 1);
+            rows_.erase(rows_.begin() + after, rows_.end());
+            endRemoveRows();
+        }
+        const int kept = std::min(before, after);
+        std::move(rows.begin(), rows.begin() + kept, rows_.begin());
+        if (after > before) {
+            beginInsertRows({}, before, after - 1);
+            rows_.insert(rows_.end(), std::make_move_iterator(rows.begin() + before),
+                         std::make_move_iterator(rows.end()));
+            endInsertRows();
+        }
+        if (kept > 0)
+            emit dataChanged(index(0), index(kept - 1));
+        rewritten();
+    }
+
     int resets_ = 0;
+    bool rewritesInPlace_ = false;
 };
 
 }

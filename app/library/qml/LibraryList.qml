@@ -33,6 +33,13 @@ Item {
         target: list.library
         function onSelectionChanged() { Qt.callLater(list.reveal) }
     }
+    Connections {
+        target: list.library.clips
+        function onRowsRewritten() {
+            view.positionViewAtBeginning()
+            Qt.callLater(list.reveal)
+        }
+    }
     Component.onCompleted: Qt.callLater(list.reveal)
 
     ListView {

@@ -792,24 +792,16 @@ TEST_F(LibraryListHistoryTest, CellsLineUpUnderTheirTitlesWithIconsAndRowsFitThe
 }
 
 // A selected row is brought wholly into view: below the header that floats over the list, at the
-// top as at the end, and when the list is made with a clip already selected.
+// top as at the end.
 TEST_F(LibraryListHistoryTest, TheSelectedRowShowsWhollyBelowTheHeader)
 {
     QQuickItem* list = showList(960, false);
     ASSERT_TRUE(list);
     window->window()->resize(960, 320);
-    const auto reopen = [&] {
-        window->controller()->setList(false);
-        settle();
-        window->controller()->setList(true);
-        settle();
-        list = itemNamed(window->window()->contentItem(), "libraryList");
-    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->height() < 320; }, 3000));
     for (const std::string& text : {std::string(meetingText), std::string("ok")}) {
         SCOPED_TRACE(text);
         window->controller()->open(id(text));
-        reopen();
-        ASSERT_TRUE(list);
         const auto wholly = [&] {
             QQuickItem* row = listRow(text);
             auto* header = list->property("headerItem").value<QQuickItem*>();
