@@ -239,6 +239,29 @@ TEST_F(LibraryWindowTest, TabReachesEveryControlAndField)
     EXPECT_NE(shown.activeFocusItem(), text);
 }
 
+// The window's own keys: Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom, Ctrl+F goes to the search.
+TEST_F(LibraryWindowTest, ZoomAndSearchKeys)
+{
+    auto& libraryWindow = makeWindow();
+    add("first");
+    libraryWindow.show();
+    settle();
+    QQuickWindow& shown = *libraryWindow.window();
+    shown.requestActivate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.activeFocusItem(); }, 3000));
+    LibraryOptions& options = *libraryWindow.controller()->options();
+    const double zoom = options.zoom();
+    QTest::keyClick(&shown, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_GT(options.zoom(), zoom);
+    QTest::keyClick(&shown, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(options.zoom(), 1);
+    QTest::keyClick(&shown, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_LT(options.zoom(), 1);
+    QTest::keyClick(&shown, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(shown.activeFocusItem());
+    EXPECT_EQ(shown.activeFocusItem()->objectName(), "librarySearch");
+}
+
 // The main menu's keys in the library: Ctrl+, opens the settings, Ctrl+Q asks to quit and Ctrl+W
 // closes the window, which lets go of it as its close button does.
 TEST_F(LibraryWindowTest, TheMainMenuKeysReachIt)
