@@ -64,6 +64,16 @@ protected:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
+    // The window shown and active, as the keyboard finds it.
+    QQuickWindow& showActive()
+    {
+        window->show();
+        settle();
+        QQuickWindow& shown = *window->window();
+        shown.requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&shown));
+        return shown;
+    }
     // The list's row of a clip, once drawn.
     QQuickItem* listRow(const std::string& text)
     {
@@ -184,13 +194,9 @@ TEST_F(LibraryWindowTest, TabReachesEveryControlAndField)
     auto& libraryWindow = makeWindow();
     add("first");
     add("second");
-    libraryWindow.show();
-    settle();
+    QQuickWindow& shown = showActive();
     libraryWindow.controller()->open(id("first"));
     settle();
-    QQuickWindow& shown = *libraryWindow.window();
-    shown.requestActivate();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.activeFocusItem(); }, 3000));
 
     // The focused item, named after itself or the nearest named item around it (a list is focused
     // through its row).
@@ -244,11 +250,7 @@ TEST_F(LibraryWindowTest, ZoomAndSearchKeys)
 {
     auto& libraryWindow = makeWindow();
     add("first");
-    libraryWindow.show();
-    settle();
-    QQuickWindow& shown = *libraryWindow.window();
-    shown.requestActivate();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.activeFocusItem(); }, 3000));
+    QQuickWindow& shown = showActive();
     LibraryOptions& options = *libraryWindow.controller()->options();
     const double zoom = options.zoom();
     QTest::keyClick(&shown, Qt::Key_Plus, Qt::ControlModifier);
@@ -271,11 +273,7 @@ TEST_F(LibraryWindowTest, TheMainMenuKeysReachIt)
     const MainMenu menu({.confirmAndQuit = [&] { ++quits; }, .openSettings = [&] { ++settingsOpened; }});
     auto& libraryWindow = makeWindow();
     add("first");
-    libraryWindow.show();
-    settle();
-    QQuickWindow& shown = *libraryWindow.window();
-    shown.requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+    QQuickWindow& shown = showActive();
     const auto press = [&shown](Qt::Key key) {
         QTest::keyClick(&shown, key, Qt::ControlModifier);
         QCoreApplication::processEvents();
