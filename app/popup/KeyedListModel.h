@@ -25,8 +25,8 @@ public:
     int resets() const { return resets_; }
 
     // A list that would be a reset is written over the rows instead: the rows past its end removed
-    // or added, every other row told it changed. A view then keeps the delegates it has and binds
-    // them to their new rows, which costs far less than making them again; `rewritten()` follows.
+    // or added, every other row told it changed. A view then keeps its delegates where they are and
+    // binds them to their new rows, which costs far less than a reset; `rewritten()` follows.
     void setRewritesInPlace(bool inPlace) { rewritesInPlace_ = inPlace; }
 
 protected:
