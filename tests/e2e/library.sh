@@ -92,11 +92,14 @@ wait_for 10 opens_on_hotkey || fail "Ctrl+Super+L did not open the library"
 states=$(xprop -id "$window" _NET_WM_STATE)
 [[ $states != *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "the library has no task-bar entry: $states"
 active() { printf '%d' "$(xdotool getactivewindow 2>/dev/null)"; }
-wait_for 5 test "$(active)" == "$window" || fail "the library is not the active window"
+# Conditions for wait_for, which runs them again and again (a "$(...)" in its arguments is read once).
+is_active() { [[ $(active) == "$1" ]]; }
+wait_for 5 is_active "$window" || fail "the library is not the active window"
 
 # Closed, and back from the tray menu's first item.
 xdotool windowactivate --sync "$window" key alt+F4
-wait_for 5 test -z "$(library)" || fail "the library did not close"
+no_library() { [[ -z $(library) ]]; }
+wait_for 5 no_library || fail "the library did not close"
 kill -0 "$app" || fail "closing the library ended morvel"
 wait_for 10 tray_icon "$app" >/dev/null || fail "no tray icon"
 icon=$(tray_icon "$app")
@@ -108,7 +111,7 @@ from_menu() {
     wait_for 3 found_library
 }
 wait_for 15 from_menu || fail "Open Library in the tray menu did not open the library"
-wait_for 5 test "$(active)" == "$window" || fail "the library is not active after the tray menu"
+wait_for 5 is_active "$window" || fail "the library is not active after the tray menu"
 
 # Ctrl+, in the library opens the settings; Ctrl+W there closes the settings and leaves the library.
 # The settings window (not a small helper window of ours with the same name).
@@ -165,7 +168,7 @@ xdotool type --delay 20 "Groceries"
 xdotool key Return
 renamed() { [[ $(tag_of "Shopping: eggs") == Groceries ]]; }
 wait_for 5 renamed || fail "the tag was not renamed: $(tag_of "Shopping: eggs")"
-wait_for 5 test "$(active)" == "$window" || fail "the library is not active after the prompt"
+wait_for 5 is_active "$window" || fail "the library is not active after the prompt"
 
 # The popup, over the text field, finds the clip by its new tag and pastes it there.
 popup() {
@@ -176,7 +179,7 @@ popup() {
     return 1
 }
 xdotool windowactivate --sync "$editor"
-wait_for 5 test "$(active)" == "$editor" || fail "the text field's window is not active"
+wait_for 5 is_active "$editor" || fail "the text field's window is not active"
 opens_popup() { xdotool key ctrl+super+v; wait_for 3 popup >/dev/null; }
 wait_for 10 opens_popup || fail "Ctrl+Super+V did not open the popup"
 sleep 0.5
@@ -186,7 +189,7 @@ xdotool key Return
 wait_for 5 field_holds "Shopping: eggs, flour, butter" \
     || fail "the popup's search for the new tag pasted \"$(cat "$pasted" 2>/dev/null)\""
 xdotool windowactivate --sync "$window"
-wait_for 5 test "$(active)" == "$window" || fail "the library is not active again"
+wait_for 5 is_active "$window" || fail "the library is not active again"
 
 # The pinboard's row: under All, the Types (Links, Colors, Images, Text) and the Pinboards title.
 click 100 218
@@ -209,7 +212,7 @@ shot library-after-delete.png
 # takes the keyboard; the text typed on, copied with Ctrl+Return, is on the clipboard and in the
 # history, and the window the user came from has the keyboard again and takes the paste.
 xdotool windowactivate --sync "$editor"
-wait_for 5 test "$(active)" == "$editor" || fail "the window in front is not active"
+wait_for 5 is_active "$editor" || fail "the window in front is not active"
 before=$(captures)
 printf '%s' "Thanks for the proofs" | xclip -selection clipboard
 wait_for 15 captured_more_than "$before" || fail "the text for quick edit was not captured"
@@ -217,16 +220,17 @@ quick_edit() { xdotool search --onlyvisible --name '^Quick Edit$' 2>/dev/null | 
 found_quick_edit() { quick=$(quick_edit); [[ -n $quick ]]; }
 opens_quick_edit() { xdotool key ctrl+super+x; wait_for 3 found_quick_edit; }
 wait_for 10 opens_quick_edit || fail "Ctrl+Super+X did not open quick edit"
-wait_for 5 test "$(active)" == "$quick" || fail "quick edit does not hold the keyboard"
+wait_for 5 is_active "$quick" || fail "quick edit does not hold the keyboard"
 sleep 0.5
 xdotool type --delay 30 " - see you Monday"
 shot quick-edit.png
 xdotool key ctrl+Return
-wait_for 5 test -z "$(quick_edit)" || fail "Copy did not close quick edit"
+no_quick_edit() { [[ -z $(quick_edit) ]]; }
+wait_for 5 no_quick_edit || fail "Copy did not close quick edit"
 edited="Thanks for the proofs - see you Monday"
 [[ $(xclip -o -selection clipboard) == "$edited" ]] || fail "the clipboard holds \"$(xclip -o -selection clipboard)\""
 wait_for 5 holds "$edited" || fail "the edited text is not in the history"
-wait_for 5 test "$(active)" == "$editor" || fail "the keyboard did not go back to the window in front"
+wait_for 5 is_active "$editor" || fail "the keyboard did not go back to the window in front"
 xdotool key ctrl+a ctrl+v
 wait_for 5 field_holds "$edited" || fail "the text field holds \"$(cat "$pasted" 2>/dev/null)\" after the paste"
 
