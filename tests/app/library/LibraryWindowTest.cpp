@@ -112,10 +112,6 @@ protected:
         QDir().mkpath(MORVEL_SCREENSHOTS);
         shown.grabWindow().save(QStringLiteral(MORVEL_SCREENSHOTS "/library-%1-%2.png")
                                     .arg(QLatin1String(name), software ? "software" : "opengl"));
-        // The grab starts a blur's pending grab of its content without finishing it (Qt keeps its
-        // layer until a frame is drawn): one more frame finishes it.
-        shown.update();
-        QTest::qWait(100);
     }
 #else
     void shoot(const char*) {}
