@@ -188,7 +188,7 @@ TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowLetGoOfWhenClosedAndShowsAClipHan
 
 // Tab reaches every control and field of the window in turn: the sidebar (whose rows Up and Down
 // choose), the clips, the toolbar and search, the pane's buttons and the inspector's fields; Tab
-// moves on from a one-line field and types a tab in the clip's text, which Ctrl+Tab leaves.
+// moves on from the fields and the clip's text, where Ctrl+Tab types a tab.
 TEST_F(LibraryWindowTest, TabReachesEveryControlAndField)
 {
     auto& libraryWindow = makeWindow();
@@ -212,8 +212,7 @@ TEST_F(LibraryWindowTest, TabReachesEveryControlAndField)
          ++i) {
         visited.push_back(shown.activeFocusItem());
         reached << focused();
-        // The clip's text takes Tab as a character; Ctrl+Tab leaves it.
-        QTest::keyClick(&shown, Qt::Key_Tab, focused() == "editorText" ? Qt::ControlModifier : Qt::NoModifier);
+        QTest::keyClick(&shown, Qt::Key_Tab);
     }
     for (const char* name :
          {"librarySidebar", "libraryContent", "boardButton", "listButton", "librarySearch", "closePreview",
@@ -230,7 +229,8 @@ TEST_F(LibraryWindowTest, TabReachesEveryControlAndField)
     QTest::keyClick(&shown, Qt::Key_Up);
     EXPECT_EQ(libraryWindow.controller()->sidebar()->chosenRow(), 0);
 
-    // Tab leaves the note field untouched; in the clip's text it is typed, and Ctrl+Tab leaves.
+    // Tab leaves the note field and the clip's text untouched and moves on; Ctrl+Tab types a tab in
+    // the clip's text.
     QQuickItem* note = itemNamed(shown.contentItem(), "fieldNote");
     QQuickItem* text = itemNamed(shown.contentItem(), "editorText");
     ASSERT_TRUE(note && text);
@@ -240,9 +240,12 @@ TEST_F(LibraryWindowTest, TabReachesEveryControlAndField)
     EXPECT_NE(shown.activeFocusItem(), note);
     text->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(&shown, Qt::Key_Tab);
-    EXPECT_TRUE(text->property("text").toString().contains('\t'));
-    QTest::keyClick(&shown, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(text->property("text").toString().contains('\t'));
     EXPECT_NE(shown.activeFocusItem(), text);
+    text->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&shown, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(text->property("text").toString().contains('\t'));
+    EXPECT_EQ(shown.activeFocusItem(), text);
 }
 
 // The window's own keys: Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom, Ctrl+F goes to the search.

@@ -45,13 +45,17 @@ Flickable {
         }
         onTextChanged: model.edited(text)
         onActiveFocusChanged: if (!activeFocus) model.save(text)
-        // Reached with Tab; Tab types a tab here, Ctrl+Tab and Ctrl+Shift+Tab move on.
+        // Reached with Tab, and left with it as any field of the pane, so that going through the
+        // window never writes into the clip; Ctrl+Tab types a tab.
         activeFocusOnTab: true
         Keys.onPressed: (event) => {
-            if (!(event.modifiers & Qt.ControlModifier) || (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab))
+            if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab)
                 return
-            nextItemInFocusChain(event.key === Qt.Key_Tab).forceActiveFocus(
-                event.key === Qt.Key_Tab ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+            if (event.key === Qt.Key_Tab && (event.modifiers & Qt.ControlModifier))
+                insert(cursorPosition, "\t")
+            else
+                nextItemInFocusChain(event.key === Qt.Key_Tab).forceActiveFocus(
+                    event.key === Qt.Key_Tab ? Qt.TabFocusReason : Qt.BacktabFocusReason)
             event.accepted = true
         }
         Component.onDestruction: model.save(text)
