@@ -24,9 +24,12 @@ Item {
         return 0
     }
 
+    // A view not laid out yet reveals once it has its height.
+    property bool revealPending: false
     function reveal() {
+        revealPending = view.height <= 0
         const row = list.library.clips.rowOfClip(list.library.selectedId)
-        if (row >= 0)
+        if (row >= 0 && !revealPending)
             view.positionViewAtIndex(row, ListView.Contain)
     }
     Connections {
@@ -53,6 +56,7 @@ Item {
         keyNavigationEnabled: false
         currentIndex: -1
         boundsBehavior: Flickable.StopAtBounds
+        onHeightChanged: if (list.revealPending && height > 0) list.reveal()
         contentWidth: list.layout.rowWidth
         flickableDirection: list.layout.scrollsSideways ? Flickable.HorizontalAndVerticalFlick
                                                        : Flickable.VerticalFlick
@@ -60,6 +64,7 @@ Item {
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         ScrollBar.horizontal: ScrollBar { policy: list.layout.scrollsSideways ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
         header: Rectangle {
+            id: headerBar
             z: 2
             width: Math.max(view.width, list.layout.rowWidth)
             // The titles with 6 above and below, then the divider.
@@ -76,7 +81,8 @@ Item {
                     required property var modelData
                     x: 16 + modelData.x
                     width: modelData.width
-                    anchors.verticalCenter: parent.verticalCenter
+                    // Made a moment before it has its parent: placed by the header itself.
+                    y: (headerBar.height - height) / 2
                     text: modelData.column === "preview" ? "" : modelData.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight

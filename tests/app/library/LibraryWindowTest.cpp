@@ -64,6 +64,14 @@ protected:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
+    // The window at a new size once its views have it too (the window manager answers later).
+    void resizeTo(int width, int height)
+    {
+        QQuickWindow& shown = *window->window();
+        shown.resize(width, height);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.contentItem()->size() == QSizeF(width, height); }, 3000));
+        settle();
+    }
     // The window shown and active, as the keyboard finds it.
     QQuickWindow& showActive()
     {
@@ -319,7 +327,7 @@ TEST_F(LibraryWindowTest, InspectorLaysAPictureBesideItsColumnWhenThePaneIsWide)
     ASSERT_TRUE(store->addImageData(picture("PNG", 120, 80), std::nullopt, std::nullopt));
     const Uuid shot = store->items().front().id;
     libraryWindow.show(shot);
-    libraryWindow.window()->resize(1260, 760);
+    resizeTo(1260, 760);
     libraryWindow.controller()->options()->setPreviewWidth(700);
     settle();
     QQuickItem* view = itemNamed(libraryWindow.window()->contentItem(), "inspector");
@@ -341,8 +349,7 @@ TEST_F(LibraryWindowTest, PreviewPaneResizesByItsEdgeAndFillsTheColumnWhenLarge)
     add("newest");
     libraryWindow.show(ids.at("middle"));
     QQuickWindow& shown = *libraryWindow.window();
-    shown.resize(1001, 620);
-    settle();
+    resizeTo(1001, 620);
     LibraryOptions& options = *libraryWindow.controller()->options();
     QQuickItem* drawn = shown.contentItem();
     QQuickItem* pane = itemNamed(drawn, "previewPane");
@@ -441,8 +448,7 @@ TEST_F(LibraryWindowTest, ListRowHoverButtonsCoverNoCell)
     LibraryController& controller = *libraryWindow.controller();
     controller.setList(true);
     QQuickWindow& shown = *libraryWindow.window();
-    shown.resize(1000, 620);
-    settle();
+    resizeTo(1000, 620);
     QQuickItem* list = itemNamed(shown.contentItem(), "libraryList");
     ASSERT_TRUE(list);
 
@@ -513,8 +519,7 @@ TEST_F(LibraryWindowTest, ListRowLockRevealsASensitiveClip)
     LibraryController& controller = *libraryWindow.controller();
     controller.setList(true);
     controller.options()->toggle("reminder");
-    libraryWindow.window()->resize(1000, 620);
-    settle();
+    resizeTo(1000, 620);
     QQuickItem* row = listRow("the code is 0000");
     ASSERT_TRUE(row);
     QQuickItem* title = itemNamed(row, "rowTitle");
@@ -559,8 +564,7 @@ TEST_F(LibraryWindowTest, FilterReplacingTheClipsShowsThemFromTheListsTop)
     LibraryController& controller = *libraryWindow.controller();
     controller.setList(true);
     controller.setFilter(LibraryFilter::source("Editor"));
-    libraryWindow.window()->resize(900, 500);
-    settle();
+    resizeTo(900, 500);
     QQuickItem* list = itemNamed(libraryWindow.window()->contentItem(), "libraryList");
     ASSERT_TRUE(list);
     const double top = list->property("contentY").toDouble();
@@ -722,8 +726,7 @@ protected:
         if (everyColumn)
             for (const char* column : {"extractedText", "note", "pinboard", "tags", "size", "reminder"})
                 libraryWindow.controller()->options()->toggle(column);
-        libraryWindow.window()->resize(width, 700);
-        settle();
+        resizeTo(width, 700);
         return itemNamed(libraryWindow.window()->contentItem(), "libraryList");
     }
 
@@ -758,7 +761,7 @@ TEST_F(LibraryListHistoryTest, CellsLineUpUnderTheirTitlesWithIconsAndRowsFitThe
             for (QQuickItem* cell : row->childItems())
                 if (cell->property("column").isValid())
                     cells.push_back(cell->x());
-            return titles.size() == 11 && cells.size() == 11;
+            return titles.size() == 11 && titles == cells;
         };
         EXPECT_TRUE(QTest::qWaitFor(places, 5000));
         EXPECT_EQ(titles, cells);
@@ -816,25 +819,37 @@ TEST_F(LibraryListHistoryTest, CellsLineUpUnderTheirTitlesWithIconsAndRowsFitThe
 }
 
 // A selected row is brought wholly into view: below the header that floats over the list, at the
-// top as at the end.
+// top as at the end, and when it was chosen before the window showed (as "Open in All Clips" does).
 TEST_F(LibraryListHistoryTest, TheSelectedRowShowsWhollyBelowTheHeader)
 {
-    QQuickItem* list = showList(960, false);
-    ASSERT_TRUE(list);
-    window->window()->resize(960, 320);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->height() < 320; }, 3000));
-    for (const std::string& text : {std::string(meetingText), std::string("ok")}) {
+    const auto wholly = [&](const std::string& text) {
+        QQuickItem* list = itemNamed(window->window()->contentItem(), "libraryList");
+        QQuickItem* row = listRow(text);
+        auto* header = list ? list->property("headerItem").value<QQuickItem*>() : nullptr;
+        if (!row || !header || list->height() <= 0)
+            return false;
+        const double top = row->mapToItem(list, QPointF()).y();
+        return top >= header->height() - 0.5 && top + row->height() <= list->height() + 0.5;
+    };
+    // Forty newer clips put the meeting's far below the first screen; the list chosen and the clip
+    // opened before the window has laid out.
+    makeWindow();
+    seed();
+    for (int i = 0; i < 40; ++i)
+        from("note " + std::to_string(i), "Text Editor", "org.example.Editor", 60);
+    window->show();
+    window->controller()->setList(true);
+    window->controller()->open(id(meetingText));
+    QQuickItem* list = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (list = itemNamed(window->window()->contentItem(), "libraryList")); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wholly(meetingText); }, 3000));
+
+    resizeTo(960, 320);
+    for (const std::string& text : {std::string("ok"), std::string(meetingText)}) {
         SCOPED_TRACE(text);
         window->controller()->open(id(text));
-        const auto wholly = [&] {
-            QQuickItem* row = listRow(text);
-            auto* header = list->property("headerItem").value<QQuickItem*>();
-            if (!row || !header)
-                return false;
-            const double top = row->mapToItem(list, QPointF()).y();
-            return top >= header->height() - 0.5 && top + row->height() <= list->height() + 0.5;
-        };
-        EXPECT_TRUE(QTest::qWaitFor(wholly, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return wholly(text); }, 3000));
     }
 }
 
