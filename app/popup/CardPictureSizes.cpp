@@ -113,6 +113,11 @@ void CardPictureSizes::request(const std::string& filename, Source source)
     });
 }
 
-void CardPictureSizes::waitForReads() { pool_.waitForDone(); }
+void CardPictureSizes::waitForReads()
+{
+    pool_.waitForDone();
+    // Their answers, posted by the readers, are taken now.
+    QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+}
 
 }

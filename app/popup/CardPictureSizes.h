@@ -27,7 +27,7 @@ public:
     // Nothing while unknown, and for clips without a picture or whose picture cannot be read (it
     // is looked for again after a change of the store).
     std::optional<double> aspect(const ClipItem& item);
-    // Waits for the reads under way (tests).
+    // Waits for the reads under way and takes their answers (tests).
     void waitForReads();
 
 signals:
