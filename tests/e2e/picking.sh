@@ -72,15 +72,9 @@ popup() {
 no_popup() { ! popup >/dev/null; }
 # Sets $panel to the popup once it is there (a window going away while it is looked for fails one look).
 found_popup() { panel=$(popup); }
-# A press right after a paste is at times not answered (noted, not yet understood): pressed again
-# after 3 s, and said so.
 open_popup() {
     xdotool key ctrl+super+v
-    if ! wait_for 3 found_popup; then
-        echo "note: Ctrl+Super+V was pressed a second time"
-        xdotool key ctrl+super+v
-        wait_for 5 found_popup || fail "Ctrl+Super+V did not show the popup"
-    fi
+    wait_for 5 found_popup || fail "Ctrl+Super+V did not show the popup"
     wait_for 5 is_active "$panel" || fail "the popup does not hold the keyboard"
     eval "$(xdotool getwindowgeometry --shell "$panel")"
     px=$X py=$Y

@@ -244,6 +244,8 @@ private:
     bool heldKeyboardAtClose_ = false;
     // Bumped by every show and close, so a late animation step of an earlier one does nothing.
     std::uint64_t generation_ = 0;
+    // The showing (a generation) in which the panel last held the keyboard.
+    std::uint64_t keyboardGeneration_ = 0;
 };
 
 }

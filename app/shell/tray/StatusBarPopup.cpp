@@ -117,7 +117,11 @@ void StatusBarController::buildPanel()
     connect(panel, &QWindow::xChanged, this, &StatusBarController::updateCornerOutline);
     connect(panel, &QWindow::yChanged, this, &StatusBarController::updateCornerOutline);
     connect(panel, &QWindow::activeChanged, this, [this] {
-        if (popupPanel_ && !popupPanel_->isActive())
+        if (!popupPanel_)
+            return;
+        if (popupPanel_->isActive())
+            keyboardGeneration_ = generation_;
+        else
             panelResignedKey();
     });
     connect(panel, &ClipPanel::cancelRequested, this, [this] { hidePopup(false); });
@@ -157,6 +161,10 @@ void StatusBarController::makeContent()
 void StatusBarController::panelResignedKey()
 {
     if (isPinned_ || isClosing_ || !popupPanel_->isVisible() || isPreviewingSkin_ || MorvelAlerts::askingOrJustAsked())
+        return;
+    // Qt reports a focus loss a moment late: one that comes before this showing held the keyboard
+    // is the last showing's (the popup opened again right after it closed would close at once).
+    if (keyboardGeneration_ != generation_)
         return;
     const std::uint64_t generation = generation_;
     s_.scheduler.schedule(0, [this, generation] {
@@ -286,8 +294,12 @@ void StatusBarController::insistOnKeyboard(std::uint64_t generation, int attempt
         // A menu or a prompt the popup opened holds the keyboard now: taking it back would leave it deaf.
         if (QApplication::activePopupWidget() || QApplication::activeModalWidget() || QGuiApplication::modalWindow())
             return;
-        if (WindowSystem::hasInputFocus(popupPanel_->winId()) != false)
+        if (const auto focused = WindowSystem::hasInputFocus(popupPanel_->winId()); focused != false) {
+            // Qt may not announce a keyboard it thinks the panel never lost.
+            if (focused.value_or(popupPanel_->isActive()))
+                keyboardGeneration_ = generation;
             return;
+        }
         WindowSystem::focus(popupPanel_->winId());
         if (attempts > 1)
             insistOnKeyboard(generation, attempts - 1);

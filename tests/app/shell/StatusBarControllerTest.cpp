@@ -287,6 +287,38 @@ TEST(StatusBarControllerTest, LosingTheKeyboardClosesUnlessAnAlertRunsOrJustRan)
     }
 }
 
+// Opened again right after it closed, the popup hears the last showing's focus loss before the
+// keyboard comes back: that loss closes nothing; a loss after it held the keyboard does.
+TEST(StatusBarControllerTest, AFocusLossReportedLateClosesOnlyTheShowingThatHeldTheKeyboard)
+{
+    Popup popup;
+    popup.controller->showPopup(false);
+    QCoreApplication::processEvents();
+    if (!popup.panel().isActive())
+        GTEST_SKIP() << "this platform does not activate windows";
+    popup.controller->hidePopup(true);
+    popup.scheduler.advance(1);
+    ASSERT_FALSE(popup.shown());
+    QWindow other;
+    other.setGeometry(0, 400, 100, 100);
+    other.show();
+    other.requestActivate();
+    QCoreApplication::processEvents();
+
+    popup.controller->showPopup(false);
+    ASSERT_FALSE(popup.panel().isActive());
+    emit popup.panel().activeChanged();
+    popup.scheduler.runDue();
+    EXPECT_FALSE(popup.controller->isClosing());
+
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(popup.panel().isActive());
+    other.requestActivate();
+    QCoreApplication::processEvents();
+    popup.scheduler.runDue();
+    EXPECT_TRUE(popup.controller->isClosing());
+}
+
 TEST(StatusBarControllerTest, RestingAtTheTopCentreOpensThePopupAfterTheDelay)
 {
     Popup popup;
