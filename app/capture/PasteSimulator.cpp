@@ -92,24 +92,25 @@ void PasteSimulator::lookUntilReady(std::optional<WindowInfo> target, double fir
                                      });
         return;
     }
-    services_.scheduler.schedule(
-        PasteTiming::settle, [this, target = std::move(target), since, then = std::move(then)]() mutable {
-            auto paste = [this, target, since, then = std::move(then)] {
-                postPaste(target);
+    services_.scheduler.schedule(PasteTiming::settle, [this, target = std::move(target), since,
+                                                       then = std::move(then)]() mutable {
+        auto paste = [this, target, since, then = std::move(then)] {
+            if (postPaste(target)) {
                 const double ms = (services_.scheduler.clock().now() - since) * 1000;
                 log([ms] { return QStringLiteral("paste: sent %1 ms after the clip was picked").arg(ms, 0, 'f', 0); });
-                if (then)
-                    then();
-            };
-            const double started = services_.scheduler.clock().now();
-            if (!PasteModifierGuard::mustWait(services_.modifiers.heldModifiers())) {
-                paste();
-                return;
             }
-            services_.scheduler.schedule(PasteModifierGuard::pollInterval, [this, started, paste = std::move(paste)] {
-                afterModifiersReleased(started, true, paste);
-            });
+            if (then)
+                then();
+        };
+        const double started = services_.scheduler.clock().now();
+        if (!PasteModifierGuard::mustWait(services_.modifiers.heldModifiers())) {
+            paste();
+            return;
+        }
+        services_.scheduler.schedule(PasteModifierGuard::pollInterval, [this, started, paste = std::move(paste)] {
+            afterModifiersReleased(started, true, paste);
         });
+    });
 }
 
 void PasteSimulator::afterModifiersReleased(double started, bool waitedAtAll, std::function<void()> then)
@@ -131,8 +132,13 @@ void PasteSimulator::afterModifiersReleased(double started, bool waitedAtAll, st
     services_.scheduler.schedule(PasteModifierGuard::settle, std::move(then));
 }
 
-void PasteSimulator::postPaste(const std::optional<WindowInfo>& target)
+bool PasteSimulator::postPaste(const std::optional<WindowInfo>& target)
 {
+    // The popup opened again while the paste waited: the chord would type into its search.
+    if (services_.popupHoldsKeyboard && services_.popupHoldsKeyboard()) {
+        log([] { return QStringLiteral("paste: not sent, the popup has the keyboard again"); });
+        return false;
+    }
     // The chord follows the program that gets it: the target, else whatever is in front now.
     const std::optional<WindowInfo> window = target ? target : services_.windows.activeWindow();
     const PasteChord chord =
@@ -141,6 +147,7 @@ void PasteSimulator::postPaste(const std::optional<WindowInfo>& target)
     if (chord.fromPrimary)
         services_.clipboard.copyToPrimary();
     post(chord.keyCode, chord.modifiers);
+    return true;
 }
 
 void PasteSimulator::post(std::uint16_t keyCode, std::uint64_t modifiers) { services_.keys.post(keyCode, modifiers); }

@@ -14,7 +14,8 @@ class AccessibilityPrompt;
 // activates its window, waits until it has the keyboard and the user has let go of modifier keys,
 // then posts the paste chord (Ctrl+V; Ctrl+Shift+V in terminal emulators). Each paste is a short
 // chain of scheduled steps on the main thread; chains are independent and nothing cancels one.
-// `then` runs exactly once on every road, refusals included.
+// `then` runs exactly once on every road, refusals included. No chord is posted while the popup
+// holds the keyboard (it was opened again while the paste waited).
 class PasteSimulator {
 public:
     static constexpr std::uint16_t keyReturn = 36;
@@ -35,7 +36,8 @@ public:
 private:
     void lookUntilReady(std::optional<WindowInfo> target, double firstLook, double since, std::function<void()> then);
     void afterModifiersReleased(double started, bool waitedAtAll, std::function<void()> then);
-    void postPaste(const std::optional<WindowInfo>& target);
+    // False when nothing could be sent.
+    bool postPaste(const std::optional<WindowInfo>& target);
     void log(const std::function<QString()>& message) const;
 
     CaptureServices services_;

@@ -68,6 +68,14 @@ TEST_F(PasteSimulatorTest, PasteWhenReadyWaitsForTheTargetTheKeyboardAndTheModif
          Modifier::ctrl | Modifier::alt,
          8.1,
          {"paste: held modifiers let go after 8010 ms", "paste: sent 8110 ms after the clip was picked"}},
+        {"the popup opened again before the chord went",
+         editor,
+         false,
+         100,
+         0,
+         0,
+         -1,
+         {"paste: not sent, the popup has the keyboard again"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,12 +94,16 @@ TEST_F(PasteSimulatorTest, PasteWhenReadyWaitsForTheTargetTheKeyboardAndTheModif
         simulator->pasteWhenReady(editor, start, [&thens] { ++thens; });
         settle();
         EXPECT_EQ(thens, 1);
+        EXPECT_EQ(windows.activations.back(), editor);
+        EXPECT_EQ(captureLines, c.lines);
+        if (c.sentAt < 0) {
+            EXPECT_TRUE(keys.presses.empty());
+            continue;
+        }
         ASSERT_EQ(keys.presses.size(), 1u);
         EXPECT_EQ(keys.presses[0].keyCode, 9);
         EXPECT_EQ(keys.presses[0].modifiers, Modifier::ctrl);
         EXPECT_NEAR(keys.presses[0].at - start, c.sentAt, 0.0101);
-        EXPECT_EQ(windows.activations.back(), editor);
-        EXPECT_EQ(captureLines, c.lines);
     }
 }
 
