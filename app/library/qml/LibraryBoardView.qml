@@ -16,12 +16,9 @@ Item {
     required property Theme theme
     signal clicked()
 
-    // A view not laid out yet reveals once it has its size.
-    property bool revealPending: false
     function reveal() {
-        revealPending = flick.width <= 0 || flick.height <= 0
         const frame = boardView.board.cardFrame(boardView.library.selectedId)
-        if (frame.height <= 0 || revealPending)
+        if (frame.height <= 0)
             return
         if (frame.y < flick.contentY)
             flick.contentY = Math.max(0, frame.y - 12)
@@ -43,16 +40,8 @@ Item {
         contentHeight: boardView.board.contentHeight
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-        onWidthChanged: {
-            boardView.board.width = width
-            if (boardView.revealPending)
-                boardView.reveal()
-        }
-        onHeightChanged: {
-            boardView.board.viewportHeight = height
-            if (boardView.revealPending)
-                boardView.reveal()
-        }
+        onWidthChanged: boardView.board.width = width
+        onHeightChanged: boardView.board.viewportHeight = height
         onContentYChanged: boardView.board.viewportY = contentY
         Component.onCompleted: {
             boardView.board.width = width

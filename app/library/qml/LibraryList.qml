@@ -24,7 +24,7 @@ Item {
         return 0
     }
 
-    // A view not laid out yet reveals once it has its height.
+    // A list not laid out yet (no height) shows the selection once it has one.
     property bool revealPending: false
     function reveal() {
         revealPending = view.height <= 0
