@@ -819,7 +819,7 @@ TEST_F(LibraryListHistoryTest, CellsLineUpUnderTheirTitlesWithIconsAndRowsFitThe
 }
 
 // A selected row is brought wholly into view: below the header that floats over the list, at the
-// top as at the end, and when it was chosen before the window showed (as "Open in All Clips" does).
+// top as at the end, and when it was chosen before the list had its height.
 TEST_F(LibraryListHistoryTest, TheSelectedRowShowsWhollyBelowTheHeader)
 {
     const auto wholly = [&](const std::string& text) {
