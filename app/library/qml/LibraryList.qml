@@ -82,7 +82,7 @@ Item {
                     x: 16 + modelData.x
                     width: modelData.width
                     // Made a moment before it has its parent: placed by the header itself.
-                    y: (headerBar.height - height) / 2
+                    y: Math.round((headerBar.height - height) / 2)
                     text: modelData.column === "preview" ? "" : modelData.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
