@@ -219,8 +219,16 @@ std::optional<CloudError> PostgresCloudDatabase::connect(Connection& connection)
     names.push_back(nullptr);
     values.push_back(nullptr);
     connection.reset(PQconnectdbParams(names.data(), values.data(), 0));
-    if (connection && PQstatus(connection.get()) == CONNECTION_OK)
-        return std::nullopt;
+    if (connection && PQstatus(connection.get()) == CONNECTION_OK) {
+        // Only the system's own names are found unqualified: no schema of another user's, and no
+        // temporary one, stands in for an operator or function our statements use.
+        Query path(connection.get(), "SET search_path = pg_catalog, pg_temp");
+        if (path.run())
+            return std::nullopt;
+        const std::string message = path.message();
+        connection.reset();
+        return CloudError{message, true};
+    }
     const std::string message = connection ? firstLine(PQerrorMessage(connection.get())) : "out of memory";
     connection.reset();
     // A refused password or certificate stays refused until the settings change.
@@ -244,11 +252,6 @@ std::optional<CloudError> PostgresCloudDatabase::ready()
 std::optional<CloudError> PostgresCloudDatabase::prepareSchema()
 {
     PGconn* connection = connection_.get();
-    {
-        Query current(connection, "SELECT version FROM morvel.schema_info");
-        if (current.run() && current.rows() == 1 && current.integerAt(0, 0) == PostgresSchema::version())
-            return std::nullopt;
-    }
     const auto refuse = [connection](const std::string& why) {
         Query(connection, "ROLLBACK").run();
         std::string text = schemaWord;
@@ -298,12 +301,39 @@ std::optional<CloudError> PostgresCloudDatabase::prepareSchema()
     const bool ownedHere = facts.booleanAt(0, 6);
     const bool ownedByOwnerRole = facts.booleanAt(0, 7);
     const bool actsAsSchemaOwner = facts.booleanAt(0, 8);
+    const std::string sharedAlone = "): this database serves that user alone, unless an administrator shares it";
     if (exists && !usable)
-        return refuse("belongs to another user (" + owner
-                      + "): this database serves that user alone, unless an administrator shares it");
+        return refuse("belongs to another user (" + owner + sharedAlone);
 
+    // Shared when this role may manage the owner role (or already acts as it); else this user's own.
+    const bool shared = managesRoles || actsAsOwnerRole;
+    // An administrator takes over a schema of one other user; no one else uses what another user owns.
+    const bool takingOver = exists && shared && !ownedByOwnerRole && !ownedHere;
     int current = 0;
     if (exists) {
+        // Whatever another role owns in the schema, or makes it run, would run as this user.
+        Query strangers(connection, PostgresSchema::strangers());
+        strangers.text(PostgresSchema::ownerRole).text(takingOver ? "true" : "false");
+        if (!strangers.run())
+            return failed(strangers);
+        if (strangers.rows() > 0) {
+            const std::string kind = strangers.textAt(0, 0);
+            const std::string whose = strangers.textAt(0, 2);
+            if (kind == "schema")
+                return refuse("belongs to another user (" + whose + sharedAlone);
+            return refuse(strangers.textAt(0, 1) + " (" + whose
+                          + "): what another user controls there would run as you, so sync waits until an "
+                            "administrator mends it");
+        }
+        if (takingOver) {
+            Query unknown(connection, PostgresSchema::unknownObjects());
+            if (!unknown.run())
+                return failed(unknown);
+            if (unknown.rows() > 0)
+                return refuse("belongs to another user (" + owner + ") and " + unknown.textAt(0, 0)
+                              + ", which Morvel never makes: an administrator must remove it before Morvel takes "
+                                "the schema over");
+        }
         Query read(connection, "SELECT version FROM morvel.schema_info");
         if (!read.run())
             return failed(read);
@@ -311,13 +341,11 @@ std::optional<CloudError> PostgresCloudDatabase::prepareSchema()
     }
     if (current > PostgresSchema::version())
         return refuse("is newer than this Morvel knows");
-    if (current == PostgresSchema::version()) {
+    if (current == PostgresSchema::version() && !takingOver) {
         Query commit(connection, "COMMIT");
         return commit.run() ? std::nullopt : std::optional<CloudError>(failed(commit));
     }
 
-    // Shared when this role may manage the owner role (or already acts as it); else this user's own.
-    const bool shared = managesRoles || actsAsOwnerRole;
     if (exists && ownedByOwnerRole && !shared)
         return refuse("is older than this Morvel, and only an administrator can bring it up to date");
     if (exists && !shared && !ownedHere)
@@ -339,6 +367,7 @@ std::optional<CloudError> PostgresCloudDatabase::prepareSchema()
     }
 
     bool grantedHere = false;
+    const bool handedOver = shared && exists && !ownedByOwnerRole;
     if (shared) {
         const std::string role = PostgresSchema::ownerRole;
         if (!ownerRoleExists)
@@ -352,7 +381,7 @@ std::optional<CloudError> PostgresCloudDatabase::prepareSchema()
         if (!exists) {
             if (auto error = run(("CREATE SCHEMA morvel AUTHORIZATION " + role).c_str()))
                 return failedStep(*error);
-        } else if (!ownedByOwnerRole) {
+        } else if (handedOver) {
             // Handed over by its old owner, whose rights an administrator takes for the moment.
             const bool borrowed = !actsAsSchemaOwner;
             if (borrowed)
@@ -376,6 +405,10 @@ std::optional<CloudError> PostgresCloudDatabase::prepareSchema()
         if (auto error = run(step.sql))
             return failedStep(*error);
     }
+    // Nothing the old owner wrote runs from here on.
+    if (handedOver)
+        if (auto error = run(PostgresSchema::adopt().c_str()))
+            return failedStep(*error);
     if (auto error = run(shared ? PostgresSchema::sharedGrants() : PostgresSchema::soleUserGrants()))
         return failedStep(*error);
     Query stamp(connection, "UPDATE morvel.schema_info SET version = $1");
@@ -656,6 +689,9 @@ std::optional<CloudError> PostgresCloudDatabase::listen()
 {
     if (listener_ && PQstatus(listener_.get()) == CONNECTION_OK)
         return std::nullopt;
+    // The channel comes from the schema's function: only once the schema is known to be ours.
+    if (auto error = ready())
+        return error;
     if (auto error = connect(listener_))
         return error;
     // The channel's name is random and only this user can read it.

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 namespace morvel {
@@ -24,6 +25,18 @@ struct PostgresSchema {
     static const char* soleUserGrants();
     // Hands every object of the schema to the owner role (run by the old owner, a member of it).
     static const char* handToOwnerRole();
+
+    // What the schema holds, or lets run, that belongs to a role this user may not trust: rows of
+    // (what, whose), the worst first; none when the schema may be used. Trusted are the connecting
+    // role, `ownerRole` ($1) while nobody logs in as it or acts as it but this user, and with $2 true
+    // the schema's own owner, whose schema an administrator is taking over. Reads the catalog only.
+    static const char* strangers();
+    // What Morvel never makes in its schema (rows of (what, whose)): a schema of one user that holds
+    // any of it is not taken over.
+    static const char* unknownObjects();
+    // Run under the owner role when a schema is taken over: the functions, triggers, policies and
+    // row-level security again as this version makes them, and no grant of the old owner's left.
+    static const std::string& adopt();
 };
 
 }

@@ -1,3 +1,4 @@
+#include "CloudTestRecords.h"
 #include "PostgresCluster.h"
 #include "platform/sync/PostgresSchema.h"
 #include "platform/testing/MemoryCloudDatabase.h"
@@ -16,7 +17,6 @@
 namespace morvel::testing {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 const std::string zone = "Morvel";
 
 // The same contract for the in-memory stand-in and the PostgreSQL backend on a real server.
@@ -61,26 +61,6 @@ public:
 private:
     PostgresCluster cluster_;
 };
-
-CloudRecord record(const std::string& name, std::string payload, std::int64_t tag = 0)
-{
-    CloudRecord r;
-    r.name = name;
-    r.type = "clip";
-    r.payload = Bytes(payload.begin(), payload.end());
-    r.tag = tag;
-    return r;
-}
-
-template <class T>
-const T& ok(const CloudResult<T>& result)
-{
-    if (const auto* error = std::get_if<CloudError>(&result))
-        ADD_FAILURE() << error->description;
-    return std::get<T>(result);
-}
-
-std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 class CloudDatabaseContractTest : public ::testing::TestWithParam<const char*> {
 protected:
