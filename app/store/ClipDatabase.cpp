@@ -128,15 +128,13 @@ std::string allColumns()
 
 }
 
-// Shared by the queue and the work that writes the record.
+// A long text's file, shared by the queued record and the work that writes it.
 struct ClipDatabase::Apart {
-    ClipRecord record;
     std::shared_ptr<const std::string> text;
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
-    bool textWritten = false;
-    std::optional<std::string> error;
+    bool written = false;
 };
 
 ClipDatabase::ClipDatabase(sqlite3* db) : db_(db) {}
@@ -298,8 +296,6 @@ bool ClipDatabase::contains(const std::string& id)
             return false;
         }
     }
-    if (apart_ && apart_->record.id == id)
-        return true;
     sqlite3_stmt* s = prepare("SELECT 1 FROM ClipRecord WHERE id=?1");
     if (!s || sqlite3_bind_text64(s, 1, id.data(), id.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
         return false;
@@ -308,29 +304,20 @@ bool ClipDatabase::contains(const std::string& id)
     return found;
 }
 
-void ClipDatabase::insert(ClipRecord record) { pending_.emplace_back(Upsert{std::move(record)}); }
+void ClipDatabase::insert(ClipRecord record) { pending_.emplace_back(Upsert{std::move(record), nullptr}); }
 
 std::function<void()> ClipDatabase::insertApart(ClipRecord record, std::shared_ptr<const std::string> text)
 {
     auto apart = std::make_shared<Apart>();
     record.contentData = ClipContent::makeText(std::string()).encode();
     record.textApart = true;
-    apart->record = std::move(record);
     apart->text = std::move(text);
-    apart_ = apart;
-    return [apart, path = path()] {
-        // The text first: a record is never stored without it.
-        std::optional<std::string> result =
-            LongTextFile::write(LongTextFile::path(path, apart->record.id), *apart->text);
-        const bool textWritten = !result;
-        if (textWritten) {
-            std::string error;
-            auto connection = open(path, &error);
-            result = connection ? connection->writeRecord(apart->record) : std::optional<std::string>(error);
-        }
+    const std::string file = LongTextFile::path(path(), record.id);
+    pending_.emplace_back(Upsert{std::move(record), apart});
+    return [apart, file] {
+        const bool written = !LongTextFile::write(file, *apart->text);
         const std::lock_guard lock(apart->mutex);
-        apart->error = std::move(result);
-        apart->textWritten = textWritten;
+        apart->written = written;
         apart->done = true;
         apart->finished.notify_all();
     };
@@ -345,41 +332,27 @@ std::string ClipDatabase::path() const { return sqlite3_db_filename(db_, "main")
 
 std::string ClipDatabase::textsFolder() const { return LongTextFile::folder(path()); }
 
-bool ClipDatabase::settleApart(bool wait)
+std::size_t ClipDatabase::settledChanges(bool wait)
 {
-    if (!apart_)
-        return true;
-    {
-        std::unique_lock lock(apart_->mutex);
-        if (!apart_->done && !wait)
-            return false;
-        apart_->finished.wait(lock, [this] { return apart_->done; });
-    }
-    if (apart_->error) {
-        // Written with the rest next time, ahead of what was queued after it; in the row when the
-        // text's file could not be written.
-        ClipRecord record = std::move(apart_->record);
-        if (!apart_->textWritten) {
-            record.contentData = ClipContent::makeText(*apart_->text).encode();
-            record.textApart = false;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        auto* upsert = std::get_if<Upsert>(&pending_[i]);
+        if (!upsert || !upsert->apart)
+            continue;
+        Apart& apart = *upsert->apart;
+        {
+            std::unique_lock lock(apart.mutex);
+            if (!apart.done && !wait)
+                return i;
+            apart.finished.wait(lock, [&apart] { return apart.done; });
         }
-        pending_.insert(pending_.begin(), Upsert{std::move(record)});
+        // Its text in the row when the file could not be written.
+        if (!apart.written) {
+            upsert->record.contentData = ClipContent::makeText(*apart.text).encode();
+            upsert->record.textApart = false;
+        }
+        upsert->apart.reset();
     }
-    apart_.reset();
-    return true;
-}
-
-std::optional<std::string> ClipDatabase::writeRecord(const ClipRecord& record)
-{
-    std::string error;
-    if (!exec("BEGIN IMMEDIATE", &error))
-        return error;
-    if (!upsert(record) || !exec("COMMIT", &error)) {
-        error = lastError();
-        exec("ROLLBACK", nullptr);
-        return error;
-    }
-    return std::nullopt;
+    return pending_.size();
 }
 
 void ClipDatabase::removeTextsNoLongerNamed(const std::vector<Operation>& saved) const
@@ -415,14 +388,16 @@ std::set<std::string> ClipDatabase::changedRecords() const
 {
     std::set<std::string> ids;
     for (const auto& operation : pending_) {
-        if (const auto* upsert = std::get_if<Upsert>(&operation))
-            ids.insert(upsert->record.id);
-        else if (const auto* update = std::get_if<Update>(&operation))
+        if (const auto* upsert = std::get_if<Upsert>(&operation)) {
+            if (!upsert->apart)
+                ids.insert(upsert->record.id);
+        } else if (const auto* update = std::get_if<Update>(&operation)) {
             ids.insert(update->id);
-        else if (const auto* removal = std::get_if<Delete>(&operation))
+        } else if (const auto* removal = std::get_if<Delete>(&operation)) {
             ids.erase(removal->id);
-        else
+        } else {
             ids.clear();
+        }
     }
     return ids;
 }
@@ -506,13 +481,15 @@ bool ClipDatabase::run(const Operation& operation)
 
 std::optional<std::string> ClipDatabase::save()
 {
-    if (!settleApart(false) || pending_.empty())
+    // What comes before the first long text whose file is still being written.
+    const std::size_t ready = settledChanges(false);
+    if (ready == 0)
         return std::nullopt;
     std::string error;
     if (!exec("BEGIN IMMEDIATE", &error))
         return error;
-    for (const auto& operation : pending_)
-        if (!run(operation)) {
+    for (std::size_t i = 0; i < ready; ++i)
+        if (!run(pending_[i])) {
             error = lastError();
             exec("ROLLBACK", nullptr);
             return error;
@@ -521,7 +498,10 @@ std::optional<std::string> ClipDatabase::save()
         exec("ROLLBACK", nullptr);
         return error;
     }
-    removeTextsNoLongerNamed(std::exchange(pending_, {}));
+    std::vector<Operation> saved(std::make_move_iterator(pending_.begin()),
+                                 std::make_move_iterator(pending_.begin() + std::ptrdiff_t(ready)));
+    pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(ready));
+    removeTextsNoLongerNamed(saved);
     return std::nullopt;
 }
 

@@ -89,11 +89,10 @@ public:
     void removeAll();
 
     // A record whose content is a long text, written apart: queued like insert(), it hands back
-    // the work that writes it, to run once on another thread. That work writes the text as it is
-    // into a file of its own (LongTextFile), then the record, which says so (`textApart`), through
-    // a connection of its own; the text is never encoded nor held twice. Only when nothing else is
-    // queued. Until the work is over, save() writes nothing and what is queued after the record
-    // waits; a failed write queues the record again (encoded in the row when the file failed).
+    // the work that writes the text as it is into a file of its own (LongTextFile), to run once on
+    // another thread; the text is never encoded nor held twice. The record, which says so
+    // (`textApart`), is written with the queued changes once the file is; until then it and what is
+    // queued after it wait. A text whose file could not be written goes into the row.
     static constexpr std::size_t apartBytes = std::size_t{1} << 20;
     std::function<void()> insertApart(ClipRecord record, std::shared_ptr<const std::string> text);
     // The file of a record's text written apart (LongTextFile::read reads it on any thread);
@@ -101,21 +100,24 @@ public:
     std::optional<std::string> textApartPath(const std::string& id) const;
     // Where the texts written apart are.
     std::string textsFolder() const;
-    // Waits until the record written apart, if any, is written or queued again.
-    void waitForApart() { settleApart(true); }
+    // Waits until every long text's file queued is written (or has failed).
+    void waitForApart() { settledChanges(true); }
 
     // Whether a record with the id is stored or queued (an undecodable row counts).
     bool contains(const std::string& id);
-    bool hasChanges() const { return !pending_.empty() || apart_; }
-    // The records that queued changes write or change (a later delete ends their changes); not the
-    // one being written apart.
+    bool hasChanges() const { return !pending_.empty(); }
+    // The records that queued changes write or change (a later delete ends their changes); not
+    // those whose long text is still being written apart.
     std::set<std::string> changedRecords() const;
     // Writes the queued changes; on failure returns the error and keeps them queued.
     std::optional<std::string> save();
 
 private:
+    struct Apart;
     struct Upsert {
         ClipRecord record;
+        // A long text whose file is written apart; none once written (or failed).
+        std::shared_ptr<Apart> apart;
     };
     struct Update {
         std::string id;
@@ -127,8 +129,6 @@ private:
     struct DeleteAll {};
     using Operation = std::variant<Upsert, Update, Delete, DeleteAll>;
 
-    struct Apart;
-
     explicit ClipDatabase(sqlite3* db);
     std::optional<int> userVersion(std::string* error);
     bool exec(const char* sql, std::string* error);
@@ -137,20 +137,18 @@ private:
     sqlite3_stmt* prepare(const std::string& sql);
     bool run(const Operation& operation);
     bool upsert(const ClipRecord& record);
-    // The record, marked as holding no text of its own, in one transaction; the error when it fails.
-    std::optional<std::string> writeRecord(const ClipRecord& record);
     std::string path() const;
     // After a save: the files of long texts whose records were removed or now hold their text.
     void removeTextsNoLongerNamed(const std::vector<Operation>& saved) const;
-    // False while the record written apart is still being written (and not `wait`).
-    bool settleApart(bool wait);
+    // How many queued changes may be written: those before the first long text whose file is still
+    // being written (with `wait`, all, once every file is written).
+    std::size_t settledChanges(bool wait);
     static Bound bound(const Value& value);
     bool bind(sqlite3_stmt* statement, int index, Column column, const Bound& value);
     std::string lastError() const;
 
     sqlite3* db_;
     std::vector<Operation> pending_;
-    std::shared_ptr<Apart> apart_;
     std::vector<std::pair<std::string, sqlite3_stmt*>> statements_;
 };
 

@@ -98,8 +98,8 @@ void ClipboardStore::insertPrepared(const ClipItem& item, PreparedText& prepared
         database_->insert(ClipRecord::fromItem(item, std::move(*prepared.encodedContent)));
         return;
     }
-    // A long text is written on another thread; behind changes still queued, it keeps its place.
-    if (!services_.offMainThread || database_->hasChanges()) {
+    // A long text's file is written on another thread; its record keeps its place in the queue.
+    if (!services_.offMainThread) {
         database_->insert(ClipRecord::fromItem(item));
         return;
     }

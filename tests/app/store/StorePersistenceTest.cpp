@@ -423,6 +423,57 @@ TEST_F(StorePersistenceTest, ALongTextIsWrittenApartAndWhatFollowsWaitsForIt)
     }
 }
 
+// Long texts copied one after another, each while the one before is still being written, and one
+// behind a save that failed: every one goes apart, and their records keep the order of the queue.
+TEST_F(StorePersistenceTest, EveryLongTextGoesApartWhateverIsQueued)
+{
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> handed;
+    offMainThread = [&handed](std::function<void()> work, std::function<void()> then) {
+        handed.emplace_back(std::move(work), std::move(then));
+    };
+    auto& s = open();
+    s.addText("short", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    // Another connection holds the write lock: the next save fails and keeps its changes queued.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dataPath("morvel.store").toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ClipboardStoreTestAccess::setBusyTimeout(s, 10);
+    s.setNote("queued", s.items()[0].id);
+    std::vector<Uuid> ids;
+    for (int i = 0; i < 3; ++i) {
+        const std::string text = std::to_string(i) + " long text " + std::string(ClipDatabase::apartBytes, 'x');
+        PreparedText prepared = PreparedText::prepare(text);
+        s.addText(text, std::nullopt, std::nullopt, std::nullopt, std::nullopt, &prepared);
+        ids.push_back(s.items()[0].id);
+    }
+    ASSERT_EQ(handed.size(), 3u);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    // The last file is written first: nothing after the first unwritten one is saved before it.
+    handed[2].first();
+    handed[2].second();
+    handed[0].first();
+    handed[0].second();
+    handed[1].first();
+    handed[1].second();
+    store.reset();
+
+    auto db = ClipDatabase::open(dataPath("morvel.store").toStdString());
+    auto fetched = db->fetchAll();
+    ASSERT_TRUE(fetched);
+    std::map<std::string, ClipRecord> records;
+    for (auto& record : *fetched)
+        records.emplace(record.id, std::move(record));
+    for (const Uuid& id : ids) {
+        SCOPED_TRACE(id.toString());
+        ASSERT_TRUE(records.contains(id.toString()));
+        EXPECT_TRUE(records.at(id.toString()).textApart);
+        EXPECT_LT(records.at(id.toString()).contentData.size(), std::size_t(1024));
+        EXPECT_TRUE(QFileInfo::exists(dataPath("texts/" + QString::fromStdString(id.toString()) + ".txt")));
+    }
+    EXPECT_EQ(records.size(), 4u);
+}
+
 // At start a long text is read on another thread: its clip is shown once the text is in, in its
 // place by time. A clearing of the history meanwhile takes it too, unless it is kept from clearing
 // (on a pinboard) or pinned clips go as well.
