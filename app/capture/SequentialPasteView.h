@@ -35,7 +35,7 @@ public:
 
     // The Stop button.
     Q_INVOKABLE void stop();
-    // A press on the background: the user starts to drag the panel.
+    // A drag on the background has passed the drag distance: the user moves the panel.
     Q_INVOKABLE void beginMove() { emit moveRequested(); }
 
 signals:

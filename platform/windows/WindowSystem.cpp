@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <algorithm>
+#include <cmath>
 
 namespace morvel {
 
@@ -59,6 +61,47 @@ void WindowSystem::focus(WId window)
         return;
     XSetInputFocus(d, window, RevertToParent, CurrentTime);
     XFlush(d);
+}
+
+bool WindowSystem::startMove(QWindow& window, QPointF pressedAt)
+{
+    Display* d = display();
+    if (!d || !window.handle())
+        return false;
+    // Only a window manager that says it moves windows on request.
+    const Atom moveResize = XInternAtom(d, "_NET_WM_MOVERESIZE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool supported = false;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTED", False), 0, 4096, False, XA_ATOM,
+                           &type, &format, &count, &after, &data)
+            == Success
+        && data) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        supported = std::find(atoms, atoms + count, moveResize) != atoms + count;
+    }
+    if (data)
+        XFree(data);
+    if (!supported)
+        return false;
+    // The button's grab is ours until the window manager takes the pointer.
+    XUngrabPointer(d, CurrentTime);
+    const double ratio = window.devicePixelRatio();
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window.winId();
+    event.xclient.message_type = moveResize;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = std::lround(pressedAt.x() * ratio);
+    event.xclient.data.l[1] = std::lround(pressedAt.y() * ratio);
+    event.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
+    event.xclient.data.l[3] = 1;  // the first button
+    event.xclient.data.l[4] = 1;  // asked by an application
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(d);
+    return true;
 }
 
 std::optional<bool> WindowSystem::hasInputFocus(WId window)

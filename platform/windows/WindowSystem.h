@@ -18,6 +18,10 @@ struct WindowSystem {
     // Gives the window the X input focus directly, for a window manager that did not answer
     // activate(). The window must be mapped.
     static void focus(WId window);
+    // Hands a drag of the window to the window manager (_NET_WM_MOVERESIZE) as though it had started
+    // where the button was pressed (global, in Qt's coordinates), so the spot pressed stays under
+    // the pointer however far it has gone since. False without a window manager that moves windows.
+    static bool startMove(QWindow& window, QPointF pressedAt);
     // Whether the window has the X input focus (nothing without an X display).
     static std::optional<bool> hasInputFocus(WId window);
     // A rounded rectangle as a window's shape: without a compositor a see-through corner shows

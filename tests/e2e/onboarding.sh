@@ -64,6 +64,23 @@ mkdir -p "$screens"
 sleep 1.2
 picture welcome
 
+# The background is the window's handle: a click on it moves nothing and leaves the window neither
+# following the pointer nor without the keyboard; a drag moves it.
+where() { xdotool getwindowgeometry "$window" | awk '/Position/ {print $2}'; }
+at=$(where)
+xdotool mousemove --window "$window" 24 24 click 1
+sleep 0.3
+xdotool mousemove_relative 200 150
+sleep 0.5
+[[ $(where) == "$at" ]] || { xdotool click 1; fail "a click on the background left the window following the pointer: at $(where), was $at"; }
+wait_for 5 has_focus "$window" || fail "a click on the background took the keyboard from the window"
+xdotool mousemove --window "$window" 24 24 mousedown 1
+sleep 0.3
+for step in 1 2 3 4 5; do xdotool mousemove_relative 8 6; sleep 0.05; done
+xdotool mouseup 1
+moved() { [[ $(where) != "$at" ]]; }
+wait_for 5 moved || fail "a drag on the background did not move the window"
+
 # Paste access is there on X11 with XTEST: that step is left out.
 step_to hover
 picture hover

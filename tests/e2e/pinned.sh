@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The pinned popup of the real morvel, on private X servers and session buses: Ctrl+Super+B pins it
 # open; dragging the strip across its top moves it, under openbox (which moves it for us) and with
-# no window manager at all (the window follows the pointer itself). Leaves a screenshot of the
-# moved popup.
+# no window manager at all (the window follows the pointer itself), and a click on it moves nothing.
+# Leaves a screenshot of the moved popup.
 #   pinned.sh <morvel> <screenshot.png>
 set -uo pipefail
 morvel=$1 screenshot=$2
@@ -33,6 +33,12 @@ drag_the_grip() { # name of the desktop
     wait_for 15 shows_pinned || fail "$1: Ctrl+Super+B did not show the pinned popup"
     sleep 0.5  # the opening animation
     read -r x y <<<"$(origin)"
+    # A click on the grip is no drag: the popup stays put and does not follow the pointer after it.
+    xdotool mousemove $((x + 200)) $((y + 6)) click 1
+    sleep 0.3
+    xdotool mousemove $((x + 500)) $((y + 250))
+    sleep 0.5
+    at_origin "$x $y" || { xdotool click 1; fail "$1: a click on the grip left the popup following the pointer: at $(origin), from $x $y"; }
     xdotool mousemove $((x + 200)) $((y + 6)) mousedown 1
     # A hand rests between the press and the move: the window manager's move starts from where the
     # pointer is when the press reaches it (late in a sanitizer build).

@@ -2,7 +2,7 @@ import QtQuick
 import "qrc:/morvel/shell"
 
 // The sequential paste's progress: the headline with Stop, the bar, and the clip being pasted
-// under it. A press on the background drags the panel.
+// under it. A drag on the background moves the panel.
 PanelTransitionContent {
     id: root
 
@@ -20,9 +20,9 @@ PanelTransitionContent {
         radius: 14
         color: style.panelFill
 
-        MouseArea {
+        WindowDragArea {
             anchors.fill: parent
-            onPressed: root.view.beginMove()
+            onDragStarted: root.view.beginMove()
         }
 
         Column {

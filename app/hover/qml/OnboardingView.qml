@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import "../shell"
 
 // The onboarding window's content: white, a faint dot grid, the current step sliding in from the
 // side it comes from, and the progress along the bottom edge. `onboarding` is the OnboardingWindow
@@ -15,10 +16,10 @@ Item {
 
     Rectangle { anchors.fill: parent; color: "white" }
 
-    // Dragging the background moves the window (it has no title bar).
-    MouseArea {
+    // Dragging the background moves the window (it has no title bar); a click stays a click.
+    WindowDragArea {
         anchors.fill: parent
-        onPressed: view.Window.window.startSystemMove()
+        onDragStarted: view.Window.window.startSystemMove()
     }
 
     DotGrid { anchors.fill: parent }

@@ -16,9 +16,10 @@ Rectangle {
     height: 400
     color: "white"
 
-    MouseArea {
+    // Dragging the background moves the window; a click stays a click.
+    WindowDragArea {
         anchors.fill: parent
-        onPressed: view.Window.window.startSystemMove()
+        onDragStarted: view.Window.window.startSystemMove()
     }
 
     Column {

@@ -39,15 +39,13 @@ bool ClipPanel::event(QEvent* event)
         return handled;
     }
     case QEvent::MouseMove:
-        if (!drag_.following())
+        if (!drag_.active())
             break;
         drag_.move(static_cast<QMouseEvent*>(event)->globalPosition());
         return true;
     case QEvent::MouseButtonRelease:
-        if (!drag_.following())
-            break;
         drag_.release();
-        return true;
+        break;
     default:
         break;
     }

@@ -7,8 +7,8 @@ namespace morvel {
 
 // The popup's window: a managed, frameless tool window that floats over every desktop, has no
 // task-bar entry and can take the keyboard. Escape that nothing inside the panel takes is the
-// panel's own and asks to close it; while the panel is movable, a press on its background drags
-// it (WindowDrag).
+// panel's own and asks to close it; while the panel is movable, a drag that starts on its
+// background moves it (WindowDrag).
 class ClipPanel final : public QQuickWindow {
     Q_OBJECT
 public:

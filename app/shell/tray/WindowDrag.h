@@ -1,24 +1,28 @@
 #pragma once
+#include <QPoint>
 #include <QPointF>
 #include <QPointer>
 #include <QWindow>
 
 namespace morvel {
 
-// A window dragged by the pointer, from a press on its background or grip until the release: the
-// window manager moves it when there is one; without one, the window follows the pointer itself.
-// Positions are global. Main thread.
+// A window dragged by the pointer, from a press on its background or grip until the release.
+// Nothing moves until the pointer has gone the desktop's drag distance from the press, so a click
+// stays a click; then the window manager moves the window when there is one, and without one the
+// window follows the pointer itself. Positions are global. Main thread.
 class WindowDrag {
 public:
     void press(QWindow& window, QPointF global);
-    // True while the window follows the pointer itself (no window manager took the drag).
-    bool following() const { return !window_.isNull(); }
+    // True from the press until the release, unless the window manager took the drag.
+    bool active() const { return !window_.isNull(); }
     void move(QPointF global);
     void release() { window_.clear(); }
 
 private:
     QPointer<QWindow> window_;
-    QPointF grabbedAt_;  // the pointer's offset from the window's origin
+    QPointF pressedAt_;
+    QPoint startedAt_;  // the window's position at the press
+    bool following_ = false;
 };
 
 }

@@ -28,18 +28,22 @@ void send(QWindow& window, QEvent::Type type, QPoint global, bool down)
 }
 
 // The offscreen platform has no window manager to move a window: a pinned (movable) panel dragged
-// by its background follows the pointer itself, until the button is let go.
+// by its background follows the pointer itself, until the button is let go. Nothing moves before
+// the pointer has gone the drag distance: a click, or a hand's tremble, leaves the panel in place.
 TEST(ClipPanelTest, AMovablePanelDraggedByItsBackgroundFollowsThePointer)
 {
     struct Case {
         const char* name;
         bool movable;
         QPoint pressedAt;  // in the panel
-        bool follows;
+        QPoint step;       // each of five moves of the pointer
+        QPoint moved;
     } cases[] = {
-        {"its background", true, {300, 100}, true},
-        {"an item that takes the press", true, {20, 20}, false},
-        {"a panel that is not movable", false, {300, 100}, false},
+        {"its background", true, {300, 100}, {10, 6}, {50, 30}},
+        {"a click on its background", true, {300, 100}, {0, 0}, {0, 0}},
+        {"a tremble within the drag distance", true, {300, 100}, {1, 0}, {0, 0}},
+        {"an item that takes the press", true, {20, 20}, {10, 6}, {0, 0}},
+        {"a panel that is not movable", false, {300, 100}, {10, 6}, {0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,14 +58,13 @@ TEST(ClipPanelTest, AMovablePanelDraggedByItsBackgroundFollowsThePointer)
         QPoint pointer = origin + c.pressedAt;
         send(panel, QEvent::MouseButtonPress, pointer, true);
         for (int step = 0; step < 5; ++step) {
-            pointer += QPoint(10, 6);
+            pointer += c.step;
             send(panel, QEvent::MouseMove, pointer, true);
         }
         send(panel, QEvent::MouseButtonRelease, pointer, false);
-        const QPoint moved = c.follows ? origin + QPoint(50, 30) : origin;
-        EXPECT_EQ(panel.position(), moved);
+        EXPECT_EQ(panel.position(), origin + c.moved);
         send(panel, QEvent::MouseMove, pointer + QPoint(40, 40), false);
-        EXPECT_EQ(panel.position(), moved) << "let go";
+        EXPECT_EQ(panel.position(), origin + c.moved) << "let go";
     }
 }
 
