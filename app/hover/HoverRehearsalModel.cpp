@@ -51,7 +51,7 @@ QString HoverRehearsalModel::feedbackLine() const
     case HoverRehearsal::State::Case::countingDown:
         break;
     }
-    return QStringLiteral("Hover at the notch to try it. You can change these later in Settings.");
+    return QStringLiteral("Hover at the top of the screen to try it. You can change these later in Settings.");
 }
 
 double HoverRehearsalModel::feedbackTop() const { return std::max(geometry_.zoneHeight, geometry_.menuBarHeight) + 8; }

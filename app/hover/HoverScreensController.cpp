@@ -137,7 +137,7 @@ void HoverScreensController::logState(const std::vector<HoverScreens::Display>& 
         QStringList entries;
         for (const auto& display : list)
             entries << QString::fromStdString(display.name)
-                           + (display.hasNotch ? QStringLiteral(" (notch)") : QString()) + u'='
+                           + (display.hasNotch ? QStringLiteral(" (built-in)") : QString()) + u'='
                            + (allowed.contains(display.id) ? QStringLiteral("on") : QStringLiteral("off"));
         return QStringLiteral("hover screens: ") + text(toString(choice)) + QStringLiteral(", ")
                + text(toString(settings.notchPlacement().get())) + QStringLiteral("; ")

@@ -111,7 +111,7 @@ void NotchZonePreview::present(const QScreen* screen, Tint tint)
         }
         const QRect frame = space.toQt(rects[i]).toRect();
         const bool middle = zone.placement == ZonePlacement::middle;
-        const QString label = middle ? QStringLiteral("Hover zone \u00B7 %1\u00D7%2 pt")
+        const QString label = middle ? QStringLiteral("Hover zone \u00B7 %1\u00D7%2 px")
                                            .arg(static_cast<long>(rects[i].width))
                                            .arg(static_cast<long>(rects[i].height))
                                      : QString();

@@ -10,7 +10,7 @@ namespace morvel {
 namespace {
 
 // Whole points, cut rather than rounded.
-QString points(double value) { return QString::number(static_cast<long>(value)) + QStringLiteral(" pt"); }
+QString points(double value) { return QString::number(static_cast<long>(value)) + QStringLiteral(" px"); }
 
 }
 

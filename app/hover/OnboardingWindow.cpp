@@ -196,7 +196,7 @@ void OnboardingWindow::finish()
         toast_ = s_.scheduler.schedule(toastDelay, [this] {
             toast_ = 0;
             if (s_.toast)
-                s_.toast(QStringLiteral("Morvel lives in your tray. Hover the notch to open it."),
+                s_.toast(QStringLiteral("Morvel lives in your tray. Hover the top of the screen to open it."),
                          QStringLiteral("\U0001F44B"));
         });
     });

@@ -74,7 +74,7 @@ QString OpeningPane::widthLabel() const
     return besideNotch() ? QStringLiteral("How wide the middle spot is") : QStringLiteral("How wide the spot is");
 }
 
-QString OpeningPane::widthText() const { return QStringLiteral("%1 pt").arg(static_cast<int>(width())); }
+QString OpeningPane::widthText() const { return QStringLiteral("%1 px").arg(static_cast<int>(width())); }
 double OpeningPane::height() const { return services_.settings.notchHoverHeight().get(); }
 
 void OpeningPane::setHeight(double value)
@@ -84,7 +84,7 @@ void OpeningPane::setHeight(double value)
         SliderSnap::snapped(value, NotchHoverTuning::heightStep, range.lower, range.upper));
 }
 
-QString OpeningPane::heightText() const { return QStringLiteral("%1 pt").arg(static_cast<int>(height())); }
+QString OpeningPane::heightText() const { return QStringLiteral("%1 px").arg(static_cast<int>(height())); }
 double OpeningPane::delay() const { return services_.settings.notchHoverDelay().get(); }
 
 void OpeningPane::setDelay(double value)

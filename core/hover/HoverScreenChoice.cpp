@@ -11,7 +11,7 @@ using H = HoverScreenChoice;
 constexpr EnumNames<H, 3> names{{{H::every, "every"}, {H::notchOnly, "notchOnly"}, {H::chosen, "chosen"}}};
 constexpr EnumNames<H, 3> titles{{
     {H::every, "Every screen"},
-    {H::notchOnly, "Only the screen with the notch"},
+    {H::notchOnly, "Only the built-in screen"},
     {H::chosen, "Choose screens"},
 }};
 constexpr auto cases = casesOf(names);

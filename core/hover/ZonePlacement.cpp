@@ -17,8 +17,8 @@ constexpr EnumNames<Z, 4> names{{
 
 constexpr EnumNames<Z, 4> titles{{
     {Z::middle, "Middle"},
-    {Z::leftOfNotch, "Left of the notch"},
-    {Z::rightOfNotch, "Right of the notch"},
+    {Z::leftOfNotch, "Left of center"},
+    {Z::rightOfNotch, "Right of center"},
     {Z::bothSides, "Both sides"},
 }};
 

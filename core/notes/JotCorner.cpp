@@ -19,7 +19,7 @@ constexpr EnumNames<J, 6> names{{
 
 constexpr EnumNames<J, 6> labels{{
     {J::topLeft, "Top Left"},
-    {J::topCenter, "Center, from the notch"},
+    {J::topCenter, "Center, from the top"},
     {J::topRight, "Top Right"},
     {J::bottomLeft, "Bottom Left"},
     {J::bottomRight, "Bottom Right"},

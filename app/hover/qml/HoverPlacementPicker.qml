@@ -65,7 +65,7 @@ ColumnLayout {
     }
 
     Label {
-        text: "Use a side if another app already opens from the notch."
+        text: "Use a side if another app already opens from the top of the screen."
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         Layout.fillWidth: true

@@ -26,7 +26,7 @@ Item {
             OnboardingTitle {
                 objectName: "title"
                 width: parent.width
-                text: step.hover.enabled ? "Open Morvel by hovering near the notch" : "How Morvel opens"
+                text: step.hover.enabled ? "Open Morvel by hovering at the top of the screen" : "How Morvel opens"
                 family: step.onboarding.displayFamily
                 size: 32
             }
@@ -122,7 +122,7 @@ Item {
                                 width: parent.width - reset.width - parent.spacing
                                 objectName: "feedback"
                                 text: step.onboarding.rehearsal ? step.onboarding.rehearsal.feedbackLine
-                                                                : "Hover at the notch to try it. You can change these later in Settings."
+                                                                : "Hover at the top of the screen to try it. You can change these later in Settings."
                                 textFormat: Text.PlainText
                                 wrapMode: Text.WordWrap
                                 font.family: "Inter"

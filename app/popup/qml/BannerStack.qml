@@ -14,7 +14,7 @@ Column {
         visible: stack.banners.shownBanner === "notchApp"
         height: visible ? implicitHeight : 0
         symbol: "rectangle.split.3x1"
-        title: stack.banners.notchAppName + " also opens from the notch."
+        title: stack.banners.notchAppName + " also opens from the top of the screen."
         detail: "Open Morvel from the sides instead, so they don't clash?"
         spacing: 10
         foreground: stack.theme.notchBannerForeground

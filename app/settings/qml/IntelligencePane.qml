@@ -29,7 +29,7 @@ Pane {
         Note {
             text: pane.model.modelAvailable
                   ? "Smart tags are always generated on-device by simple rules. The on-device model adds a 1-line summary to long, prose-like clips."
-                  : "Smart tags are always generated on-device by simple rules. Enable the on-device model (the system settings) to also summarize long clips."
+                  : "Smart tags are always generated on-device by simple rules. Summaries of long clips need an on-device model, which this computer does not have."
         }
 
         SwitchRow {

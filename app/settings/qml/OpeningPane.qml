@@ -72,7 +72,7 @@ Pane {
             Note { text: "Move a slider and the real spot flashes at the top of your screen, so you can see what you are setting." }
             Note {
                 visible: pane.model.besideNotch
-                text: "Beside the notch, each spot is 60 pt wide. The width slider only changes the middle."
+                text: "Beside the center, each spot is 60 px wide. The width slider only changes the middle."
             }
             Loader {
                 objectName: "screensPicker"

@@ -61,7 +61,7 @@ TEST(HoverRehearsalModelTest, FollowsThePointerThroughTheGesture)
     f.scheduler.advance(0.1);
     EXPECT_EQ(f.state(), Case::idle);
     EXPECT_EQ(f.model->feedbackLine(),
-              QStringLiteral("Hover at the notch to try it. You can change these later in Settings."));
+              QStringLiteral("Hover at the top of the screen to try it. You can change these later in Settings."));
 
     f.pointer.where = f.inZone();
     f.scheduler.advance(0.2);

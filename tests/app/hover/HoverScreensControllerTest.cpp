@@ -156,7 +156,7 @@ TEST(HoverScreensControllerTest, ScreenChangesRefreshOnceAfterTheBurst)
     f.scheduler->advance(0.02);
     EXPECT_EQ(f.stateLines(), 2);
     EXPECT_EQ(f.controller->connected().size(), 1u);
-    EXPECT_EQ(f.log.last(), QStringLiteral("hover screens: every, middle; Built-in (notch)=on"));
+    EXPECT_EQ(f.log.last(), QStringLiteral("hover screens: every, middle; Built-in (built-in)=on"));
 }
 
 // The stranded notice: asked once per set of connected screens while hovering is on; a new set

@@ -63,7 +63,7 @@ TEST(NotchZonePreviewTest, OnePanelPerZone)
         {ZonePlacement::middle,
          40,
          {QRect(centre - 110, screen.y(), 220, 40)},
-         QStringLiteral("Hover zone · 220×40 pt")},
+         QStringLiteral("Hover zone · 220×40 px")},
         {ZonePlacement::bothSides,
          40,
          {QRect(centre - 164, screen.y(), 60, 40), QRect(centre + 104, screen.y(), 60, 40)},

@@ -28,8 +28,8 @@ TEST(OnboardingHoverStepTest, SliderProposalsAreStoredSnapped)
         double stored;
         const char* text;
     } cases[] = {
-        {"width", 224.9, 220, "220 pt"}, {"width", 225, 230, "230 pt"}, {"width", 90, 120, "120 pt"},
-        {"width", 5000, 800, "800 pt"},  {"height", 21, 22, "22 pt"},   {"height", 200, 120, "120 pt"},
+        {"width", 224.9, 220, "220 px"}, {"width", 225, 230, "230 px"}, {"width", 90, 120, "120 px"},
+        {"width", 5000, 800, "800 px"},  {"height", 21, 22, "22 px"},   {"height", 200, 120, "120 px"},
         {"delay", 0.37, 0.35, "0.35 s"}, {"delay", -1, 0, "0.00 s"},    {"delay", 1.2, 1, "1.00 s"},
     };
     for (const auto& c : cases) {

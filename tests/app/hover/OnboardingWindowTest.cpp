@@ -183,8 +183,8 @@ TEST(OnboardingWindowTest, FinishingRecordsFadesAndHandsOverOnce)
     EXPECT_EQ(f.terminated, 0);
     EXPECT_TRUE(f.toasts.isEmpty());
     f.scheduler.advance(OnboardingWindow::toastDelay);
-    EXPECT_EQ(f.toasts,
-              QStringList{QStringLiteral("\U0001F44BMorvel lives in your tray. Hover the notch to open it.")});
+    EXPECT_EQ(f.toasts, QStringList{QStringLiteral(
+                            "\U0001F44BMorvel lives in your tray. Hover the top of the screen to open it.")});
     f.scheduler.advance(5);
     EXPECT_EQ(f.finished, 1);
 }

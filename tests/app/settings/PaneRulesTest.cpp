@@ -99,7 +99,7 @@ TEST(PaneRulesTest, OpeningResetAndShortcuts)
     opening.setWidth(401);
     s.settings.setNotchPlacement(ZonePlacement::bothSides);
     EXPECT_EQ(opening.widthLabel(), QStringLiteral("How wide the middle spot is"));
-    EXPECT_EQ(opening.widthText(), QStringLiteral("400 pt"));
+    EXPECT_EQ(opening.widthText(), QStringLiteral("400 px"));
     opening.resetToRecommended();
     EXPECT_EQ(opening.width(), 220);
     EXPECT_EQ(opening.height(), 24);

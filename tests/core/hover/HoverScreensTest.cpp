@@ -17,7 +17,7 @@ TEST(HoverScreensTest, ChoiceNames)
     for (H h : allHoverScreenChoices())
         EXPECT_EQ(hoverScreenChoiceFromString(toString(h)), h);
     EXPECT_EQ(hoverScreenChoiceFromString("Every"), std::nullopt);
-    EXPECT_EQ(title(H::notchOnly), "Only the screen with the notch");
+    EXPECT_EQ(title(H::notchOnly), "Only the built-in screen");
 }
 
 TEST(HoverScreensTest, AllowedAndStranded)

@@ -19,7 +19,7 @@ TEST(ZonePlacementTest, StoredNames)
     for (Z z : allZonePlacements())
         EXPECT_EQ(zonePlacementFromString(toString(z)), z);
     EXPECT_EQ(zonePlacementFromString("BothSides"), std::nullopt);
-    EXPECT_EQ(title(Z::leftOfNotch), "Left of the notch");
+    EXPECT_EQ(title(Z::leftOfNotch), "Left of center");
     EXPECT_FALSE(usesSides(Z::middle));
     EXPECT_TRUE(usesSides(Z::bothSides));
 }

@@ -68,7 +68,7 @@ TEST(JotCornerTest, RawValuesAndLabels)
     for (JotCorner corner : allJotCorners)
         EXPECT_EQ(jotCornerFromString(toString(corner)), corner);
     EXPECT_EQ(jotCornerFromString("TopLeft"), std::nullopt);
-    EXPECT_EQ(label(JotCorner::topCenter), "Center, from the notch");
+    EXPECT_EQ(label(JotCorner::topCenter), "Center, from the top");
     EXPECT_EQ(label(JotCorner::bottomRight), "Bottom Right");
 }
 
