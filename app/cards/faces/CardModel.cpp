@@ -471,6 +471,9 @@ bool CardModel::isSensitive() const
 
 QString CardModel::cardTooltip() const
 {
+    // While several are chosen a click chooses the card: no click hint says otherwise.
+    if (isMultiSelect_)
+        return {};
     if (!clickHint_.isEmpty())
         return clickHint_;
     const ClipItem* clip = item();

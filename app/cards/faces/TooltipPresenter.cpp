@@ -21,6 +21,9 @@ void TooltipPresenter::enter(QQuickItem* item, const QString& text)
     if (!scheduler_)
         return;
     scheduler_->cancel(timer_);
+    // A tip shown that no longer holds for the item goes at once.
+    if (item == item_ && text != text_)
+        QToolTip::hideText();
     item_ = item;
     text_ = text;
     if (text.isEmpty())

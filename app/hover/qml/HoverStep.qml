@@ -79,13 +79,13 @@ Item {
                             font.weight: Font.Medium
                             color: "black"
                         }
-                        Switch {
+                        ToggleSwitch {
                             id: toggle
                             objectName: "hoverSwitch"
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             checked: step.hover.enabled
-                            palette.highlight: "#6c6cf8"
+                            accent: "#6c6cf8"
                             onToggled: step.hover.enabled = checked
                         }
                     }

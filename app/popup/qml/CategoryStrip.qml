@@ -13,6 +13,14 @@ Item {
     implicitHeight: 38
     clip: true
 
+    NumberAnimation {
+        id: scroll
+        target: flick
+        property: "contentX"
+        duration: 250
+        easing.type: Easing.OutCubic
+    }
+
     Flickable {
         id: flick
         anchors.fill: parent
@@ -174,6 +182,40 @@ Item {
                 visible: !strip.model.arranging
                 model: strip.newPinboard
                 theme: strip.theme
+            }
+        }
+    }
+
+    // A round button at each edge beyond which more pills lie: it tells they are there, and a click
+    // brings most of a strip's width of them in.
+    Repeater {
+        model: [false, true]
+        delegate: Item {
+            id: hint
+            required property bool modelData
+            readonly property bool toRight: modelData
+            readonly property real room: toRight ? flick.contentWidth - flick.width - flick.contentX : flick.contentX
+            objectName: toRight ? "morePillsRight" : "morePillsLeft"
+            visible: room > 1 && !strip.model.arranging
+            width: 24
+            height: 24
+            x: toRight ? strip.width - width - 4 : 4
+            y: (strip.height - height) / 2
+            // Opaque, as a chosen pill is, so the pill it lies on does not show through.
+            GlassControl { anchors.fill: parent; theme: strip.theme; hasFill: true; fill: strip.theme.pillOnFill }
+            Symbol {
+                anchors.centerIn: parent
+                name: hint.toRight ? "chevron.right" : "chevron.left"
+                pointSize: 11
+                weight: "bold"
+                color: strip.theme.pillOnText
+            }
+            TapHandler {
+                onTapped: {
+                    const step = Math.min(hint.room, flick.width * 0.7)
+                    scroll.to = flick.contentX + (hint.toRight ? step : -step)
+                    scroll.restart()
+                }
             }
         }
     }

@@ -44,7 +44,7 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         Label { text: "Grid lines"; Layout.fillWidth: true }
-        Label { objectName: "gridText"; text: root.model.gridText; font.family: "monospace"; opacity: 0.65 }
+        Label { objectName: "gridText"; text: root.model.gridText; opacity: 0.65 }
     }
     RowLayout {
         Layout.fillWidth: true

@@ -18,7 +18,6 @@ Pane {
         Label {
             id: figure
             textFormat: Text.PlainText
-            font.family: "monospace"
             font.weight: parent.total ? Font.DemiBold : Font.Normal
             opacity: parent.total ? 1 : 0.65
         }
@@ -115,8 +114,23 @@ Pane {
             Layout.topMargin: 14
             topPadding: 10
             bottomPadding: 10
-            palette.button: "#d93a2b"
-            palette.buttonText: "white"
+            // Red with white words at 5:1, whatever the style would shade it to.
+            background: Rectangle {
+                implicitHeight: 32
+                radius: 6
+                color: parent.down ? "#b02a23" : parent.hovered ? "#c7302a" : "#d0342c"
+                opacity: parent.enabled ? 1 : 0.5
+                border.width: parent.visualFocus ? 2 : 0
+                border.color: Qt.rgba(0.04, 0.48, 1, 0.6)
+            }
+            contentItem: Label {
+                text: parent.text
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: "white"
+                font.weight: Font.DemiBold
+            }
             onClicked: pane.model.clearHistory()
         }
         Note { text: "This permanently deletes your saved clips — text, images and videos. Pinned clips are kept unless you choose to delete them too. It can't be undone." }

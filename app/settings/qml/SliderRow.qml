@@ -30,7 +30,6 @@ RowLayout {
         text: row.valueText
         textFormat: Text.PlainText
         font.pixelSize: 11
-        font.family: "monospace"
         opacity: 0.65
         horizontalAlignment: Text.AlignRight
         Layout.preferredWidth: row.valueWidth

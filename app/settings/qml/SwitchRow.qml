@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import "qrc:/morvel/shell"
 
 // An on/off setting: the switch shows `on` and reports each flip.
-Switch {
+ToggleSwitch {
     id: control
     property bool on
     signal flipped(bool on)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import "qrc:/morvel/shell"
 
 // The Sync pane: on/off, what to sync, the server, the recovery code and the status line. The model
 // decides; this only draws and forwards.
@@ -28,7 +29,7 @@ Pane {
         spacing: 6
 
         Heading { text: pane.model.texts[0]; Layout.topMargin: 0 }
-        Switch {
+        ToggleSwitch {
             objectName: "syncSwitch"
             text: pane.model.texts[1]
             enabled: !pane.model.busy
@@ -142,7 +143,7 @@ Pane {
                 onToggled: if (checked) pane.model.everything = true
             }
             Note { objectName: "scopeText"; text: pane.model.scopeText }
-            Switch {
+            ToggleSwitch {
                 objectName: "sensitiveSwitch"
                 text: pane.model.texts[6]
                 checked: pane.model.syncSensitive

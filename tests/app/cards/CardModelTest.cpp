@@ -152,6 +152,9 @@ TEST_F(CardModelTest, TooltipsAndInfoStrip)
     EXPECT_EQ(card->cardTooltip(), "Click to paste \u00B7 Shift-click for plain text");
     card->setClickHint("Click to preview");
     EXPECT_EQ(card->cardTooltip(), "Click to preview");
+    card->setIsMultiSelect(true);  // a click chooses the card
+    EXPECT_EQ(card->cardTooltip(), "");
+    card->setIsMultiSelect(false);
     EXPECT_EQ(card->pillTooltip(), "Editor");
     EXPECT_EQ(card->note(), "remember");
     EXPECT_EQ(card->categorySymbol(), "doc.text");  // no icon for a clip without a desktop id

@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace morvel {
@@ -201,7 +202,8 @@ TEST(UpdatesScreensTest, SectionAndWindowDraw)
         window.setSource({});
     }
     // The window with the release found, then as a check from a menu runs and fails.
-    UpdateWindowModel model(*rig.checker, {.runningVersion = QStringLiteral("0.1.0")});
+    int closed = 0;
+    UpdateWindowModel model(*rig.checker, {.runningVersion = QStringLiteral("0.1.0"), .close = [&] { ++closed; }});
     const auto shown = testing::showUpdateWindow(engine, model);
     QQuickView& window = *shown;
     QCoreApplication::processEvents();
@@ -225,6 +227,11 @@ TEST(UpdatesScreensTest, SectionAndWindowDraw)
     const QImage picture = window.grabWindow();
     ASSERT_FALSE(picture.isNull());
     picture.save(MORVEL_SCREENSHOTS "/update-window-failed.png");
+    // OK is the default button: Return presses it.
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(closed, 1);
     window.setSource({});
 }
 

@@ -11,4 +11,6 @@ HoverHandler {
         else
             TooltipPresenter.leave(area.parent)
     }
+    // A new text while the pointer rests: the old tip goes, the new one comes after the delay.
+    onTextChanged: if (hovered) TooltipPresenter.enter(area.parent, area.text)
 }

@@ -10,6 +10,8 @@ Pane {
     padding: 20
 
     Shortcut { sequence: "Escape"; onActivated: root.model.secondary() }
+    // The highlighted button is the default one: Return presses it.
+    Shortcut { sequences: ["Return", "Enter"]; enabled: !root.working; onActivated: root.model.primary() }
 
     Image {
         id: icon
