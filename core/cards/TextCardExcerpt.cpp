@@ -241,9 +241,18 @@ std::optional<std::string> TextCardExcerpt::lengthLabel(std::string_view text, c
 {
     const std::string_view read = UnicodeText::graphemePrefixWithin(text, readLimit);
     const int words = wordCount(read);
+    if (read.size() == text.size())
+        return wordsLabel(words, locale);
     if (words < 40)
         return std::nullopt;
-    return NumberFormat::grouped(words, locale) + (read.size() < text.size() ? "+ words" : " words");
+    return NumberFormat::grouped(words, locale) + "+ words";
+}
+
+std::optional<std::string> TextCardExcerpt::wordsLabel(int words, const std::string& locale)
+{
+    if (words < 40)
+        return std::nullopt;
+    return NumberFormat::grouped(words, locale) + " words";
 }
 
 std::optional<std::vector<TextCardExcerpt::Segment>>

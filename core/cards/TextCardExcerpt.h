@@ -29,8 +29,11 @@ struct TextCardExcerpt {
     // Maximal runs of characters that are neither white space nor line breaks.
     static int wordCount(std::string_view text);
     // "<count> words", the count grouped for `locale`; nothing below 40 words. Of a text longer
-    // than `readLimit` bytes the words in what is read, as "<count>+ words".
+    // than `readLimit` bytes the words in what is read, as "<count>+ words" (its whole count is
+    // for a worker thread: `countsOnlyPart`, then `wordsLabel`).
     static std::optional<std::string> lengthLabel(std::string_view text, const std::string& locale);
+    static bool countsOnlyPart(std::string_view text) { return text.size() > readLimit; }
+    static std::optional<std::string> wordsLabel(int words, const std::string& locale);
     // An excerpt around the first match; nothing when the query has no terms or nothing matches
     // (within the first `readLimit` bytes).
     static std::optional<std::vector<Segment>> matchSnippet(std::string_view text, std::string_view query, int leadIn,

@@ -71,16 +71,24 @@ QString CardLabels::typeLabel(const ClipItem& item)
     return tag && *tag != "Note" ? fromStd(*tag) : QStringLiteral("Text");
 }
 
-QString CardLabels::typePillLabel(const ClipItem& item, const std::string& locale)
+bool CardLabels::pillCountsWords(const ClipItem& item)
+{
+    const bool untaggedText = (item.category == ClipCategory::text || item.category == ClipCategory::all)
+                              && (!item.details().smartTag || *item.details().smartTag == "Note");
+    return untaggedText && item.content.kind() == ClipContent::Kind::text;
+}
+
+QString CardLabels::typePillLabel(const ClipItem& item, const std::string& locale, std::optional<int> words)
 {
     // The pill alone writes "link" in lower case, and counts the words of a long untagged text.
     if (item.category == ClipCategory::link)
         return QStringLiteral("link");
-    const bool untaggedText = (item.category == ClipCategory::text || item.category == ClipCategory::all)
-                              && (!item.details().smartTag || *item.details().smartTag == "Note");
-    if (untaggedText && item.content.kind() == ClipContent::Kind::text)
-        if (const auto words = TextCardExcerpt::lengthLabel(item.content.text(), locale))
-            return fromStd(*words);
+    if (pillCountsWords(item)) {
+        const auto label = words ? TextCardExcerpt::wordsLabel(*words, locale)
+                                 : TextCardExcerpt::lengthLabel(item.content.text(), locale);
+        if (label)
+            return fromStd(*label);
+    }
     return typeLabel(item);
 }
 

@@ -28,7 +28,11 @@ struct CardLabels {
     // The clip's type in a word: its category, a document's extension, a text's smart tag.
     static QString typeLabel(const ClipItem& item);
     // The type pill's label: typeLabel but "link" in lower case, and a long text's word count.
-    static QString typePillLabel(const ClipItem& item, const std::string& locale);
+    // `words`: the whole text's count, where it is known (a long text's pill counts what it reads).
+    static QString typePillLabel(const ClipItem& item, const std::string& locale,
+                                 std::optional<int> words = std::nullopt);
+    // Whether the pill counts the clip's words: a text with no tag of its own.
+    static bool pillCountsWords(const ClipItem& item);
     // Nothing for text; an empty text for pictures, videos and files of which nothing is known.
     static std::optional<QString> metaText(const ClipItem& item, const Measures& measures);
     // The pill's tooltip: the measurements, else the source application, else nothing.

@@ -4,6 +4,7 @@
 #include "app/cards/faces/CardLabels.h"
 #include "app/cards/faces/CardPictures.h"
 #include "app/cards/faces/CardServices.h"
+#include "app/cards/faces/LongTextWords.h"
 #include "app/cards/theme/Theme.h"
 #include "app/store/ClipSearch.h"
 #include "app/store/ClipboardStore.h"
@@ -12,6 +13,7 @@
 #include "app/store/thumbnails/SVGRenderer.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "app/store/thumbnails/VideoThumbnailer.h"
+#include "core/cards/TextCardExcerpt.h"
 #include "core/colours/HexColor.h"
 #include "core/images/OCRTextLayout.h"
 #include "core/reminders/ReminderRules.h"
@@ -50,11 +52,17 @@ void CardModel::setServices(CardServices* services)
     services_ = services;
     // A clip the disk has not taken says so, and shows its picture once it is written.
     disconnect(unsavedChanges_);
-    if (services_)
+    disconnect(wordsCounted_);
+    if (services_) {
         unsavedChanges_ = connect(&services_->store(), &ClipboardStore::unsavedChanged, this, [this] {
             rebuild();
             emit timeChanged();
         });
+        wordsCounted_ = connect(&services_->longTextWords(), &LongTextWords::counted, this, [this](const QString& id) {
+            if (id == clip_.id())
+                rebuild();
+        });
+    }
     rebuild();
     startLoading();
     emit stateChanged();
@@ -276,8 +284,17 @@ void CardModel::rebuild()
     if (services_ && clip->details().sourceAppID)
         sourceIcon_ = services_->appIconSource(*clip->details().sourceAppID);
     // The texts wait until QML has set every property (the services come last).
-    if (!creating_)
-        typePillLabel_ = CardLabels::typePillLabel(*clip, services_ ? services_->locale() : std::string("en_US"));
+    if (!creating_) {
+        // The words of a long text are counted on the pool; until then the pill counts what it read.
+        std::optional<int> words;
+        if (services_ && CardLabels::pillCountsWords(*clip) && TextCardExcerpt::countsOnlyPart(content.text())) {
+            words = services_->longTextWords().known(*clip);
+            if (!words)
+                services_->longTextWords().count(clip_);
+        }
+        typePillLabel_ =
+            CardLabels::typePillLabel(*clip, services_ ? services_->locale() : std::string("en_US"), words);
+    }
     updateText();
     emit contentChanged();
 }

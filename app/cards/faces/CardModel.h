@@ -213,6 +213,7 @@ private:
 
     QPointer<CardServices> services_;
     QMetaObject::Connection unsavedChanges_;
+    QMetaObject::Connection wordsCounted_;
     ClipValue clip_;
     QPointer<Theme> theme_;
     int selectionIndex_ = 0;

@@ -14,6 +14,7 @@ class QQmlEngine;
 namespace morvel {
 
 class CardPictures;
+class LongTextWords;
 class ClipboardStore;
 class Scheduler;
 class ThumbnailCache;
@@ -45,6 +46,7 @@ public:
     ThumbnailCache& thumbnails() { return thumbnails_; }
     Scheduler& scheduler() { return scheduler_; }
     CardPictures& pictures() { return *pictures_; }
+    LongTextWords& longTextWords() { return *longTextWords_; }
     const Calendar& calendar() const { return calendar_; }
     const std::string& locale() const { return locale_; }
 
@@ -63,6 +65,7 @@ private:
     ThumbnailCache& thumbnails_;
     Scheduler& scheduler_;
     std::shared_ptr<CardPictures> pictures_;
+    LongTextWords* longTextWords_;
     Calendar calendar_;
     std::string locale_;
 };

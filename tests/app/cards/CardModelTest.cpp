@@ -1,9 +1,11 @@
 #include "CardsFixture.h"
 
 #include "app/cards/faces/CardPictures.h"
+#include "core/cards/TextCardExcerpt.h"
 #include "platform/testing/FileSizeLimit.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 
 namespace morvel::testing {
@@ -115,15 +117,22 @@ TEST_F(CardModelTest, SensitiveClipsAndRecycledCards)
 
 // A card of a text of megabytes shows what its start holds: the excerpt around a match there, the
 // opening when the match is further on, the first 20,000 characters expanded, and the length
-// label of what it read.
+// label of what it read until the whole text is counted off this thread; a later card of the
+// same clip has the whole count at once.
 TEST_F(CardModelTest, AHugeTextShowsWhatItsStartHolds)
 {
     std::string text = "Budget review\n";
-    for (int line = 0; text.size() < 3000000; ++line)
-        text += "line " + std::to_string(line) + " of the quarterly numbers, checked twice\n";
+    int lines = 0;
+    for (; text.size() < 3000000; ++lines)
+        text += "line " + std::to_string(lines) + " of the quarterly numbers, checked twice\n";
     text += "zebra";
-    auto card = model(textClip(text));
+    const ClipItem clip = textClip(text);
+    auto card = model(clip);
     EXPECT_TRUE(card->typePillLabel().endsWith(QStringLiteral("+ words"))) << card->typePillLabel().toStdString();
+    const QString whole = QString::fromStdString(*TextCardExcerpt::wordsLabel(2 + 8 * lines + 1, services->locale()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->typePillLabel() == whole; }, 10000))
+        << card->typePillLabel().toStdString() << ", not " << whole.toStdString();
+    EXPECT_EQ(model(clip)->typePillLabel(), whole);
     for (const char* query : {"", "quarterly", "zebra"}) {
         SCOPED_TRACE(query);
         card->setSearchQuery(QString::fromUtf8(query));

@@ -176,6 +176,11 @@ TEST(TextCardExcerptTest, HugeTextIsReadOnlyAtItsStart)
     EXPECT_EQ(marked(TextCardExcerpt::matchSnippet(text, "lorem", 50, 12)), "<none>");
     EXPECT_EQ(TextCardExcerpt::lengthLabel(text, "en_US"), "32,613+ words");
     EXPECT_EQ(TextCardExcerpt::lengthLabel(filler, "en_US"), "32,768 words");
+    // Its whole count, made on a worker, is labelled as any other.
+    EXPECT_TRUE(TextCardExcerpt::countsOnlyPart(text));
+    EXPECT_FALSE(TextCardExcerpt::countsOnlyPart(filler));
+    EXPECT_EQ(TextCardExcerpt::wordsLabel(50125, "en_US"), "50,125 words");
+    EXPECT_EQ(TextCardExcerpt::wordsLabel(39, "en_US"), std::nullopt);
 
     // A data address of megabytes on one line is one word.
     const std::string address = "data:image/png;base64," + repeated("A", 3000000);
