@@ -486,6 +486,14 @@ bool CardModel::isSensitive() const
     return clip && clip->isSensitive;
 }
 
+QString CardModel::documentName() const
+{
+    const ClipItem* clip = item();
+    if (!clip || clip->content.kind() != ClipContent::Kind::file)
+        return {};
+    return QString::fromStdString(clip->content.originalName());
+}
+
 QString CardModel::cardTooltip() const
 {
     // While several are chosen a click chooses the card: no click hint says otherwise.

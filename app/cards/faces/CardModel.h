@@ -55,6 +55,7 @@ class CardModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(morvel::StyledRuns excerpt READ excerpt NOTIFY contentChanged)
     Q_PROPERTY(morvel::StyledRuns fullText READ fullText NOTIFY contentChanged)
     Q_PROPERTY(QString pictureSource READ pictureSource NOTIFY contentChanged)
+    Q_PROPERTY(QString documentName READ documentName NOTIFY contentChanged)
     Q_PROPERTY(QColor colour READ colour NOTIFY contentChanged)
     Q_PROPERTY(QString text READ text NOTIFY contentChanged)
     Q_PROPERTY(int textTopMargin READ textTopMargin NOTIFY stateChanged)
@@ -163,6 +164,8 @@ public:
     QString reminderBadge() const;
     bool reminderDue() const;
     QString typePillLabel() const { return typePillLabel_; }
+    // A document's name where it was copied from; empty for other clips.
+    QString documentName() const;
     QColor pillFill() const;
 
     bool isSelected() const { return selectionIndex_ > 0; }

@@ -104,7 +104,19 @@ QImage DocumentThumbnailer::fileIcon(const QString& path, int side)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(120, 120, 120), std::max(1, side / 64)));
     painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(side * 0.2, side * 0.08, side * 0.6, side * 0.84), side * 0.04, side * 0.04);
+    const QRectF page(side * 0.2, side * 0.08, side * 0.6, side * 0.84);
+    painter.drawRoundedRect(page, side * 0.04, side * 0.04);
+    // The file's type on the sheet, as a desktop's own icons show it: one sheet is told from another.
+    const QString kind = QFileInfo(path).suffix().toUpper().left(4);
+    if (!kind.isEmpty()) {
+        QFont font = painter.font();
+        font.setPixelSize(std::max(6, side / 7));
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(QColor(90, 90, 96));
+        painter.drawText(QRectF(page.x(), page.y() + page.height() * 0.45, page.width(), page.height() * 0.35),
+                         Qt::AlignCenter, kind);
+    }
     return sheet;
 }
 

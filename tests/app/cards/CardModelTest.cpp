@@ -239,6 +239,12 @@ TEST_F(CardModelTest, FacesAndTheirPictures)
     EXPECT_EQ(model(rgb)->faceName(), "text");
     EXPECT_EQ(model(markup)->faceName(), "svgText");
     EXPECT_EQ(model(mention)->faceName(), "text");
+    // A document's face names it (documents of one type share their picture); no other face does.
+    const std::string report = writeFile(store->fileDirectory(), "txt", "Quarterly report");
+    auto document = model(fileClip(ClipContent::makeFile(report, "report.txt"), ClipCategory::file));
+    EXPECT_EQ(document->faceName(), "document");
+    EXPECT_EQ(document->documentName(), "report.txt");
+    EXPECT_EQ(model(image)->documentName(), "");
 
     // A provided picture: the store is not asked; without one, the placeholder.
     auto provided = model(image);

@@ -178,6 +178,9 @@ TEST_F(RendererTest, OtherDocumentsGetAnIconAndMissingOnesNothing)
     EXPECT_EQ(DocumentThumbnailer::thumbnail(docx, 64)->size(), QSize(64, 64));
     EXPECT_FALSE(DocumentThumbnailer::thumbnail(dir.path() + "/missing.pdf", 64));
     EXPECT_FALSE(DocumentThumbnailer::pageCount(docx));
+    // Documents of two types are told apart by their pictures, with an icon theme or without.
+    EXPECT_NE(DocumentThumbnailer::fileIcon(dir.path() + "/report.txt", 128),
+              DocumentThumbnailer::fileIcon(dir.path() + "/report.csv", 128));
 }
 
 TEST_F(RendererTest, SvgTestAndRendering)

@@ -164,7 +164,9 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 10
                 source: face.cardModel.pictureSource
-                showsName: false
+                // Documents of one type share a picture here: the name tells them apart.
+                originalName: face.cardModel.documentName
+                showsName: originalName.length > 0
                 theme: face.theme
             }
         }
