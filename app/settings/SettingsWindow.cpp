@@ -6,8 +6,9 @@ namespace morvel {
 SettingsWindow::SettingsWindow(QQmlEngine& engine, QWindow* parent) : QQuickView(&engine, parent)
 {
     setObjectName(QStringLiteral("SettingsWindow"));
-    // A titled window that can be maximised and closed, never minimised.
-    setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    // A titled window that can be maximised and closed, never minimised: a utility window, which
+    // window managers do not minimise (the buttons alone are only a hint that they may ignore).
+    setFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setTitle(QStringLiteral("Settings"));
     MainMenu::offerIn(*this);
     setMinimumSize(QSize(640, 460));

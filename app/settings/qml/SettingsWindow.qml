@@ -11,13 +11,35 @@ Rectangle {
     implicitWidth: 720
     implicitHeight: 520
 
+    // Each pane opens at its top.
     function showPane() {
         paneLoader.setSource(root.view.paneSource, {"model": root.view.pane})
+        scroll.contentItem.contentY = 0
     }
     Component.onCompleted: showPane()
     Connections {
         target: root.view
         function onSectionChanged() { root.showPane() }
+    }
+
+    // The pane scrolls to show the control that takes the keyboard, with a little room around it.
+    function reveal(item) {
+        let inside = item
+        while (inside && inside !== paneLoader)
+            inside = inside.parent
+        if (!inside)
+            return
+        const flick = scroll.contentItem
+        const top = item.mapToItem(paneLoader, 0, 0).y
+        const bottom = top + item.height
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top - 12)
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, bottom - flick.height + 12))
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() { root.reveal(root.Window.window.activeFocusItem) }
     }
 
     RowLayout {

@@ -42,7 +42,12 @@ void StatusBarController::setup()
     s_.settings.captureEnabled().subscribe(this, [this](bool enabled) { updateStatusIcon(enabled); },
                                            {.dropFirst = true});
     s_.settings.skin().subscribe(this, [this](Skin skin) { applySkinChrome(skin); });
-    s_.settings.skin().subscribe(this, [this](Skin) { previewSkinChange(); },
+    // The preview is seen: a settings window in its way moves below it, as for a change of the mat.
+    s_.settings.skin().subscribe(this,
+                                 [this](Skin) {
+                                     previewSkinChange();
+                                     makeRoomForPreview();
+                                 },
                                  {.dropFirst = true, .removeDuplicates = true});
     s_.settings.cuttingBoardMat().subscribe(this,
                                             [this](const CuttingBoardMat&) {

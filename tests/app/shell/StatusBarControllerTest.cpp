@@ -700,5 +700,25 @@ TEST(StatusBarControllerTest, AMatPreviewMakesRoomBelowThePopupForTheSettingsWin
     EXPECT_EQ(settings.geometry().y(), screen.y() + 100);
 }
 
+// Choosing a skin in the settings window brings the popup down as a preview: the window, which
+// floats above the popup, moves out of its way instead of hiding it.
+TEST(StatusBarControllerTest, ASkinPreviewMakesRoomBelowThePopupForTheSettingsWindow)
+{
+    Popup popup;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWindow settings;
+    settings.setObjectName(QStringLiteral("SettingsWindow"));
+    settings.setGeometry(screen.x() + 100, screen.y() + 100, 500, 300);
+    settings.show();
+    popup.controller->setup();
+    QCoreApplication::processEvents();
+    popup.settings.setSkin(Skin::dark);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(popup.controller->isPreviewingSkin());
+    const int top = popup.panel().geometry().y() + popup.panel().geometry().height() + 12;
+    EXPECT_EQ(settings.geometry(),
+              QRect(screen.x() + 100, top, 500, std::min(screen.y() + screen.height() - 8 - top, 300)));
+}
+
 }
 }
