@@ -1,6 +1,8 @@
 #include "app/settings/SettingsWindow.h"
 #include "app/shell/MainMenu.h"
 
+#include <QQmlEngine>
+
 namespace morvel {
 
 SettingsWindow::SettingsWindow(QQmlEngine& engine, QWindow* parent) : QQuickView(&engine, parent)
@@ -12,6 +14,8 @@ SettingsWindow::SettingsWindow(QQmlEngine& engine, QWindow* parent) : QQuickView
     setTitle(QStringLiteral("Settings"));
     MainMenu::offerIn(*this);
     setMinimumSize(QSize(640, 460));
+    // The skins' swatches draw with the cards' module (Morvel.Cards).
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     setResizeMode(QQuickView::SizeRootObjectToView);
 }
 

@@ -67,9 +67,24 @@ void BoardBackground::setGridIntensity(double intensity)
     emit changed();
 }
 
+void BoardBackground::setRadius(double radius)
+{
+    if (radius == radius_)
+        return;
+    radius_ = radius;
+    update();
+    emit changed();
+}
+
 void BoardBackground::paint(QPainter* painter)
 {
     const QSizeF size(width(), height());
+    if (radius_ > 0) {
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(QPointF(0, 0), size), radius_, radius_);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setClipPath(outline);
+    }
     if (kind_ == QLatin1String("cuttingBoard")) {
         const CuttingBoardMat mat{matColour_.redF(), matColour_.greenF(), matColour_.blueF(), gridIntensity_};
         paintCuttingBoard(*painter, size, mat, step_);

@@ -21,6 +21,8 @@ class BoardBackground : public QQuickPaintedItem {
     Q_PROPERTY(double step READ step WRITE setStep NOTIFY changed)
     Q_PROPERTY(QColor matColour READ matColour WRITE setMatColour NOTIFY changed)
     Q_PROPERTY(double gridIntensity READ gridIntensity WRITE setGridIntensity NOTIFY changed)
+    // Corners rounded to this radius (a skin's swatch); 0: square, as behind the popup.
+    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY changed)
 public:
     explicit BoardBackground(QQuickItem* parent = nullptr);
 
@@ -32,6 +34,8 @@ public:
     void setMatColour(const QColor& colour);
     double gridIntensity() const { return gridIntensity_; }
     void setGridIntensity(double intensity);
+    double radius() const { return radius_; }
+    void setRadius(double radius);
 
     void paint(QPainter* painter) override;
 
@@ -61,6 +65,7 @@ private:
     double step_ = 24;
     QColor matColour_ = QColor::fromRgbF(0.078f, 0.271f, 0.235f);
     double gridIntensity_ = 0.35;
+    double radius_ = 0;
 };
 
 }

@@ -48,6 +48,7 @@ Pane {
                         SkinSwatch {
                             skin: cell.modelData
                             matColour: pane.model.matColour
+                            gridIntensity: pane.model.gridIntensity
                             selected: cell.selected
                             Layout.preferredHeight: 62
                             Layout.fillWidth: true

@@ -1,52 +1,47 @@
 import QtQuick
+import Morvel.Cards
 
-// A small picture of a skin: its backdrop with a miniature card, outlined when chosen.
+// A small picture of a skin, drawn as the popup draws it: the skin's own board (the cutting mat
+// with the stored mat, the cork, the picnic cloth, the blueprint sheet) or backdrop, with a
+// miniature card on it (none on the cutting board; the cork board's pinned), outlined when chosen.
 Item {
     id: swatch
     property string skin
     property color matColour
+    property real gridIntensity
     property bool selected
 
-    Rectangle {
-        id: backdrop
+    readonly property bool drawnBoard: ["cuttingBoard", "corkBoard", "picnic", "blueprint"].indexOf(skin) >= 0
+
+    Item {
+        id: board
         anchors.fill: parent
-        radius: 10
-        clip: true
-        color: swatch.skin === "dark" ? "black"
-             : swatch.skin === "light" ? Qt.rgba(0.925, 0.925, 0.925, 1)
-             : swatch.skin === "cuttingBoard" ? swatch.matColour
-             : swatch.skin === "corkBoard" ? "#b9874f"
-             : swatch.skin === "picnic" ? "#f4efe6"
-             : swatch.skin === "blueprint" ? "#1d4f91"
-             : "#c9ccd1"
-        gradient: swatch.skin === "glass" ? glassGradient : null
-        Gradient {
-            id: glassGradient
-            orientation: Gradient.Vertical
-            GradientStop { position: 0; color: Qt.rgba(0.5, 0.5, 0.5, 0.35) }
-            GradientStop { position: 1; color: Qt.rgba(0.5, 0.5, 0.5, 0.15) }
-        }
-        // The mat's and the blueprint's grid, the picnic cloth's checks.
-        Grid {
-            visible: swatch.skin === "cuttingBoard" || swatch.skin === "blueprint" || swatch.skin === "picnic"
+
+        Rectangle {
             anchors.fill: parent
-            columns: Math.max(1, Math.ceil(width / step))
-            readonly property real step: swatch.skin === "blueprint" ? 12 : swatch.skin === "picnic" ? 10 : 24
-            Repeater {
-                model: parent.visible ? Math.ceil(backdrop.width / parent.step) * Math.ceil(backdrop.height / parent.step) : 0
-                delegate: Rectangle {
-                    required property int index
-                    width: parent.step
-                    height: parent.step
-                    readonly property int cols: Math.ceil(backdrop.width / parent.step)
-                    color: swatch.skin === "picnic" && (index % cols + Math.floor(index / cols)) % 2 === 0
-                           ? Qt.rgba(0.85, 0.2, 0.2, 0.55) : "transparent"
-                    border.width: swatch.skin === "picnic" ? 0 : 0.5
-                    border.color: Qt.rgba(1, 1, 1, 0.3)
-                }
+            radius: 10
+            visible: !swatch.drawnBoard
+            color: swatch.skin === "dark" ? "black" : swatch.skin === "light" ? Qt.rgba(0.925, 0.925, 0.925, 1) : "transparent"
+            gradient: swatch.skin === "glass" ? glassGradient : null
+            Gradient {
+                id: glassGradient
+                orientation: Gradient.Vertical
+                GradientStop { position: 0; color: Qt.rgba(0.5, 0.5, 0.5, 0.35) }
+                GradientStop { position: 1; color: Qt.rgba(0.5, 0.5, 0.5, 0.15) }
             }
         }
+        BoardBackground {
+            objectName: "board"
+            anchors.fill: parent
+            visible: swatch.drawnBoard
+            kind: swatch.drawnBoard ? swatch.skin : ""
+            step: swatch.skin === "blueprint" ? 12 : 24
+            matColour: swatch.matColour
+            gridIntensity: swatch.gridIntensity
+            radius: 10
+        }
         Rectangle {
+            id: card
             visible: swatch.skin !== "cuttingBoard"
             anchors.centerIn: parent
             width: 58
@@ -59,15 +54,13 @@ Item {
                  : "white"
             border.width: swatch.skin === "blueprint" ? 1 : 0
             border.color: Qt.rgba(1, 1, 1, 0.55)
-            Rectangle {
-                visible: swatch.skin === "corkBoard"
-                x: -2
-                y: -2
-                width: 8
-                height: 8
-                radius: 4
-                color: "#d9342b"
-            }
+        }
+        Pushpin {
+            objectName: "pushpin"
+            visible: swatch.skin === "corkBoard"
+            size: 11
+            x: card.x + 3 - size / 2
+            y: card.y + 3 - size / 2
         }
     }
     Rectangle {

@@ -7,6 +7,7 @@
 //   - choosing another section in the sidebar until its pane is drawn.
 #include "bench/MachineLoad.h"
 #include "bench/app/FrameTimes.h"
+#include "app/cards/module/CardsModule.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/settings/SettingsPanel.h"
 #include "app/settings/SettingsView.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     using namespace morvel;
     FramePacing::drawChangesPromptly();  // as the program does
     QApplication app(argc, argv);
+    linkCardsModule();
     QuickRenderer::chooseForDisplay();  // as the program does
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     std::printf("machine: %d cores, load %s\n", QThread::idealThreadCount(), loadAverage().c_str());

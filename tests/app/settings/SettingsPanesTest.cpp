@@ -1,3 +1,4 @@
+#include "app/cards/module/CardsModule.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/hover/HoverPlacementPicker.h"
 #include "app/hover/HoverScreensController.h"
@@ -35,6 +36,8 @@ struct Window {
         , view(services(), colourPanel)
         , window(&engine, nullptr)
     {
+        linkCardsModule();  // the skins' swatches draw the boards the cards do
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         hoverScreens.start();
         window.setInitialProperties({{"view", QVariant::fromValue<QObject*>(&view)}});
         window.setSource(QUrl("qrc:/morvel/settings/SettingsWindow.qml"));
@@ -194,6 +197,19 @@ TEST(SettingsScreensTest, EveryPaneDraws)
         const QImage picture = w.window.grabWindow();
         ASSERT_FALSE(picture.isNull()) << name.toStdString();
         EXPECT_GT(w.item("pane")->implicitHeight(), 60) << name.toStdString();
+        if (name == QLatin1String("appearance")) {
+            // The swatches draw the skins' own boards and the cork board's pin.
+            int boards = 0, pins = 0;
+            std::vector<QQuickItem*> items{w.window.contentItem()};
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const auto children = items[i]->childItems();
+                items.insert(items.end(), children.begin(), children.end());
+                boards += items[i]->inherits("morvel::BoardBackground") && items[i]->isVisible();
+                pins += items[i]->objectName() == QLatin1String("pushpin") && items[i]->isVisible();
+            }
+            EXPECT_EQ(boards, 4);
+            EXPECT_EQ(pins, 1);
+        }
         picture.save(QStringLiteral(MORVEL_SCREENSHOTS "/settings-%1.png").arg(name));
     }
 }
