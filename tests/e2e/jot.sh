@@ -138,7 +138,15 @@ xdotool windowclose "$settings" 2>/dev/null
 before=$(captures)
 wait_for 15 copied "renew passport" "$before" || fail "the third copy was not captured"
 wait_for 5 jot_up || fail "the third copy brought no jot"
+# A click on the background is no drag: the jot stays put and does not follow the pointer after it.
 eval "$(xdotool getwindowgeometry --shell "$jot")"
+at="$X $Y"
+xdotool mousemove $((X + 200)) $((Y + 40)) click 1
+sleep 0.3
+xdotool mousemove_relative -- -150 120
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$jot")"
+[[ "$X $Y" == "$at" ]] || { xdotool click 1; fail "a click on the jot's background left it following the pointer: at $X $Y, was $at"; }
 xdotool mousemove $((X + 200)) $((Y + 40)) mousedown 1
 sleep 0.3
 for step in 1 2 3 4 5 6; do

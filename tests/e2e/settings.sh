@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The settings window of the real morvel: "Settings…" in the status menu opens it; choosing the Dark
-# skin there stores it and brings the popup down in it at once, and after a restart the popup is
-# still dark; "Check for Updates…" opens the update window. A smaller history trims the history at
+# skin there stores it and brings the popup down in it at once, the window moving out of its way,
+# and after a restart the popup is still dark; the window cannot be minimised; "Check for Updates…" opens the update window. A smaller history trims the history at
 # once, and a new shortcut for the popup opens it at once while the old one no longer does; both
 # still hold after a restart. Leaves a picture of every pane in <screens>/settings-<pane>.png and of
 # the update window in <screens>/update-window.png.
@@ -122,6 +122,21 @@ darker() { [[ -n $1 ]] && awk -v d="$1" -v g="$glass" 'BEGIN {exit !(d < g - 0.1
 preview_dark() { dark=$(brightness "$(popup)"); darker "$dark"; }
 wait_for 5 preview_dark || fail "the new skin did not bring the popup down dark ($glass → ${dark:-no picture})"
 import -window "$window" "$screens/settings-appearance-dark.png" 2>/dev/null
+import -window root "$screens/settings-skin-preview.png" 2>/dev/null
+# The preview is seen: the settings window moved below the popup (the window floats above it).
+frame() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}'; }
+read -r px py pw ph <<<"$(frame "$(popup)")"
+read -r sx sy sw sh <<<"$(frame "$window")"
+((sy >= py + ph || sx >= px + pw || sx + sw <= px)) ||
+    fail "the settings window ($sx $sy ${sw}x$sh) covers the skin's preview ($px $py ${pw}x$ph)"
+
+# The settings window cannot be minimised: the window manager offers no minimising, and asked to
+# minimise it, leaves it shown.
+xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MINIMIZE &&
+    fail "the window manager offers to minimise the settings window: $(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)"
+xdotool windowminimize "$window"
+sleep 0.5
+xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "the settings window was minimised"
 
 # The main menu's keys in the settings window: Ctrl+Q asks before quitting, and Escape there keeps
 # Morvel running; Ctrl+W closes the window.

@@ -120,6 +120,13 @@ void ExcerptText::ensureLaidOut()
         extendTo(wantedBottom());
 }
 
+QRectF ExcerptText::lineRect(int line) const
+{
+    if (!layout_ || dirty_ || line < 0 || line >= lineCount_)
+        return {};
+    return layout_->lineAt(line).naturalTextRect();
+}
+
 void ExcerptText::layOut()
 {
     dirty_ = false;

@@ -48,6 +48,8 @@ public:
     void paint(QPainter* painter) override;
     // Lays the text out now if it waits for the next frame (tests and benchmarks).
     Q_INVOKABLE void ensureLaidOut();
+    // Where a laid-out line's text stands in the item, as aligned (empty past the last line).
+    QRectF lineRect(int line) const;
 
 signals:
     void runsChanged();

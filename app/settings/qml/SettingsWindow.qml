@@ -112,6 +112,7 @@ Rectangle {
             }
             ScrollView {
                 id: scroll
+                objectName: "paneScroll"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 contentWidth: availableWidth

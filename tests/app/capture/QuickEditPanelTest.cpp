@@ -1,5 +1,7 @@
 #include "app/capture/QuickEditPanel.h"
 #include "app/capture/QuickEditView.h"
+#include "tests/app/ScreenChecks.h"
+#include "tests/app/ScreenContent.h"
 #include "tests/app/capture/CaptureFixture.h"
 
 #include <QDir>
@@ -122,6 +124,29 @@ TEST_F(QuickEditPanelTest, TypedTextIsCopiedKeptOnceAndTheKeyboardGoesBack)
     EXPECT_EQ(texts(), std::vector<std::string>{"Dear Sam, hi"});
     ASSERT_FALSE(windows.activations.empty());
     EXPECT_EQ(windows.activations.back(), editor);
+}
+
+// The texts that stretch a window: every text and control inside the window and whole.
+TEST_F(QuickEditPanelTest, LongAndRightToLeftTextsStayInside)
+{
+    int shown = 0;
+    for (const std::string& text :
+         {ScreenContent::manyLines(), std::string(ScreenContent::hebrew), std::string(ScreenContent::arabic)}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        panel->show(QString::fromStdString(text));
+        settle();
+        QQuickWindow* window = panel->window();
+        ASSERT_TRUE(window);
+        window->grabWindow();
+        EXPECT_EQ(layoutFaults(*window), QStringList());
+#ifdef MORVEL_SCREENSHOTS
+        QDir().mkpath(QStringLiteral(MORVEL_SCREENSHOTS));
+        window->grabWindow().save(QStringLiteral(MORVEL_SCREENSHOTS "/quick-edit-content-%1.png").arg(++shown));
+#endif
+        QTest::keyClick(window, Qt::Key_Escape);
+        settle();
+    }
+    (void)shown;
 }
 
 // The hotkey again while open keeps the edits; after Escape the next opening starts afresh from

@@ -5,6 +5,7 @@
 #include "platform/testing/FakeLoginItem.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
+#include "tests/app/ScreenChecks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,8 +36,9 @@ double inked(const QImage& picture)
     return count / (picture.width() * picture.height() / 4.0);
 }
 
-// Every step as the window draws it, for a person to look at: the paste-access step as a session
-// without access (Wayland) shows it, the hover step on and off.
+// Every step as the window draws it, for a person to look at, each text and control inside the
+// window and whole: the paste-access step as a session without access (Wayland) shows it, the hover
+// step on and off.
 TEST(OnboardingPicturesTest, EveryStepDraws)
 {
     ManualScheduler scheduler{1000};
@@ -64,6 +66,7 @@ TEST(OnboardingPicturesTest, EveryStepDraws)
         const QImage picture = onboarding.window()->grabWindow();
         ASSERT_EQ(picture.size(), QSize(770, 438)) << name.toStdString();
         EXPECT_GT(inked(picture), 0.02) << name.toStdString();
+        EXPECT_EQ(testing::layoutFaults(*onboarding.window()), QStringList()) << name.toStdString();
         picture.save(QStringLiteral(MORVEL_SCREENSHOTS "/onboarding-step-%1-%2.png").arg(name, renderer));
     };
     keep(QStringLiteral("welcome"));

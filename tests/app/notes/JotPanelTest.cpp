@@ -5,6 +5,8 @@
 #include "platform/testing/FakeActiveWindowTracker.h"
 #include "platform/testing/FakeLoginItem.h"
 #include "platform/windows/ScreenSpace.h"
+#include "tests/app/ScreenChecks.h"
+#include "tests/app/ScreenContent.h"
 #include "tests/app/SettledFrames.h"
 #include "tests/app/notes/RemindersFixture.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
@@ -397,6 +399,31 @@ TEST_F(JotPanelTest, TheWindow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->isActive(); }));
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(jot.isPlacing());
+}
+
+// Jots of the clips that stretch a window, in the pinboard with the long name: every text and
+// control inside the panel and whole.
+TEST_F(JotPanelTest, LongAndRightToLeftClipsStayInside)
+{
+    store->createPinboard(ScreenContent::longBoard);
+    JotPanel& jot = panel(true);
+    int shown = 0;
+    for (const std::string& text :
+         {ScreenContent::manyLines(), std::string(ScreenContent::hebrew), std::string(ScreenContent::arabic)}) {
+        const Uuid id = addClip(text);
+        store->setPinboard(ScreenContent::longBoard, id);
+        jot.present(clip(id), now() - 600);
+        EngineWindow* window = jot.window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        waitForSettledFrames(*window);
+        SCOPED_TRACE(text.substr(0, 20));
+        EXPECT_EQ(layoutFaults(*window), QStringList());
+#ifdef MORVEL_SCREENSHOTS
+        window->grabWindow().save(screenshot(("jot-content-" + std::to_string(++shown)).c_str()));
+#endif
+    }
+    (void)shown;
 }
 
 }

@@ -1,6 +1,8 @@
 #include "app/notes/ReminderCard.h"
 #include "app/notes/ReminderCardPanel.h"
 #include "app/shell/EngineWindow.h"
+#include "tests/app/ScreenChecks.h"
+#include "tests/app/ScreenContent.h"
 #include "tests/app/notes/RemindersFixture.h"
 
 #include <QDir>
@@ -169,6 +171,22 @@ TEST_F(ReminderCardTest, ThePanelHangsFromTheTopCentreAndTakesNoKeys)
     QCoreApplication::processEvents();
     EXPECT_GT(window.geometry().height(), 180);
     window.grabWindow().save(screenshot("reminder-card-several"));
+#endif
+}
+
+// The card with the clips that stretch a window falling due together: every text and control
+// inside the card and whole.
+TEST_F(ReminderCardTest, LongAndRightToLeftClipsStayInside)
+{
+    ReminderCardPanel panel(realCard, [] { return QGuiApplication::primaryScreen(); });
+    due({ScreenContent::manyLines(), ScreenContent::hebrew, ScreenContent::arabic});
+    ASSERT_NE(panel.window(), nullptr);
+    EngineWindow& window = *panel.window();
+    window.grabWindow();  // the list lays out when drawn; the panel then takes its height
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layoutFaults(window), QStringList());
+#ifdef MORVEL_SCREENSHOTS
+    window.grabWindow().save(screenshot("reminder-card-content"));
 #endif
 }
 

@@ -1,6 +1,8 @@
 #include "app/notes/ReminderSheet.h"
 #include "app/shell/EngineWindow.h"
 #include "platform/testing/FakeActiveWindowTracker.h"
+#include "tests/app/ScreenChecks.h"
+#include "tests/app/ScreenContent.h"
 #include "tests/app/notes/RemindersFixture.h"
 #include "tests/core/reminders/ReminderTestSupport.h"
 
@@ -279,6 +281,30 @@ TEST_F(ReminderSheetTest, TheWindowTakesTheKeyboardAndEscapeOrClosingCancels)
     EXPECT_FALSE(sheet.isOpen());
     EXPECT_FALSE(reminder(id));
     EXPECT_EQ(windows.activations.size(), 2u);
+}
+
+// The sheet for each clip that stretches a window, with a note of its own: every text and control
+// inside the sheet and whole.
+TEST_F(ReminderSheetTest, LongAndRightToLeftClipsStayInside)
+{
+    int shown = 0;
+    for (const std::string& text :
+         {ScreenContent::manyLines(), std::string(ScreenContent::hebrew), std::string(ScreenContent::arabic)}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        const Uuid id = addClip(text);
+        store->setNote(ScreenContent::longBoard, id);
+        open(id);
+        EngineWindow* window = sheet.window();
+        ASSERT_NE(window, nullptr);
+        window->grabWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(layoutFaults(*window), QStringList());
+#ifdef MORVEL_SCREENSHOTS
+        window->grabWindow().save(screenshot(("reminder-sheet-content-" + std::to_string(++shown)).c_str()));
+#endif
+        sheet.close();
+    }
+    (void)shown;
 }
 
 }

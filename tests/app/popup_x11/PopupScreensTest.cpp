@@ -1,7 +1,10 @@
 #include "tests/app/popup/PopupFixture.h"
+#include "tests/app/ScreenChecks.h"
+#include "tests/app/ScreenContent.h"
 #include "tests/app/SettledFrames.h"
 
 #include "app/cards/faces/CardServices.h"
+#include "app/cards/faces/ExcerptText.h"
 #include "app/cards/faces/RoundedPicture.h"
 #include "app/cards/theme/Theme.h"
 #include "app/popup/PasteBoardPanel.h"
@@ -319,6 +322,50 @@ TEST_F(PopupScreensTest, AWeekOfWork)
     popup.pills()->allPillClicked();
     popup.search()->setSearchText(QStringLiteral("invoice"));
     shoot("week-search");
+}
+
+// The popup and the paste board over ten thousand clips and the clips that stretch them: every
+// text and control inside the window and whole, the long pinboard's pill hinted at past the
+// strip's edge, each right-to-left text set from the right.
+TEST_F(PopupScreensTest, OverARealHistory)
+{
+    unlimited = true;
+    ScreenContent::writeHistory(dataPath("morvel.store"), 10000, scheduler.clock().now());
+    open();
+    ScreenContent::copy(*store, scheduler, root.path());
+    settle();
+    for (const bool pasteBoard : {false, true}) {
+        SCOPED_TRACE(pasteBoard ? "paste board" : "popup");
+        auto& popup = makeView(pasteBoard);
+        QQuickItem* item = showPopup(popup);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(popup.search()->filteredModel()->count(), 10005);
+        shoot(pasteBoard ? "content-paste-board" : "content-popup");
+        EXPECT_EQ(layoutFaults(*window), QStringList());
+        QQuickItem* more = nullptr;
+        for (QQuickItem* drawn : drawnItems(window->contentItem()))
+            if (drawn->objectName() == QLatin1String("morePillsRight"))
+                more = drawn;
+        ASSERT_TRUE(more);
+        EXPECT_TRUE(more->isVisible()) << "the long pinboard's pill is cut with no hint";
+        for (QQuickItem* drawn : drawnItems(window->contentItem())) {
+            auto* excerpt = qobject_cast<ExcerptText*>(drawn);
+            if (!excerpt || !drawn->isVisible() || excerpt->lineCount() == 0)
+                continue;
+            const QString text = excerpt->runs().text();
+            if (text.startsWith(QString::fromUtf8(ScreenContent::hebrew).left(5))
+                || text.startsWith(QString::fromUtf8(ScreenContent::arabic).left(5)))
+            {
+                const QRectF last = excerpt->lineRect(excerpt->lineCount() - 1);
+                EXPECT_GT(last.left(), 1) << text.toStdString() << " is set from the left";
+                EXPECT_GT(last.right(), excerpt->width() - 2) << text.toStdString() << " is set from the left";
+            }
+        }
+        popup.pills()->pinboardPillClicked(ScreenContent::longBoard);
+        shoot(pasteBoard ? "content-paste-board-pinboard" : "content-popup-pinboard");
+        EXPECT_EQ(layoutFaults(*window), QStringList());
+        window.reset();
+    }
 }
 
 // What comes and goes over the strip: a banner with the pinned popup's grip, the tag toast,

@@ -19,6 +19,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace morvel {
@@ -212,6 +213,45 @@ TEST(SettingsScreensTest, EveryPaneDraws)
         }
         picture.save(QStringLiteral(MORVEL_SCREENSHOTS "/settings-%1.png").arg(name));
     }
+}
+
+// Each pane opens at its top, whatever the last one was scrolled to; going through a pane by Tab,
+// the pane scrolls to show each control that takes the keyboard whole, and no step lands on
+// something unseen.
+TEST(SettingsWindowTest, PanesOpenAtTheTopAndFollowTheKeyboard)
+{
+    Window w;
+    w.settle();
+    auto* flick = w.item("paneScroll")->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(flick, nullptr);
+    flick->setProperty("contentY", 300);
+    w.view.setSection("opening");
+    w.settle();
+    EXPECT_EQ(flick->property("contentY").toDouble(), 0);
+    flick->setProperty("contentY", 200);
+    w.view.setSection("general");
+    w.settle();
+    EXPECT_EQ(flick->property("contentY").toDouble(), 0);
+
+    w.window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    QQuickItem* pane = w.item("pane");
+    int inPane = 0;
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(&w.window, Qt::Key_Tab);
+        w.settle();
+        QQuickItem* focused = w.window.activeFocusItem();
+        ASSERT_NE(focused, nullptr) << "step " << step;
+        EXPECT_TRUE(focused->isVisible() && focused->width() > 0 && focused->height() > 0)
+            << "step " << step << ": " << focused->metaObject()->className();
+        if (!pane->isAncestorOf(focused))
+            continue;
+        ++inPane;
+        const QRectF shown = focused->mapRectToItem(flick, QRectF(0, 0, focused->width(), focused->height()));
+        EXPECT_GE(shown.top(), -1) << "step " << step << ": " << focused->metaObject()->className();
+        EXPECT_LE(shown.bottom(), flick->height() + 1) << "step " << step << ": " << focused->metaObject()->className();
+    }
+    EXPECT_GT(inPane, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panes, ControlTest, ::testing::ValuesIn(controlCases), [](const auto& param) {
