@@ -46,11 +46,14 @@ inline QStringList layoutFaults(QQuickWindow& window)
                               .arg(name(item));
         }
         if (isText) {
-            const bool elides = item->property("elide").toInt() != 0;  // Text.ElideNone
+            const bool elides = item->property("elide").toInt() != 0;    // Text.ElideNone
             const bool wraps = item->property("wrapMode").toInt() != 0;  // Text.NoWrap
             const double contentWidth = item->property("contentWidth").toDouble();
             if (!elides && !wraps && contentWidth > item->width() + 1)
-                faults << QStringLiteral("a line cut at %1 of %2 px: %3").arg(item->width()).arg(contentWidth).arg(name(item));
+                faults << QStringLiteral("a line cut at %1 of %2 px: %3")
+                              .arg(item->width())
+                              .arg(contentWidth)
+                              .arg(name(item));
             if (!elides && item->property("truncated").toBool())
                 faults << QStringLiteral("lines cut without an ellipsis: %1").arg(name(item));
         }

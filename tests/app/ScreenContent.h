@@ -20,13 +20,16 @@ namespace morvel::testing {
 // everyday clips, and among the newest the clips that stretch a window: a pinboard with a long
 // name, texts in Hebrew and in Arabic, a text of 5,000 lines, a big picture and a document.
 struct ScreenContent {
-    static constexpr const char* longBoard = "Quarterly planning, budget reviews and everything the finance team asked for";
-    static constexpr const char* hebrew = "\u05D4\u05E4\u05D2\u05D9\u05E9\u05D4 \u05E0\u05D3\u05D7\u05EA\u05D4 "
-                                          "\u05DC\u05D9\u05D5\u05DD \u05D7\u05DE\u05D9\u05E9\u05D9 \u05D1\u05E9\u05E2\u05D4 "
-                                          "\u05E9\u05DC\u05D5\u05E9, \u05D7\u05D3\u05E8 4B";
-    static constexpr const char* arabic = "\u062A\u0645 \u0646\u0642\u0644 \u0627\u0644\u0627\u062C\u062A\u0645\u0627\u0639 "
-                                          "\u0625\u0644\u0649 \u064A\u0648\u0645 \u0627\u0644\u062E\u0645\u064A\u0633 "
-                                          "\u0627\u0644\u0633\u0627\u0639\u0629 \u0627\u0644\u062B\u0627\u0644\u062B\u0629";
+    static constexpr const char* longBoard =
+        "Quarterly planning, budget reviews and everything the finance team asked for";
+    static constexpr const char* hebrew =
+        "\u05D4\u05E4\u05D2\u05D9\u05E9\u05D4 \u05E0\u05D3\u05D7\u05EA\u05D4 "
+        "\u05DC\u05D9\u05D5\u05DD \u05D7\u05DE\u05D9\u05E9\u05D9 \u05D1\u05E9\u05E2\u05D4 "
+        "\u05E9\u05DC\u05D5\u05E9, \u05D7\u05D3\u05E8 4B";
+    static constexpr const char* arabic =
+        "\u062A\u0645 \u0646\u0642\u0644 \u0627\u0644\u0627\u062C\u062A\u0645\u0627\u0639 "
+        "\u0625\u0644\u0649 \u064A\u0648\u0645 \u0627\u0644\u062E\u0645\u064A\u0633 "
+        "\u0627\u0644\u0633\u0627\u0639\u0629 \u0627\u0644\u062B\u0627\u0644\u062B\u0629";
 
     // Everyday texts, ten seconds apart, written before the store opens (as fast as a file of them
     // is read), the newest an hour before `now`.

@@ -188,6 +188,11 @@ void ExcerptText::begin(const QString& text, const QList<QTextLayout::FormatRang
     layout_ = std::make_unique<QTextLayout>(text, font_);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A right-to-left text (by its first strong letter) is set from the right: a layout keeps to the
+    // left unless told.
+    const bool rightToLeft = text.isRightToLeft();
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
     layout_->setTextOption(option);
     layout_->setFormats(formats);
     layout_->setCacheEnabled(true);

@@ -186,6 +186,37 @@ TEST_F(TileViewTest, AFewLinesOfALongExcerptAreThoseOfTheWholeText)
     }
 }
 
+// A text is set from the side its first strong letter reads from: Hebrew and Arabic from the right.
+TEST(ExcerptTextTest, RightToLeftTextsAreSetFromTheRight)
+{
+    struct Case {
+        QString text;
+        bool fromRight;
+    } cases[] = {
+        {QStringLiteral("\u05D4\u05E4\u05D2\u05D9\u05E9\u05D4 \u05E0\u05D3\u05D7\u05EA\u05D4 Q3"), true},
+        {QStringLiteral("\u062A\u0645 \u0646\u0642\u0644 \u0627\u0644\u0627\u062C\u062A\u0645\u0627\u0639"), true},
+        {QStringLiteral("2026: \u05D3\u05D5\u05F4\u05D7"), true},
+        {QStringLiteral("Meeting moved, \u05D4\u05E4\u05D2\u05D9\u05E9\u05D4"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ExcerptText text;
+        QFont font;
+        font.setPixelSize(12);
+        text.setFont(font);
+        text.setWidth(300);
+        text.setRuns(StyledRuns({{c.text, StyledRun::Weight::regular, false}}));
+        text.ensureLaidOut();
+        const QRectF line = text.lineRect(0);
+        ASSERT_GT(line.width(), 10);
+        ASSERT_LT(line.width(), 250);
+        if (c.fromRight)
+            EXPECT_NEAR(line.right(), 300, 1);
+        else
+            EXPECT_NEAR(line.left(), 0, 1);
+    }
+}
+
 // The info strip's type pill is always whole, beside a long text's word count and a date; the age
 // gives way (a date first by its time of day) and never reaches under the pill.
 TEST_F(TileViewTest, TheInfoStripKeepsTheWholePill)

@@ -354,8 +354,7 @@ TEST_F(PopupScreensTest, OverARealHistory)
                 continue;
             const QString text = excerpt->runs().text();
             if (text.startsWith(QString::fromUtf8(ScreenContent::hebrew).left(5))
-                || text.startsWith(QString::fromUtf8(ScreenContent::arabic).left(5)))
-            {
+                || text.startsWith(QString::fromUtf8(ScreenContent::arabic).left(5))) {
                 const QRectF last = excerpt->lineRect(excerpt->lineCount() - 1);
                 EXPECT_GT(last.left(), 1) << text.toStdString() << " is set from the left";
                 EXPECT_GT(last.right(), excerpt->width() - 2) << text.toStdString() << " is set from the left";
