@@ -11,6 +11,7 @@
 #include "platform/testing/FakeScreens.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
+#include "tests/app/ScreenChecks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -179,7 +180,8 @@ const ControlCase controlCases[] = {
     {"reminders", "reminderCards", Gesture::flip, 0, "reminderCards", false},
 };
 
-// Every pane as the window draws it, into the screenshots folder; a pane that draws nothing fails.
+// Every pane as the window draws it, into the screenshots folder; a pane that draws nothing, or
+// draws a text or control outside the window or cut, fails.
 TEST(SettingsScreensTest, EveryPaneDraws)
 {
     Window w;
@@ -198,6 +200,7 @@ TEST(SettingsScreensTest, EveryPaneDraws)
         const QImage picture = w.window.grabWindow();
         ASSERT_FALSE(picture.isNull()) << name.toStdString();
         EXPECT_GT(w.item("pane")->implicitHeight(), 60) << name.toStdString();
+        EXPECT_EQ(testing::layoutFaults(w.window), QStringList()) << name.toStdString();
         if (name == QLatin1String("appearance")) {
             // The swatches draw the skins' own boards and the cork board's pin.
             int boards = 0, pins = 0;
