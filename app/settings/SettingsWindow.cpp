@@ -8,8 +8,7 @@ namespace morvel {
 SettingsWindow::SettingsWindow(QQmlEngine& engine, QWindow* parent) : QQuickView(&engine, parent)
 {
     setObjectName(QStringLiteral("SettingsWindow"));
-    // A titled window that can be maximised and closed, never minimised: a utility window, which
-    // window managers do not minimise (the buttons alone are only a hint that they may ignore).
+    // A titled utility window that can be maximised and closed, with no minimise button.
     setFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setTitle(QStringLiteral("Settings"));
     MainMenu::offerIn(*this);
@@ -17,6 +16,24 @@ SettingsWindow::SettingsWindow(QQmlEngine& engine, QWindow* parent) : QQuickView
     // The skins' swatches draw with the cards' module (Morvel.Cards).
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     setResizeMode(QQuickView::SizeRootObjectToView);
+}
+
+bool SettingsWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        if (!windowStates().testFlag(Qt::WindowMinimized))
+            shownStates_ = windowStates();
+        else
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    setWindowStates(shownStates_);
+                    raise();
+                    requestActivate();
+                },
+                Qt::QueuedConnection);
+    }
+    return QQuickView::event(event);
 }
 
 }

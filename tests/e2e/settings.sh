@@ -130,13 +130,12 @@ read -r sx sy sw sh <<<"$(frame "$window")"
 ((sy >= py + ph || sx >= px + pw || sx + sw <= px)) ||
     fail "the settings window ($sx $sy ${sw}x$sh) covers the skin's preview ($px $py ${pw}x$ph)"
 
-# The settings window cannot be minimised: the window manager offers no minimising, and asked to
-# minimise it, leaves it shown.
-xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MINIMIZE &&
-    fail "the window manager offers to minimise the settings window: $(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)"
+# The settings window cannot be minimised: openbox minimises any window it is asked to, and the
+# window comes back at once.
 xdotool windowminimize "$window"
-sleep 0.5
-xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "the settings window was minimised"
+shown() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }
+sleep 0.3
+wait_for 5 shown || fail "the settings window stayed minimised"
 
 # The main menu's keys in the settings window: Ctrl+Q asks before quitting, and Escape there keeps
 # Morvel running; Ctrl+W closes the window.

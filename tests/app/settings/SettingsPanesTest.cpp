@@ -5,6 +5,7 @@
 #include "app/hover/HoverScreensPicker.h"
 #include "app/settings/MatColorPanel.h"
 #include "app/settings/SettingsView.h"
+#include "app/settings/SettingsWindow.h"
 #include "app/shell/SettingsStore.h"
 #include "core/cards/Skin.h"
 #include "platform/testing/FakeLoginItem.h"
@@ -255,6 +256,27 @@ TEST(SettingsWindowTest, PanesOpenAtTheTopAndFollowTheKeyboard)
         EXPECT_LE(shown.bottom(), flick->height() + 1) << "step " << step << ": " << focused->metaObject()->className();
     }
     EXPECT_GT(inPane, 5);
+}
+
+// The window cannot be minimised: asked to all the same (window managers offer it for any
+// window), it comes back as it was.
+TEST(SettingsWindowTest, AMinimisedWindowComesBack)
+{
+    QQmlEngine engine;
+    SettingsWindow window(engine);
+    window.resize(720, 520);
+    window.show();
+    QCoreApplication::processEvents();
+    for (const Qt::WindowState shown : {Qt::WindowNoState, Qt::WindowMaximized}) {
+        window.setWindowState(shown);
+        QCoreApplication::processEvents();
+        window.showMinimized();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.windowStates(), shown);
+    }
+    EXPECT_FALSE(window.flags().testFlag(Qt::WindowMinimizeButtonHint));
 }
 
 INSTANTIATE_TEST_SUITE_P(Panes, ControlTest, ::testing::ValuesIn(controlCases), [](const auto& param) {
