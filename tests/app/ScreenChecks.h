@@ -46,7 +46,7 @@ inline QStringList layoutFaults(QQuickWindow& window)
                               .arg(name(item));
         }
         if (isText) {
-            const bool elides = item->property("elide").toInt() != 0;    // Text.ElideNone
+            const bool elides = item->property("elide").toInt() != Qt::ElideNone;
             const bool wraps = item->property("wrapMode").toInt() != 0;  // Text.NoWrap
             const double contentWidth = item->property("contentWidth").toDouble();
             if (!elides && !wraps && contentWidth > item->width() + 1)

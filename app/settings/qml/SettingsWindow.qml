@@ -106,7 +106,10 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.pixelSize: 18
                 font.bold: true
+                elide: Text.ElideRight
+                Layout.fillWidth: true
                 Layout.leftMargin: 20
+                Layout.rightMargin: 20
                 Layout.topMargin: 14
                 Layout.bottomMargin: 4
             }

@@ -138,7 +138,7 @@ TEST_F(QuickEditPanelTest, LongAndRightToLeftTextsStayInside)
         QQuickWindow* window = panel->window();
         ASSERT_TRUE(window);
         window->grabWindow();
-        EXPECT_EQ(layoutFaults(*window), QStringList());
+        EXPECT_EQ(layoutFaults(*window).join(QLatin1Char('\n')).toStdString(), "");
 #ifdef MORVEL_SCREENSHOTS
         QDir().mkpath(QStringLiteral(MORVEL_SCREENSHOTS));
         window->grabWindow().save(QStringLiteral(MORVEL_SCREENSHOTS "/quick-edit-content-%1.png").arg(++shown));

@@ -66,7 +66,8 @@ TEST(OnboardingPicturesTest, EveryStepDraws)
         const QImage picture = onboarding.window()->grabWindow();
         ASSERT_EQ(picture.size(), QSize(770, 438)) << name.toStdString();
         EXPECT_GT(inked(picture), 0.02) << name.toStdString();
-        EXPECT_EQ(testing::layoutFaults(*onboarding.window()), QStringList()) << name.toStdString();
+        EXPECT_EQ(testing::layoutFaults(*onboarding.window()).join(QLatin1Char('\n')).toStdString(), "")
+            << name.toStdString();
         picture.save(QStringLiteral(MORVEL_SCREENSHOTS "/onboarding-step-%1-%2.png").arg(name, renderer));
     };
     keep(QStringLiteral("welcome"));

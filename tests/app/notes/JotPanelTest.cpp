@@ -418,7 +418,7 @@ TEST_F(JotPanelTest, LongAndRightToLeftClipsStayInside)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         waitForSettledFrames(*window);
         SCOPED_TRACE(text.substr(0, 20));
-        EXPECT_EQ(layoutFaults(*window), QStringList());
+        EXPECT_EQ(layoutFaults(*window).join(QLatin1Char('\n')).toStdString(), "");
 #ifdef MORVEL_SCREENSHOTS
         window->grabWindow().save(screenshot(("jot-content-" + std::to_string(++shown)).c_str()));
 #endif

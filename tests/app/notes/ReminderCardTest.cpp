@@ -184,7 +184,7 @@ TEST_F(ReminderCardTest, LongAndRightToLeftClipsStayInside)
     EngineWindow& window = *panel.window();
     window.grabWindow();  // the list lays out when drawn; the panel then takes its height
     QCoreApplication::processEvents();
-    EXPECT_EQ(layoutFaults(window), QStringList());
+    EXPECT_EQ(layoutFaults(window).join(QLatin1Char('\n')).toStdString(), "");
 #ifdef MORVEL_SCREENSHOTS
     window.grabWindow().save(screenshot("reminder-card-content"));
 #endif

@@ -298,7 +298,7 @@ TEST_F(ReminderSheetTest, LongAndRightToLeftClipsStayInside)
         ASSERT_NE(window, nullptr);
         window->grabWindow();
         QCoreApplication::processEvents();
-        EXPECT_EQ(layoutFaults(*window), QStringList());
+        EXPECT_EQ(layoutFaults(*window).join(QLatin1Char('\n')).toStdString(), "");
 #ifdef MORVEL_SCREENSHOTS
         window->grabWindow().save(screenshot(("reminder-sheet-content-" + std::to_string(++shown)).c_str()));
 #endif

@@ -341,7 +341,7 @@ TEST_F(PopupScreensTest, OverARealHistory)
         ASSERT_TRUE(item);
         EXPECT_EQ(popup.search()->filteredModel()->count(), 10005);
         shoot(pasteBoard ? "content-paste-board" : "content-popup");
-        EXPECT_EQ(layoutFaults(*window), QStringList());
+        EXPECT_EQ(layoutFaults(*window).join(QLatin1Char('\n')).toStdString(), "");
         QQuickItem* more = nullptr;
         for (QQuickItem* drawn : drawnItems(window->contentItem()))
             if (drawn->objectName() == QLatin1String("morePillsRight"))
@@ -362,7 +362,7 @@ TEST_F(PopupScreensTest, OverARealHistory)
         }
         popup.pills()->pinboardPillClicked(ScreenContent::longBoard);
         shoot(pasteBoard ? "content-paste-board-pinboard" : "content-popup-pinboard");
-        EXPECT_EQ(layoutFaults(*window), QStringList());
+        EXPECT_EQ(layoutFaults(*window).join(QLatin1Char('\n')).toStdString(), "");
         window.reset();
     }
 }

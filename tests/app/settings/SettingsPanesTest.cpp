@@ -201,7 +201,7 @@ TEST(SettingsScreensTest, EveryPaneDraws)
         const QImage picture = w.window.grabWindow();
         ASSERT_FALSE(picture.isNull()) << name.toStdString();
         EXPECT_GT(w.item("pane")->implicitHeight(), 60) << name.toStdString();
-        EXPECT_EQ(testing::layoutFaults(w.window), QStringList()) << name.toStdString();
+        EXPECT_EQ(testing::layoutFaults(w.window).join(QLatin1Char('\n')).toStdString(), "") << name.toStdString();
         if (name == QLatin1String("appearance")) {
             // The swatches draw the skins' own boards and the cork board's pin.
             int boards = 0, pins = 0;
