@@ -20,6 +20,28 @@ started+=($!)
 sleep 1
 export QT_QPA_PLATFORM=xcb
 
+# A process's own memory (anonymous, KiB).
+anonymous_kib() { awk '/^Anonymous:/ {print $2}' "/proc/$1/smaps_rollup"; }
+
+# Waits until the process's anonymous memory has stayed the same for 2 s (at least 3 s after the
+# start, at most 60 s) and prints it.
+settled_kib() {
+    local pid=$1 last=-1 same=0 now
+    sleep 3
+    for _ in $(seq 120); do
+        kill -0 "$pid" 2>/dev/null || { echo "memory: process $pid ended" >&2; return 1; }
+        now=$(anonymous_kib "$pid")
+        if [[ $now == "$last" ]]; then
+            ((++same >= 4)) && { echo "$now"; return 0; }
+        else
+            same=0
+            last=$now
+        fi
+        sleep 0.5
+    done
+    echo "$now"
+}
+
 # A window manager, for the benchmarks that activate windows.
 start_window_manager() {
     openbox >/dev/null 2>&1 &

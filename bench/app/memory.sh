@@ -17,27 +17,6 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
 source "$root/bench/app/desktop.sh"
 
-anonymous_kib() { awk '/^Anonymous:/ {print $2}' "/proc/$1/smaps_rollup"; }
-
-# Waits until the process's anonymous memory has stayed the same for 2 s (at least 3 s after the
-# start, at most 60 s) and prints it.
-settled_kib() {
-    local pid=$1 last=-1 same=0 now
-    sleep 3
-    for _ in $(seq 120); do
-        kill -0 "$pid" 2>/dev/null || { echo "memory: process $pid ended" >&2; return 1; }
-        now=$(anonymous_kib "$pid")
-        if [[ $now == "$last" ]]; then
-            ((++same >= 4)) && { echo "$now"; return 0; }
-        else
-            same=0
-            last=$now
-        fi
-        sleep 0.5
-    done
-    echo "$now"
-}
-
 # A fresh home: $home, with the runtime folder the programs expect.
 fresh_home() {
     home=$work/home-$1

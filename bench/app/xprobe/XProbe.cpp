@@ -8,20 +8,40 @@
 //     median and 95th percentile in milliseconds.
 //   xprobe move <seconds> <rate>
 //     Moves the pointer like a mouse (relative motion through XTest) at the given rate.
+//   xprobe start <seconds> <class> <bus call|-> <chord|-> <window name> <program> [arguments...]
+//     Starts the program and follows it for that many seconds: when its tray icon (a window of that
+//     WM_CLASS) is embedded; then, unless the bus call is "-", how fast its main thread answers a
+//     method call over the session bus ("service:path:method", which the main thread answers), one
+//     call after the other, and when it answered the last call that waited over 100 ms (the main
+//     thread is free from then on).
+//     The chord, unless "-", is pressed once, 0.7 s after the icon is embedded (the store is being
+//     opened then), and timed until a window of that name is mapped; every mapping of that window
+//     is counted (a press the program takes late is played again later). Then the CPU time the
+//     program has used. The program is left running; its pid is the first line printed.
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <fcntl.h>
+#include <fstream>
 #include <poll.h>
+#include <sstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -253,6 +273,174 @@ int move(Display* display, double seconds, int rate)
     return 0;
 }
 
+// The WM_CLASS class of the window is `wanted`.
+bool classMatches(Display* display, Window window, const char* wanted)
+{
+    XClassHint hint{};
+    if (!XGetClassHint(display, window, &hint))
+        return false;
+    const bool matches = (hint.res_class && std::strcmp(hint.res_class, wanted) == 0)
+                         || (hint.res_name && std::strcmp(hint.res_name, wanted) == 0);
+    if (hint.res_name)
+        XFree(hint.res_name);
+    if (hint.res_class)
+        XFree(hint.res_class);
+    return matches;
+}
+
+// User and system CPU seconds the process has used.
+double cpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; fields >> field && i <= 15; ++i)
+        if (i == 14 || i == 15)
+            ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Calls a method of the program over the session bus, one call after another, which its main
+// thread answers: each answer's wait is the main thread's business at that moment.
+class BusPings {
+public:
+    BusPings(std::string service, std::string path, std::string method)
+        : service_(std::move(service))
+        , path_(std::move(path))
+        , method_(std::move(method))
+        , thread_([this] { run(); })
+    {
+    }
+    ~BusPings()
+    {
+        stopping_ = true;
+        thread_.join();
+    }
+    struct Answer {
+        double sent;
+        double waited;
+    };
+    // Milliseconds from `begun`.
+    std::vector<Answer> answers(Clock::time_point begun)
+    {
+        const std::lock_guard lock(mutex_);
+        std::vector<Answer> result;
+        for (const auto& [sent, answered] : answers_)
+            result.push_back({std::chrono::duration<double, std::milli>(sent - begun).count(),
+                              std::chrono::duration<double, std::milli>(answered - sent).count()});
+        return result;
+    }
+
+private:
+    void run()
+    {
+        const QString service = QString::fromStdString(service_);
+        const QString path = QString::fromStdString(path_);
+        const QString method = QString::fromStdString(method_);
+        while (!stopping_) {
+            const auto sent = Clock::now();
+            const QDBusMessage reply = QDBusConnection::sessionBus().call(
+                QDBusMessage::createMethodCall(service, path, service, method), QDBus::Block, 120000);
+            if (reply.type() == QDBusMessage::ReplyMessage) {
+                const std::lock_guard lock(mutex_);
+                answers_.emplace_back(sent, Clock::now());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    const std::string service_, path_, method_;
+    std::mutex mutex_;
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> answers_;
+    std::atomic<bool> stopping_ = false;
+    std::thread thread_;
+};
+
+int start(Display* display, double seconds, const char* className, const std::string& bus, const std::string& chord,
+          const char* name, char** command)
+{
+    Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    pid_t pid = 0;
+    const auto begun = Clock::now();
+    // Its output goes nowhere: it outlives the probe, which must not hold the caller's pipes open.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&pid, command[0], &quiet, nullptr, command, environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
+        std::fprintf(stderr, "xprobe: %s could not be started\n", command[0]);
+        return 1;
+    }
+    std::printf("pid: %d\n", pid);
+    std::fflush(stdout);
+    // "service:path:method"
+    std::optional<BusPings> pings;
+    if (bus != "-") {
+        const std::size_t first = bus.find(':'), second = bus.rfind(':');
+        pings.emplace(bus.substr(0, first), bus.substr(first + 1, second - first - 1), bus.substr(second + 1));
+    }
+    double embedded = -1;
+    double pressedAt = -1;
+    double answered = -1;
+    int mappings = 0;
+    Window shown = 0;
+    while (millisecondsSince(begun) < seconds * 1000) {
+        waitEvent(display, 20, [&](const XEvent& e) {
+            const double now = millisecondsSince(begun);
+            if (e.type == ReparentNotify && embedded < 0 && e.xreparent.parent != root
+                && classMatches(display, e.xreparent.window, className))
+                embedded = now;
+            if (e.type == MapNotify && pressedAt >= 0) {
+                if (!shown && nameMatches(display, e.xmap.window, name))
+                    shown = e.xmap.window;
+                if (shown && e.xmap.window == shown) {
+                    ++mappings;
+                    if (answered < 0)
+                        answered = now - pressedAt;
+                }
+            }
+            return false;
+        });
+        if (embedded >= 0 && chord != "-" && pressedAt < 0 && millisecondsSince(begun) >= embedded + 700) {
+            pressChord(display, chord);
+            pressedAt = millisecondsSince(begun);
+        }
+    }
+    if (embedded < 0) {
+        std::fprintf(stderr, "xprobe: no tray icon of class %s after %.0f s\n", className, seconds);
+        return 1;
+    }
+    std::printf("tray icon embedded: %.0f ms\n", embedded);
+    if (pings) {
+        // Free from the first answer on, but for the answers that waited over 100 ms.
+        const auto answers = pings->answers(begun);
+        double freeAt = answers.empty() ? millisecondsSince(begun) : answers.front().sent + answers.front().waited;
+        double longest = 0;
+        for (const auto& answer : answers) {
+            longest = std::max(longest, answer.waited);
+            if (answer.waited > 100)
+                freeAt = std::max(freeAt, answer.sent + answer.waited);
+        }
+        std::printf("main thread free: %.0f ms (%zu answers, the first after %.0f ms, longest wait %.0f ms)\n",
+                    std::max(freeAt, embedded), answers.size(),
+                    answers.empty() ? -1.0 : answers.front().sent + answers.front().waited, longest);
+    }
+    if (chord != "-")
+        std::printf("hotkey pressed at %.0f ms, window shown after %.0f ms, shown %d times\n", pressedAt, answered,
+                    mappings);
+    std::printf("cpu: %.2f s\n", cpuSeconds(pid));
+    return 0;
+}
 }
 
 int main(int argc, char** argv)
@@ -266,6 +454,11 @@ int main(int argc, char** argv)
         return show(display, std::atoi(argv[2]), argv[3], std::atoi(argv[4]), argv[5], argv[6]);
     if (argc == 4 && std::strcmp(argv[1], "move") == 0)
         return move(display, std::atof(argv[2]), std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: xprobe show <rounds> <name> <min width> <show> <hide> | move <seconds> <rate>\n");
+    if (argc >= 8 && std::strcmp(argv[1], "start") == 0) {
+        QCoreApplication application(argc, argv);  // for the session bus
+        return start(display, std::atof(argv[2]), argv[3], argv[4], argv[5], argv[6], argv + 7);
+    }
+    std::fprintf(stderr, "usage: xprobe show <rounds> <name> <min width> <show> <hide> | move <seconds> <rate> | "
+                         "start <seconds> <class> <bus call|-> <chord|-> <name> <program> [arguments...]\n");
     return 2;
 }
