@@ -64,6 +64,86 @@ void appendEscaped(std::string& out, std::string_view part)
     out.append(part.substr(run));
 }
 
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The text of {"text":{"_0":"..."}} as the encoder above writes it (escapes for quote, backslash,
+// slash and control characters only), read without the JSON library: nearly every record is
+// such, and the library took half of a start's reading. Nothing for any other form, which the
+// library then reads (or refuses) as before.
+std::optional<std::string> plainText(std::string_view json)
+{
+    if (json.size() < kTextHead.size() + kTextTail.size() || !json.starts_with(kTextHead) || !json.ends_with(kTextTail))
+        return std::nullopt;
+    const std::string_view body = json.substr(kTextHead.size(), json.size() - kTextHead.size() - kTextTail.size());
+    std::string out;
+    out.reserve(body.size());
+    std::size_t run = 0;  // the start of the bytes copied as they are
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(body[i]);
+        if (byte == '"' || byte < 0x20)
+            return std::nullopt;
+        if (byte != '\\')
+            continue;
+        out.append(body.substr(run, i - run));
+        if (++i >= body.size())
+            return std::nullopt;
+        switch (body[i]) {
+        case '"':
+        case '\\':
+        case '/':
+            out += body[i];
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'u': {
+            if (i + 4 >= body.size())
+                return std::nullopt;
+            int value = 0;
+            for (int k = 1; k <= 4; ++k) {
+                const int digit = hexDigit(body[i + static_cast<std::size_t>(k)]);
+                if (digit < 0)
+                    return std::nullopt;
+                value = value * 16 + digit;
+            }
+            if (value >= 0x80)  // beyond what the encoder writes so
+                return std::nullopt;
+            out += static_cast<char>(value);
+            i += 4;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+        run = i + 1;
+    }
+    out.append(body.substr(run));
+    if (!UnicodeText::isValidUtf8(out))
+        return std::nullopt;
+    return out;
+}
+
 }
 
 const std::string& ClipContent::empty()
@@ -133,6 +213,8 @@ bool ClipContent::encodeText(std::string_view text, std::size_t pieceBytes,
 
 std::optional<ClipContent> ClipContent::decode(std::string_view json)
 {
+    if (auto text = plainText(json))
+        return makeText(std::move(*text));
     nlohmann::json top = nlohmann::json::parse(json, nullptr, false);
     if (top.is_discarded() || !top.is_object())
         return std::nullopt;

@@ -47,6 +47,39 @@ TEST(ClipContentEncodingTest, TextIsStoredAsTheJsonLibraryWritesIt)
     }
 }
 
+// Stored forms other writers made (or damaged ones) read as the JSON library reads them.
+TEST(ClipContentEncodingTest, AnyFormReadsAsTheJsonLibraryReadsIt)
+{
+    const std::string forms[] = {
+        R"({"text":{"_0":"caf\u00e9 \ud83d\ude00 \u0041"}})",
+        R"({"text":{"_0":"a\/b \"q\" \\ \n\t\r\b\f \u001f \u007F"}})",
+        R"({ "text" : { "_0" : "spaced" } })",
+        R"({"text":{"_0":"other member","x":1}})",
+        R"({"text":{"_0":"a"},"image":{"filename":"b"}})",
+        "{\"text\":{\"_0\":\"raw \x01 control\"}}",
+        R"({"text":{"_0":"lone \ud800 surrogate"}})",
+        "{\"text\":{\"_0\":\"bad \xC3 utf8\"}}",
+        R"({"text":{"_0":"ends in \"}})",
+        R"({"text":{"_0":"bad \x escape"}})",
+        R"({"text":{"_0":"short \u00e"}})",
+        R"({"text":{"_0":""}})",
+        R"({"text":{"_0":"unclosed})",
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form);
+        std::optional<std::string> expected;
+        const nlohmann::json parsed = nlohmann::json::parse(form, nullptr, false);
+        if (!parsed.is_discarded() && parsed.is_object() && parsed.size() == 1 && parsed.contains("text")
+            && parsed["text"].is_object() && parsed["text"].contains("_0") && parsed["text"]["_0"].is_string())
+            expected = parsed["text"]["_0"].get<std::string>();
+        const auto decoded = ClipContent::decode(form);
+        ASSERT_EQ(decoded.has_value(), expected.has_value());
+        if (expected) {
+            EXPECT_EQ(decoded->text(), *expected);
+        }
+    }
+}
+
 TEST(ClipContentEncodingTest, AWriterThatFailsStopsTheEncoding)
 {
     int writes = 0;
