@@ -31,9 +31,6 @@ X11PointerMonitor::X11PointerMonitor(QObject* parent) : QObject(parent)
         notifier_->setEnabled(true);
         readEvents();
     });
-    looking_ = new QTimer(this);
-    looking_->setInterval(lookMilliseconds);
-    connect(looking_, &QTimer::timeout, this, &X11PointerMonitor::look);
 }
 
 X11PointerMonitor::~X11PointerMonitor()
@@ -88,28 +85,6 @@ void X11PointerMonitor::setMovedHandler(std::function<void()> handler)
 {
     moved_ = std::move(handler);
     select();
-    if (!looking_)
-        return;
-    if (moved_) {
-        lastSeen_ = position();
-        looking_->start();
-    } else {
-        looking_->stop();
-    }
-}
-
-// A move no raw event told of. While the connection rests after raw motion, the place is left
-// for the next look: taken now, a warp in the rest would be lost.
-void X11PointerMonitor::look()
-{
-    if (rest_->isActive())
-        return;
-    const QPoint now = position();
-    if (now == lastSeen_)
-        return;
-    lastSeen_ = now;
-    if (moved_)
-        moved_();
 }
 
 void X11PointerMonitor::setPressHandler(std::function<void(Button)> handler)
@@ -163,8 +138,6 @@ void X11PointerMonitor::readEvents()
     if (moved && moved_) {
         notifier_->setEnabled(false);
         rest_->start();
-        // Told of here, so that the next look does not tell of it again.
-        lastSeen_ = position();
         moved_();
     }
 }

@@ -14,9 +14,10 @@ namespace morvel {
 // over a connection of its own (raw events never take input from anyone). Raw motion can come at
 // the pointer's own rate, a thousand a second: after each handled move the connection is left
 // unread for a twentieth of a second, so the pointer costs at most about twenty wake-ups a second
-// (resting in the hover zone takes a third of a second; this adds at most one twentieth).
-// Absolute moves (a tablet, a remote desktop, a virtual machine's pointer) raise no raw motion:
-// while moves are watched, the pointer's place is also asked ten times a second.
+// while it moves (resting in the hover zone takes a third of a second; this adds at most one
+// twentieth), and none while it rests. Every pointing device raises raw motion, absolute ones too
+// (a tablet, a virtual machine's pointer, a remote desktop's through XTest); a program that warps
+// the pointer raises none and is not seen until the pointer moves again.
 class X11PointerMonitor final : public QObject, public PointerMonitor {
     Q_OBJECT
 public:
@@ -31,22 +32,17 @@ public:
 
     // How long the connection rests after a move was handled, in milliseconds.
     static constexpr int restMilliseconds = 50;
-    // How often the pointer's place is asked while moves are watched, in milliseconds.
-    static constexpr int lookMilliseconds = 100;
 
 private:
     void select();
     static bool unscaled();
     void readEvents();
     void readQueuedLater();
-    void look();
 
     Display* display_ = nullptr;
     int opcode_ = 0;
     QSocketNotifier* notifier_ = nullptr;
     QTimer* rest_ = nullptr;
-    QTimer* looking_ = nullptr;
-    QPoint lastSeen_;
     std::function<void()> moved_;
     std::function<void(Button)> pressed_;
 };

@@ -35,12 +35,17 @@ TEST(PointerMonitorTest, MovesAndClicksAnywhereAreSeenWithoutBeingTaken)
     EXPECT_TRUE(waitUntil([&] { return moves > 0; }));
     EXPECT_EQ(monitor.position(), QPoint(240, 170));
 
-    // An absolute move (a tablet's, a remote desktop's) raises no raw event and is seen all the same.
+    // An absolute move (a tablet's, a remote desktop's) makes it too.
+    Display* device = XOpenDisplay(nullptr);
+    ASSERT_TRUE(device);
     moves = 0;
-    xdotool({"mousemove", "600", "20"});
+    XTestFakeMotionEvent(device, -1, 600, 20, CurrentTime);
+    XSync(device, False);
     EXPECT_TRUE(waitUntil([&] { return moves > 0; }));
     EXPECT_EQ(monitor.position(), QPoint(600, 20));
-    xdotool({"mousemove", "240", "170"});
+    XTestFakeMotionEvent(device, -1, 240, 170, CurrentTime);
+    XSync(device, False);
+    XCloseDisplay(device);
     waitUntil([] { return false; }, 200);
 
     // Left and right presses count; the wheel's steps do not.
@@ -61,8 +66,8 @@ TEST(PointerMonitorTest, MovesAndClicksAnywhereAreSeenWithoutBeingTaken)
     EXPECT_EQ(moves, 0);
 }
 
-// A warp while the connection rests after raw motion (a virtual machine's pointer jumping right
-// after a move) is told of once the rest is over, and once only.
+// An absolute move while the connection rests after raw motion (a virtual machine's pointer
+// jumping right after a move) is told of once the rest is over, and once only.
 TEST(PointerMonitorTest, AnAbsoluteMoveRightAfterMotionIsToldOfOnce)
 {
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
@@ -73,23 +78,23 @@ TEST(PointerMonitorTest, AnAbsoluteMoveRightAfterMotionIsToldOfOnce)
     ASSERT_TRUE(device);
     std::vector<QPoint> told;
     monitor.setMovedHandler([&] { told.push_back(monitor.position()); });
-    // Rounds that move at another time after a look each, so that some looks fall in the rest.
+    // Rounds that jump at another time after the move each, so that some jumps fall in the rest.
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
-        XWarpPointer(device, None, DefaultRootWindow(device), 0, 0, 0, 0, 300, 300);
+        XTestFakeMotionEvent(device, -1, 300, 300, CurrentTime);
         XSync(device, False);
         waitUntil([&] { return !told.empty() && told.back() == QPoint(300, 300); }, 2000);
-        waitUntil([] { return false; }, 10 + round * X11PointerMonitor::lookMilliseconds / 8);
+        waitUntil([] { return false; }, 10 + round * X11PointerMonitor::restMilliseconds / 4);
         told.clear();
         XTestFakeRelativeMotionEvent(device, 10, 10, CurrentTime);
         XSync(device, False);
         ASSERT_TRUE(waitUntil([&] { return !told.empty(); }, 2000));
         const QPoint jump(100 + 40 * round, 20);
-        XWarpPointer(device, None, DefaultRootWindow(device), 0, 0, 0, 0, jump.x(), jump.y());
+        XTestFakeMotionEvent(device, -1, jump.x(), jump.y(), CurrentTime);
         XSync(device, False);
         EXPECT_TRUE(waitUntil([&] { return told.back() == jump; }, 1000));
         const std::size_t count = told.size();
-        waitUntil([] { return false; }, 3 * X11PointerMonitor::lookMilliseconds);
+        waitUntil([] { return false; }, 3 * X11PointerMonitor::restMilliseconds);
         EXPECT_EQ(told.size(), count) << "a place told of twice";
     }
     monitor.setMovedHandler({});
