@@ -188,7 +188,13 @@ SettingsStore& AppDelegate::settings()
                 store_->enforceLimit();
         };
         hooks.indexAllClips = [this] {
-            if (store_)
+            if (!store_)
+                return;
+            if (store_->loading())  // every clip, once they are all read
+                connect(
+                    store_.get(), &ClipboardStore::historyLoaded, this,
+                    [this] { store_->desktopSearch().index(store_->items()); }, Qt::SingleShotConnection);
+            else
                 store_->desktopSearch().index(store_->items());
         };
         hooks.purgeClipIndex = [this] {
@@ -529,9 +535,6 @@ void AppDelegate::openStore()
     connect(store_.get(), &ClipboardStore::notice, toasts_.get(), &ToastCenter::show);
     store_->removeTemporaryPasteFolders();
     startDesktopSearch();
-    // The tips of features the store already holds count as used; the store opens after the
-    // launch's other steps, so this step of them waits for it.
-    helperTips_->noteWhatsAlreadyUsed(store_->featuresInUse(), settings());
     // The secret rules take a few hundred milliseconds to compile: do it before the first copy, off this thread.
     // A pattern the engine refuses is left out, and the log says which.
     QThreadPool::globalInstance()->start([] {
@@ -540,8 +543,17 @@ void AppDelegate::openStore()
     });
     startCapture();
     startBridge();
-    startSync();
     statusBar_->historyOpened();
+    // What looks at every clip waits until the older ones are read (off this thread): the tips of
+    // features the history already holds count as used, and sync compares the whole history.
+    const auto loaded = [this] {
+        helperTips_->noteWhatsAlreadyUsed(store_->featuresInUse(), settings());
+        startSync();
+    };
+    if (store_->loading())
+        connect(store_.get(), &ClipboardStore::historyLoaded, this, loaded, Qt::SingleShotConnection);
+    else
+        loaded();
 }
 
 StoreServices AppDelegate::storeServices()
@@ -603,8 +615,14 @@ void AppDelegate::startDesktopSearch()
         });
     searchProvider_->registerOn(QDBusConnection::sessionBus());
     scheduler_->schedule(3.0, [this] {
-        if (settings().spotlightIndexingEnabled().get())
-            store_->desktopSearch().index(store_->items());
+        const auto index = [this] {
+            if (settings().spotlightIndexingEnabled().get())
+                store_->desktopSearch().index(store_->items());
+        };
+        if (store_->loading())
+            connect(store_.get(), &ClipboardStore::historyLoaded, this, index, Qt::SingleShotConnection);
+        else
+            index();
     });
 }
 

@@ -146,11 +146,10 @@ ClipDatabase::~ClipDatabase()
     sqlite3_close_v2(db_);
 }
 
-std::unique_ptr<ClipDatabase> ClipDatabase::open(const std::string& path, std::string* error)
+std::unique_ptr<ClipDatabase> ClipDatabase::connect(const std::string& path, int flags, std::string* error)
 {
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
             *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -162,6 +161,14 @@ std::unique_ptr<ClipDatabase> ClipDatabase::open(const std::string& path, std::s
     // The clips are read once, at start, and then written a row at a time: a small page cache
     // serves both (the default 2 MB would stay allocated after the first read).
     if (!database->exec("PRAGMA cache_size = -256;", error))
+        return nullptr;
+    return database;
+}
+
+std::unique_ptr<ClipDatabase> ClipDatabase::open(const std::string& path, std::string* error)
+{
+    auto database = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    if (!database)
         return nullptr;
     // Nothing is written before the version is read: a file that turns out unreadable, or that a
     // newer version wrote, is left as it was.
@@ -183,6 +190,11 @@ std::unique_ptr<ClipDatabase> ClipDatabase::open(const std::string& path, std::s
         && !database->exec(("PRAGMA user_version = " + std::to_string(kVersion) + ";").c_str(), error))
         return nullptr;
     return database;
+}
+
+std::unique_ptr<ClipDatabase> ClipDatabase::openReader(const std::string& path, std::string* error)
+{
+    return connect(path, SQLITE_OPEN_READONLY, error);
 }
 
 bool ClipDatabase::addMissingColumns(std::string* error)
@@ -272,6 +284,46 @@ bool ClipDatabase::forEachRecord(const std::function<void(ClipRecord&&)>& visit,
         return false;
     }
     return true;
+}
+
+std::optional<ClipDatabase::Page> ClipDatabase::readPage(const std::optional<Place>& after, std::size_t count,
+                                                         const std::function<void(ClipRecord&&)>& visit,
+                                                         std::string* error)
+{
+    // The time index holds each record's place in the file too, so it serves both the order and
+    // the start.
+    static const std::string first = "SELECT " + allColumns()
+                                     + ", rowid FROM ClipRecord ORDER BY timestamp DESC, "
+                                       "rowid DESC LIMIT ?1";
+    static const std::string next = "SELECT " + allColumns()
+                                    + ", rowid FROM ClipRecord WHERE (timestamp, rowid) < "
+                                      "(?2, ?3) ORDER BY timestamp DESC, rowid DESC LIMIT ?1";
+    sqlite3_stmt* s = prepare(after ? next : first);
+    const bool bound = s && sqlite3_bind_int64(s, 1, static_cast<sqlite3_int64>(count)) == SQLITE_OK
+                       && (!after
+                           || (sqlite3_bind_double(s, 2, after->timestamp) == SQLITE_OK
+                               && sqlite3_bind_int64(s, 3, after->row) == SQLITE_OK));
+    if (!bound) {
+        if (error)
+            *error = lastError();
+        return std::nullopt;
+    }
+    Page page;
+    const int rowColumn = static_cast<int>(std::size(kClipColumns)) + 1;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        ++page.records;
+        page.last = Place{sqlite3_column_double(s, static_cast<int>(Column::timestamp) + 1),
+                          sqlite3_column_int64(s, rowColumn)};
+        visit(readRow(s));
+    }
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) {
+        if (error)
+            *error = lastError();
+        return std::nullopt;
+    }
+    return page;
 }
 
 std::optional<std::vector<ClipRecord>> ClipDatabase::fetchAll(std::string* error)

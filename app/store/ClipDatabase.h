@@ -75,9 +75,26 @@ public:
 
     void setBusyTimeout(int milliseconds);
 
+    // The same file, for reading only (another thread reads the history through it).
+    static std::unique_ptr<ClipDatabase> openReader(const std::string& path, std::string* error = nullptr);
+
     // Hands every record to `visit` as it is read, newest first (ties: later insert first). False
     // when the read fails part way.
     bool forEachRecord(const std::function<void(ClipRecord&&)>& visit, std::string* error = nullptr);
+    // Where a record stands in that order: its time, then its place in the file.
+    struct Place {
+        Instant timestamp = 0;
+        std::int64_t row = 0;
+    };
+    // The next `count` records in that order after `after` (from the newest when none), handed to
+    // `visit` as they are read; the place of the last one (none when there was none). Nothing when
+    // the read fails.
+    struct Page {
+        std::size_t records = 0;
+        std::optional<Place> last;
+    };
+    std::optional<Page> readPage(const std::optional<Place>& after, std::size_t count,
+                                 const std::function<void(ClipRecord&&)>& visit, std::string* error = nullptr);
     // Every record, newest first. Nothing when the read fails.
     std::optional<std::vector<ClipRecord>> fetchAll(std::string* error = nullptr);
 
@@ -100,6 +117,8 @@ public:
     std::optional<std::string> textApartPath(const std::string& id) const;
     // Where the texts written apart are.
     std::string textsFolder() const;
+    // The file's path.
+    std::string path() const;
     // Waits until every long text's file queued is written (or has failed).
     void waitForApart() { settledChanges(true); }
 
@@ -130,6 +149,8 @@ private:
     using Operation = std::variant<Upsert, Update, Delete, DeleteAll>;
 
     explicit ClipDatabase(sqlite3* db);
+    // A connection with the settings every one has.
+    static std::unique_ptr<ClipDatabase> connect(const std::string& path, int flags, std::string* error);
     std::optional<int> userVersion(std::string* error);
     bool exec(const char* sql, std::string* error);
     // Adds the columns that a file made by an earlier version lacks.
@@ -137,7 +158,6 @@ private:
     sqlite3_stmt* prepare(const std::string& sql);
     bool run(const Operation& operation);
     bool upsert(const ClipRecord& record);
-    std::string path() const;
     // After a save: the files of long texts whose records were removed or now hold their text.
     void removeTextsNoLongerNamed(const std::vector<Operation>& saved) const;
     // How many queued changes may be written: those before the first long text whose file is still

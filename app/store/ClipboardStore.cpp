@@ -60,14 +60,10 @@ ClipboardStore::ClipboardStore(StoreServices services, QObject* parent)
         if (std::find(pinboards_.begin(), pinboards_.end(), *route) != pinboards_.end())
             captureRoutePinboard_ = *route;
     loadFromStore();
-    importLegacyPelloryStoreIfNeeded();
     removeTemporaryPasteFolders();
     built_ = true;
-    // Files no clip names are looked for once every clip is in: after the long texts.
-    if (unreadTexts_.empty())
-        removeLeftoverPayloads();
-    else
-        readTextsApart();
+    if (!loading_)
+        finishLoading();
 }
 
 std::optional<QString> ClipboardStore::setStoreFileAside(const QString& supportRoot, QString* error)
@@ -156,29 +152,120 @@ void ClipboardStore::loadFromStore()
 {
     repairInvertedImageGammaIfNeeded();
     std::string error;
-    int undecodable = 0;
-    const bool read = database_->forEachRecord(
-        [this, &undecodable](ClipRecord&& record) {
-            // A long text kept in a file of its own is read after, off the main thread.
-            if (record.textApart) {
-                unreadTexts_.push_back(std::move(record));
-                return;
-            }
-            if (auto item = std::move(record).toItem()) {
-                detailsPool_.share(*item);
-                items_.push_back(std::move(*item));
-            } else
-                ++undecodable;
-        },
+    ClipHistoryLoader::Batch first;
+    const auto page = database_->readPage(
+        std::nullopt, firstPage, [&first](ClipRecord&& record) { ClipHistoryLoader::take(std::move(record), first); },
         &error);
     // A store whose records cannot all be read is damaged: nothing is written into it.
-    if (!read)
+    if (!page)
         throw StoreOpenError(dataFolder() + QStringLiteral("/morvel.store"), QString::fromStdString(error));
-    reindexTexts();
-    noteUndecodable(undecodable);
-    emit itemsChanged();
+    loading_ = page->records == firstPage;
+    takeBatch(std::move(first), true);
+    if (!loading_)
+        return;
+    auto loader = std::make_shared<ClipHistoryLoader>(database_->path(), *page->last);
+    if (services_.offMainThread) {
+        loadNextBatch(std::move(loader));
+        return;
+    }
+    // Nothing to read it elsewhere: all of it now.
+    while (loading_) {
+        auto batch = loader->next();
+        if (batch.failure)
+            throw StoreOpenError(dataFolder() + QStringLiteral("/morvel.store"),
+                                 QString::fromStdString(*batch.failure));
+        takeBatch(std::move(batch), false);
+    }
+}
+
+// The next batch is read while this one is put in place.
+void ClipboardStore::loadNextBatch(std::shared_ptr<ClipHistoryLoader> loader)
+{
+    auto batch = std::make_shared<ClipHistoryLoader::Batch>();
+    services_.offMainThread([loader, batch] { *batch = loader->next(); },
+                            [store = QPointer<ClipboardStore>(this), loader, batch] {
+                                if (!store)
+                                    return;
+                                if (!batch->finished)
+                                    store->loadNextBatch(loader);
+                                store->takeBatch(std::move(*batch), false);
+                            });
+}
+
+void ClipboardStore::takeBatch(ClipHistoryLoader::Batch batch, bool first)
+{
+    std::vector<std::pair<Uuid, TextDuplicateIndex::Keys>> texts;
+    texts.reserve(batch.items.size());
+    for (std::size_t i = 0; i < batch.items.size(); ++i) {
+        ClipItem& item = batch.items[i];
+        if (!catchUp(item))
+            continue;
+        detailsPool_.share(item);
+        if (!batch.keys[i].empty())
+            texts.emplace_back(item.id, std::move(batch.keys[i]));
+        items_.push_back(std::move(item));
+    }
+    textIndex_.add(std::move(texts));
+    for (auto& record : batch.textsApart)
+        unreadTexts_.push_back(std::move(record));
+    undecodableWhileLoading_ += batch.undecodable;
+    if (batch.failure)
+        systemLog(QStringLiteral("Morvel: the older clips could not all be read — %1")
+                      .arg(QString::fromStdString(*batch.failure)));
+    if (batch.finished)
+        loading_ = false;
+    // While the rest is read, the clips read meanwhile are told now and then, not at every batch.
+    if (!first && loading_ && now() - lastPublished_ < loadingPublishSeconds)
+        return;
+    lastPublished_ = now();
+    if (!first)
+        publishItems();
+    if (!loading_ && built_)
+        finishLoading();
+}
+
+bool ClipboardStore::catchUp(ClipItem& item)
+{
+    if (!loading_)
+        return true;
+    // Gone as what happened would have taken it.
+    const auto drop = [this, &item] {
+        ledger_.removedByUser({item.id});
+        cleanupFiles(item);
+        deleteRecord(item.id);
+        removeFromDesktopSearch({item.id});
+        return false;
+    };
+    if (clearedMeanwhile(item))
+        return drop();
+    for (const BoardChange& change : boardsChangedWhileLoading_) {
+        if (item.details().pinboardName != change.name)
+            continue;
+        if (!change.renamedTo && change.clipsDeleted)
+            return drop();
+        item.editDetails().pinboardName = change.renamedTo;
+        item.isPinned = item.details().pinboardName.has_value();
+        updatePinboardRecord(item);
+    }
+    return true;
+}
+
+void ClipboardStore::finishLoading()
+{
+    boardsChangedWhileLoading_.clear();
+    noteUndecodable(std::exchange(undecodableWhileLoading_, 0));
+    save();
     runOneTimeNormalizationsIfNeeded();
     enforceLimit();
+    importLegacyPelloryStoreIfNeeded();
+    // Files no clip names are looked for once every clip is in: after the long texts.
+    if (unreadTexts_.empty()) {
+        clearedWhileReading_.reset();
+        removeLeftoverPayloads();
+    } else {
+        readTextsApart();
+    }
+    emit historyLoaded();
 }
 
 void ClipboardStore::noteUndecodable(int records)

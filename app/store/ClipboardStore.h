@@ -2,6 +2,7 @@
 #include "app/store/ClipDatabase.h"
 #include "app/store/ClipboardContent.h"
 #include "app/store/ClipDetailsPool.h"
+#include "app/store/ClipHistoryLoader.h"
 #include "app/store/ClipItem.h"
 #include "app/store/PinboardMeta.h"
 #include "app/store/PreparedFiles.h"
@@ -63,14 +64,23 @@ public:
         bool operator==(const HistoryUsage&) const = default;
     };
 
-    // Opens (or creates) Morvel/morvel.store and loads it; throws StoreOpenError when the file
-    // cannot be opened or read, leaving it as it was.
+    // Tuning: the newest clips read at once when the store opens; the rest is read off the main
+    // thread (StoreServices::offMainThread), a batch at a time.
+    static constexpr std::size_t firstPage = 1000;
+    // How often, at most, the clips read meanwhile are told (itemsChanged) while the rest is read.
+    static constexpr double loadingPublishSeconds = 0.5;
+
+    // Opens (or creates) Morvel/morvel.store and reads its newest clips; throws StoreOpenError when
+    // the file cannot be opened or read, leaving it as it was. The older clips follow (loading()).
     explicit ClipboardStore(StoreServices services, QObject* parent = nullptr);
     // Saves what is unsaved and removes the private paste folders (the application's quit).
     ~ClipboardStore() override;
 
     // Published state.
+    // The history, newest first. While loading(), its older part is still being read: those clips
+    // come in at the end as they are read (references to the clips already in stay good).
     const ClipList& items() const { return items_; }
+    bool loading() const { return loading_; }
     const std::vector<std::string>& pinboards() const { return pinboards_; }
     const PinboardMeta::Map& pinboardMeta() const { return pinboardMeta_; }
     const std::vector<std::string>& stripOrder() const { return stripOrder_; }
@@ -236,6 +246,8 @@ public:
 
 signals:
     void itemsChanged();
+    // Every stored clip is in items() (but long texts kept apart, which follow); once.
+    void historyLoaded();
     // unsavedClips() changed.
     void unsavedChanged();
     void pinboardsChanged();
@@ -262,7 +274,16 @@ private:
     // Empty for text and for a name that is not one plain component.
     QString payloadPath(ClipContent::Kind kind, const std::string& filename) const;
     void reconcilePinboardMeta();
+    // The first page at once; the rest off the main thread, or here without offMainThread.
     void loadFromStore();
+    void loadNextBatch(std::shared_ptr<ClipHistoryLoader> loader);
+    // `first`: the first page, told with the store's opening.
+    void takeBatch(ClipHistoryLoader::Batch batch, bool first);
+    // What waits for every clip: the one-time jobs, the trim, the leftover files, long texts.
+    void finishLoading();
+    // What happened to the history while its older part was still being read, done to each clip
+    // of it as it comes in; false when the clip is gone.
+    bool catchUp(ClipItem& item);
     // The clips whose long texts are in files of their own: read off the main thread once the
     // store is open, each shown once its text is in, where its time puts it. One removed meanwhile
     // stays away; one whose file is missing is no clip.
@@ -291,7 +312,6 @@ private:
     // Every change to which text clips are held goes through these, so the index stays whole.
     void indexText(const ClipItem& item);
     void unindexText(const ClipItem& item);
-    void reindexTexts();
     ClipItem newItem(ClipContent content, ClipCategory category, const std::optional<std::string>& sourceApp,
                      const std::optional<std::string>& sourceAppID) const;
     void log(const std::function<QString()>& message) const;
@@ -371,6 +391,16 @@ private:
     QDateTime openedAt_;
     int undecodableRecords_ = 0;
     std::vector<ClipRecord> unreadTexts_;  // until readTextsApart()
+    bool loading_ = false;
+    Instant lastPublished_ = 0;
+    int undecodableWhileLoading_ = 0;
+    // Pinboards renamed or deleted while loading, in order.
+    struct BoardChange {
+        std::string name;
+        std::optional<std::string> renamedTo;  // else deleted
+        bool clipsDeleted = false;
+    };
+    std::vector<BoardChange> boardsChangedWhileLoading_;
     bool readingTexts_ = false;
     std::optional<bool> clearedWhileReading_;  // the history was cleared meanwhile: with pinned clips?
     std::optional<Uuid> lastTaggedID_;

@@ -135,8 +135,6 @@ void ClipboardStore::unindexText(const ClipItem& item)
         textIndex_.remove(item.id, item.content.text());
 }
 
-void ClipboardStore::reindexTexts() { textIndex_.rebuild(items_); }
-
 bool ClipboardStore::handleDuplicate(std::optional<std::size_t> index, const std::string& fingerprint)
 {
     if (!index)

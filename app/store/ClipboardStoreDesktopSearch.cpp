@@ -33,7 +33,9 @@ bool ClipboardStore::openDesktopSearchResult(const std::string& identifier)
         return false;
     const ClipItem* item = find(*id);
     if (!item) {
-        desktopSearch().remove({*id});
+        // A clip not read yet is no clip gone.
+        if (!loading_)
+            desktopSearch().remove({*id});
         return false;
     }
     const ClipItem chosen = *item;

@@ -113,6 +113,8 @@ void ClipboardStore::renamePinboard(const std::string& from, const std::string& 
         setStripOrder(StripOrder::renamingPinboard(stripOrder_, from, name));
     if (captureRoutePinboard_ == from)
         setCaptureRoute(name);
+    if (loading_)
+        boardsChangedWhileLoading_.push_back({from, name, false});
     for (auto& item : items_)
         if (item.details().pinboardName == from) {
             item.editDetails().pinboardName = name;
@@ -132,6 +134,8 @@ void ClipboardStore::deletePinboard(const std::string& name, bool deletingClips)
         services_.defaults.remove(captureRouteKey);
         emit captureRouteChanged();
     }
+    if (loading_)
+        boardsChangedWhileLoading_.push_back({name, std::nullopt, deletingClips});
     if (!deletingClips) {
         for (auto& item : items_)
             if (item.details().pinboardName == name) {

@@ -125,10 +125,10 @@ void ClipboardStore::enforceLimit()
 void ClipboardStore::clear(bool includingPinned)
 {
     const auto indices = HistoryClearPolicy::indicesToClear(protectedFlags(items_), includingPinned);
-    // Clips whose long texts are still being read are not shown yet: they go when they come in.
-    if (readingTexts_)
+    // Clips still being read (older ones, long texts) are not shown yet: they go when they come in.
+    if (readingTexts_ || loading_)
         clearedWhileReading_ = includingPinned || clearedWhileReading_.value_or(false);
-    if (indices.size() >= items_.size() && !readingTexts_)
+    if (indices.size() >= items_.size() && !readingTexts_ && !loading_)
         clearEverything();
     else if (!indices.empty())
         dropClips(indices, SyncDeletionReason::user);

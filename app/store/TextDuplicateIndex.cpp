@@ -46,6 +46,17 @@ void TextDuplicateIndex::add(const Uuid& id, const Keys& textKeys)
     }
 }
 
+void TextDuplicateIndex::add(std::vector<std::pair<Uuid, Keys>> texts)
+{
+    const auto before = static_cast<std::ptrdiff_t>(entries_.size());
+    for (const auto& [id, textKeys] : texts)
+        for (const auto key : textKeys)
+            entries_.push_back({key, id});
+    std::sort(entries_.begin() + before, entries_.end());
+    std::inplace_merge(entries_.begin(), entries_.begin() + before, entries_.end());
+    entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
+}
+
 void TextDuplicateIndex::remove(const Uuid& id, std::string_view text)
 {
     for (const auto key : keys(text)) {
@@ -54,18 +65,6 @@ void TextDuplicateIndex::remove(const Uuid& id, std::string_view text)
         if (at != entries_.end() && *at == entry)
             entries_.erase(at);
     }
-}
-
-void TextDuplicateIndex::rebuild(const ClipList& items)
-{
-    entries_.clear();
-    entries_.reserve(items.size() + items.size() / 8);
-    for (const auto& item : items)
-        if (item.content.isText())
-            for (const auto key : keys(item.content.text()))
-                entries_.push_back({key, item.id});
-    std::sort(entries_.begin(), entries_.end());
-    entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
 }
 
 std::set<Uuid> TextDuplicateIndex::candidates(const Keys& textKeys) const

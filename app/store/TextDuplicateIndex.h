@@ -21,9 +21,9 @@ public:
 
     void add(const Uuid& id, std::string_view text) { add(id, keys(text)); }
     void add(const Uuid& id, const Keys& textKeys);
+    // Many at once (a batch of the history as it is read): one pass over the index.
+    void add(std::vector<std::pair<Uuid, Keys>> texts);
     void remove(const Uuid& id, std::string_view text);
-    // The text clips of the list, at once.
-    void rebuild(const ClipList& items);
     void clear() { entries_.clear(); }
     std::set<Uuid> candidates(std::string_view text) const { return candidates(keys(text)); }
     std::set<Uuid> candidates(const Keys& textKeys) const;

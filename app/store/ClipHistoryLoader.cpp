@@ -1,0 +1,56 @@
+#include "app/store/ClipHistoryLoader.h"
+
+#include <algorithm>
+
+namespace morvel {
+
+ClipHistoryLoader::ClipHistoryLoader(std::string path, ClipDatabase::Place after)
+    : path_(std::move(path))
+    , after_(after)
+{
+}
+
+ClipHistoryLoader::~ClipHistoryLoader() = default;
+
+void ClipHistoryLoader::take(ClipRecord&& record, Batch& batch)
+{
+    if (record.textApart) {
+        batch.textsApart.push_back(std::move(record));
+        return;
+    }
+    auto item = std::move(record).toItem();
+    if (!item) {
+        ++batch.undecodable;
+        return;
+    }
+    batch.keys.push_back(item->content.isText() ? TextDuplicateIndex::keys(item->content.text())
+                                                : TextDuplicateIndex::Keys());
+    batch.items.push_back(std::move(*item));
+}
+
+ClipHistoryLoader::Batch ClipHistoryLoader::next()
+{
+    Batch batch;
+    std::string error;
+    if (!database_)
+        database_ = ClipDatabase::openReader(path_, &error);
+    const std::size_t count = std::clamp(read_ / 8, batchRecords, mostBatchRecords);
+    const auto page = database_ ? database_->readPage(
+                          after_, count, [&batch](ClipRecord&& record) { take(std::move(record), batch); }, &error)
+                                : std::nullopt;
+    if (!page) {
+        batch.failure = error;
+        batch.finished = true;
+        database_.reset();
+        return batch;
+    }
+    if (page->last)
+        after_ = page->last;
+    read_ += page->records;
+    batch.finished = page->records < count;
+    if (batch.finished)
+        database_.reset();  // the connection goes with the last batch
+    return batch;
+}
+
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include "app/store/ClipDatabase.h"
+#include "app/store/ClipItem.h"
+#include "app/store/TextDuplicateIndex.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace morvel {
+
+// The history past its first page, read on another thread a batch at a time through a read-only
+// connection of its own: the records are turned into clips there, and the duplicate keys of their
+// texts worked out, so the main thread only puts them in place.
+class ClipHistoryLoader {
+public:
+    // Tuning: records read per batch: the first few small, so the newest come in soon, then an
+    // eighth of those read so far (each batch merges into the store's indexes), up to the most.
+    static constexpr std::size_t batchRecords = 4096;
+    static constexpr std::size_t mostBatchRecords = 65536;
+
+    struct Batch {
+        std::vector<ClipItem> items;
+        std::vector<TextDuplicateIndex::Keys> keys;  // of each item's text; empty for other kinds
+        // Records whose long texts are in files of their own, read once the rest is in.
+        std::vector<ClipRecord> textsApart;
+        int undecodable = 0;
+        bool finished = false;
+        // The read failed part way: the records after the batch are not read.
+        std::optional<std::string> failure;
+    };
+
+    // The records of the store at `path` that come after `after`, newest first.
+    ClipHistoryLoader(std::string path, ClipDatabase::Place after);
+    ~ClipHistoryLoader();
+
+    // The next batch; any thread, one call at a time.
+    Batch next();
+
+    // The clip of a record, as read at start: nothing for a record that does not decode, and a
+    // record whose text is kept apart to `textsApart`.
+    static void take(ClipRecord&& record, Batch& batch);
+
+private:
+    const std::string path_;
+    std::unique_ptr<ClipDatabase> database_;
+    std::optional<ClipDatabase::Place> after_;
+    std::size_t read_ = 0;
+};
+
+}
