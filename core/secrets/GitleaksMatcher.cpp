@@ -141,6 +141,15 @@ bool reported(const GitleaksMatcher::CompiledRule& rule, const GitleaksMatcher::
                         [&](const auto& allowlist) { return excuses(allowlist, finding, lowerSecret); });
 }
 
+// The start of the first match of `pattern` at or after `from`, if any: the lazy automaton alone.
+std::optional<std::size_t> firstStart(const RE2& pattern, std::string_view text, std::size_t from)
+{
+    re2::StringPiece match;
+    if (!pattern.Match(re2::StringPiece(text.data(), text.size()), from, text.size(), RE2::UNANCHORED, &match, 1))
+        return std::nullopt;
+    return static_cast<std::size_t>(match.data() - text.data());
+}
+
 // Whether one of the rule's matches, taken left to right without overlap, is reported. As in the
 // rule set's own engine, an empty match right after a match is passed over.
 bool anyMatchReported(const GitleaksMatcher::CompiledRule& rule, const GitleaksMatcher::Loaded& rules,
@@ -151,7 +160,20 @@ bool anyMatchReported(const GitleaksMatcher::CompiledRule& rule, const GitleaksM
     const re2::StringPiece whole(text.data(), text.size());
     std::optional<std::size_t> previousEnd;
     for (std::size_t from = 0; from <= text.size();) {
-        if (!regex.Match(whole, from, text.size(), RE2::UNANCHORED, groups.data(), static_cast<int>(groups.size())))
+        // The first match starts at most `reach` bytes before the first match of the rest: the
+        // whole pattern runs from there.
+        std::size_t searchFrom = from;
+        if (rule.lead) {
+            const auto rest = firstStart(*rule.lead->rest, text, from);
+            if (!rest)
+                return false;
+            auto begin = static_cast<int32_t>(std::max(from, *rest - std::min(*rest, rule.lead->reach)));
+            if (static_cast<std::size_t>(begin) < text.size())
+                U8_SET_CP_START(reinterpret_cast<const uint8_t*>(text.data()), 0, begin);  // a first byte
+            searchFrom = static_cast<std::size_t>(begin);
+        }
+        if (!regex.Match(whole, searchFrom, text.size(), RE2::UNANCHORED, groups.data(),
+                         static_cast<int>(groups.size())))
             return false;
         const auto start = static_cast<std::size_t>(groups[0].data() - text.data());
         const std::size_t end = start + groups[0].size();
@@ -171,38 +193,6 @@ bool anyMatchReported(const GitleaksMatcher::CompiledRule& rule, const GitleaksM
     return false;
 }
 
-// The rules' patterns as one set, or none when it does not compile within its memory budget.
-std::shared_ptr<const RE2::Set> anyMatchSet(const std::vector<GitleaksMatcher::CompiledRule>& rules)
-{
-    RE2::Options options = quietOptions();
-    options.set_max_mem(int64_t{16} << 20);
-    auto set = std::make_shared<RE2::Set>(options, RE2::UNANCHORED);
-    for (const auto& rule : rules) {
-        if (set->Add(rule.regex->pattern(), nullptr) < 0)
-            return nullptr;
-    }
-    if (!set->Compile())
-        return nullptr;
-    return set;
-}
-
-// Which rules match somewhere in the text, by index; empty when the set cannot tell (no set, or
-// its automaton ran out of memory), and then every rule is tried on its own.
-std::optional<std::vector<bool>> rulesMatching(const GitleaksMatcher::Loaded& rules, std::string_view text)
-{
-    if (!rules.anyMatch)
-        return std::nullopt;
-    std::vector<int> indices;
-    RE2::Set::ErrorInfo error{};
-    if (!rules.anyMatch->Match(re2::StringPiece(text.data(), text.size()), &indices, &error)
-        && error.kind != RE2::Set::kNoError)
-        return std::nullopt;
-    std::vector<bool> matching(rules.rules.size(), false);
-    for (const int index : indices)
-        matching[static_cast<std::size_t>(index)] = true;
-    return matching;
-}
-
 }
 
 GitleaksMatcher::Loaded GitleaksMatcher::build(std::string_view json)
@@ -219,13 +209,13 @@ GitleaksMatcher::Loaded GitleaksMatcher::build(std::string_view json)
             loaded.refused.push_back({rule.id, std::move(error)});
             continue;
         }
-        CompiledRule compiledRule{rule.id, std::move(*regex), rule.keywords, rule.entropy, rule.secretGroup, {}};
+        CompiledRule compiledRule{rule.id, std::move(*regex), rule.keywords, rule.entropy, rule.secretGroup,
+                                  {},      leadOf(rule.regex)};
         for (const auto& allowlist : rule.allowlists)
             compiledRule.allowlists.push_back(compile(allowlist, false, rule.id + " allowlist", loaded.refused));
         keywords.insert(rule.keywords.begin(), rule.keywords.end());
         loaded.rules.push_back(std::move(compiledRule));
     }
-    loaded.anyMatch = anyMatchSet(loaded.rules);
     loaded.globalAllowlist = compile(config->globalAllowlist, true, "global allowlist", loaded.refused);
     // std::string orders by byte, which for UTF-8 is code-point order.
     loaded.keywordIndex = KeywordSet({keywords.begin(), keywords.end()});
@@ -250,21 +240,12 @@ std::optional<std::string> GitleaksMatcher::firstFinding(std::string_view text, 
                 present.insert(keywords[k]);
         }
     }
-    std::vector<std::size_t> candidates;
-    for (std::size_t r = 0; r < rules.rules.size(); ++r) {
-        const auto& keywords = rules.rules[r].keywords;
-        if (keywords.empty()
-            || std::any_of(keywords.begin(), keywords.end(), [&](const std::string& k) { return present.contains(k); }))
-            candidates.push_back(r);
-    }
-    // Past a few rules, one pass of the whole set is cheaper than one pass per rule.
-    constexpr std::size_t kRulesWorthOnePass = 8;
-    const auto matching = candidates.size() >= kRulesWorthOnePass ? rulesMatching(rules, text) : std::nullopt;
-    for (const std::size_t r : candidates) {
-        const auto& rule = rules.rules[r];
-        if (!include(rule.id) || (matching && !(*matching)[r]))
-            continue;
-        if (anyMatchReported(rule, rules, text))
+    for (const auto& rule : rules.rules) {
+        const auto& keywords = rule.keywords;
+        const bool candidate =
+            keywords.empty()
+            || std::any_of(keywords.begin(), keywords.end(), [&](const std::string& k) { return present.contains(k); });
+        if (candidate && include(rule.id) && anyMatchReported(rule, rules, text))
             return rule.id;
     }
     return std::nullopt;
@@ -288,6 +269,34 @@ double GitleaksMatcher::shannonEntropy(std::string_view text)
         entropy -= p * std::log2(p);
     }
     return entropy;
+}
+
+std::optional<GitleaksMatcher::Lead> GitleaksMatcher::leadOf(const std::string& pattern)
+{
+    // Case flags are kept; each lazy run of name characters, which may match nothing and looks at
+    // nothing around it, goes. A character takes at most four bytes.
+    static const RE2 flag(R"(\((?:\?i\)|\?i:))");
+    static const RE2 lazyRun(R"(\[\\w\.-\]\{0,(\d{1,4})\}\?)");
+    re2::StringPiece rest(pattern);
+    std::string kept;
+    std::size_t reach = 0;
+    for (;;) {
+        const char* before = rest.data();
+        int characters = 0;
+        if (RE2::Consume(&rest, flag))
+            kept.append(before, static_cast<std::size_t>(rest.data() - before));
+        else if (RE2::Consume(&rest, lazyRun, &characters))
+            reach += static_cast<std::size_t>(characters) * U8_MAX_LENGTH;
+        else
+            break;
+    }
+    if (reach == 0)
+        return std::nullopt;
+    std::string error;
+    auto compiledRest = ::morvel::compiled(kept + std::string(rest.data(), rest.size()), &error);
+    if (!compiledRest)
+        return std::nullopt;
+    return Lead{std::move(*compiledRest), reach};
 }
 
 std::string GitleaksMatcher::lowercased(std::string_view text)

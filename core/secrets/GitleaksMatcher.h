@@ -9,7 +9,7 @@
 #include "core/secrets/GitleaksConfig.h"
 #include "core/secrets/KeywordSet.h"
 
-#include <re2/set.h>
+#include <re2/re2.h>
 
 namespace morvel {
 
@@ -19,7 +19,8 @@ namespace morvel {
 // \w \d \s \b and the POSIX classes are ASCII, case-insensitive matching folds one character to one
 // ("ß" is not "ss") and "$" without (?m) is the text's end. Keywords and stopwords are compared with
 // a lower-casing of one character to one ("İ" is "i"). The embedded set is decoded and compiled
-// once, on first use.
+// once, on first use. Each rule runs on its own, so a text costs at most one linear pass per rule
+// whose keywords occur, plus a short one around each match.
 struct GitleaksMatcher {
     using Allowlist = GitleaksConfig::Allowlist;
     using Pattern = std::shared_ptr<const re2::RE2>;
@@ -31,6 +32,16 @@ struct GitleaksMatcher {
         std::vector<std::string> stopwords;
     };
 
+    // What a pattern that opens with optional runs of name characters (the rule set's
+    // "[\w.-]{0,50}?") is searched by: the pattern without them, which finds the same places but
+    // costs a small automaton instead of one that follows every start in the last 50 characters.
+    // Each match of the whole pattern holds a match of this one that starts at most `reach` bytes
+    // further in.
+    struct Lead {
+        Pattern rest;
+        std::size_t reach = 0;
+    };
+
     struct CompiledRule {
         std::string id;
         Pattern regex;
@@ -38,6 +49,7 @@ struct GitleaksMatcher {
         std::optional<double> entropy;
         std::optional<int> secretGroup;
         std::vector<CompiledAllowlist> allowlists;
+        std::optional<Lead> lead;
     };
 
     // A pattern RE2 refused: where it stands (a rule's id, "<id> allowlist" or "global allowlist")
@@ -53,8 +65,6 @@ struct GitleaksMatcher {
         std::vector<CompiledRule> rules;
         CompiledAllowlist globalAllowlist;
         KeywordSet keywordIndex;  // distinct keywords of the kept rules, ascending
-        // Every kept rule's pattern, its index the rule's: one pass tells which rules match at all.
-        std::shared_ptr<const re2::RE2::Set> anyMatch;
         std::vector<Refusal> refused;
     };
 
@@ -75,6 +85,8 @@ struct GitleaksMatcher {
     static double shannonEntropy(std::string_view text);
     // Each character lower-cased on its own, as the keywords and stopwords are compared.
     static std::string lowercased(std::string_view text);
+    // The pattern without the optional runs it opens with, when it opens with some.
+    static std::optional<Lead> leadOf(const std::string& pattern);
 };
 
 }

@@ -7,6 +7,7 @@
 #include "core/base/UnicodeText.h"
 #include "core/secrets/GitleaksMatcher.h"
 #include "core/secrets/SensitiveDataDetector.h"
+#include "tests/core/secrets/MachineMadeTexts.h"
 #include "tests/core/secrets/SlowRuleTexts.h"
 
 using morvel::GitleaksMatcher;
@@ -72,6 +73,16 @@ void BM_DetectSlowText(benchmark::State& state)
     run(state, text);
 }
 
+// Harmless texts that programs make (base64, a data address, hex, minified JSON, a long web
+// address, 10,000 lines of prose); the first argument picks one, the second is its size.
+void BM_DetectMachineMade(benchmark::State& state)
+{
+    const auto texts = morvel::testing::machineMadeTexts(static_cast<std::size_t>(state.range(1)));
+    const auto& [name, text] = texts.at(static_cast<std::size_t>(state.range(0)));
+    state.SetLabel(name);
+    run(state, text);
+}
+
 // Every keyword of the rule set once, then prose: every rule is a candidate and none finds anything.
 void BM_DetectEveryKeyword(benchmark::State& state)
 {
@@ -112,6 +123,11 @@ BENCHMARK(BM_DetectProseAndCode)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DetectNamingARuleKeyword)
     ->Arg(k100)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DetectMachineMade)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {k100, m1}})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -246,7 +246,7 @@ TEST(GitleaksMatcherTest, EmbeddedRulesFindPublishedTokenShapes)
         {"Plain words about keys and tokens, nothing secret.", std::nullopt},
         {"password = ${DB_PASSWORD}", std::nullopt},
     };
-    // Every keyword present: the rules that match at all are found in one pass of the whole set.
+    // Every keyword present: every rule is tried, and only the token is found.
     std::string everyKeyword;
     for (const auto& keyword : GitleaksMatcher::loaded().keywordIndex.keywords())
         everyKeyword += keyword + " ";
@@ -258,4 +258,97 @@ TEST(GitleaksMatcherTest, EmbeddedRulesFindPublishedTokenShapes)
     }
     EXPECT_EQ(GitleaksMatcher::firstFinding(everyKeyword, notGeneric), std::nullopt);
     EXPECT_EQ(GitleaksMatcher::firstFinding(withToken, notGeneric), "gitlab-pat");
+}
+
+TEST(GitleaksMatcherTest, LeadingLazyRunsAreLeftToTheSearchAround)
+{
+    struct Case {
+        const char* pattern;
+        std::optional<std::string> rest;
+        std::size_t reach;
+    } cases[] = {
+        {R"((?i)[\w.-]{0,50}?(?:tok)=(\w+))", R"((?i)(?:tok)=(\w+))", 200},
+        {R"([\w.-]{0,50}?(?i:[\w.-]{0,50}?(?:tok))=(\w+))", R"((?i:(?:tok))=(\w+))", 400},
+        {R"([\w.-]{0,7}?tok)", "tok", 28},
+        {R"([\w.-]{0,50}tok)", std::nullopt, 0},   // greedy: left as it is
+        {R"([\w.-]{1,50}?tok)", std::nullopt, 0},  // must take a character
+        {R"((?i)tok[\w.-]{0,50}?)", std::nullopt, 0},
+        {R"(\b[\w.-]{0,50}?tok)", std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const auto lead = GitleaksMatcher::leadOf(c.pattern);
+        ASSERT_EQ(lead.has_value(), c.rest.has_value());
+        if (lead) {
+            EXPECT_EQ(lead->rest->pattern(), *c.rest);
+            EXPECT_EQ(lead->reach, c.reach);
+        }
+    }
+}
+
+// A pattern that opens with a lazy run is looked for where the rest of it matches, but its match
+// starts where the whole pattern's would: an allowlist of the whole match sees the run too, also
+// when its characters take several bytes ("K", the Kelvin sign, which "(?i)\w" takes for a "k").
+TEST(GitleaksMatcherTest, ALeadingRunStartsTheMatchAsInAWholeSearch)
+{
+    const auto rules = oneRule(
+        R"j("regex":"(?i)[\\w.-]{0,50}?tok=(\\w+)","allowlists":[{"target":"match","requireAll":false,"regexes":["^pre_","^\\x{212A}{50}tok"],"stopwords":[]}])j");
+    ASSERT_TRUE(rules.rules.at(0).lead);
+    std::string kelvins;
+    for (int i = 0; i < 50; ++i)
+        kelvins += "\u212A";
+    struct Case {
+        std::string text;
+        bool found;
+    } cases[] = {
+        {"pre_tok=abc", false},
+        {"xpre_tok=abc", true},
+        {kelvins + "tok=abc", false},
+        {"\u212A" + kelvins + "tok=abc", false},  // 51: the match takes the last 50
+        {"one pre_tok=abc, then xtok=def", true},
+        {std::string(60, '-') + "pre_tok=abc", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(find(rules, c.text).has_value(), c.found);
+    }
+}
+
+// The embedded rules that open with a lazy run find the same with and without their lead, on
+// assignments shaped as the rule set's own examples are.
+TEST(GitleaksMatcherTest, EmbeddedRulesFindTheSameWithoutTheirLead)
+{
+    const auto& withLeads = GitleaksMatcher::loaded();
+    GitleaksMatcher::Loaded withoutLeads = withLeads;
+    std::size_t leads = 0;
+    for (auto& rule : withoutLeads.rules) {
+        leads += rule.lead.has_value();
+        rule.lead.reset();
+    }
+    EXPECT_GT(leads, 90u);
+
+    // Letters and digits of the lengths the rules ask for, hex, an id with hyphens.
+    const std::string mixed = "Zq3xR8vN2mK7pL4wT9yB6cF1hJ5dG0sAaBcDeFgHiJkLmNoPqRsTuVwXyZ0a1b2c3d4e5f6g7";
+    std::vector<std::string> secrets = {"8f14e45fceea167a5a36dedd4bea2543aa5b7c1d",
+                                        "a1b2c3d4-e5f6-7a8b-9c0d-e1f2a3b4c5d6", "00" + mixed.substr(0, 40)};
+    for (const std::size_t length : {16, 20, 24, 25, 30, 32, 36, 40, 43, 45, 50, 64})
+        secrets.push_back(mixed.substr(0, length));
+    std::size_t found = 0;
+    for (const auto& rule : withLeads.rules) {
+        if (!rule.lead)
+            continue;
+        std::string text = "settings for the service\n";
+        for (const auto& keyword : rule.keywords) {
+            for (const auto& secret : secrets) {
+                text += "app." + keyword + "_api_key = \"" + secret + "\"\n";
+                text += "  \u017F\u017F" + keyword + "Token: " + secret + ";\n";
+                text += "export " + keyword + "=" + secret + "\n";
+            }
+        }
+        const auto only = [&rule](const std::string& id) { return id == rule.id; };
+        const auto answer = GitleaksMatcher::firstFinding(text, only, withLeads);
+        EXPECT_EQ(answer, GitleaksMatcher::firstFinding(text, only, withoutLeads)) << rule.id;
+        found += answer.has_value();
+    }
+    EXPECT_GT(found, leads / 3);  // about half the rules find one of these
 }

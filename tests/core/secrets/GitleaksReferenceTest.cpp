@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "core/secrets/GitleaksMatcher.h"
+#include "tests/core/secrets/MachineMadeTexts.h"
 #include "tests/core/secrets/SlowRuleTexts.h"
 
 using namespace morvel;
@@ -107,11 +108,17 @@ TEST(GitleaksReferenceTest, FiveClassesMeanWhatTheRuleSetMeans)
 
 TEST(GitleaksReferenceTest, LongTextsGetTheReferencesAnswers)
 {
-    // The texts a backtracking engine took minutes over, a finding at the end of one of them, and
-    // the rule file itself, dense with keywords.
+    // The texts a backtracking engine took minutes over, a finding at the end of one of them, the
+    // texts programs make (on which one automaton of all the rules took a minute), one of them with
+    // an assignment the rules find, and the rule file itself, dense with keywords.
     auto named = morvel::testing::slowRuleTexts(100000);
     named.emplace_back("curl with a header at the end", morvel::testing::repeatedTo("curl ", 100000)
                                                             + "-H \"Authorization: Bearer Zm9vYmFyYmF6cXV4MTIz\"");
+    for (auto& [name, text] : morvel::testing::machineMadeTexts(100000)) {
+        named.emplace_back(name, text);
+        if (name == "base64")
+            named.emplace_back("base64 then an assignment", text + "\nsumo_access_id = \"suA1b2C3d4E5f6\"\n");
+    }
     std::ifstream rules(MORVEL_SOURCE_DIR "/resources/gitleaks/gitleaks.toml", std::ios::binary);
     named.emplace_back("the rule file", std::string(std::istreambuf_iterator<char>(rules), {}));
     std::vector<std::string> texts;
