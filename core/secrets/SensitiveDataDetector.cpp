@@ -105,7 +105,9 @@ bool SensitiveDataDetector::hasVendorKeyOrToken(const icu::UnicodeString& text)
 
 bool SensitiveDataDetector::hasCreditCard(const icu::UnicodeString& text)
 {
-    static const auto card = compiled("(?<![\\d])(?:\\d[ -]?){13,19}(?![\\d])");
+    // A number of its own: digits glued to letters are a piece of a hash, a base64 run or a name,
+    // where one run in ten passes Luhn by chance.
+    static const auto card = compiled("(?<!\\w)(?:\\d[ -]?){13,19}(?!\\w)");
     if (!card)
         return false;
     for (const auto& match : card->allMatches(text)) {
@@ -117,10 +119,16 @@ bool SensitiveDataDetector::hasCreditCard(const icu::UnicodeString& text)
                 digits.append(c);
         }
         const int32_t count = digits.countChar32();
-        if (count >= 13 && count <= 19 && luhnValid(digits))
+        if (count >= 13 && count <= 19 && fromCardIssuer(digits) && luhnValid(digits))
             return true;
     }
     return false;
+}
+
+bool SensitiveDataDetector::fromCardIssuer(const icu::UnicodeString& digits)
+{
+    const int32_t first = digits.isEmpty() ? -1 : u_charDigitValue(digits.char32At(0));
+    return first >= 2 && first <= 6;
 }
 
 bool SensitiveDataDetector::luhnValid(const icu::UnicodeString& digits)

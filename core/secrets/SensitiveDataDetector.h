@@ -32,6 +32,10 @@ struct SensitiveDataDetector {
     static bool hasVendorKeyOrToken(const icu::UnicodeString& text);
     static bool hasCreditCard(const icu::UnicodeString& text);
     static bool hasGenericSecret(const icu::UnicodeString& text);
+    // Whether a card number's first digit is that of a payment card's issuer: 2 to 6, the industries
+    // of banking, finance, travel and retail (ISO/IEC 7812). Time stamps and generated ids begin
+    // with 1 for years to come.
+    static bool fromCardIssuer(const icu::UnicodeString& digits);
     // Luhn checksum over a string of digits (any script); empty is valid.
     static bool luhnValid(const icu::UnicodeString& digits);
 };

@@ -9,6 +9,7 @@
 #include "core/secrets/GitleaksMatcher.h"
 #include "core/secrets/SensitiveDataDetector.h"
 #include "tests/core/RepeatedText.h"
+#include "tests/core/secrets/MachineMadeTexts.h"
 
 using namespace morvel;
 
@@ -91,6 +92,20 @@ TEST(SensitiveDataDetectorTest, ChecksAtTheirBoundariesAndInOrder)
         {"20 adjacent digits", "41111111111111110000", none},
         {"12 digits", "411111111111", none},
         {"double separator", "4111  1111 1111 1111", none},
+        {"card in American Express's range", "378282246310005", "credit card"},
+        {"card in Mastercard's 2-series", "2221 0000 0000 0009", "credit card"},
+        {"card in JSON", "{\"card\":\"4111111111111111\",\"exp\":\"12/27\"}", "credit card"},
+        {"card in CSV", "name,card\nBob,6011000000000004,12/27", "credit card"},
+        // A long number passes Luhn one time in ten: only a number that stands on its own and
+        // begins as a card issuer's do is taken for a card.
+        {"card digits glued to hex", "9f3a4111111111111111c07e", none},
+        {"card digits after a letter", "order4111111111111111", none},
+        {"card digits before an underscore", "4111111111111111_v2", none},
+        {"millisecond time stamp", "{\"created_ms\":1717000000123}", none},
+        {"id from a clock", "\"id\":1790000556820495527,", none},
+        {"number of another industry", "7012345678901232", none},
+        {"number led by 9", "9012345678901238", none},
+        {"number led by 0", "0123456789012347", none},
 
         {"password with 7", "password = abcdefg", none},
         {"password with 21", "password = abcdefghij-klmnop-qrstu", "secret"},
@@ -128,6 +143,18 @@ TEST(SensitiveDataDetectorTest, RuleSetFindingsExceptTheGenericRule)
     const std::string generic = "auth_value = Xk9fQ2mZ7pL4wR8t";
     EXPECT_EQ(GitleaksMatcher::firstFinding(generic, [](const std::string&) { return true; }), "generic-api-key");
     EXPECT_EQ(kind(generic), std::nullopt);
+}
+
+// Texts that programs make hold long digit runs and word-like pieces by the thousand; none of them
+// is a secret, and each is judged in one linear pass per check.
+TEST(SensitiveDataDetectorTest, MachineMadeTextsAreNoSecrets)
+{
+    for (const std::size_t size : {std::size_t{100000}, std::size_t{1000000}}) {
+        for (const auto& [name, text] : morvel::testing::machineMadeTexts(size)) {
+            SCOPED_TRACE(name + ", " + std::to_string(size) + " bytes");
+            EXPECT_EQ(kind(text), std::nullopt);
+        }
+    }
 }
 
 TEST(SensitiveDataDetectorTest, LuhnChecksum)
