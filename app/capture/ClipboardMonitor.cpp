@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QPointer>
+#include <algorithm>
 
 namespace morvel {
 
@@ -105,22 +106,15 @@ void ClipboardMonitor::copyUserText(const QString& text)
 
 void ClipboardMonitor::arrived(ClipboardSnapshot snapshot)
 {
-    if (!running_)
-        return;
-    // A newer change makes the ones still waiting old news.
-    std::erase_if(queue_,
-                  [&snapshot](const ClipboardSnapshot& waiting) { return waiting.changeCount < snapshot.changeCount; });
-    queue_.push_back(std::move(snapshot));
-    handleQueued();
+    if (running_)
+        poll(std::move(snapshot));
 }
 
-void ClipboardMonitor::handleQueued()
+bool ClipboardMonitor::settled(long changeCount) const
 {
-    while (!busy_ && !queue_.empty()) {
-        ClipboardSnapshot snapshot = std::move(queue_.front());
-        queue_.pop_front();
-        poll(std::move(snapshot));
-    }
+    return changeCount <= lastChangeCount_ && deferredFor_ != changeCount
+           && std::none_of(turns_.begin(), turns_.end(),
+                           [changeCount](const auto& turn) { return turn->changeCount == changeCount; });
 }
 
 void ClipboardMonitor::lookAgainSoon(long changeCount)

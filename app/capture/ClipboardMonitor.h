@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <deque>
+#include <memory>
 #include <optional>
 
 namespace morvel {
@@ -65,11 +66,8 @@ public:
     };
     const std::optional<Kept>& kept() const { return kept_; }
     // Whether the watcher is done with this change: dealt with (or passed over for a newer one), and
-    // no deferred read or preparation pending.
-    bool settled(long changeCount) const
-    {
-        return changeCount <= lastChangeCount_ && deferredFor_ != changeCount && preparingFor_ != changeCount;
-    }
+    // no deferred read, preparation or turn in the store pending.
+    bool settled(long changeCount) const;
 
 signals:
     // A copy was handed to the store and kept or handled there.
@@ -85,7 +83,6 @@ private:
 
     // A change the clipboard reported, or a look again found.
     void arrived(ClipboardSnapshot snapshot);
-    void handleQueued();
     void poll(ClipboardSnapshot snapshot);
     void lookAgainSoon(long changeCount);
     void lookAgain();
@@ -99,8 +96,12 @@ private:
     static void preparePicture(const ClipboardSnapshot& snapshot, const PreparedPicture::Context& context,
                                CopiedPicture& picture);
     using Handled = std::function<void(bool stored, std::optional<Uuid> kept)>;
-    // Handles the copy, at once, or once its files, its picture or its text were prepared off this thread.
+    // Handles the copy in its turn: at once, or once its files, its picture or its text were
+    // prepared off this thread and the copies before it were handled.
     void handleSoon(ClipboardSnapshot snapshot, const Source& source, Handled handled);
+    // Hands the store every copy at the front whose preparation is over, in the order the copies
+    // were made; then starts the next one's preparation if it waited for its turn.
+    void handleReady();
     // True when the store took the copy; `kept` is then the clip it kept, if any.
     bool handle(const ClipboardSnapshot& snapshot, const Source& source, CopiedPicture& picture,
                 std::optional<PreparedText>& preparedText, std::optional<PreparedFiles>& files,
@@ -117,18 +118,27 @@ private:
     bool logsSizes() const { return services_.captureLog != nullptr; }
     void log(const std::function<QString()>& message) const;
 
+    // A copy on its way to the store. A text's analysis starts at once, beside those of the copies
+    // before it; files and a picture are compared with what the store holds, so theirs starts when
+    // the copies before them are handled (`start`).
+    struct Turn {
+        long changeCount = 0;
+        bool prepared = false;
+        std::function<void()> start;
+        std::function<void()> handle;
+    };
+
     CaptureServices services_;
     bool running_ = false;
-    // Handling a copy whose files, picture or text are being prepared: later changes wait in the queue.
-    bool busy_ = false;
-    std::deque<ClipboardSnapshot> queue_;
+    // The copies not yet handed to the store, oldest first.
+    std::deque<std::shared_ptr<Turn>> turns_;
+    bool handling_ = false;
     Scheduler::Token lookAgain_ = 0;
     long lastChangeCount_ = 0;
     std::optional<long> loggedEmptyChange_;
     std::optional<Kept> kept_;
     std::optional<long> deferredFor_;
     std::optional<Source> deferredSource_;
-    std::optional<long> preparingFor_;
 };
 
 }

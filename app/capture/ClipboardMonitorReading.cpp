@@ -293,43 +293,73 @@ void ClipboardMonitor::handleSoon(ClipboardSnapshot snapshot, const Source& sour
     auto picture = std::make_shared<CopiedPicture>();
     auto text = std::make_shared<std::optional<PreparedText>>();
     auto files = std::make_shared<std::optional<PreparedFiles>>();
-    const long cc = copy->changeCount;
+    auto turn = std::make_shared<Turn>();
+    turn->changeCount = copy->changeCount;
     QPointer<ClipboardMonitor> self(this);
-    auto finish = [self, cc, copy, source, picture, text, files, handled = std::move(handled)] {
+    turn->handle = [self, copy, source, picture, text, files, handled = std::move(handled)] {
         if (!self)
             return;
-        self->busy_ = false;
-        if (self->preparingFor_ == cc)
-            self->preparingFor_.reset();
         std::optional<Uuid> kept;
         const bool stored = self->handle(*copy, source, *picture, *text, *files, kept);
         handled(stored, kept);
-        self->handleQueued();
     };
-    if (!toFiles && !toPicture && !toText) {
-        finish();
-        return;
-    }
-    // No other copy is handled, and the keeper serves nothing of this one, until it is handled.
-    busy_ = true;
-    preparingFor_ = cc;
+    // (The turn is held by the queue alone: a watcher that goes takes its waiting copies with it.)
+    auto prepared = [self, weak = std::weak_ptr<Turn>(turn)] {
+        if (const auto done = weak.lock())
+            done->prepared = true;
+        if (self)
+            self->handleReady();
+    };
+    // Until a copy is handled, no later one is, and the keeper serves nothing of it.
+    turns_.push_back(turn);
     if (toFiles) {
-        services_.offMainThread(
-            [paths = filePaths(*copy), files, context = services_.store.filesContext()] {
-                files->emplace(PreparedFiles::prepare(paths, context));
-            },
-            std::move(finish));
+        turn->start = [self, copy, files, prepared] {
+            if (self)
+                self->services_.offMainThread(
+                    [paths = filePaths(*copy), files, context = self->services_.store.filesContext()] {
+                        files->emplace(PreparedFiles::prepare(paths, context));
+                    },
+                    prepared);
+        };
+    } else if (toPicture) {
+        turn->start = [self, copy, picture, prepared] {
+            if (self)
+                self->services_.offMainThread(
+                    [copy, picture, context = self->services_.store.pictureContext()] {
+                        preparePicture(*copy, context, *picture);
+                    },
+                    prepared);
+        };
+    } else if (toText) {
+        // The snapshot is this thread's until the turn is handled.
+        services_.offMainThread([copy, text] { text->emplace(PreparedText::prepare(takePlainText(*copy))); }, prepared);
         return;
+    } else {
+        turn->prepared = true;
     }
-    if (toPicture) {
-        services_.offMainThread(
-            [copy, picture, context = services_.store.pictureContext()] { preparePicture(*copy, context, *picture); },
-            std::move(finish));
+    handleReady();
+}
+
+void ClipboardMonitor::handleReady()
+{
+    // A copy handled here may bring the next one in (a preparation done on the spot): the loop
+    // takes it in its turn.
+    if (handling_)
         return;
+    handling_ = true;
+    for (;;) {
+        if (!turns_.empty() && turns_.front()->prepared) {
+            const auto turn = turns_.front();
+            turns_.pop_front();
+            turn->handle();
+            continue;
+        }
+        if (turns_.empty() || !turns_.front()->start)
+            break;
+        // The store is as the copies before this one left it: its preparation can start.
+        std::exchange(turns_.front()->start, nullptr)();
     }
-    // The snapshot is this thread's until `finish`.
-    services_.offMainThread([copy, text] { text->emplace(PreparedText::prepare(takePlainText(*copy))); },
-                            std::move(finish));
+    handling_ = false;
 }
 
 bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& source, CopiedPicture& picture,

@@ -39,7 +39,19 @@ protected:
         return {{"UTF8_STRING", value}, {"text/plain;charset=utf-8", value}};
     }
 
+    // A watcher whose work off the main thread waits in `handedOff` until the test runs it.
+    void watchHandingOff()
+    {
+        CaptureServices services = captureServices();
+        services.offMainThread = [this](std::function<void()> work, std::function<void()> then) {
+            handedOff.emplace_back(std::move(work), std::move(then));
+        };
+        monitor = std::make_unique<ClipboardMonitor>(services);
+        monitor->start();
+    }
+
     std::unique_ptr<ClipboardMonitor> monitor;
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> handedOff;
 };
 
 // What one copy becomes, by its forms and the rules in force.
@@ -276,18 +288,12 @@ TEST_F(ClipboardMonitorTest, ALongTextIsHeldOnceOnceStored)
     }
 }
 
-// A copied picture, or a text's analysis, is made ready on another thread; the copies after it wait
-// their turn, and a payload file that no clip takes is not left behind.
-TEST_F(ClipboardMonitorTest, APictureIsPreparedElsewhereWhileLaterCopiesWait)
+// A copied picture is made ready on another thread, and a payload file that no clip takes is not
+// left behind.
+TEST_F(ClipboardMonitorTest, APictureIsPreparedElsewhere)
 {
-    std::vector<std::pair<std::function<void()>, std::function<void()>>> handedOff;
-    CaptureServices services = captureServices();
-    services.offMainThread = [&handedOff](std::function<void()> work, std::function<void()> then) {
-        handedOff.emplace_back(std::move(work), std::move(then));
-    };
-    monitor = std::make_unique<ClipboardMonitor>(services);
-    monitor->start();
-    const auto runHandedOff = [&handedOff] {
+    watchHandingOff();
+    const auto runHandedOff = [this] {
         auto jobs = std::move(handedOff);
         handedOff.clear();
         for (auto& [work, then] : jobs) {
@@ -309,24 +315,15 @@ TEST_F(ClipboardMonitorTest, APictureIsPreparedElsewhereWhileLaterCopiesWait)
     ASSERT_EQ(handedOff.size(), 1u);
     EXPECT_TRUE(store->items().empty());
     EXPECT_FALSE(monitor->settled(first));
-    const std::string meanwhile = "copied meanwhile " + std::string(ClipboardMonitor::textPreparedInPlace, 'm');
-    copy(text(meanwhile.c_str()));
-    EXPECT_TRUE(store->items().empty());
     runHandedOff();
     EXPECT_EQ(kinds(), std::vector<Kind>{Kind::image});
     EXPECT_TRUE(monitor->settled(first));
-    scheduler.advance(ClipboardMonitor::pollInterval);
-    // A long text's analysis is made elsewhere too.
-    ASSERT_EQ(handedOff.size(), 1u);
-    EXPECT_EQ(kinds(), std::vector<Kind>{Kind::image});
-    runHandedOff();
-    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::text, Kind::image}));
     EXPECT_EQ(payloads(), 1);
 
     // The same picture again is the clip there is.
     copy({{"image/png", png}});
     runHandedOff();
-    EXPECT_EQ(store->items().size(), 2u);
+    EXPECT_EQ(store->items().size(), 1u);
     EXPECT_EQ(payloads(), 1);
 
     // Rich text with a picture is text: the picture is not prepared, and a short text is worked
@@ -341,8 +338,66 @@ TEST_F(ClipboardMonitorTest, APictureIsPreparedElsewhereWhileLaterCopiesWait)
     ASSERT_EQ(handedOff.size(), 1u);
     monitor.reset();
     runHandedOff();
-    EXPECT_EQ(store->items().size(), 3u);
+    EXPECT_EQ(store->items().size(), 2u);
     EXPECT_EQ(payloads(), 1);
+}
+
+// Each copy is stored, or refused as sensitive, in the order made. A long text's analysis starts at
+// once, beside those of the copies before it, so a slow one holds up the next copy by no more than
+// its own time; a picture is compared with what the store holds, so its preparation starts when the
+// copies before it are stored.
+TEST_F(ClipboardMonitorTest, CopiesAreStoredInTheOrderMadeWhileTheirAnalysesRunSideBySide)
+{
+    watchHandingOff();
+    // The analysis or preparation handed off n-th is over.
+    const auto over = [this](std::size_t n) {
+        auto& [work, then] = handedOff.at(n);
+        std::exchange(work, nullptr)();
+        std::exchange(then, nullptr)();
+    };
+    const auto longText = [](const char* name) {
+        return name + std::string(" ") + std::string(ClipboardMonitor::textPreparedInPlace, '.');
+    };
+    const QByteArray png = picture("PNG", 8, 6);
+
+    const long slow = copy(text(longText("slow").c_str()));
+    const long secret = copy(text((longText("secret") + " AKIAIOSFODNN7EXAMPLE").c_str()));
+    EXPECT_EQ(handedOff.size(), 2u);
+    const long shortOne = copy(text("short"));
+    const long firstPicture = copy({{"image/png", png}});
+    const long samePicture = copy({{"image/png", png}});
+    const long last = copy(text(longText("last").c_str()));
+    EXPECT_EQ(handedOff.size(), 3u);  // the pictures wait for their turn
+    over(2);
+    over(1);
+    EXPECT_TRUE(store->items().empty());
+    for (const long cc : {slow, secret, shortOne, firstPicture, samePicture, last})
+        EXPECT_FALSE(monitor->settled(cc)) << cc;
+
+    over(0);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"short", longText("slow")}));
+    EXPECT_TRUE(monitor->settled(secret));
+    EXPECT_FALSE(monitor->settled(firstPicture));
+    ASSERT_EQ(handedOff.size(), 4u);
+    over(3);
+    ASSERT_EQ(handedOff.size(), 5u);  // the same picture is compared with the one just kept
+    over(4);
+    ASSERT_EQ(store->items().size(), 4u);
+    EXPECT_EQ(store->items()[0].content.text(), longText("last"));
+    EXPECT_EQ(store->items()[1].content.kind(), ClipContent::Kind::image);
+    for (const long cc : {slow, secret, shortOne, firstPicture, samePicture, last})
+        EXPECT_TRUE(monitor->settled(cc)) << cc;
+
+    std::vector<std::string> order;
+    for (const auto& line : captureLines)
+        if (line.find(" captured on first read") != std::string::npos
+            || line.find("looked sensitive") != std::string::npos)
+            order.push_back(line);
+    const auto captured = [](long cc) { return "cc=" + std::to_string(cc) + " captured on first read"; };
+    EXPECT_EQ(order, (std::vector<std::string>{captured(slow),
+                                               "text looked sensitive (API key) and blocking is on — not recorded",
+                                               captured(secret), captured(shortOne), captured(firstPicture),
+                                               captured(samePicture), captured(last)}));
 }
 
 TEST_F(ClipboardMonitorTest, OurOwnWritesAreOneChangeHoweverManyWerePending)
