@@ -935,6 +935,8 @@ void AppDelegate::startJotPanel()
                 if (settings().jotEnabled().get() && settings().jotCategories().get().contains(clip.category))
                     jotPanel_->present(clip, alreadyCopiedAt);
             });
+    // The note of a jot left open when Morvel last ended (killed, or the computer went off) comes back.
+    QMetaObject::invokeMethod(jotPanel_.get(), &JotPanel::offerKeptDraft, Qt::QueuedConnection);
 }
 
 std::optional<QRect> AppDelegate::toastAnchor() const

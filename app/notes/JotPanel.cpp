@@ -6,7 +6,9 @@
 #include "app/shell/PanelTransition.h"
 #include "app/shell/SettingsStore.h"
 #include "app/shell/WindowLevels.h"
+#include "app/defaults/AppDefaults.h"
 #include "app/store/ClipboardStore.h"
+#include "core/base/UnicodeText.h"
 #include "core/store/DuplicateClipPolicy.h"
 #include "platform/session/X11Session.h"
 #include "platform/windows/ScreenSpace.h"
@@ -36,6 +38,11 @@ JotPanel::JotPanel(Lent lent, QObject* parent) : QObject(parent), lent_(std::mov
 
 JotPanel::~JotPanel()
 {
+    // Morvel quits with a jot open: its note goes to the clip, as a close by time would store it.
+    if (currentID_) {
+        saveDraft();
+        forgetKeptDraft();
+    }
     lent_.scheduler.cancel(countdown_);
     lent_.scheduler.cancel(orderOut_);
     // The items go before the engine that made them.
@@ -66,7 +73,39 @@ void JotPanel::saveDraft()
         lent_.store.setNote(draft_.toStdString(), *currentID_);
 }
 
-void JotPanel::show(const ClipItem& item, std::optional<Instant> alreadyCopiedAt)
+void JotPanel::keepDraft()
+{
+    if (lent_.defaults && currentID_)
+        lent_.defaults->set(draftKey, {{"clip", currentID_->toString()}, {"note", draft_.toStdString()}});
+}
+
+void JotPanel::forgetKeptDraft()
+{
+    if (lent_.defaults && lent_.defaults->contains(draftKey))
+        lent_.defaults->remove(draftKey);
+}
+
+void JotPanel::offerKeptDraft()
+{
+    const auto kept = lent_.defaults ? lent_.defaults->object(draftKey) : std::nullopt;
+    if (!kept)
+        return;
+    const auto id = kept->contains("clip") && (*kept)["clip"].is_string()
+                        ? Uuid::parse((*kept)["clip"].get<std::string>())
+                        : std::nullopt;
+    const auto note = kept->contains("note") && (*kept)["note"].is_string()
+                          ? std::optional((*kept)["note"].get<std::string>())
+                          : std::nullopt;
+    const auto& items = lent_.store.items();
+    const auto clip = std::find_if(items.begin(), items.end(), [&id](const ClipItem& item) { return item.id == id; });
+    if (!note || clip == items.end() || UnicodeText::trimmed(*note) == clip->details().note.value_or(std::string())) {
+        forgetKeptDraft();
+        return;
+    }
+    show(*clip, std::nullopt, QString::fromStdString(*note));
+}
+
+void JotPanel::show(const ClipItem& item, std::optional<Instant> alreadyCopiedAt, std::optional<QString> keptDraft)
 {
     if (placing_)
         return;
@@ -75,7 +114,11 @@ void JotPanel::show(const ClipItem& item, std::optional<Instant> alreadyCopiedAt
     const bool drawn = freshContent();
     currentID_ = item.id;
     const auto& note = item.details().note;
-    draft_ = note ? QString::fromStdString(*note) : QString();
+    draft_ = keptDraft ? *keptDraft : note ? QString::fromStdString(*note) : QString();
+    if (keptDraft)
+        keepDraft();
+    else
+        forgetKeptDraft();
     const double hold = lent_.settings.jotHoldSeconds().get();
     const Instant now = lent_.scheduler.clock().now();
     std::optional<QString> alreadyCopied;
@@ -87,6 +130,7 @@ void JotPanel::show(const ClipItem& item, std::optional<Instant> alreadyCopiedAt
             [this](const QString& text) {
                 draft_ = text;
                 stopCountdown();
+                keepDraft();
             },
         .onInteract = [this] { stopCountdown(); },
         .onPinboard =
@@ -109,7 +153,7 @@ void JotPanel::show(const ClipItem& item, std::optional<Instant> alreadyCopiedAt
                            .calendar = lent_.calendar,
                            .presentMenu = lent_.presentMenu,
                            .pickTime = lent_.pickTime};
-    view_ = new JotView(std::move(viewLent), {item, alreadyCopied, hold, slideFrom_}, std::move(callbacks),
+    view_ = new JotView(std::move(viewLent), {item, alreadyCopied, hold, slideFrom_, keptDraft}, std::move(callbacks),
                         *transition_, this);
     connect(view_, &JotView::moveRequested, this, [this](JotView::MoveStep step) {
         switch (step) {
@@ -150,6 +194,7 @@ void JotPanel::showPlacement()
     stopCountdown();
     currentID_.reset();
     draft_.clear();
+    forgetKeptDraft();
     placing_ = true;
     const bool drawn = freshContent();
     const QPoint topLeft = place(slideFrom_);
@@ -264,6 +309,7 @@ void JotPanel::dismiss(bool saving)
         view_->panelClosed();
     if (saving)
         saveDraft();
+    forgetKeptDraft();
     currentID_.reset();
     draft_.clear();
     if (!made_)

@@ -38,6 +38,9 @@ class JotPanel final : public QObject {
 public:
     // A little longer than the content's leave animation.
     static constexpr double orderOutDelay = 0.24;
+    // The note being typed, with its clip, kept in the user defaults (written within a second) until
+    // the jot closes: a Morvel that ends without closing it offers it back at the next start.
+    static constexpr const char* draftKey = "morvel.jot.draft";
 
     struct Lent {
         ClipboardStore& store;
@@ -62,6 +65,9 @@ public:
     // Offers the jot for a clip just copied; alreadyCopiedAt: when the copy repeated a kept clip.
     // Any thread.
     void present(const ClipItem& item, std::optional<Instant> alreadyCopiedAt);
+    // Offers again the jot whose note was being typed when Morvel last ended without closing it,
+    // with that note, when its clip is still kept and the note differs from the clip's.
+    void offerKeptDraft();
     // Opens placement mode on the next turn.
     void presentPlacementMode();
     // Ends placement mode (its Done, Return and Escape).
@@ -95,7 +101,8 @@ signals:
     void contentChanged();
 
 private:
-    void show(const ClipItem& item, std::optional<Instant> alreadyCopiedAt);
+    void show(const ClipItem& item, std::optional<Instant> alreadyCopiedAt,
+              std::optional<QString> keptDraft = std::nullopt);
     void showPlacement();
     bool ensureWindow();
     bool freshContent();
@@ -109,6 +116,8 @@ private:
     void takeFocus();
     void rememberPreviousApp();
     void saveDraft();
+    void keepDraft();
+    void forgetKeptDraft();
     void focusWindowChanged(QWindow* window);
 
     Lent lent_;

@@ -27,7 +27,7 @@ JotView::JotView(Lent lent, Shown shown, Callbacks callbacks, PanelTransition& t
     , shown_(std::move(shown))
     , callbacks_(std::move(callbacks))
     , transition_(&transition)
-    , note_(QString::fromStdString(noteOf(shown_.item).value_or(std::string())))
+    , note_(shown_.keptDraft ? *shown_.keptDraft : QString::fromStdString(noteOf(shown_.item).value_or(std::string())))
     , remaining_(shown_.holdSeconds)
 {
     if (const auto& board = shown_.item.details().pinboardName)
@@ -85,6 +85,8 @@ QString JotView::infoKind() const
         return QStringLiteral("suggestion");
     if (shown_.alreadyCopied)
         return QStringLiteral("alreadyCopied");
+    if (shown_.keptDraft)
+        return QStringLiteral("recovered");
     return {};
 }
 
@@ -95,7 +97,9 @@ QString JotView::infoText() const
         return QString::fromStdString(ReminderTimes::badge(*set, now(), calendar, calendar.locale()));
     if (suggestion_)
         return QString::fromStdString(ReminderTimes::label(suggestion_->date, now(), calendar, calendar.locale()));
-    return shown_.alreadyCopied.value_or(QString());
+    if (shown_.alreadyCopied)
+        return *shown_.alreadyCopied;
+    return shown_.keptDraft ? QStringLiteral("Recovered unsaved note") : QString();
 }
 
 QString JotView::suggestionHelp() const

@@ -31,7 +31,7 @@ class JotView final : public QObject {
     Q_PROPERTY(bool focused READ focused WRITE setFocused NOTIFY changed)
     // 0...1: the countdown bar's share of the width.
     Q_PROPERTY(double barFraction READ barFraction NOTIFY remainingChanged)
-    // "reminder", "suggestion", "alreadyCopied" or "" (no information line).
+    // "reminder", "suggestion", "alreadyCopied", "recovered" or "" (no information line).
     Q_PROPERTY(QString infoKind READ infoKind NOTIFY changed)
     Q_PROPERTY(QString infoText READ infoText NOTIFY changed)
     Q_PROPERTY(QString suggestionHelp READ suggestionHelp NOTIFY changed)
@@ -71,6 +71,8 @@ public:
         std::optional<QString> alreadyCopied;
         double holdSeconds = 5;
         double slideFrom = 0;
+        // A note typed when Morvel last ended with the jot open: shown instead of the clip's.
+        std::optional<QString> keptDraft = std::nullopt;
     };
 
     JotView(Lent lent, Shown shown, Callbacks callbacks, PanelTransition& transition, QObject* parent = nullptr);

@@ -255,10 +255,11 @@ PanelTransitionContent {
                     }
                 }
 
-                // The copy repeated a clip kept before.
+                // The copy repeated a clip kept before, or the note came back from a Morvel that
+                // ended with the jot open.
                 Row {
                     objectName: "alreadyCopied"
-                    visible: root.view.infoKind === "alreadyCopied"
+                    visible: root.view.infoKind === "alreadyCopied" || root.view.infoKind === "recovered"
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
                     anchors.verticalCenterOffset: -3
@@ -274,7 +275,8 @@ PanelTransitionContent {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, info.width - 50)
-                        text: root.view.infoKind === "alreadyCopied" ? root.view.infoText : ""
+                        text: root.view.infoKind === "alreadyCopied" || root.view.infoKind === "recovered"
+                              ? root.view.infoText : ""
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.family: style.fontFamily

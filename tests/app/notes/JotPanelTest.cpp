@@ -4,6 +4,7 @@
 #include "app/shell/SettingsStore.h"
 #include "platform/testing/FakeActiveWindowTracker.h"
 #include "platform/testing/FakeLoginItem.h"
+#include "platform/testing/MemoryDefaultsFile.h"
 #include "platform/windows/ScreenSpace.h"
 #include "tests/app/ScreenChecks.h"
 #include "tests/app/ScreenContent.h"
@@ -210,6 +211,80 @@ TEST_F(JotPanelTest, ANewCopyStoresTheOpenDraftAndStartsAgain)
     offer(first);
     scheduler.advance(1);
     EXPECT_TRUE(panel().isVisible());
+}
+
+// The note being typed reaches the defaults file within a second, so a Morvel killed with the jot
+// open offers it back at its next start (and a close by time stores it). A jot closed in any way,
+// or left open at quit, leaves nothing to offer.
+TEST_F(JotPanelTest, ANoteBeingTypedOutlivesAKilledMorvel)
+{
+    const Uuid id = addClip("the plan");
+    store->setNote("kept before", id);
+    offer(id).edit(QStringLiteral("call Sam about the pl"));
+    scheduler.advance(AppDefaults::flushDelay);
+    const nlohmann::json typed = {{"clip", id.toString()}, {"note", "call Sam about the pl"}};
+    EXPECT_EQ(defaultsFile.stored.value(JotPanel::draftKey, nlohmann::json()), typed);
+
+    // The next Morvel, started over what the killed one left on disk.
+    MemoryDefaultsFile leftOnDisk(defaultsFile.stored);
+    AppDefaults nextDefaults(leftOnDisk, scheduler);
+    const auto next = [&] {
+        JotPanel::Lent lent{.store = *store,
+                            .scheduler = scheduler,
+                            .settings = settings,
+                            .calendar = [this] { return london; },
+                            .defaults = &nextDefaults};
+        lent.drawn = false;
+        return std::make_unique<JotPanel>(std::move(lent));
+    };
+    auto started = next();
+    started->offerKeptDraft();
+    ASSERT_TRUE(started->isVisible());
+    EXPECT_EQ(started->currentID(), id);
+    EXPECT_EQ(started->view()->note().toStdString(), "call Sam about the pl");
+    EXPECT_EQ(started->view()->infoKind().toStdString(), "recovered");
+    EXPECT_EQ(started->view()->infoText().toStdString(), "Recovered unsaved note");
+    EXPECT_EQ(noteOf(id), "kept before");
+    scheduler.advance(5);
+    EXPECT_FALSE(started->isVisible());
+    EXPECT_EQ(noteOf(id), "call Sam about the pl");
+    EXPECT_FALSE(nextDefaults.contains(JotPanel::draftKey));
+
+    // Nothing is offered for a clip that is gone, or a note the clip has already.
+    const Uuid other = addClip("other");
+    for (const auto& [name, clip, note] : {std::tuple{"clip gone", Uuid::random(), "lost"},
+                                           std::tuple{"note stored", id, "  call Sam about the pl\n"}}) {
+        SCOPED_TRACE(name);
+        nextDefaults.set(JotPanel::draftKey, {{"clip", clip.toString()}, {"note", note}});
+        auto again = next();
+        again->offerKeptDraft();
+        EXPECT_FALSE(again->isVisible());
+        EXPECT_FALSE(nextDefaults.contains(JotPanel::draftKey));
+    }
+
+    // Every way a jot ends forgets its note: Return, Escape, the next copy, and quitting (which
+    // stores it, as a close by time would).
+    struct Case {
+        const char* name;
+        std::function<void(JotView&)> end;
+        std::optional<std::string> note;
+    } cases[] = {
+        {"Return", [](JotView& view) { view.submit(); }, "typed"},
+        {"Escape", [](JotView& view) { view.escape(); }, "kept before"},
+        {"the next copy", [&](JotView&) { offer(other); }, "typed"},
+        {"quit", [this](JotView&) { panel_.reset(); }, "typed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->setNote("kept before", id);
+        JotView& view = offer(id);
+        view.edit(QStringLiteral("typed"));
+        EXPECT_TRUE(defaults->contains(JotPanel::draftKey));
+        c.end(view);
+        EXPECT_FALSE(defaults->contains(JotPanel::draftKey));
+        EXPECT_EQ(noteOf(id), c.note);
+        scheduler.advance(JotPanel::orderOutDelay);
+    }
 }
 
 // The countdown of the view, stepped by the scheduler: running, paused by focus, stopped for good by
