@@ -7,6 +7,7 @@
 #include "core/store/DuplicateClipPolicy.h"
 #include "core/store/PixelSize.h"
 #include "core/images/SVGIconDetector.h"
+#include "platform/files/FileWriting.h"
 #include "platform/time/Scheduler.h"
 
 #include <QFile>
@@ -345,11 +346,13 @@ ClipboardStore::ImageTaken ClipboardStore::takeImage(PreparedPicture& picture,
 std::optional<std::string> ClipboardStore::writePicture(const std::string& name, const QByteArray& png) const
 {
     QFile file(payloadPath(ClipContent::Kind::image, name));
-    if (file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.flush())
-        return std::nullopt;
-    std::string error = file.errorString().toStdString();
-    file.close();
-    file.remove();
+    std::optional<std::string> error = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+                                           ? FileWriting::writeAll(file, png)
+                                           : file.errorString().toStdString();
+    if (error) {
+        file.close();
+        file.remove();
+    }
     return error;
 }
 

@@ -1,5 +1,7 @@
 #include "app/store/LongTextFile.h"
 
+#include "platform/files/FileWriting.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,19 +26,19 @@ std::optional<std::string> LongTextFile::write(const std::string& path, std::str
     if (!QDir().mkpath(QFileInfo(name).path()))
         return "cannot make the folder of " + path;
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString().toStdString();
     constexpr std::size_t pieceBytes = std::size_t{1} << 20;
     for (std::size_t at = 0; at < text.size(); at += pieceBytes) {
         const std::string_view piece = text.substr(at, pieceBytes);
-        if (file.write(piece.data(), static_cast<qint64>(piece.size())) != static_cast<qint64>(piece.size())) {
-            std::string error = file.errorString().toStdString();
+        if (auto error =
+                FileWriting::writeAll(file, QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())))) {
             file.cancelWriting();
             return error;
         }
     }
     if (!file.commit())
-        return file.errorString().toStdString();
+        return FileWriting::reason(file);
     return std::nullopt;
 }
 

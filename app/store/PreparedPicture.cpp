@@ -5,6 +5,7 @@
 #include "app/store/thumbnails/PngEncoding.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "core/images/ImageFormatDetector.h"
+#include "platform/files/FileWriting.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -59,7 +60,7 @@ PreparedPicture PreparedPicture::prepare(const QByteArray& data, const Context& 
     const std::string name = PayloadFiles::freshName("png");
     const QString path = PayloadFiles::path(context.imageFolder, name);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || FileWriting::writeAll(file, png)) {
         file.close();
         file.remove();
         return picture;

@@ -1,5 +1,7 @@
 #include "platform/session/AutostartLoginItem.h"
+#include "platform/files/FileWriting.h"
 #include "platform/files/JsonDefaultsFile.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "core/base/DefaultsDocument.h"
 
 #include <QDir>
@@ -123,6 +125,36 @@ TEST(FilesTest, AutostartEntry)
 
     EXPECT_EQ(item.unregisterItem(), QString());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A write the disk cuts short says why, where Qt's own short write says "Unknown error"; a full disk
+// says so in those words (/dev/full refuses every write as a full disk does).
+TEST(FilesTest, AWriteThatDoesNotFitSaysWhy)
+{
+    QTemporaryDir folder;
+    const QByteArray bytes(100000, 'x');
+    struct Case {
+        const char* name;
+        QString path;
+        rlim_t limit;
+        std::optional<std::string> error;
+    } cases[] = {
+        {"fits", folder.filePath("fits"), RLIM_INFINITY, std::nullopt},
+        {"cut short", folder.filePath("short"), 40000, "File too large"},
+        {"no room at all", folder.filePath("none"), 0, "File too large"},
+        {"full disk", QStringLiteral("/dev/full"), RLIM_INFINITY, "the disk is full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(c.path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        std::optional<std::string> error;
+        {
+            FileSizeLimit limit(c.limit);
+            error = FileWriting::writeAll(file, bytes);
+        }
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 }

@@ -4,7 +4,9 @@
 #include "app/store/StoreOpenError.h"
 #include "platform/testing/FileSizeLimit.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <random>
 #include <sqlite3.h>
 
 namespace morvel::testing {
@@ -167,6 +169,30 @@ TEST_F(StoreFileFaultsTest, APictureCopiedOntoAFullDiskIsKeptUntilItCanBeWritten
     using Kind = ClipContent::Kind;
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::text, Kind::image, Kind::image, Kind::text}));
     EXPECT_TRUE(store->cachedImage(store->items()[2].content.filename()));
+}
+
+// A picture the disk takes only part of says why it was not saved, as one that finds no room at all
+// does (Qt's short write alone said "Unknown error").
+TEST_F(StoreFileFaultsTest, APictureCutShortSaysWhy)
+{
+    open();
+    QImage noise(256, 256, QImage::Format_ARGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random());
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(noise.save(&buffer, "PNG"));
+    ASSERT_GT(png.size(), 100000);
+    {
+        FileSizeLimit partly(50000);
+        ASSERT_TRUE(store->addImageData(png, std::nullopt, std::nullopt));
+        EXPECT_EQ(store->saveFailure(), "File too large");
+        EXPECT_EQ(store->unsavedClips().size(), 1u);
+    }
+    scheduler.advance(ClipboardStore::saveRetrySeconds);
+    EXPECT_TRUE(store->unsavedClips().empty());
 }
 
 // Clips still unsaved when the store closes are lost, and the log says how many and why.
