@@ -4,7 +4,8 @@
 # note with a time, Tab and Return store the note and the reminder on the clip (read from SQLite);
 # a jot left alone goes after its hold time; placement mode from the settings without a drag keeps
 # the place; a drag puts later jots at a custom place (read from the defaults); the popup finds the
-# clip by its note and pastes it. Screenshots of the panel go to $2.
+# clip by its note and pastes it; a note being typed when morvel is killed comes back at the next
+# start and is stored. Screenshots of the panel go to $2.
 #   jot.sh <morvel> <screenshot folder> <paste-target>
 set -uo pipefail
 morvel=$1 shots=$2 target_program=$3
@@ -183,5 +184,32 @@ xdotool type --delay 60 "post office"
 xdotool key Return
 holds() { [[ "$(cat "$pasted" 2>/dev/null)" == "$1" ]]; }
 wait_for 5 holds "buy stamps" || fail "the popup did not find the clip by its note (got \"$(cat "$pasted" 2>/dev/null)\")"
+
+# A note being typed outlives a killed Morvel: the next start offers that jot again with the note,
+# and left alone it is stored on its clip.
+before=$(captures)
+wait_for 15 copied "draft that outlives a kill" "$before" || fail "the fifth copy was not captured"
+wait_for 5 jot_up || fail "the fifth copy brought no jot"
+eval "$(xdotool getwindowgeometry --shell "$jot")"
+xdotool mousemove $((X + 60)) $((Y + 20)) click 1
+wait_for 5 jot_has_keyboard || fail "a click did not give the fifth jot the keyboard"
+xdotool type --delay 40 "half a thought"
+kept() { grep -q '"morvel.jot.draft"' "$defaults"; }
+wait_for 5 kept || fail "the note being typed was not kept: $(cat "$defaults")"
+kill -9 "$app"
+wait "$app" 2>/dev/null
+starts=$(grep -c 'hotkeys registered: ' "$log")
+"$morvel" >>"$work/out.log" 2>&1 &
+app=$!
+pids+=($app)
+started_again() { (($(grep -c 'hotkeys registered: ' "$log") > starts)); }
+wait_for 15 started_again || fail "morvel did not start again"
+wait_for 10 jot_up || fail "the jot with the kept note did not come back"
+sleep 0.5
+import -window "$jot" "$shots/jot-panel-e2e-recovered.png" 2>/dev/null
+wait_for 8 jot_gone || fail "the recovered jot did not go by itself"
+[[ $(column note "outlives a kill") == "half a thought" ]] || fail "the kept note was not stored: '$(column note "outlives a kill")'"
+forgotten() { ! kept; }
+wait_for 3 forgotten || fail "the note is still kept after its jot closed"
 
 echo "e2e jot: ok"
