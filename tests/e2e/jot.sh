@@ -195,7 +195,12 @@ xdotool mousemove $((X + 60)) $((Y + 20)) click 1
 wait_for 5 jot_has_keyboard || fail "a click did not give the fifth jot the keyboard"
 xdotool type --delay 40 "half a thought"
 kept() { grep -q '"morvel.jot.draft"' "$defaults"; }
-wait_for 5 kept || fail "the note being typed was not kept: $(cat "$defaults")"
+# The defaults are written a moment after the first keystroke and again after the later ones: the
+# whole note is kept once the last write is in.
+kept_whole() {
+    python3 -c 'import json,sys; d=json.load(open(sys.argv[1])).get("morvel.jot.draft") or {}; sys.exit(d.get("note") != "half a thought")' "$defaults" 2>/dev/null
+}
+wait_for 10 kept_whole || fail "the note being typed was not kept whole: $(cat "$defaults")"
 kill -9 "$app"
 wait "$app" 2>/dev/null
 starts=$(grep -c 'hotkeys registered: ' "$log")
@@ -208,7 +213,8 @@ wait_for 10 jot_up || fail "the jot with the kept note did not come back"
 sleep 0.5
 import -window "$jot" "$shots/jot-panel-e2e-recovered.png" 2>/dev/null
 wait_for 8 jot_gone || fail "the recovered jot did not go by itself"
-[[ $(column note "outlives a kill") == "half a thought" ]] || fail "the kept note was not stored: '$(column note "outlives a kill")'"
+recovered_note_stored() { [[ $(column note "outlives a kill") == "half a thought" ]]; }
+wait_for 3 recovered_note_stored || fail "the kept note was not stored: '$(column note "outlives a kill")'"
 forgotten() { ! kept; }
 wait_for 3 forgotten || fail "the note is still kept after its jot closed"
 
