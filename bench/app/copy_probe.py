@@ -10,12 +10,16 @@
     copy_probe.py <store> warm <attempts>         copies until the first is stored (fails when none is)
     copy_probe.py <store> big <megabytes> <offer> <pid>  one text of that size from the offer helper: the
                                                   time until it is stored, and the memory of morvel (pid)
+    copy_probe.py <store> longline <rounds> <kilobytes>  a one-line base64 text of that size (a data
+                                                  address every other round), and 100 ms later a short
+                                                  text, both with xclip: each one's copy to stored
 
 The oracle is the store file itself: its newest record, looked at every millisecond (SQLite in
 WAL mode, read only). Prints one line per scenario: the copies stored, the median, 95th
 percentile and worst copy-to-stored time in milliseconds, and for xterm how many clips the
 clipboard still gave after xterm had gone.
 """
+import base64
 import os
 import sqlite3
 import subprocess
@@ -44,12 +48,22 @@ def newest(db):
     return row[0] if row else None
 
 
-def wait_stored(db, text, since, timeout=5.0):
-    """Milliseconds from `since` until the newest clip holds `text`; None when it never does."""
+def any_holding(db, needle):
+    try:
+        row = db.execute("select contentData from ClipRecord where instr(contentData, ?) > 0 limit 1",
+                         (needle,)).fetchone()
+    except sqlite3.OperationalError:
+        return None
+    return row[0] if row else None
+
+
+def wait_stored(db, text, since, timeout=5.0, newest_only=True):
+    """Milliseconds from `since` until the newest clip (or any clip) holds `text`; None when it never
+    does."""
     needle = text.encode() if isinstance(text, str) else text
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        value = newest(db)
+        value = newest(db) if newest_only else any_holding(db, needle)
         if value is not None:
             data = value if isinstance(value, bytes) else str(value).encode()
             if needle in data:
@@ -155,6 +169,26 @@ def handover(db, rounds, offer, label):
         stored += wait_stored(db, text, started, timeout=10) is not None
         time.sleep(1)
     print(f"a copy 0-100 ms after a program with 20 MB of text quit, {label}: stored in {stored} of {rounds} rounds")
+
+
+def longline(db, rounds, kilobytes, label):
+    long_times, short_times = [], []
+    for i in range(rounds):
+        line = base64.b64encode(os.urandom(kilobytes * 1024 * 3 // 4)).decode()
+        head = token()
+        text = (f"data:image/png;base64,{head}" if i % 2 else head) + line
+        started = time.monotonic()
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(), check=True)
+        time.sleep(0.1)
+        short = f"copied right after a long line, round {i} ({label}) {token()}"
+        short_started = time.monotonic()
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=short.encode(), check=True)
+        deadline = 120
+        long_times.append(wait_stored(db, head, started, timeout=deadline, newest_only=False))
+        short_times.append(wait_stored(db, short, short_started, timeout=deadline))
+        time.sleep(0.5)
+    stats(f"a {kilobytes} kB line of base64 or a data address, {label}", long_times)
+    stats(f"a short text copied 100 ms after it, {label}", short_times)
 
 
 def kib(pid, field):
@@ -294,6 +328,8 @@ def main():
         big(db, copies, sys.argv[4], int(sys.argv[5]))
     elif mode == "handover":
         handover(db, copies, sys.argv[4], label)
+    elif mode == "longline":
+        longline(db, copies, int(sys.argv[4]), label)
     else:
         sys.exit(f"copy_probe: unknown mode {mode}")
 
