@@ -1,5 +1,6 @@
 #include "platform/input/X11PointerMonitor.h"
 
+#include "platform/input/X11RecordedMotion.h"
 #include "platform/input/XInput2Display.h"
 #include "platform/x11/X11QueuedEvents.h"
 
@@ -28,13 +29,20 @@ X11PointerMonitor::X11PointerMonitor(QObject* parent) : QObject(parent)
     rest_->setTimerType(Qt::PreciseTimer);
     rest_->setInterval(restMilliseconds);
     connect(rest_, &QTimer::timeout, this, [this] {
-        notifier_->setEnabled(true);
-        readEvents();
+        if (recordedNotifier_) {
+            recordedNotifier_->setEnabled(true);
+            readRecorded();
+        } else {
+            notifier_->setEnabled(true);
+            readEvents();
+        }
     });
 }
 
 X11PointerMonitor::~X11PointerMonitor()
 {
+    delete recordedNotifier_;
+    recorded_.reset();
     delete notifier_;
     if (display_)
         XCloseDisplay(display_);
@@ -84,6 +92,19 @@ bool X11PointerMonitor::buttonHeld()
 void X11PointerMonitor::setMovedHandler(std::function<void()> handler)
 {
     moved_ = std::move(handler);
+    if (!display_)
+        return;
+    rest_->stop();
+    notifier_->setEnabled(true);
+    delete recordedNotifier_;
+    recordedNotifier_ = nullptr;
+    recorded_.reset();
+    if (moved_)
+        recorded_ = X11RecordedMotion::start();
+    if (recorded_) {
+        recordedNotifier_ = new QSocketNotifier(recorded_->socket(), QSocketNotifier::Read, this);
+        connect(recordedNotifier_, &QSocketNotifier::activated, this, &X11PointerMonitor::readRecorded);
+    }
     select();
 }
 
@@ -99,7 +120,7 @@ void X11PointerMonitor::select()
     if (!display_)
         return;
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    if (moved_)
+    if (moved_ && !recorded_)
         XISetMask(bits, XI_RawMotion);
     if (pressed_)
         XISetMask(bits, XI_RawButtonPress);
@@ -137,6 +158,15 @@ void X11PointerMonitor::readEvents()
     }
     if (moved && moved_) {
         notifier_->setEnabled(false);
+        rest_->start();
+        moved_();
+    }
+}
+
+void X11PointerMonitor::readRecorded()
+{
+    if (recorded_->takeMoves() && moved_) {
+        recordedNotifier_->setEnabled(false);
         rest_->start();
         moved_();
     }

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <memory>
 
 class QSocketNotifier;
 class QTimer;
@@ -10,14 +11,16 @@ typedef struct _XDisplay Display;
 
 namespace morvel {
 
-// XInput 2 raw motion and raw button presses of every master device, selected on the root window
-// over a connection of its own (raw events never take input from anyone). Raw motion can come at
-// the pointer's own rate, a thousand a second: after each handled move the connection is left
-// unread for a twentieth of a second, so the pointer costs at most about twenty wake-ups a second
-// while it moves (resting in the hover zone takes a third of a second; this adds at most one
-// twentieth), and none while it rests. Every pointing device raises raw motion, absolute ones too
-// (a tablet, a virtual machine's pointer, a remote desktop's through XTest); a program that warps
-// the pointer raises none and is not seen until the pointer moves again.
+class X11RecordedMotion;
+
+// The pointer's motion as the server processes it (X11RecordedMotion: every device's, absolute
+// ones too, and a program's warps), and XInput 2 raw button presses of every master device selected
+// on the root window, each over connections of its own (neither takes input from anyone). Without
+// RECORD, motion is raw motion too, which a warp does not raise. Motion can come at the pointer's
+// own rate, a thousand a second: after each handled move its connection is left unread for a
+// twentieth of a second, so the pointer costs at most about twenty wake-ups a second while it moves
+// (resting in the hover zone takes a third of a second; this adds at most one twentieth), and none
+// while it rests.
 class X11PointerMonitor final : public QObject, public PointerMonitor {
     Q_OBJECT
 public:
@@ -38,11 +41,14 @@ private:
     static bool unscaled();
     void readEvents();
     void readQueuedLater();
+    void readRecorded();
 
     Display* display_ = nullptr;
     int opcode_ = 0;
     QSocketNotifier* notifier_ = nullptr;
     QTimer* rest_ = nullptr;
+    std::unique_ptr<X11RecordedMotion> recorded_;
+    QSocketNotifier* recordedNotifier_ = nullptr;
     std::function<void()> moved_;
     std::function<void(Button)> pressed_;
 };

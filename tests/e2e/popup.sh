@@ -81,7 +81,7 @@ xdotool mousemove_relative -- 0 500
 xdotool key Escape
 wait_for 5 no_popup || fail "Escape did not hide the hovered popup"
 
-# The same with an absolute move, as a tablet, a remote desktop or a virtual machine moves it.
+# The same with an absolute move: xdotool warps the pointer, as a virtual machine's tools do.
 xdotool mousemove $((screen_width / 2)) 400
 sleep 0.2
 xdotool mousemove $((screen_width / 2)) 5

@@ -43,9 +43,14 @@ TEST(PointerMonitorTest, MovesAndClicksAnywhereAreSeenWithoutBeingTaken)
     XSync(device, False);
     EXPECT_TRUE(waitUntil([&] { return moves > 0; }));
     EXPECT_EQ(monitor.position(), QPoint(600, 20));
-    XTestFakeMotionEvent(device, -1, 240, 170, CurrentTime);
-    XSync(device, False);
     XCloseDisplay(device);
+
+    // So does a program's warp (a virtual machine's tools that move the pointer, xdotool mousemove).
+    waitUntil([] { return false; }, 2 * X11PointerMonitor::restMilliseconds);
+    moves = 0;
+    xdotool({"mousemove", "240", "170"});
+    EXPECT_TRUE(waitUntil([&] { return moves > 0; }));
+    EXPECT_EQ(monitor.position(), QPoint(240, 170));
     waitUntil([] { return false; }, 200);
 
     // Left and right presses count; the wheel's steps do not.
