@@ -141,8 +141,8 @@ if ((inprocess)) && [[ -x $popupbench && -x $librarybench ]]; then
         p=$("$popupbench" "$n" 0 keys 2>&1 || true)
         fig[keys-$n]=$(sed -n 's/^keystroke to strip drawn: .* p95 \([0-9.]*\) ms.*/\1/p' <<<"$p")
         l=$("$librarybench" "$n" 1 2>&1 || true)
-        fig[search-$n]=$(sed -n 's/^search to frame drawn: .* p95 \([0-9.]*\) ms.*/\1/p' <<<"$l")
-        fig[wheel-$n]=$(sed -n 's/^list scrolled 40 px a frame: each frame: .* p95 \([0-9.]*\) ms.*/\1/p' <<<"$l")
+        fig[search-$n]=$(sed -n 's/^search to frame drawn .* p95 *\([0-9.]*\) ms.*/\1/p' <<<"$l")
+        fig[wheel-$n]=$(sed -n 's/^list scrolled 40 px a frame: each frame .* p95 *\([0-9.]*\) ms.*/\1/p' <<<"$l")
     done
 fi
 
