@@ -3,6 +3,7 @@
 #include "core/base/SearchFold.h"
 #include "core/search/TrigramFilter.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -72,15 +73,24 @@ struct TextClipSearch {
     // matches' positions in result order.
     static constexpr int ranks = 4;
     static constexpr int resultRank(bool phrase, int spreadBucket) { return phrase ? 0 : 1 + spreadBucket; }
+    // (Each match's rank is asked once: a pass to count the ranks, one to place the matches.)
     template <class RankOf>
     static std::vector<std::uint32_t> resultOrder(std::uint32_t count, RankOf rankOf)
     {
-        std::vector<std::uint32_t> order;
-        order.reserve(count);
-        for (int rank = 0; rank < ranks; ++rank)
-            for (std::uint32_t i = 0; i < count; ++i)
-                if (rankOf(i) == rank)
-                    order.push_back(i);
+        std::vector<std::uint8_t> rankOfMatch(count);
+        std::array<std::uint32_t, ranks + 1> next{};
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const int rank = rankOf(i);
+            rankOfMatch[i] = static_cast<std::uint8_t>(rank >= 0 && rank < ranks ? rank : ranks);
+            if (rankOfMatch[i] < ranks)
+                ++next[rankOfMatch[i] + 1];
+        }
+        for (int rank = 1; rank <= ranks; ++rank)
+            next[rank] += next[rank - 1];
+        std::vector<std::uint32_t> order(next[ranks]);
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (rankOfMatch[i] < ranks)
+                order[next[rankOfMatch[i]]++] = i;
         return order;
     }
 };
