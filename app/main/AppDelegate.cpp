@@ -218,6 +218,10 @@ void AppDelegate::applicationDidFinishLaunching()
     // Before the rename, so that the earlier product's keys and store count under their own names.
     evidence_ = OnboardingRecord::captureEvidence(*defaults_, dataHome_);
     LegacyRename::run(*defaults_, dataHome_);
+    // The data folder is private to the user; the clip store, the log and the tips live in it. Made
+    // after the rename (which needs it absent) and before anything logs, a first start included.
+    if (dataFolder_ && QDir().mkpath(*dataFolder_))
+        QFile::setPermissions(*dataFolder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // The settings reach the running services: not while the onboarding shows.
     mainMenu_ = std::make_unique<MainMenu>(MainMenu::Commands{.confirmAndQuit = [this] { quit(); },
                                                               .openSettings =
@@ -236,9 +240,6 @@ void AppDelegate::applicationDidFinishLaunching()
     }
     if (AppMover::offerAtLaunchIfNeeded(moveServices()))
         return;  // moving: this process ends and the moved copy starts
-    // The data folder is private to the user; the clip store, the log and the tips live in it.
-    if (dataFolder_ && QDir().mkpath(*dataFolder_))
-        QFile::setPermissions(*dataFolder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QMetaObject::invokeMethod(
         this, [this] { startOrOnboard(); }, Qt::QueuedConnection);
 }
@@ -450,7 +451,6 @@ MoveServices AppDelegate::moveServices()
     services.log = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.executable = QCoreApplication::applicationFilePath();
     services.home = QDir::homePath();
-    services.buildTree = QStringLiteral(MORVEL_BUILD_TREE);
     services.ask = &MoveToApplicationsWindow::ask;
     services.showInFileManager = [](const QStringList& paths) { FileManager::showItems(paths); };
     services.terminate = [] { QCoreApplication::quit(); };

@@ -25,8 +25,6 @@ struct MoveServices {
     // This program's executable, and the user's home folder.
     QString executable = {};
     QString home = {};
-    // The folder this program was built in, when it runs from there (a developer's build).
-    QString buildTree = {};
     // Whether the system-wide folder (/opt) takes the copy (empty: whether it is writable).
     std::function<bool()> systemFolderWritable = {};
     // The prompt: true when the user chose to move.
@@ -44,10 +42,11 @@ struct MoveServices {
 };
 
 // Where the program runs from ("--morvel-where"), and moving it into the Applications folder:
-// a copy of the program's folder unpacked somewhere else is offered the move at launch (an
-// installed copy is already where it belongs, and a developer's build is never offered); on
-// consent the folder is copied into /opt when that is writable, else into ~/Applications, and
-// the copy is started once this process has ended.
+// the release archive's folder unpacked somewhere else is offered the move at launch (an installed
+// copy is already where it belongs); on consent the folder is copied into /opt when that is
+// writable, else into ~/Applications, and the copy is started once this process has ended. Only
+// Morvel's own folder (ReleaseFolder) is ever copied or moved to the trash, and only such a folder
+// is replaced at the destination: any other is never offered the move, and the log says why.
 struct AppMover {
     // The copy tool's failure.
     struct InstallError {
@@ -68,13 +67,16 @@ struct AppMover {
     // (after telling the user).
     static bool moveAndRelaunch(const MoveServices& services);
     // Copies the folder `source` into `folder` (replacing an older copy, which goes to the trash)
-    // and, when asked, moves the source to the trash.
+    // and, when asked, moves the source to the trash; refuses what `refusal` names.
     static Installed install(const QString& source, const QString& folder, bool removingSource,
                              const std::function<bool(const QString&)>& trash);
     // The shell script that waits for the given processes to end and starts the moved copy (or,
     // with "--morvel-updated", the new release in place of this one).
     static QStringList relaunchArguments(const QString& program, const QList<qint64>& waitingFor,
                                          const QString& flag = QStringLiteral("--morvel-moved"));
+    // Why the program's folder `source` may not be moved into `folder`: it is not Morvel's own
+    // folder, or the folder of that name there is not. Nothing when the move may go ahead.
+    static std::optional<QString> refusal(const QString& source, const QString& folder);
     static AppPlace place(const QString& executable, const QString& home);
     // A place as log lines print it: the case name, and the folder words of `elsewhere`.
     static QString placeText(const AppPlace& place);

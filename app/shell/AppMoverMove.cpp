@@ -3,6 +3,7 @@
 #include "app/shell/AlertDialog.h"
 #include "app/shell/Alerts.h"
 #include "app/shell/AppMover.h"
+#include "app/shell/ReleaseFolder.h"
 #include "core/shell/AppLocationPolicy.h"
 
 #include <QCoreApplication>
@@ -29,14 +30,15 @@ const QString relaunchScript = QStringLiteral(
 
 QString bundlePath(const QString& executable) { return QFileInfo(executable).absolutePath(); }
 
-bool insideFolder(const QString& path, const QString& folder)
+// Where the program's folder goes: /opt when this process may write there, else ~/Applications.
+QString destinationFolder(const MoveServices& services)
 {
-    if (folder.isEmpty())
-        return false;
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    const QString inside = QFileInfo(path).canonicalFilePath();
-    return !canonical.isEmpty() && (inside == canonical || inside.startsWith(canonical + u'/'));
+    const bool systemWritable = services.systemFolderWritable ? services.systemFolderWritable()
+                                                              : QFileInfo(QStringLiteral("/opt")).isWritable();
+    return QString::fromStdString(AppLocationPolicy::destinationFolder(systemWritable, services.home.toStdString()));
 }
+
+QString cleanAbsolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
 void log(const MoveServices& services, const QString& line)
 {
@@ -55,12 +57,15 @@ bool moveToTrash(const QString& path)
 bool AppMover::offerAtLaunchIfNeeded(const MoveServices& services)
 {
     const QString bundle = bundlePath(services.executable);
-    // A developer's build runs where it was built; offering to move it would stop every start.
-    if (insideFolder(bundle, services.buildTree))
-        return false;
     const AppPlace where = place(services.executable, services.home);
     if (!AppLocationPolicy::shouldOfferMove(where, bundle.toStdString(), services.defaults.string(declinedPathKey)))
         return false;
+    // Only Morvel's own folder moves: never the folder a lone program was put in, a developer's
+    // build or whatever holds the user's files.
+    if (const auto why = refusal(bundle, destinationFolder(services))) {
+        log(services, QStringLiteral("move: not offered (") + *why + u')');
+        return false;
+    }
     log(services, QStringLiteral("move: offered at launch (running from ") + AppMover::placeText(where) + u')');
     if (services.ask && services.ask(where, MoveContext::launch))
         return moveAndRelaunch(services);
@@ -81,10 +86,7 @@ bool AppMover::moveAndRelaunch(const MoveServices& services)
     const AppPlace where = place(services.executable, services.home);
     // A read-only mount cannot lose its copy.
     const bool fromVolume = where.kind == AppPlace::Case::diskImage;
-    const bool systemWritable = services.systemFolderWritable ? services.systemFolderWritable()
-                                                              : QFileInfo(QStringLiteral("/opt")).isWritable();
-    const QString folder =
-        QString::fromStdString(AppLocationPolicy::destinationFolder(systemWritable, services.home.toStdString()));
+    const QString folder = destinationFolder(services);
     const auto trash = services.trash ? services.trash : moveToTrash;
     const Installed installed = install(source, folder, !fromVolume, trash);
     if (installed.error) {
@@ -123,13 +125,14 @@ AppMover::Installed AppMover::install(const QString& source, const QString& fold
     const auto failed = [](int code, const QString& message) {
         return Installed{std::nullopt, InstallError{code, message}};
     };
+    if (const auto why = refusal(source, folder))
+        return failed(0, *why + u'.');
     if (!QDir().mkpath(folder))
         return failed(0, QStringLiteral("The folder %1 could not be made.").arg(folder));
     const QString destination = QDir(folder).filePath(QFileInfo(source).fileName());
-    if (QDir::cleanPath(QFileInfo(destination).absoluteFilePath())
-        == QDir::cleanPath(QFileInfo(source).absoluteFilePath()))
+    if (cleanAbsolute(destination) == cleanAbsolute(source))
         return {destination, std::nullopt};
-    if (QFileInfo::exists(destination) && !trash(destination))
+    if ((QFileInfo(destination).isSymLink() || QFileInfo::exists(destination)) && !trash(destination))
         return failed(0, QStringLiteral("The older copy at %1 could not be moved to the trash.").arg(destination));
 
     QProcess copy;
@@ -146,6 +149,19 @@ AppMover::Installed AppMover::install(const QString& source, const QString& fold
     }
     const QString output = QString::fromUtf8(copy.readAllStandardError()).trimmed();
     return failed(status, output.isEmpty() ? QStringLiteral("The copy didn't finish.") : output);
+}
+
+std::optional<QString> AppMover::refusal(const QString& source, const QString& folder)
+{
+    if (const auto why = ReleaseFolder::refusal(source))
+        return source + QStringLiteral(" is not Morvel's own folder: ") + *why;
+    const QString destination = QDir(folder).filePath(QFileInfo(source).fileName());
+    const QFileInfo there(destination);
+    if ((there.isSymLink() || there.exists()) && cleanAbsolute(destination) != cleanAbsolute(source)) {
+        if (const auto why = ReleaseFolder::refusal(destination))
+            return destination + QStringLiteral(" is in the way and is not Morvel's own folder: ") + *why;
+    }
+    return std::nullopt;
 }
 
 QStringList AppMover::relaunchArguments(const QString& program, const QList<qint64>& waitingFor, const QString& flag)

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/shell/ReleaseFolder.h"
+
 #include <QString>
 #include <optional>
 
@@ -11,9 +13,9 @@ namespace morvel {
 // is left to whoever installed it.
 struct UserInstall {
     // The marker in the archive's folder.
-    static constexpr const char* markerName = "user-install";
+    static constexpr const char* markerName = ReleaseFolder::markerName;
     // The folder the release archive holds, beside the marker and the program.
-    static constexpr const char* archiveFolder = "morvel";
+    static constexpr const char* archiveFolder = ReleaseFolder::name;
 
     QString folder;   // the install's folder, as the file system names it (no links)
     QString program;  // the program's file name in it

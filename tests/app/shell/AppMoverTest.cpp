@@ -1,12 +1,14 @@
 #include "app/defaults/AppDefaults.h"
 #include "app/shell/AlertDialog.h"
 #include "app/shell/AppMover.h"
+#include "app/shell/ReleaseFolder.h"
 #include "app/shell/MoveToApplicationsWindow.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,13 +18,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QThread>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace morvel {
 namespace {
 
-// A program folder unpacked somewhere in a home of its own, with a moving and a prompt that only
-// record what they are asked.
+// Folders in a home of their own, with a prompt, a trash and a process starter that only record
+// what they are asked (the trash takes what it is given, so that a test sees what went).
 struct Move {
     QTemporaryDir root;
     MemoryDefaultsFile file;
@@ -34,14 +37,25 @@ struct Move {
     int terminated = 0;
 
     QString home() const { return root.filePath(QStringLiteral("home")); }
-    // The executable of a program folder at `folder` (made with a file in it).
+    static void write(const QString& path, const QByteArray& bytes = "x")
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+    }
+    // A lone executable at `folder`/morvel, put there by hand.
     QString program(const QString& folder) const
     {
-        QDir().mkpath(folder);
-        QFile executable(folder + QStringLiteral("/morvel"));
-        executable.open(QIODevice::WriteOnly);
-        executable.write("#!/bin/sh\n");
-        return executable.fileName();
+        write(folder + QStringLiteral("/morvel"), "#!/bin/sh\n");
+        return folder + QStringLiteral("/morvel");
+    }
+    // The release archive's folder unpacked at `folder`; its executable.
+    QString release(const QString& folder) const
+    {
+        for (const char* name : ReleaseFolder::files)
+            write(folder + u'/' + QLatin1String(name), "#!/bin/sh\n");
+        return folder + QStringLiteral("/morvel");
     }
     MoveServices services(const QString& executable)
     {
@@ -61,7 +75,7 @@ struct Move {
         s.showInFileManager = [this](const QStringList& paths) { shown = paths; };
         s.trash = [this](const QString& path) {
             trashed << path;
-            return QDir(path).removeRecursively();
+            return QFileInfo(path).isSymLink() ? QFile::remove(path) : QDir(path).removeRecursively();
         };
         s.startDetached = [this](const QString& program, const QStringList& arguments) {
             started << (QStringList{program} + arguments);
@@ -70,12 +84,127 @@ struct Move {
         s.terminate = [this] { ++terminated; };
         return s;
     }
+    // Every path under the root with what it holds, links not followed.
+    QStringList tree() const
+    {
+        QStringList entries;
+        QDirIterator it(root.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entry(it.next());
+            QString line = entry.filePath();
+            if (entry.isSymLink())
+                line += QStringLiteral(" -> ") + entry.symLinkTarget();
+            else if (entry.isFile()) {
+                QFile content(entry.filePath());
+                content.open(QIODevice::ReadOnly);
+                line += QStringLiteral(": ") + QString::fromUtf8(content.readAll());
+            }
+            entries << line;
+        }
+        entries.sort();
+        return entries;
+    }
 };
+
+// A folder is moved only when it is the release archive's folder; anything else the user chose
+// "Move" for is never copied, never trashed, and the log says why no move was offered.
+TEST(AppMoverTest, OnlyMorvelsOwnFolderIsEverOfferedCopiedOrTrashed)
+{
+    struct Case {
+        const char* folder;
+        std::function<QString(Move&)> setUp;  // the executable
+        const char* notOffered;               // what the log says instead of an offer; nullptr: offered
+    } cases[] = {
+        {"the archive's folder", [](Move& m) { return m.release(m.home() + QStringLiteral("/Downloads/morvel")); },
+         nullptr},
+        {"the archive's folder and one file more",
+         [](Move& m) {
+             Move::write(m.home() + QStringLiteral("/Downloads/morvel/notes.txt"), "mine");
+             return m.release(m.home() + QStringLiteral("/Downloads/morvel"));
+         },
+         "/Downloads/morvel is not Morvel's own folder: it holds \u201Cnotes.txt\u201D, which is not Morvel's"},
+        {"the program alone in Downloads",
+         [](Move& m) {
+             Move::write(m.home() + QStringLiteral("/Downloads/tax-return.pdf"), "%PDF");
+             Move::write(m.home() + QStringLiteral("/Downloads/photos/beach.jpg"), "JFIF");
+             return m.program(m.home() + QStringLiteral("/Downloads"));
+         },
+         "/Downloads is not Morvel's own folder: it is not named \u201Cmorvel\u201D"},
+        {"the home folder",
+         [](Move& m) {
+             Move::write(m.home() + QStringLiteral("/.bashrc"), "PS1=$");
+             return m.program(m.home());
+         },
+         "/home is not Morvel's own folder: it is not named \u201Cmorvel\u201D"},
+        {"a folder that is a link",
+         [](Move& m) {
+             m.release(m.root.filePath(QStringLiteral("unpacked/morvel")));
+             QDir().mkpath(m.home() + QStringLiteral("/Downloads"));
+             QFile::link(m.root.filePath(QStringLiteral("unpacked/morvel")),
+                         m.home() + QStringLiteral("/Downloads/morvel"));
+             return m.home() + QStringLiteral("/Downloads/morvel/morvel");
+         },
+         "/Downloads/morvel is not Morvel's own folder: it is a link"},
+        {"a destination that is not Morvel's",
+         [](Move& m) {
+             Move::write(m.home() + QStringLiteral("/Applications/morvel/thesis.odt"), "chapter one");
+             return m.release(m.home() + QStringLiteral("/Downloads/morvel"));
+         },
+         "/Applications/morvel is in the way and is not Morvel's own folder: it has no \u201Cuser-install\u201D"},
+        {"a developer's build",
+         [](Move& m) {
+             Move::write(m.root.filePath(QStringLiteral("src/build/app/CMakeFiles/x")));
+             return m.program(m.root.filePath(QStringLiteral("src/build/app")));
+         },
+         "/src/build/app is not Morvel's own folder: it is not named \u201Cmorvel\u201D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Move move;
+        move.answer = true;  // the user presses Return
+        const QString executable = c.setUp(move);
+        const QString source = QFileInfo(executable).absolutePath();
+        const QStringList before = move.tree();
+        const bool moved = AppMover::offerAtLaunchIfNeeded(move.services(executable));
+        if (!c.notOffered) {
+            EXPECT_TRUE(moved);
+            EXPECT_EQ(move.asked, (QStringList{"elsewhere(folder: \"your Downloads folder\") at launch"}));
+            EXPECT_TRUE(QFileInfo::exists(move.home() + QStringLiteral("/Applications/morvel/user-install")));
+            EXPECT_EQ(move.trashed, (QStringList{source}));
+            EXPECT_EQ(move.started.size(), 1);
+            continue;
+        }
+        EXPECT_FALSE(moved);
+        EXPECT_TRUE(move.asked.isEmpty());
+        ASSERT_EQ(move.log.size(), 1);
+        EXPECT_TRUE(move.log.first().startsWith(QStringLiteral("move: not offered (") + move.root.path()))
+            << move.log.first().toStdString();
+        EXPECT_TRUE(move.log.first().endsWith(QString::fromUtf8(c.notOffered) + u')'))
+            << move.log.first().toStdString();
+        EXPECT_FALSE(move.defaults.contains("morvel.move.declinedPath"));
+        // The settings' action and a direct install refuse it all the same.
+        move.log.clear();
+        AppMover::moveFromSettings(move.services(executable));
+        EXPECT_EQ(move.asked, (QStringList{"elsewhere(folder: \""
+                                           + QString::fromStdString(AppMover::place(executable, move.home()).folder)
+                                           + "\") from settings"}));
+        EXPECT_TRUE(move.log.contains(QStringLiteral("alert: Morvel couldn't move itself")));
+        const auto installed = AppMover::install(source, move.home() + QStringLiteral("/Applications"), true,
+                                                 move.services(executable).trash);
+        ASSERT_TRUE(installed.error);
+        EXPECT_TRUE(installed.error->message.endsWith(QString::fromUtf8(c.notOffered) + u'.'));
+        EXPECT_TRUE(move.trashed.isEmpty());
+        EXPECT_TRUE(move.started.isEmpty());
+        EXPECT_EQ(move.terminated, 0);
+        EXPECT_EQ(move.tree(), before);  // nothing copied, made or removed
+    }
+}
 
 TEST(AppMoverTest, AnUnpackedCopyIsOfferedUntilTheUserSaysNotNowThere)
 {
     Move move;
-    const QString desktop = move.program(move.home() + QStringLiteral("/Desktop/morvel"));
+    const QString desktop = move.release(move.home() + QStringLiteral("/Desktop/morvel"));
     EXPECT_FALSE(AppMover::offerAtLaunchIfNeeded(move.services(desktop)));
     EXPECT_EQ(move.asked, (QStringList{"elsewhere(folder: \"your Desktop\") at launch"}));
     EXPECT_EQ(move.log, (QStringList{"move: offered at launch (running from elsewhere(folder: \"your Desktop\"))",
@@ -85,28 +214,25 @@ TEST(AppMoverTest, AnUnpackedCopyIsOfferedUntilTheUserSaysNotNowThere)
     // Not again from the same place; again from another one.
     EXPECT_FALSE(AppMover::offerAtLaunchIfNeeded(move.services(desktop)));
     EXPECT_EQ(move.asked.size(), 1);
-    const QString downloads = move.program(move.home() + QStringLiteral("/Downloads/morvel"));
+    const QString downloads = move.release(move.home() + QStringLiteral("/Downloads/morvel"));
     AppMover::offerAtLaunchIfNeeded(move.services(downloads));
     EXPECT_EQ(move.asked.size(), 2);
 }
 
-TEST(AppMoverTest, InstalledCopiesAndDevelopersBuildsAreNeverOffered)
+TEST(AppMoverTest, InstalledCopiesAreNeverOffered)
 {
     Move move;
-    const QString installed = move.program(move.home() + QStringLiteral("/.local/lib/morvel"));
+    const QString installed = move.release(move.home() + QStringLiteral("/.local/lib/morvel"));
     EXPECT_FALSE(AppMover::offerAtLaunchIfNeeded(move.services(installed)));
-    const QString built = move.program(move.root.filePath(QStringLiteral("src/build/app")));
-    MoveServices developer = move.services(built);
-    developer.buildTree = move.root.filePath(QStringLiteral("src/build"));
-    EXPECT_FALSE(AppMover::offerAtLaunchIfNeeded(developer));
     EXPECT_TRUE(move.asked.isEmpty());
+    EXPECT_TRUE(move.log.isEmpty());
 }
 
 TEST(AppMoverTest, AcceptedTheFolderIsCopiedAndTheCopyStartsAfterThisProcess)
 {
     Move move;
     move.answer = true;
-    const QString desktop = move.program(move.home() + QStringLiteral("/Desktop/morvel"));
+    const QString desktop = move.release(move.home() + QStringLiteral("/Desktop/morvel"));
     EXPECT_TRUE(AppMover::offerAtLaunchIfNeeded(move.services(desktop)));
     EXPECT_EQ(move.terminated, 1);
     ASSERT_EQ(move.started.size(), 1);
@@ -126,20 +252,20 @@ TEST(AppMoverTest, AcceptedTheFolderIsCopiedAndTheCopyStartsAfterThisProcess)
 TEST(AppMoverTest, InstallReplacesAnOlderCopyAndLeavesOneAlreadyInPlace)
 {
     Move move;
-    const QString source = QFileInfo(move.program(move.root.filePath(QStringLiteral("new/morvel")))).absolutePath();
+    const QString source = QFileInfo(move.release(move.root.filePath(QStringLiteral("new/morvel")))).absolutePath();
     const QString folder = move.root.filePath(QStringLiteral("Applications"));
-    move.program(folder + QStringLiteral("/morvel"));
-    QFile::remove(folder + QStringLiteral("/morvel/morvel"));
-    QFile old(folder + QStringLiteral("/morvel/old-file"));
-    old.open(QIODevice::WriteOnly);
-    old.close();
+    move.release(folder + QStringLiteral("/morvel"));
+    QFile::remove(folder + QStringLiteral("/morvel/morvel_ocr.so"));  // an older release without a module
+    Move::write(source + QStringLiteral("/morvel"), "new");
     const auto trash = move.services(QString()).trash;
 
     const auto installed = AppMover::install(source, folder, false, trash);
     ASSERT_TRUE(installed.destination);
     EXPECT_EQ(*installed.destination, folder + QStringLiteral("/morvel"));
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/morvel/morvel")));
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/morvel/old-file")));
+    QFile copied(folder + QStringLiteral("/morvel/morvel"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("new"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/morvel/morvel_ocr.so")));
     EXPECT_EQ(move.trashed, (QStringList{folder + QStringLiteral("/morvel")}));
     EXPECT_TRUE(QFileInfo::exists(source));  // not asked to remove it
 
@@ -154,7 +280,7 @@ TEST(AppMoverTest, AFailedCopyTellsTheUserAndKeepsRunning)
 {
     Move move;
     move.answer = true;
-    const QString desktop = move.program(move.home() + QStringLiteral("/Desktop/morvel"));
+    const QString desktop = move.release(move.home() + QStringLiteral("/Desktop/morvel"));
     MoveServices services = move.services(desktop);
     // The copy cannot go into a folder that cannot be made.
     QFile blocker(move.home() + QStringLiteral("/Applications"));
@@ -170,13 +296,22 @@ TEST(AppMoverTest, AFailedCopyTellsTheUserAndKeepsRunning)
 
 TEST(AppMoverTest, TheCopyToolsComplaintIsTheMessage)
 {
-    QTemporaryDir root;
-    // A source that is not there: cp says why.
-    const auto installed = AppMover::install(root.filePath(QStringLiteral("missing")), root.filePath("dest"), false,
-                                             [](const QString&) { return true; });
+    Move move;
+    const QString source = QFileInfo(move.release(move.root.filePath(QStringLiteral("new/morvel")))).absolutePath();
+    // A destination folder whose name leaves no room for the names of the files inside the copy:
+    // the folder is made, and cp fails, whoever runs the test.
+    QString folder = move.root.path();
+    const QString component(200, u'd');
+    const int room = 4095 - int(std::strlen("/morvel/morvel_sync_backend.so")) + 4;
+    while (folder.size() + 1 + component.size() < room - 10)
+        folder += u'/' + component;
+    folder += u'/' + QString(room - folder.size() - 1, u'e');
+    const auto installed = AppMover::install(source, folder, true, [](const QString&) { return true; });
     ASSERT_TRUE(installed.error);
     EXPECT_NE(installed.error->code, 0);
-    EXPECT_TRUE(installed.error->message.contains(QStringLiteral("missing"))) << installed.error->message.toStdString();
+    EXPECT_TRUE(installed.error->message.startsWith(QStringLiteral("/bin/cp: ")))
+        << installed.error->message.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(source));  // a failed copy removes nothing
 }
 
 TEST(AppMoverTest, TheRelaunchScriptWaitsForEachProcessThenStartsTheCopy)
