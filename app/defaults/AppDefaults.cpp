@@ -277,9 +277,15 @@ std::optional<QByteArray> AppDefaults::data(const std::string& key) const
 
 bool AppDefaults::readable(const std::string& key, Reading reading) const
 {
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = values_.find(key);
+        if (it == values_.end())
+            return true;
+        if (it->is_null())
+            return false;  // stored, but no value of any type
+    }
     const auto stored = find(key);
-    if (!stored)
-        return true;
     switch (reading) {
     case Reading::boolean:
         return stored->is_boolean() || stored->is_number()

@@ -25,7 +25,8 @@ class Scheduler;
 // Byte values are stored as {"$data": "<base64>"}; a null reads as absent.
 //
 // A stored value that no reader takes for what it should be (a list where a number belongs, a word
-// that is neither yes nor no) is unreadable: `readable` tells, so that it is not taken for a choice.
+// that is neither yes nor no, a null) is unreadable: `readable` tells, so that it is not taken for a
+// choice.
 //
 // When the file cannot be read, the defaults stand in for it: its values are not the user's, so
 // nothing may act on them for good (the history is not trimmed). That lasts, across launches,
@@ -68,7 +69,7 @@ public:
     std::optional<nlohmann::json> object(const std::string& key) const;
     // Only data values whose text decodes.
     std::optional<QByteArray> data(const std::string& key) const;
-    // Whether the stored value is what it should be; an absent one is.
+    // Whether the stored value is what it should be; an absent one is, a null never.
     bool readable(const std::string& key, Reading reading) const;
 
     // A non-finite number anywhere in the value is refused (false) and nothing is written.

@@ -1,5 +1,6 @@
 #include "app/shell/SettingsStore.h"
 #include "app/defaults/AppDefaults.h"
+#include "app/shell/SettingsReader.h"
 #include "core/hotkeys/HotkeyPolicy.h"
 #include "core/popup/PopupAutoClose.h"
 #include "platform/session/LoginItem.h"
@@ -14,81 +15,63 @@ using nlohmann::json;
 
 namespace {
 
-std::string key(const char* name) { return std::string("morvel.settings.") + name; }
+std::string key(const char* name) { return SettingsReader::key(name); }
 
-// The stored raw value read by `parse`; a missing, non-string or unknown one gives the fallback.
-template <class E, class Parse>
-E readEnum(const AppDefaults& defaults, const char* name, Parse parse, E fallback)
-{
-    const auto raw = defaults.string(key(name));
-    const std::optional<E> value = raw ? parse(*raw) : std::nullopt;
-    return value.value_or(fallback);
-}
-
-QStringList readStringList(const AppDefaults& defaults, const char* name)
+QStringList toStringList(const std::optional<std::vector<std::string>>& stored)
 {
     QStringList list;
-    for (const std::string& item : defaults.stringList(key(name)).value_or(std::vector<std::string>{}))
+    for (const std::string& item : stored.value_or(std::vector<std::string>{}))
         list << QString::fromStdString(item);
     return list;
 }
 
-SettingsStore::StringSet readStringSet(const AppDefaults& defaults, const char* name)
+SettingsStore::StringSet readStringSet(SettingsReader& read, const char* name)
 {
-    const QStringList list = readStringList(defaults, name);
+    const QStringList list = toStringList(read.strings(name));
     return {list.begin(), list.end()};
 }
 
-SettingsStore::ScreenNames readScreenNames(const AppDefaults& defaults)
+SettingsStore::ScreenNames readScreenNames(SettingsReader& read)
 {
-    const auto stored = defaults.object(key("knownScreens"));
     SettingsStore::ScreenNames names;
-    if (!stored)
-        return names;
-    for (const auto& [id, name] : stored->items()) {
-        if (!name.is_string())
-            return {};
-        names[QString::fromStdString(id)] = QString::fromStdString(name.get<std::string>());
+    if (const auto stored = read.dictionary("knownScreens")) {
+        for (const auto& [id, name] : stored->items())
+            names[QString::fromStdString(id)] = QString::fromStdString(name.get<std::string>());
     }
     return names;
 }
 
-CuttingBoardMat readMat(const AppDefaults& defaults)
+CuttingBoardMat readMat(SettingsReader& read)
 {
-    const auto bytes = defaults.data(key("cuttingBoardMat"));
-    const auto mat = bytes ? CuttingBoardMat::fromJson(bytes->toStdString()) : std::nullopt;
-    return mat.value_or(CuttingBoardMat::standard);
+    return read.decoded(
+        "cuttingBoardMat", [](const QByteArray& bytes) { return CuttingBoardMat::fromJson(bytes.toStdString()); },
+        CuttingBoardMat::standard);
 }
 
-HotkeyCombo::Map readHotkeys(const AppDefaults& defaults)
+// The stored combinations laid over the default ones.
+HotkeyCombo::Map readHotkeys(SettingsReader& read)
 {
     HotkeyCombo::Map map = HotkeyPolicy::defaults();
-    const auto bytes = defaults.data(key("hotkeys"));
-    const auto decoded = bytes ? HotkeyCombo::decodeMap(bytes->toStdString()) : std::nullopt;
-    if (decoded) {
-        for (const auto& [action, combo] : *decoded)
-            map[action] = combo;
-    }
+    const auto decoded = read.decoded(
+        "hotkeys",
+        [](const QByteArray& bytes) -> std::optional<HotkeyCombo::Map> {
+            return HotkeyCombo::decodeMap(bytes.toStdString());
+        },
+        HotkeyCombo::Map{});
+    for (const auto& [action, combo] : decoded)
+        map[action] = combo;
     return map;
 }
 
-// A stored limit below 1 would trim every clip at launch; it reads as the default, as 0 does.
-long long readHistoryLimit(const AppDefaults& defaults)
-{
-    const long long stored = defaults.integer(key("historyLimit"));
-    return stored < 1 ? 50 : stored;
-}
-
-double readNonZeroDouble(const AppDefaults& defaults, const char* name, double fallback)
-{
-    const double stored = defaults.doubleValue(key(name));
-    return stored == 0 ? fallback : stored;
-}
-
-double readPresentDouble(const AppDefaults& defaults, const char* name, double fallback)
-{
-    return defaults.contains(key(name)) ? defaults.doubleValue(key(name)) : fallback;
-}
+// The ranges of the stored numbers. A history limit below 1 would trim every clip at launch, and 0
+// is what an unset number reads as: both read as the default. Sizes are positive, waits are not
+// negative, the jot panel's place is a fraction of the screen; the delay and the paste speed that
+// are clamped when read take any number.
+bool positive(double value) { return value > 0; }
+bool notNegative(double value) { return value >= 0; }
+bool fraction(double value) { return value >= 0 && value <= 1; }
+bool atLeastOne(double value) { return value >= 1; }
+bool anyNumber(double) { return true; }
 
 double clamped(double value, double low, double high)
 {
@@ -99,9 +82,9 @@ double clamped(double value, double low, double high)
     return value;
 }
 
-std::set<ClipCategory> readJotCategories(const AppDefaults& defaults)
+std::set<ClipCategory> readJotCategories(SettingsReader& read)
 {
-    const auto stored = defaults.stringList(key("jotCategories"));
+    const auto stored = read.strings("jotCategories");
     if (!stored)
         return {ClipCategory::image, ClipCategory::link};
     std::set<ClipCategory> categories;
@@ -111,61 +94,13 @@ std::set<ClipCategory> readJotCategories(const AppDefaults& defaults)
     return categories;
 }
 
-double readPasteSpeed(const AppDefaults& defaults)
+QPointF readJotCustomFraction(SettingsReader& read)
 {
-    if (!defaults.contains(key("pasteSpeedMultiplier")))
-        return 1.0;
-    const double stored = defaults.doubleValue(key("pasteSpeedMultiplier"));
-    return std::isfinite(stored) ? clamped(stored, 0.5, 3.0) : 1.0;
+    const double x = read.number("jotCustomX", 0.5, fraction);
+    return {x, read.number("jotCustomY", 1.0, fraction)};
 }
 
-bool strictElseTrue(const AppDefaults& defaults, const char* name)
-{
-    return defaults.strictBool(key(name)).value_or(true);
-}
-
-// What each stored setting should be; launchAtLogin is never read from its key.
-using Reading = AppDefaults::Reading;
-constexpr std::pair<const char*, Reading> kReadings[] = {
-    {"historyLimit", Reading::number},
-    {"historyUnlimited", Reading::boolean},
-    {"syncEnabled", Reading::boolean},
-    {"syncScope", Reading::string},
-    {"syncSensitive", Reading::boolean},
-    {"browserExtension", Reading::strictBoolean},
-    {"excludedApps", Reading::stringList},
-    {"aiIntelligenceEnabled", Reading::boolean},
-    {"customTaggingEnabled", Reading::boolean},
-    {"linkPreviewsEnabled", Reading::boolean},
-    {"automaticUpdateChecks", Reading::boolean},
-    {"spotlightIndexing", Reading::boolean},
-    {"blockSensitiveClips", Reading::boolean},
-    {"captureEnabled", Reading::boolean},
-    {"skin", Reading::string},
-    {"cuttingBoardMat", Reading::data},
-    {"hotkeys", Reading::data},
-    {"notchHoverEnabled", Reading::boolean},
-    {"notchHoverWidth", Reading::number},
-    {"notchHoverHeight", Reading::number},
-    {"notchHoverDelay", Reading::number},
-    {"notchPlacement", Reading::string},
-    {"hoverScreens", Reading::string},
-    {"hoverScreenIDs", Reading::stringList},
-    {"knownScreens", Reading::stringDictionary},
-    {"knownNotchScreens", Reading::stringList},
-    {"notchAppsOffered", Reading::stringList},
-    {"reminderCards", Reading::strictBoolean},
-    {"tipsEnabled", Reading::strictBoolean},
-    {"autoCloseOnPointerLeave", Reading::boolean},
-    {"autoCloseDelay", Reading::number},
-    {"jotEnabled", Reading::boolean},
-    {"jotCategories", Reading::stringList},
-    {"jotCorner", Reading::string},
-    {"jotCustomX", Reading::number},
-    {"jotCustomY", Reading::number},
-    {"jotHoldSeconds", Reading::number},
-    {"pasteSpeedMultiplier", Reading::number},
-};
+std::optional<SyncScope> syncScopeNamed(std::string_view raw) { return SyncScopes::fromString(raw); }
 
 bool isHistorySetting(std::string_view name) { return name == "historyLimit" || name == "historyUnlimited"; }
 
@@ -180,56 +115,57 @@ json stringArray(const SettingsStore::StringSet& set)
 }
 
 SettingsStore::SettingsStore(AppDefaults& defaults, LoginItem& loginItem, SettingsHooks hooks)
+    : SettingsStore(defaults, loginItem, std::move(hooks), SettingsReader(defaults))
+{
+}
+
+// Each setting read once, in the order they are declared; `read` notes the unreadable ones.
+SettingsStore::SettingsStore(AppDefaults& defaults, LoginItem& loginItem, SettingsHooks hooks, SettingsReader&& read)
     : defaults_(defaults)
     , loginItem_(loginItem)
     , hooks_(std::move(hooks))
-    , historyLimit_(readHistoryLimit(defaults))
-    , historyUnlimited_(defaults.boolValue(key("historyUnlimited")))
-    , syncEnabled_(defaults.boolValue(key("syncEnabled")))
-    , syncScope_(defaults.string(key("syncScope")) == "everything" ? SyncScope::everything : SyncScope::pinboardsOnly)
-    , syncSensitive_(defaults.boolValue(key("syncSensitive")))
-    , browserExtensionEnabled_(strictElseTrue(defaults, "browserExtension"))
-    , excludedApps_(readStringList(defaults, "excludedApps"))
-    , aiIntelligenceEnabled_(defaults.boolPresentElseTrue(key("aiIntelligenceEnabled")))
-    , customTaggingEnabled_(defaults.boolValue(key("customTaggingEnabled")))
-    , linkPreviewsEnabled_(defaults.boolPresentElseTrue(key("linkPreviewsEnabled")))
-    , automaticUpdateChecks_(defaults.boolPresentElseTrue(key("automaticUpdateChecks")))
-    , spotlightIndexingEnabled_(defaults.boolValue(key("spotlightIndexing")))
-    , blockSensitiveClips_(defaults.boolPresentElseTrue(key("blockSensitiveClips")))
-    , captureEnabled_(defaults.boolPresentElseTrue(key("captureEnabled")))
-    , skin_(readEnum(defaults, "skin", Skins::fromString, Skin::glass))
-    , cuttingBoardMat_(readMat(defaults))
-    , hotkeys_(readHotkeys(defaults))
-    , notchHoverEnabled_(defaults.boolPresentElseTrue(key("notchHoverEnabled")))
-    , notchHoverWidth_(readNonZeroDouble(defaults, "notchHoverWidth", 220))
-    , notchHoverHeight_(readNonZeroDouble(defaults, "notchHoverHeight", 24))
-    , notchHoverDelay_(readPresentDouble(defaults, "notchHoverDelay", 0.35))
-    , notchPlacement_(readEnum(defaults, "notchPlacement", zonePlacementFromString, ZonePlacement::middle))
-    , hoverScreenChoice_(readEnum(defaults, "hoverScreens", hoverScreenChoiceFromString, HoverScreenChoice::every))
-    , hoverScreenIDs_(readStringSet(defaults, "hoverScreenIDs"))
-    , knownScreenNames_(readScreenNames(defaults))
-    , knownNotchScreenIDs_(readStringSet(defaults, "knownNotchScreens"))
-    , notchAppsOffered_(readStringSet(defaults, "notchAppsOffered"))
-    , reminderCardsEnabled_(strictElseTrue(defaults, "reminderCards"))
-    , tipsEnabled_(strictElseTrue(defaults, "tipsEnabled"))
-    , autoCloseWhenPointerLeaves_(defaults.boolValue(key("autoCloseOnPointerLeave")))
-    , autoCloseDelay_(clamped(readPresentDouble(defaults, "autoCloseDelay", 1.5), PopupAutoClose::minDelay,
-                              PopupAutoClose::maxDelay))
-    , jotEnabled_(defaults.boolValue(key("jotEnabled")))
-    , jotCategories_(readJotCategories(defaults))
-    , jotCorner_(readEnum(defaults, "jotCorner", jotCornerFromString, JotCorner::topCenter))
-    , jotCustomFraction_(
-          QPointF(readPresentDouble(defaults, "jotCustomX", 0.5), readPresentDouble(defaults, "jotCustomY", 1.0)))
-    , jotHoldSeconds_(readPresentDouble(defaults, "jotHoldSeconds", 5.0))
-    , pasteSpeedMultiplier_(readPasteSpeed(defaults))
+    , historyLimit_(read.integer("historyLimit", 50, atLeastOne))
+    , historyUnlimited_(read.boolean("historyUnlimited", false))
+    , syncEnabled_(read.boolean("syncEnabled", false))
+    , syncScope_(read.choice("syncScope", syncScopeNamed, SyncScope::pinboardsOnly))
+    , syncSensitive_(read.boolean("syncSensitive", false))
+    , browserExtensionEnabled_(read.strictBoolean("browserExtension", true))
+    , excludedApps_(toStringList(read.strings("excludedApps")))
+    , aiIntelligenceEnabled_(read.boolean("aiIntelligenceEnabled", true))
+    , customTaggingEnabled_(read.boolean("customTaggingEnabled", false))
+    , linkPreviewsEnabled_(read.boolean("linkPreviewsEnabled", true))
+    , automaticUpdateChecks_(read.boolean("automaticUpdateChecks", true))
+    , spotlightIndexingEnabled_(read.boolean("spotlightIndexing", false))
+    , blockSensitiveClips_(read.boolean("blockSensitiveClips", true))
+    , captureEnabled_(read.boolean("captureEnabled", true))
+    , skin_(read.choice("skin", Skins::fromString, Skin::glass))
+    , cuttingBoardMat_(readMat(read))
+    , hotkeys_(readHotkeys(read))
+    , notchHoverEnabled_(read.boolean("notchHoverEnabled", true))
+    , notchHoverWidth_(read.number("notchHoverWidth", 220, positive))
+    , notchHoverHeight_(read.number("notchHoverHeight", 24, positive))
+    , notchHoverDelay_(read.number("notchHoverDelay", 0.35, notNegative))
+    , notchPlacement_(read.choice("notchPlacement", zonePlacementFromString, ZonePlacement::middle))
+    , hoverScreenChoice_(read.choice("hoverScreens", hoverScreenChoiceFromString, HoverScreenChoice::every))
+    , hoverScreenIDs_(readStringSet(read, "hoverScreenIDs"))
+    , knownScreenNames_(readScreenNames(read))
+    , knownNotchScreenIDs_(readStringSet(read, "knownNotchScreens"))
+    , notchAppsOffered_(readStringSet(read, "notchAppsOffered"))
+    , reminderCardsEnabled_(read.strictBoolean("reminderCards", true))
+    , tipsEnabled_(read.strictBoolean("tipsEnabled", true))
+    , autoCloseWhenPointerLeaves_(read.boolean("autoCloseOnPointerLeave", false))
+    , autoCloseDelay_(
+          clamped(read.number("autoCloseDelay", 1.5, anyNumber), PopupAutoClose::minDelay, PopupAutoClose::maxDelay))
+    , jotEnabled_(read.boolean("jotEnabled", false))
+    , jotCategories_(readJotCategories(read))
+    , jotCorner_(read.choice("jotCorner", jotCornerFromString, JotCorner::topCenter))
+    , jotCustomFraction_(readJotCustomFraction(read))
+    , jotHoldSeconds_(read.number("jotHoldSeconds", 5.0, positive))
+    , pasteSpeedMultiplier_(clamped(read.number("pasteSpeedMultiplier", 1.0, anyNumber), 0.5, 3.0))
     , launchAtLogin_(loginItem.isEnabled())
 {
-    for (const auto& [name, reading] : kReadings) {
-        if (defaults.readable(key(name), reading))
-            continue;
-        unreadable_.push_back(name);
-        historyUnreadable_ = historyUnreadable_ || isHistorySetting(name);
-    }
+    unreadable_ = read.unreadable();
+    historyUnreadable_ = std::any_of(unreadable_.begin(), unreadable_.end(), isHistorySetting);
 }
 
 std::vector<std::string> SettingsStore::unreadableSettingsToTell()

@@ -23,6 +23,7 @@ namespace morvel {
 
 class AppDefaults;
 class LoginItem;
+class SettingsReader;
 
 // What the settings call out to when they change; services that do not exist yet stay empty.
 struct SettingsHooks {
@@ -136,6 +137,7 @@ public:
     void setLaunchAtLogin(bool value);
 
 private:
+    SettingsStore(AppDefaults& defaults, LoginItem& loginItem, SettingsHooks hooks, SettingsReader&& read);
     bool endsStandIn(const char* name);
     // Writes the values shown for unreadable history settings: the user saved a setting with them in sight.
     bool adoptHistorySettings();

@@ -1,4 +1,5 @@
 #include "platform/files/JsonDefaultsFile.h"
+#include "platform/files/RegularFile.h"
 #include "core/base/DefaultsDocument.h"
 #include "platform/files/SystemLog.h"
 #include "platform/files/UnreadableFile.h"
@@ -20,22 +21,29 @@ QString JsonDefaultsFile::standardPath() { return XdgPaths::configHome() + QStri
 nlohmann::json JsonDefaultsFile::load()
 {
     unreadableKeptAt_.reset();
-    QFile file(path_);
-    if (!file.exists())
+    if (!QFileInfo::exists(path_))
         return nlohmann::json::object();
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        file.close();
-        if (auto object = DefaultsDocument::read(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
-            return std::move(*object);
+    // Only a regular file, opened without waiting (a named pipe would wait for a writer) and read
+    // up to the limit (a link to /dev/zero never ends).
+    QFile file;
+    const char* why = "not a regular file";
+    if (RegularFile::open(file, path_)) {
+        const QByteArray bytes = file.size() <= maxBytes ? file.read(maxBytes + 1) : QByteArray();
+        why = "too large";
+        if (file.size() <= maxBytes && bytes.size() <= maxBytes) {
+            why = "not a settings document";
+            if (auto object = DefaultsDocument::read(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+                return std::move(*object);
+        }
     }
     const QString aside = UnreadableFile::asidePath(path_);
     if (QFile::rename(path_, aside)) {
         unreadableKeptAt_ = aside.toStdString();
-        SystemLog::write("Morvel: defaults file unreadable, moved to " + aside.toStdString());
+        SystemLog::write(std::string("Morvel: defaults file unreadable (") + why + "), moved to "
+                         + aside.toStdString());
     } else {
         unreadableKeptAt_ = path_.toStdString();
-        SystemLog::write("Morvel: defaults file unreadable: " + path_.toStdString());
+        SystemLog::write(std::string("Morvel: defaults file unreadable (") + why + "): " + path_.toStdString());
     }
     return nlohmann::json::object();
 }

@@ -6,10 +6,14 @@
 namespace morvel {
 
 // defaults.json on disk (its text a DefaultsDocument): folder 0700, file 0600, written atomically.
-// A file that does not read as a document is moved aside ("<name>.unreadable-<UTC time>") rather
-// than overwritten later.
+// Only a regular file of at most `maxBytes` is read, without waiting on anyone. Anything else (a
+// file that does not read as a document, a named pipe, a device, a folder, a file too large) is
+// moved aside ("<name>.unreadable-<UTC time>") rather than overwritten later.
 class JsonDefaultsFile final : public DefaultsFile {
 public:
+    // Tuning: far above what the settings need (kilobytes), far below what would strain memory.
+    static constexpr qint64 maxBytes = 16 * 1024 * 1024;
+
     explicit JsonDefaultsFile(QString path);
     // $XDG_CONFIG_HOME/Morvel/defaults.json, else ~/.config/Morvel/defaults.json.
     static QString standardPath();

@@ -6,8 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace morvel {
 namespace {
@@ -83,6 +91,88 @@ TEST(FilesTest, AnUnreadableDefaultsFileIsMovedAsideNotOverwritten)
     write(path, nested(DefaultsDocument::maxDepth));
     JsonDefaultsFile file(path);
     EXPECT_TRUE(file.load().contains("a"));
+    EXPECT_EQ(file.unreadableKeptAt(), std::nullopt);
+}
+
+// Loads the defaults file at `path` in a child process with little time and memory, so that a
+// reader that waits for ever or reads without end fails the test rather than the machine. The
+// child's exit status: 0 when the load gave an empty object and told where the file is kept now.
+int loadInChild(const QString& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(10);
+        // What the process has mapped now, and 256 MiB more.
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (256u << 20);
+        const rlimit memory{limit, limit};
+        ::setrlimit(RLIMIT_AS, &memory);
+        JsonDefaultsFile file(path);
+        const bool empty = file.load() == json::object();
+        ::_exit(empty && file.unreadableKeptAt() ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+// Only a regular file is read, without waiting, up to its limit; anything else is kept aside as it
+// is, and the defaults stand in.
+TEST(FilesTest, ADefaultsFileThatIsNoRegularFileIsKeptAsideAtOnce)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> make;
+        std::function<bool(const QString& kept)> keptAsItWas;
+    } cases[] = {
+        {"a named pipe nothing writes into",
+         [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         [](const QString& kept) {
+             struct stat info {};
+             return ::lstat(QFile::encodeName(kept).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+         }},
+        {"a link to /dev/zero", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); },
+         [](const QString& kept) { return QFileInfo(kept).symLinkTarget() == QStringLiteral("/dev/zero"); }},
+        {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path + "/inside")); },
+         [](const QString& kept) { return QFileInfo(kept + "/inside").isDir(); }},
+        {"a file over the limit",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("{}");
+             ASSERT_TRUE(file.resize(JsonDefaultsFile::maxBytes + 1));
+         },
+         [](const QString& kept) { return QFileInfo(kept).size() == JsonDefaultsFile::maxBytes + 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        const QString path = home.filePath(QStringLiteral("defaults.json"));
+        c.make(path);
+        const int status = loadInChild(path);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                    : "exit status " + std::to_string(WEXITSTATUS(status)));
+        const QStringList aside = QDir(home.path())
+                                      .entryList({QStringLiteral("defaults.json.unreadable-*")},
+                                                 QDir::AllEntries | QDir::System | QDir::Hidden);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(c.keptAsItWas(home.filePath(aside.first())));
+        EXPECT_FALSE(QFileInfo(path).exists() || QFileInfo(path).isSymLink());
+    }
+
+    // A link to a regular file is read through.
+    QTemporaryDir home;
+    write(home.filePath(QStringLiteral("dotfiles/defaults.json")), "{\"a\": 1}");
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("dotfiles/defaults.json")),
+                            home.filePath(QStringLiteral("defaults.json"))));
+    JsonDefaultsFile file(home.filePath(QStringLiteral("defaults.json")));
+    EXPECT_EQ(file.load(), (json{{"a", 1}}));
     EXPECT_EQ(file.unreadableKeptAt(), std::nullopt);
 }
 

@@ -24,7 +24,7 @@ TEST(AppDefaultsTest, ReadersFollowTheStoredType)
         bool readableAsNumber;
     } cases[] = {
         {nullptr, false, true, std::nullopt, 0, 0, true, true},
-        {"null", false, true, std::nullopt, 0, 0, true, true},
+        {"null", false, true, std::nullopt, 0, 0, false, false},  // the readers take it for absent; no value
         {"true", true, true, true, 1, 1, true, false},
         {"false", false, false, false, 0, 0, true, false},
         {"0", false, false, false, 0, 0, true, true},
@@ -59,8 +59,7 @@ TEST(AppDefaultsTest, ReadersFollowTheStoredType)
         EXPECT_DOUBLE_EQ(defaults.doubleValue("k"), c.number);
         EXPECT_EQ(defaults.readable("k", AppDefaults::Reading::boolean), c.readableAsBoolean);
         EXPECT_EQ(defaults.readable("k", AppDefaults::Reading::number), c.readableAsNumber);
-        EXPECT_EQ(defaults.readable("k", AppDefaults::Reading::strictBoolean),
-                  !c.stored || c.strict.has_value() || std::string(c.stored) == "null");
+        EXPECT_EQ(defaults.readable("k", AppDefaults::Reading::strictBoolean), !c.stored || c.strict.has_value());
     }
 }
 

@@ -85,51 +85,47 @@ TEST(SettingsStoreTest, FreshDefaults)
 
 TEST(SettingsStoreTest, StoredValuesAreReadByEachSettingsRule)
 {
-    // One stored key per row, and what its property reads.
+    // One stored key per row, and what its property reads; each of these values is readable.
     struct Case {
         const char* key;
         json stored;
         std::function<bool(const SettingsStore&)> reads;
     } cases[] = {
-        {"historyLimit", 0, [](auto& s) { return s.historyLimit().get() == 50; }},
-        {"historyLimit", -5, [](auto& s) { return s.historyLimit().get() == 50; }},
         {"historyLimit", 10, [](auto& s) { return s.historyLimit().get() == 10; }},
         {"historyLimit", 5000, [](auto& s) { return s.historyLimit().get() == 5000; }},
         {"historyLimit", "120", [](auto& s) { return s.historyLimit().get() == 120; }},
+        {"historyLimit", 250.5, [](auto& s) { return s.historyLimit().get() == 250; }},
         {"syncScope", "everything", [](auto& s) { return s.syncScope().get() == SyncScope::everything; }},
-        {"syncScope", "Everything", [](auto& s) { return s.syncScope().get() == SyncScope::pinboardsOnly; }},
-        {"browserExtension", "no", [](auto& s) { return s.browserExtensionEnabled().get(); }},
-        {"browserExtension", 2, [](auto& s) { return s.browserExtensionEnabled().get(); }},
         {"browserExtension", 0, [](auto& s) { return !s.browserExtensionEnabled().get(); }},
         {"captureEnabled", "no", [](auto& s) { return !s.captureEnabled().get(); }},
         {"captureEnabled", "yes", [](auto& s) { return s.captureEnabled().get(); }},
-        {"tipsEnabled", "false", [](auto& s) { return s.tipsEnabled().get(); }},
+        {"captureEnabled", 0.0, [](auto& s) { return !s.captureEnabled().get(); }},
+        {"blockSensitiveClips", " NO ", [](auto& s) { return !s.blockSensitiveClips().get(); }},
         {"reminderCards", false, [](auto& s) { return !s.reminderCardsEnabled().get(); }},
         {"historyUnlimited", "1", [](auto& s) { return s.historyUnlimited().get(); }},
+        {"historyUnlimited", "YES", [](auto& s) { return s.historyUnlimited().get(); }},
+        {"historyUnlimited", 2, [](auto& s) { return s.historyUnlimited().get(); }},  // non-zero is true
         {"excludedApps",
          {"Passwords", "Vault"},
          [](auto& s) {
              return s.excludedApps().get() == QStringList{"Passwords", "Vault"};
          }},
-        {"excludedApps", {"Passwords", 3}, [](auto& s) { return s.excludedApps().get().isEmpty(); }},
         {"skin", "corkBoard", [](auto& s) { return s.skin().get() == Skin::corkBoard; }},
-        {"skin", "Dark", [](auto& s) { return s.skin().get() == Skin::glass; }},
-        {"notchHoverWidth", 0, [](auto& s) { return s.notchHoverWidth().get() == 220; }},
         {"notchHoverWidth", 5, [](auto& s) { return s.notchHoverWidth().get() == 5; }},
-        {"notchHoverHeight", 0.0, [](auto& s) { return s.notchHoverHeight().get() == 24; }},
         {"notchHoverDelay", 0, [](auto& s) { return s.notchHoverDelay().get() == 0; }},
         {"notchPlacement", "bothSides", [](auto& s) { return s.notchPlacement().get() == ZonePlacement::bothSides; }},
         {"hoverScreens", "chosen", [](auto& s) { return s.hoverScreenChoice().get() == HoverScreenChoice::chosen; }},
-        {"hoverScreens", "all", [](auto& s) { return s.hoverScreenChoice().get() == HoverScreenChoice::every; }},
         {"hoverScreenIDs",
          {"b", "a", "b"},
          [](auto& s) {
              return s.hoverScreenIDs().get() == SettingsStore::StringSet{"a", "b"};
          }},
         {"knownScreens", {{"1", "Left"}}, [](auto& s) { return s.knownScreenNames().get().at("1") == "Left"; }},
-        {"knownScreens", {{"1", "Left"}, {"2", 7}}, [](auto& s) { return s.knownScreenNames().get().empty(); }},
+        // Read clamped, as the rule says.
         {"autoCloseDelay", 0.1, [](auto& s) { return s.autoCloseDelay().get() == 0.25; }},
         {"autoCloseDelay", 9, [](auto& s) { return s.autoCloseDelay().get() == 4.0; }},
+        {"pasteSpeedMultiplier", 9, [](auto& s) { return s.pasteSpeedMultiplier().get() == 3.0; }},
+        {"pasteSpeedMultiplier", "0.1", [](auto& s) { return s.pasteSpeedMultiplier().get() == 0.5; }},
         {"jotCategories", json::array(), [](auto& s) { return s.jotCategories().get().empty(); }},
         {"jotCategories",
          {"image", "poster"},
@@ -137,22 +133,115 @@ TEST(SettingsStoreTest, StoredValuesAreReadByEachSettingsRule)
         {"jotCorner", "custom", [](auto& s) { return s.jotCorner().get() == JotCorner::custom; }},
         {"jotCustomX", 0.0, [](auto& s) { return s.jotCustomFraction().get() == QPointF(0.0, 1.0); }},
         {"jotHoldSeconds", 60, [](auto& s) { return s.jotHoldSeconds().get() == 60; }},
-        {"pasteSpeedMultiplier", 9, [](auto& s) { return s.pasteSpeedMultiplier().get() == 3.0; }},
-        {"pasteSpeedMultiplier", 0.1, [](auto& s) { return s.pasteSpeedMultiplier().get() == 0.5; }},
         {"launchAtLogin", true, [](auto& s) { return !s.launchAtLogin().get(); }},  // only the login item counts
+        {"launchAtLogin", "maybe", [](auto& s) { return !s.launchAtLogin().get(); }},
         {"cuttingBoardMat",
          {{"$data", dataText({{"red", 1}, {"green", 0}, {"blue", 0}, {"gridIntensity", 0.5}})}},
          [](auto& s) {
              return s.cuttingBoardMat().get() == CuttingBoardMat{1, 0, 0, 0.5};
          }},
-        {"cuttingBoardMat",
-         {{"$data", dataText({{"red", 1}})}},
-         [](auto& s) { return s.cuttingBoardMat().get() == CuttingBoardMat::standard; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.stored.dump());
         Fixture f(json{{std::string("morvel.settings.") + c.key, c.stored}});
         EXPECT_TRUE(c.reads(f.settings));
+        EXPECT_TRUE(f.settings.unreadableSettings().empty());
+    }
+}
+
+// Every key the store reads, with values it cannot read: of the wrong type, out of the key's
+// range, and null. Each reads as the key's default, truly (not as the platform's reading of it,
+// which would take a list for "false"), and counts as unreadable.
+TEST(SettingsStoreTest, AValueThatCannotBeReadUsesTheKeysDefault)
+{
+    using Reads = std::function<bool(const SettingsStore&)>;
+    const auto hotkeysData = [](const json& pairs) { return json{{"$data", dataText(pairs)}}; };
+    struct Case {
+        const char* key;
+        std::vector<json> wrongType;
+        // Nothing where every value of the type is in range: any number is a Boolean (non-zero
+        // is true), any list of texts a list, and the two delays that are read clamped.
+        std::optional<json> outOfRange;
+        Reads usesDefault;
+    } cases[] = {
+        {"historyLimit", {json::array({1000}), true, "lots"}, -5, [](auto& s) { return s.historyLimit().get() == 50; }},
+        {"historyUnlimited", {json::object(), "on"}, {}, [](auto& s) { return !s.historyUnlimited().get(); }},
+        {"syncEnabled", {json::array({true})}, {}, [](auto& s) { return !s.syncEnabled().get(); }},
+        {"syncScope", {1}, "Everything", [](auto& s) { return s.syncScope().get() == SyncScope::pinboardsOnly; }},
+        {"syncSensitive", {json::object()}, {}, [](auto& s) { return !s.syncSensitive().get(); }},
+        {"browserExtension", {"no"}, 2, [](auto& s) { return s.browserExtensionEnabled().get(); }},
+        {"excludedApps",
+         {json::array({"Vault", 3}), "Vault"},
+         {},
+         [](auto& s) { return s.excludedApps().get().isEmpty(); }},
+        {"aiIntelligenceEnabled", {json::array()}, {}, [](auto& s) { return s.aiIntelligenceEnabled().get(); }},
+        {"customTaggingEnabled", {"maybe"}, {}, [](auto& s) { return !s.customTaggingEnabled().get(); }},
+        {"linkPreviewsEnabled", {json::object()}, {}, [](auto& s) { return s.linkPreviewsEnabled().get(); }},
+        {"automaticUpdateChecks", {json::array({0})}, {}, [](auto& s) { return s.automaticUpdateChecks().get(); }},
+        {"spotlightIndexing", {"sometimes"}, {}, [](auto& s) { return !s.spotlightIndexingEnabled().get(); }},
+        {"blockSensitiveClips",
+         {json::object(), "definitely"},
+         {},
+         [](auto& s) { return s.blockSensitiveClips().get(); }},
+        {"captureEnabled", {json::array({1})}, {}, [](auto& s) { return s.captureEnabled().get(); }},
+        {"skin", {3}, "purple", [](auto& s) { return s.skin().get() == Skin::glass; }},
+        {"cuttingBoardMat",
+         {"green", json{{"$data", dataText({{"red", 1}})}}},
+         {},
+         [](auto& s) { return s.cuttingBoardMat().get() == CuttingBoardMat::standard; }},
+        {"hotkeys",
+         {"openPopup", hotkeysData(json::array({"quickEdit"}))},
+         hotkeysData(json::array({"quickEdit", {{"keyCode", 70000}, {"modifiers", 0}}})),
+         [](auto& s) { return s.hotkeys().get() == HotkeyPolicy::defaults(); }},
+        {"notchHoverEnabled", {json::array({true})}, {}, [](auto& s) { return s.notchHoverEnabled().get(); }},
+        {"notchHoverWidth", {"wide"}, -10, [](auto& s) { return s.notchHoverWidth().get() == 220; }},
+        {"notchHoverHeight", {json::object()}, 0, [](auto& s) { return s.notchHoverHeight().get() == 24; }},
+        {"notchHoverDelay", {"soon"}, -1, [](auto& s) { return s.notchHoverDelay().get() == 0.35; }},
+        {"notchPlacement", {2}, "top", [](auto& s) { return s.notchPlacement().get() == ZonePlacement::middle; }},
+        {"hoverScreens",
+         {true},
+         "all",
+         [](auto& s) { return s.hoverScreenChoice().get() == HoverScreenChoice::every; }},
+        {"hoverScreenIDs", {"DELL"}, {}, [](auto& s) { return s.hoverScreenIDs().get().empty(); }},
+        {"knownScreens",
+         {json{{"1", "Left"}, {"2", 7}}, json::array({"Left"})},
+         {},
+         [](auto& s) { return s.knownScreenNames().get().empty(); }},
+        {"knownNotchScreens", {json::array({1})}, {}, [](auto& s) { return s.knownNotchScreenIDs().get().empty(); }},
+        {"notchAppsOffered", {json::object()}, {}, [](auto& s) { return s.notchAppsOffered().get().empty(); }},
+        {"reminderCards", {"false"}, 2, [](auto& s) { return s.reminderCardsEnabled().get(); }},
+        {"tipsEnabled", {"no"}, -1, [](auto& s) { return s.tipsEnabled().get(); }},
+        {"autoCloseOnPointerLeave",
+         {json::object()},
+         {},
+         [](auto& s) { return !s.autoCloseWhenPointerLeaves().get(); }},
+        {"autoCloseDelay", {"long"}, {}, [](auto& s) { return s.autoCloseDelay().get() == 1.5; }},
+        {"jotEnabled", {json::array({true})}, {}, [](auto& s) { return !s.jotEnabled().get(); }},
+        {"jotCategories",
+         {"image", json::array({"image", 3})},
+         {},
+         [](auto& s) {
+             return s.jotCategories().get() == std::set{ClipCategory::image, ClipCategory::link};
+         }},
+        {"jotCorner", {0}, "middle", [](auto& s) { return s.jotCorner().get() == JotCorner::topCenter; }},
+        {"jotCustomX", {"left"}, -3, [](auto& s) { return s.jotCustomFraction().get() == QPointF(0.5, 1.0); }},
+        {"jotCustomY", {json::array()}, 1.5, [](auto& s) { return s.jotCustomFraction().get() == QPointF(0.5, 1.0); }},
+        {"jotHoldSeconds", {"long"}, -2, [](auto& s) { return s.jotHoldSeconds().get() == 5.0; }},
+        {"pasteSpeedMultiplier", {"fast"}, {}, [](auto& s) { return s.pasteSpeedMultiplier().get() == 1.0; }},
+    };
+    for (const auto& c : cases) {
+        std::vector<json> unreadable = c.wrongType;
+        unreadable.push_back(nullptr);
+        if (c.outOfRange)
+            unreadable.push_back(*c.outOfRange);
+        for (const json& stored : unreadable) {
+            SCOPED_TRACE(std::string(c.key) + " = " + stored.dump());
+            Fixture f(json{{std::string("morvel.settings.") + c.key, stored}});
+            EXPECT_TRUE(c.usesDefault(f.settings));
+            EXPECT_EQ(f.settings.unreadableSettings(), std::vector<std::string>{c.key});
+            const bool history = std::string(c.key).starts_with("history");
+            EXPECT_EQ(f.settings.historyLimitIsUsers(), !history);  // nothing is trimmed on it
+        }
     }
 }
 
@@ -255,34 +344,6 @@ TEST(SettingsStoreTest, ASavedSettingEndsDefaultsStandingInForAnUnreadableFile)
     EXPECT_EQ(f.trims, 1);  // the history limit now holds
     f.settings.setCaptureEnabled(false);
     EXPECT_EQ(f.trims, 1);
-}
-
-TEST(SettingsStoreTest, StoredValuesOfTheWrongTypeAreUnreadable)
-{
-    struct Case {
-        const char* key;
-        json stored;
-        bool unreadable;
-    } cases[] = {
-        {"historyUnlimited", "on", true},     {"historyUnlimited", json::object(), true},
-        {"historyUnlimited", {true}, true},   {"historyUnlimited", "YES", false},
-        {"historyUnlimited", " no ", false},  {"historyUnlimited", "0", false},
-        {"historyUnlimited", 1, false},       {"historyLimit", {1000}, true},
-        {"historyLimit", true, true},         {"historyLimit", "lots", true},
-        {"historyLimit", "120", false},       {"historyLimit", 250.5, false},
-        {"browserExtension", "no", true},     {"browserExtension", 2, true},
-        {"browserExtension", 0, false},       {"skin", 3, true},
-        {"skin", "someday", false},  // a name of a later version reads as the default, as the rule says
-        {"excludedApps", {"Vault", 3}, true}, {"knownScreens", {{"1", "Left"}, {"2", 7}}, true},
-        {"hotkeys", "openPopup", true},       {"notchHoverDelay", "soon", true},
-        {"launchAtLogin", "maybe", false},  // never read from its key
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " = " + c.stored.dump());
-        Fixture f(json{{std::string("morvel.settings.") + c.key, c.stored}});
-        EXPECT_EQ(f.settings.unreadableSettings(),
-                  c.unreadable ? std::vector<std::string>{c.key} : std::vector<std::string>{});
-    }
 }
 
 TEST(SettingsStoreTest, AnUnreadableHistorySettingTrimsNothingUntilASettingIsSaved)
