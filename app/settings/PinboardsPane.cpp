@@ -8,8 +8,8 @@ namespace morvel {
 PinboardsPane::PinboardsPane(const SettingsServices& services, QObject* parent) : QObject(parent), services_(services)
 {
     if (ClipboardStore* store = services_.store ? services_.store() : nullptr) {
-        connect(store, &ClipboardStore::pinboardsChanged, this, &PinboardsPane::changed);
-        connect(store, &ClipboardStore::itemsChanged, this, &PinboardsPane::changed);
+        connect(store, &ClipboardStore::pinboardsChanged, this, &PinboardsPane::boardsChanged);
+        connect(store, &ClipboardStore::itemsChanged, this, &PinboardsPane::boardsChanged);
     }
 }
 
@@ -36,7 +36,7 @@ void PinboardsPane::setAdding(bool value)
     adding_ = value;
     if (!value)
         newName_.clear();
-    emit changed();
+    emit editingChanged();
 }
 
 void PinboardsPane::setNewName(const QString& value)
@@ -44,7 +44,7 @@ void PinboardsPane::setNewName(const QString& value)
     if (value == newName_)
         return;
     newName_ = value;
-    emit changed();
+    emit editingChanged();
 }
 
 void PinboardsPane::setEditingName(const QString& value)
@@ -52,7 +52,7 @@ void PinboardsPane::setEditingName(const QString& value)
     if (value == editingName_)
         return;
     editingName_ = value;
-    emit changed();
+    emit editingChanged();
 }
 
 void PinboardsPane::commitNewPinboard()
@@ -62,14 +62,14 @@ void PinboardsPane::commitNewPinboard()
         store->createPinboard(name.toStdString());
     newName_.clear();
     adding_ = false;
-    emit changed();
+    emit editingChanged();
 }
 
 void PinboardsPane::startRename(const QString& name)
 {
     editingName_ = name;
     editingBoard_ = name;
-    emit changed();
+    emit editingChanged();
 }
 
 void PinboardsPane::commitRename(const QString& old)
@@ -83,7 +83,7 @@ void PinboardsPane::commitRename(const QString& old)
 void PinboardsPane::cancelRename()
 {
     editingBoard_.reset();
-    emit changed();
+    emit editingChanged();
 }
 
 std::optional<std::vector<std::string>> PinboardsPane::droppedOrder(const std::vector<std::string>& boards,

@@ -14,12 +14,13 @@ namespace morvel {
 // the clip store; the typing and the row being edited are the pane's own.
 class PinboardsPane final : public QObject {
     Q_OBJECT
-    // [{name, count}] in the store's order.
-    Q_PROPERTY(QVariantList boards READ boards NOTIFY changed)
-    Q_PROPERTY(bool adding READ adding WRITE setAdding NOTIFY changed)
-    Q_PROPERTY(QString newName READ newName WRITE setNewName NOTIFY changed)
-    Q_PROPERTY(QString editingBoard READ editingBoard NOTIFY changed)
-    Q_PROPERTY(QString editingName READ editingName WRITE setEditingName NOTIFY changed)
+    // [{name, count}] in the store's order. Only a change of the store's boards or clips changes it,
+    // so that typing leaves the rows (and the name being typed in one) as they are.
+    Q_PROPERTY(QVariantList boards READ boards NOTIFY boardsChanged)
+    Q_PROPERTY(bool adding READ adding WRITE setAdding NOTIFY editingChanged)
+    Q_PROPERTY(QString newName READ newName WRITE setNewName NOTIFY editingChanged)
+    Q_PROPERTY(QString editingBoard READ editingBoard NOTIFY editingChanged)
+    Q_PROPERTY(QString editingName READ editingName WRITE setEditingName NOTIFY editingChanged)
 
 public:
     PinboardsPane(const SettingsServices& services, QObject* parent = nullptr);
@@ -46,7 +47,8 @@ public:
                                                                 const std::string& dropped, const std::string& target);
 
 signals:
-    void changed();
+    void boardsChanged();
+    void editingChanged();
     // The disk usage should be measured again (a delete question closed).
     void historyChanged();
 

@@ -117,6 +117,29 @@ launch_morvel() {
     wait_for 15 grep -qs 'hotkeys registered: ' "$log" || fail "morvel did not start"
 }
 
+# Starts Morvel in the private session with a tray host running, and waits until its tray icon is
+# embedded ($icon) and it watches the clipboard (the launch's bridge line, after those of the
+# launches before); $app is its process.
+start_with_tray() {
+    local launches
+    launches=$(grep -cs '  bridge: ' "$log")
+    "$morvel" >>"$work/out.log" 2>&1 &
+    app=$!
+    pids+=($app)
+    wait_for 10 tray_icon "$app" >/dev/null || fail "no tray icon"
+    icon=$(tray_icon "$app")
+    wait_for 15 capturing "$log" "${launches:-0}" || fail "morvel does not capture"
+}
+
+# The visible window of $app titled Settings.
+settings_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+        [[ $(xdotool getwindowname "$w" 2>/dev/null) == Settings ]] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+
 # The status menu of the program $app, whose tray icon is the window $icon: the menus it shows.
 menus() { xdotool search --all --onlyvisible --pid "$app" --classname morvel 2>/dev/null | while read -r w; do
     [[ $w == "$icon" ]] && continue

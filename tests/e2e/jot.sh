@@ -113,13 +113,6 @@ wait_for 10 tray_icon "$app" >/dev/null || fail "no tray icon"
 icon=$(tray_icon "$app")
 open_menu || fail "the status menu did not open"
 xdotool key Down Down Return
-settings_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
-        [[ $(xdotool getwindowname "$w" 2>/dev/null) == Settings ]] && { echo "$w"; return 0; }
-    done
-    return 1
-}
 wait_for 10 settings_window >/dev/null || fail "Settings… did not open the settings window"
 settings=$(settings_window)
 xdotool mousemove --window "$settings" 100 117 click 1

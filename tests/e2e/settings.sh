@@ -25,18 +25,6 @@ start_private_session
 defaults=$home/.config/Morvel/defaults.json
 echo '{"morvel.onboarding.state": "completed", "captureDiagnostics": true}' >"$defaults"
 
-start_morvel() {
-    local launches
-    launches=$(grep -cs '  bridge: ' "$log")
-    "$morvel" >>"$work/out.log" 2>&1 &
-    app=$!
-    pids+=($app)
-    wait_for 10 tray_icon "$app" >/dev/null || fail "no tray icon"
-    icon=$(tray_icon "$app")
-    # The store opens a moment after launch (the skin is read before), and the clipboard is
-    # watched once it has; the hotkeys are set by then.
-    wait_for 15 capturing "$log" "${launches:-0}" || fail "morvel does not capture"
-}
 quit_morvel() {
     kill -TERM "$app"
     wait_for 20 ended "$app" || fail "morvel did not quit"
@@ -65,7 +53,7 @@ click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 # The sidebar's rows: 12 px from the top, 30 px each.
 section_y() { echo $((12 + 30 * $1 + 15)); }
 
-start_morvel
+start_with_tray
 xdotool key ctrl+super+v
 wait_for 10 popup >/dev/null || fail "the popup did not show"
 glass=$(brightness "$(popup)")
@@ -162,7 +150,7 @@ wait_for 5 no_settings || fail "Ctrl+W did not close the settings window"
 # After a restart the skin is still the Dark one.
 quit_morvel
 grep -q '"morvel.settings.skin": "dark"' "$defaults" || fail "the skin was lost at quit"
-start_morvel
+start_with_tray
 xdotool key ctrl+super+v
 wait_for 10 popup >/dev/null || fail "the popup did not show after the restart"
 again=$(brightness "$(popup)")
@@ -184,7 +172,7 @@ quit_morvel
 seed_history "$store" 40 || fail "the history could not be seeded"
 holds 40 || fail "the seeded history holds $(clips) clips"
 
-start_morvel
+start_with_tray
 holds 40 || fail "the history of 40 clips holds $(clips) after a start"
 open_menu || fail "the status menu did not open"
 xdotool key Down Down Return
@@ -233,7 +221,7 @@ shortcut ctrl+super+v 0
 # After a restart: 25 clips kept as new ones come, and the popup's shortcut is Ctrl+Alt+P.
 quit_morvel
 grep -q '"morvel.settings.historyLimit": 25' "$defaults" || fail "the history size was lost at quit"
-start_morvel
+start_with_tray
 copy 'after the restart'
 wait_for 10 stored 'after the restart' || fail "the copy after the restart was not stored"
 wait_for 5 holds 25 || fail "after a restart the history holds $(clips) clips, not 25"

@@ -50,62 +50,87 @@ Pane {
         }
         Repeater {
             model: pane.model.boards
-            delegate: RowLayout {
+            // A row takes a board dropped on it: the dropped board moves before it.
+            delegate: DropArea {
                 id: row
                 required property var modelData
+                required property int index
                 readonly property bool editing: pane.model.editingBoard === modelData.name
+                objectName: "pinboard_" + index
                 Layout.fillWidth: true
-                spacing: 8
+                Layout.preferredHeight: 30
+                keys: ["text/plain"]
+                onDropped: (drop) => { pane.model.handleDrop(drop.text, row.modelData.name); drop.accept() }
 
-                DropArea {
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 30
-                    keys: ["text/plain"]
-                    onDropped: (drop) => { pane.model.handleDrop(drop.text, row.modelData.name); drop.accept() }
-
-                    RowLayout {
-                        anchors.fill: parent
-                        visible: !row.editing
-                        spacing: 8
+                RowLayout {
+                    anchors.fill: parent
+                    visible: !row.editing
+                    spacing: 8
+                    // The handle: the grip, the pin and the name, dragged onto another row. It
+                    // takes the room the count and the buttons leave; a long name is cut short.
+                    Item {
+                        id: handle
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        implicitWidth: grip.implicitWidth + pin.implicitWidth + name.implicitWidth + 16
+                        Drag.active: dragArea.drag.active
+                        Drag.dragType: Drag.Automatic
+                        Drag.mimeData: ({"text/plain": row.modelData.name})
+                        Drag.supportedActions: Qt.MoveAction
                         Row {
-                            id: handle
+                            width: handle.width
+                            anchors.verticalCenter: parent.verticalCenter
                             spacing: 8
-                            Drag.active: dragArea.drag.active
-                            Drag.dragType: Drag.Automatic
-                            Drag.mimeData: ({"text/plain": row.modelData.name})
-                            Drag.supportedActions: Qt.MoveAction
-                            Label { text: "\u2807"; opacity: 0.45; font.pixelSize: 14 }
-                            Label { text: "\u{1F4CC}"; font.pixelSize: 11 }
-                            Label { text: row.modelData.name; textFormat: Text.PlainText }
-                            MouseArea {
-                                id: dragArea
-                                width: handle.width
-                                height: handle.height
-                                drag.target: handle
+                            Label { id: grip; text: "\u2807"; opacity: 0.45; font.pixelSize: 14 }
+                            Label { id: pin; text: "\u{1F4CC}"; font.pixelSize: 11; anchors.verticalCenter: grip.verticalCenter }
+                            Label {
+                                id: name
+                                objectName: "pinboardName"
+                                text: row.modelData.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                width: Math.max(0, handle.width - grip.width - pin.width - 16)
+                                anchors.verticalCenter: grip.verticalCenter
                             }
                         }
-                        Item { Layout.fillWidth: true }
-                        Label { text: row.modelData.count; font.pixelSize: 11; font.family: "monospace"; opacity: 0.65 }
-                        ToolButton { text: "\u270E"; opacity: 0.65; onClicked: pane.model.startRename(row.modelData.name) }
-                        ToolButton { text: "\u{1F5D1}"; opacity: 0.65; onClicked: pane.model.deletePinboard(row.modelData.name) }
-                    }
-                    RowLayout {
-                        anchors.fill: parent
-                        visible: row.editing
-                        spacing: 8
-                        Label { text: "\u{1F4CC}"; font.pixelSize: 11 }
-                        TextField {
-                            id: rename
-                            placeholderText: "Name"
-                            text: pane.model.editingName
-                            onTextEdited: pane.model.editingName = text
-                            onAccepted: pane.model.commitRename(row.modelData.name)
-                            onVisibleChanged: if (visible) Qt.callLater(function() { rename.forceActiveFocus() })
-                            Layout.fillWidth: true
+                        MouseArea {
+                            id: dragArea
+                            anchors.fill: parent
+                            drag.target: handle
+                            cursorShape: drag.active ? Qt.ClosedHandCursor : Qt.OpenHandCursor
                         }
-                        ToolButton { text: "\u2713"; palette.buttonText: "#34c759"; onClicked: pane.model.commitRename(row.modelData.name) }
-                        ToolButton { text: "\u2715"; opacity: 0.65; onClicked: pane.model.cancelRename() }
                     }
+                    Label { text: row.modelData.count; font.pixelSize: 11; font.family: "monospace"; opacity: 0.65 }
+                    ToolButton {
+                        objectName: "renamePinboard"
+                        text: "\u270E"
+                        opacity: 0.65
+                        onClicked: pane.model.startRename(row.modelData.name)
+                    }
+                    ToolButton {
+                        objectName: "deletePinboard"
+                        text: "\u{1F5D1}"
+                        opacity: 0.65
+                        onClicked: pane.model.deletePinboard(row.modelData.name)
+                    }
+                }
+                RowLayout {
+                    anchors.fill: parent
+                    visible: row.editing
+                    spacing: 8
+                    Label { text: "\u{1F4CC}"; font.pixelSize: 11 }
+                    TextField {
+                        id: rename
+                        objectName: "renamePinboardName"
+                        placeholderText: "Name"
+                        text: pane.model.editingName
+                        onTextEdited: pane.model.editingName = text
+                        onAccepted: pane.model.commitRename(row.modelData.name)
+                        onVisibleChanged: if (visible) Qt.callLater(function() { rename.forceActiveFocus() })
+                        Layout.fillWidth: true
+                    }
+                    ToolButton { text: "\u2713"; palette.buttonText: "#34c759"; onClicked: pane.model.commitRename(row.modelData.name) }
+                    ToolButton { text: "\u2715"; opacity: 0.65; onClicked: pane.model.cancelRename() }
                 }
             }
         }

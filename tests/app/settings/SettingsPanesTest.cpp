@@ -12,7 +12,10 @@
 #include "platform/testing/FakeScreens.h"
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
+#include "tests/app/ContentStore.h"
 #include "tests/app/ScreenChecks.h"
+#include "tests/app/ScreenContent.h"
+#include "tests/app/ScreenWatch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,12 +32,14 @@ namespace {
 
 using nlohmann::json;
 
-// The settings window over a real settings store in memory, drawn offscreen, with the hover
-// pickers over a laptop's screen and an external one.
+// The settings window over a real settings store in memory and a real clip store, drawn offscreen,
+// with the hover pickers over a laptop's screen and an external one. Deleting a pinboard asks, and
+// the answer deletes it with its clips.
 struct Window {
     Window()
         : defaults(file, scheduler)
         , settings(defaults, loginItem)
+        , content(defaults, scheduler)
         , hoverScreens(HoverScreensServices{.screens = screens, .settings = settings, .scheduler = scheduler})
         , view(services(), colourPanel)
         , window(&engine, nullptr)
@@ -72,6 +77,12 @@ struct Window {
         screens.screens = {{"LAPTOP", "Built-in", {0, 0, 1280, 800}, {0, 0, 1280, 800}, true},
                            {"DELL", "DELL U2720Q", {1280, 0, 1920, 1080}, {1280, 0, 1920, 1080}, false}};
         SettingsServices services{.settings = settings, .clock = scheduler.clock()};
+        services.store = [this] { return &content.store(); };
+        services.confirmDeletePinboard = [this](const QString& name, int clipCount,
+                                                const std::function<void(bool)>& remove) {
+            asked << QStringLiteral("delete %1 (%2 clips)").arg(name).arg(clipCount);
+            remove(true);
+        };
         services.makeHoverPlacementPicker = [this](QObject* parent) -> QObject* {
             return new HoverPlacementPicker(
                 settings, [] {}, parent);
@@ -89,6 +100,8 @@ struct Window {
     FakeLoginItem loginItem;
     AppDefaults defaults;
     SettingsStore settings;
+    testing::ContentStore content;
+    QStringList asked;
     FakeScreens screens;
     HoverScreensController hoverScreens;
     MatColorPanel colourPanel;
@@ -181,42 +194,126 @@ const ControlCase controlCases[] = {
     {"reminders", "reminderCards", Gesture::flip, 0, "reminderCards", false},
 };
 
-// Every pane as the window draws it, into the screenshots folder; a pane that draws nothing, or
-// draws a text or control outside the window or cut, fails.
-TEST(SettingsScreensTest, EveryPaneDraws)
+// Every pane as the window draws it with content: a history, and no pinboard, one, or three with
+// a long name among them. A pane that draws nothing, draws a text or control outside the window or
+// cut, writes a warning (a QML one, a binding or a layout loop) or stops the event loop answering
+// fails; the pictures go to the screenshots folder.
+TEST(SettingsScreensTest, EveryPaneDrawsWithContent)
 {
-    Window w;
-    // With the rows that hide behind a switch or a skin showing.
-    w.settings.setJotEnabled(true);
-    w.settings.setSkin(Skin::cuttingBoard);
-    w.settings.setAutoCloseWhenPointerLeaves(true);
-    w.settings.setHoverScreenIDs({"DELL", "GONE"});
-    w.settings.setKnownScreenNames({{"GONE", "Studio Display"}});
-    w.settings.setHoverScreenChoice(HoverScreenChoice::chosen);
-    QDir().mkpath(MORVEL_SCREENSHOTS);
-    for (const QVariant& row : w.view.sections()) {
-        const QString name = row.toMap().value("name").toString();
-        w.view.setSection(name);
-        w.settle();
-        const QImage picture = w.window.grabWindow();
-        ASSERT_FALSE(picture.isNull()) << name.toStdString();
-        EXPECT_GT(w.item("pane")->implicitHeight(), 60) << name.toStdString();
-        EXPECT_EQ(testing::layoutFaults(w.window).join(QLatin1Char('\n')).toStdString(), "") << name.toStdString();
-        if (name == QLatin1String("appearance")) {
-            // The swatches draw the skins' own boards and the cork board's pin.
-            int boards = 0, pins = 0;
-            std::vector<QQuickItem*> items{w.window.contentItem()};
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                const auto children = items[i]->childItems();
-                items.insert(items.end(), children.begin(), children.end());
-                boards += items[i]->inherits("morvel::BoardBackground") && items[i]->isVisible();
-                pins += items[i]->objectName() == QLatin1String("pushpin") && items[i]->isVisible();
+    const std::vector<std::vector<std::string>> pinboardSets = {
+        {},
+        {"Groceries"},
+        {"Groceries", testing::ScreenContent::longBoard, "Work"},
+    };
+    for (const auto& pinboards : pinboardSets) {
+        testing::ScreenWatch watch;
+        Window w;
+        // With the rows that hide behind a switch or a skin showing.
+        w.settings.setJotEnabled(true);
+        w.settings.setSkin(Skin::cuttingBoard);
+        w.settings.setAutoCloseWhenPointerLeaves(true);
+        w.settings.setHoverScreenIDs({"DELL", "GONE"});
+        w.settings.setKnownScreenNames({{"GONE", "Studio Display"}});
+        w.settings.setHoverScreenChoice(HoverScreenChoice::chosen);
+        w.content.addTexts(12);
+        for (const std::string& name : pinboards)
+            w.content.addPinboard(name, 2);
+        for (const QVariant& row : w.view.sections()) {
+            const QString name = row.toMap().value("name").toString();
+            watch.drawing(QStringLiteral("the %1 pane with %2 pinboards").arg(name).arg(pinboards.size()));
+            w.view.setSection(name);
+            watch.settle(w.window);
+            EXPECT_GT(w.item("pane")->implicitHeight(), 60) << name.toStdString();
+            EXPECT_EQ(testing::layoutFaults(w.window).join(QLatin1Char('\n')).toStdString(), "") << name.toStdString();
+            if (name == QLatin1String("appearance")) {
+                // The swatches draw the skins' own boards and the cork board's pin.
+                int boards = 0, pins = 0;
+                std::vector<QQuickItem*> items{w.window.contentItem()};
+                for (std::size_t i = 0; i < items.size(); ++i) {
+                    const auto children = items[i]->childItems();
+                    items.insert(items.end(), children.begin(), children.end());
+                    boards += items[i]->inherits("morvel::BoardBackground") && items[i]->isVisible();
+                    pins += items[i]->objectName() == QLatin1String("pushpin") && items[i]->isVisible();
+                }
+                EXPECT_EQ(boards, 4);
+                EXPECT_EQ(pins, 1);
             }
-            EXPECT_EQ(boards, 4);
-            EXPECT_EQ(pins, 1);
+            const QString picture = pinboards.empty()
+                                        ? QStringLiteral("settings-%1").arg(name)
+                                        : QStringLiteral("settings-%1-%2").arg(name).arg(pinboards.size());
+            if (pinboards.empty() || name == QStringLiteral("pinboards"))
+                watch.picture(w.window, picture, QStringLiteral(MORVEL_SCREENSHOTS));
         }
-        picture.save(QStringLiteral(MORVEL_SCREENSHOTS "/settings-%1.png").arg(name));
     }
+}
+
+// The rows of the Pinboards pane as a user works them: each board with its count, a long name cut
+// short beside its buttons; renaming in place keeps the row while typing; a board dropped on
+// another moves before it; deleting asks first.
+TEST(SettingsScreensTest, PinboardRowsRenameReorderAndDelete)
+{
+    testing::ScreenWatch watch;
+    Window w;
+    w.content.addTexts(6);
+    const std::string longName = testing::ScreenContent::longBoard;
+    w.content.addPinboard("Groceries", 1);
+    w.content.addPinboard(longName, 3);
+    w.content.addPinboard("Work", 0);
+    w.view.setSection("pinboards");
+    watch.drawing("the Pinboards pane");
+    watch.settle(w.window);
+    const auto rows = [&] {
+        QStringList names;
+        for (int i = 0;; ++i) {
+            QQuickItem* row =
+                Window::find(qobject_cast<QQuickItem*>(w.window.rootObject()), QStringLiteral("pinboard_%1").arg(i));
+            if (!row)
+                return names;
+            const QVariantMap board = QQmlProperty::read(row, "modelData").toMap();
+            names << board.value("name").toString() + u'=' + board.value("count").toString();
+        }
+    };
+    EXPECT_EQ(rows(), (QStringList{"Groceries=1", QString::fromStdString(longName) + "=3", "Work=0"}));
+
+    // The long name is cut short, and its buttons stay inside the window.
+    QQuickItem* longRow = w.item("pinboard_1");
+    ASSERT_NE(longRow, nullptr);
+    QQuickItem* name = Window::find(longRow, QStringLiteral("pinboardName"));
+    QQuickItem* remove = Window::find(longRow, QStringLiteral("deletePinboard"));
+    ASSERT_TRUE(name && remove);
+    EXPECT_TRUE(QQmlProperty::read(name, "truncated").toBool());
+    EXPECT_LE(remove->mapToScene(QPointF(remove->width(), 0)).x(), w.window.width());
+
+    // Rename "Work": the field keeps what is typed, letter by letter, in the same row.
+    auto* pane = qobject_cast<QObject*>(w.view.pane());
+    QMetaObject::invokeMethod(pane, "startRename", Q_ARG(QString, "Work"));
+    watch.settle(w.window);
+    QQuickItem* field = Window::find(w.item("pinboard_2"), QStringLiteral("renamePinboardName"));
+    ASSERT_NE(field, nullptr);
+    for (const QString& typed : {QStringLiteral("O"), QStringLiteral("Of"), QStringLiteral("Office")}) {
+        QQmlProperty::write(field, "text", typed);
+        QMetaObject::invokeMethod(field, "textEdited");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Window::find(w.item("pinboard_2"), QStringLiteral("renamePinboardName")), field) << "retyped";
+    }
+    QMetaObject::invokeMethod(field, "accepted");
+    watch.settle(w.window);
+    EXPECT_EQ(rows(), (QStringList{"Groceries=1", QString::fromStdString(longName) + "=3", "Office=0"}));
+
+    // "Office" dropped on "Groceries" goes first.
+    QMetaObject::invokeMethod(pane, "handleDrop", Q_ARG(QString, "Office"), Q_ARG(QString, "Groceries"));
+    watch.settle(w.window);
+    EXPECT_EQ(rows(), (QStringList{"Office=0", "Groceries=1", QString::fromStdString(longName) + "=3"}));
+
+    // Deleting the long one asks, with its clip count, then it goes.
+    QQuickItem* deleteButton = Window::find(w.item("pinboard_2"), QStringLiteral("deletePinboard"));
+    ASSERT_NE(deleteButton, nullptr);
+    QMetaObject::invokeMethod(deleteButton, "clicked");
+    watch.settle(w.window);
+    EXPECT_EQ(w.asked, (QStringList{QStringLiteral("delete %1 (3 clips)").arg(QString::fromStdString(longName))}));
+    EXPECT_EQ(rows(), (QStringList{"Office=0", "Groceries=1"}));
+    EXPECT_EQ(w.content.store().pinboards(), (std::vector<std::string>{"Office", "Groceries"}));
+    watch.picture(w.window, QStringLiteral("settings-pinboards-after-edits"), QStringLiteral(MORVEL_SCREENSHOTS));
 }
 
 // Each pane opens at its top, whatever the last one was scrolled to; going through a pane by Tab,
