@@ -10,6 +10,7 @@
 #include "app/shell/tips/HelperTipContent.h"
 #include "app/shell/tips/HelperTipStore.h"
 #include "app/shell/hotkeys/HotkeyManager.h"
+#include "app/shell/hotkeys/HotkeyRefusals.h"
 #include "app/shell/LegacyRename.h"
 #include "app/shell/MainMenu.h"
 #include "app/shell/MorvelLinks.h"
@@ -48,6 +49,7 @@
 #include "app/popup/module/PopupModule.h"
 #include "app/settings/MatColorPanel.h"
 #include "app/settings/SettingsPanel.h"
+#include "app/settings/SettingsSection.h"
 #include "app/settings/updates/UpdateBuildConfig.h"
 #include "app/settings/updates/Updater.h"
 #include "app/sync/SyncSettingsModel.h"
@@ -295,6 +297,9 @@ void AppDelegate::startApp(bool askForAccessibility)
                                         [this](const std::function<QString()>& message) { captureLog().log(message); });
     statusBar_->connectHotkeys(*hotkeys_);
     hotkeys_->registerAll();
+    // A shortcut another program holds is told once the notification server has answered.
+    notifications();
+    scheduler_->schedule(2.0, [this] { tellTakenHotkeys(); });
     updater().start();
 
     tips_ = std::make_unique<TipEngine>(scheduler_->clock());
@@ -500,6 +505,28 @@ void AppDelegate::reportDefaultsStandingIn()
             folder = QStringLiteral("~") + folder.mid(home.size());
         toasts_->show(QStringLiteral("Settings unreadable, kept in %1").arg(folder), QStringLiteral("\u26A0\uFE0F"));
     }
+}
+
+// The chosen shortcuts another program holds: a notification where a server shows them, else a toast.
+void AppDelegate::tellTakenHotkeys()
+{
+    const QString where = QStringLiteral("Settings \u2192 ") + SettingsSections::title(SettingsSection::opening);
+    const auto notice = HotkeyRefusals::toTell(*hotkeys_, *defaults_, where);
+    if (!notice)
+        return;
+    SystemLog::write("Morvel: " + notice->message.body);
+    if (notifications().available().value_or(false))
+        notifications().post(HotkeyRefusals::notificationKey, notice->message);
+    else
+        toasts_->show(notice->line, QStringLiteral("\u26A0\uFE0F"));
+}
+
+Notifications& AppDelegate::notifications()
+{
+    if (!notifications_)
+        notifications_ = std::make_unique<FreedesktopNotifications>(
+            QDBusConnection::sessionBus(), QStringLiteral("Morvel"), QStringLiteral("com.velquor.morvel"));
+    return *notifications_;
 }
 
 // The one clip store, in the data folder made at launch; settings are read when a rule needs them.
@@ -865,8 +892,6 @@ void AppDelegate::openLibrary(const std::optional<Uuid>& clip)
 void AppDelegate::startReminders()
 {
     presence_ = std::make_unique<SessionPresence>();
-    notifications_ = std::make_unique<FreedesktopNotifications>(QDBusConnection::sessionBus(), QStringLiteral("Morvel"),
-                                                                QStringLiteral("com.velquor.morvel"));
     const auto calendar = &userCalendar;
     const auto log = [this](const std::function<QString()>& message) { captureLog().log(message); };
     ReminderCard::Lent cardLent{*store_, *scheduler_, calendar, log};
@@ -880,7 +905,7 @@ void AppDelegate::startReminders()
         *reminderCard_, [] { return StatusBarController::targetScreen(QCursor::pos()); });
     connect(reminderCard_.get(), &ReminderCard::moreRequested, this, [this] { statusBar_->showPopup(false); });
     ReminderSchedulerServices services{
-        .store = *store_, .scheduler = *scheduler_, .presence = *presence_, .notifications = *notifications_};
+        .store = *store_, .scheduler = *scheduler_, .presence = *presence_, .notifications = notifications()};
     services.calendar = calendar;
     services.card = reminderCard_.get();
     services.cardsEnabled = [this] { return settings().reminderCardsEnabled().get(); };

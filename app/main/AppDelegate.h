@@ -58,6 +58,7 @@ class TipEngine;
 class ToastCenter;
 class QuitSignals;
 class FreedesktopNotifications;
+class Notifications;
 class JotPanel;
 class ReminderCard;
 class ReminderCardPanel;
@@ -95,6 +96,8 @@ private:
     // The desktop's wish for less motion, for the onboarding and the popup.
     MotionPreference& motion();
     void reportDefaultsStandingIn();
+    void tellTakenHotkeys();
+    Notifications& notifications();
     void openStore();
     void startDesktopSearch();
     void startSync();

@@ -2,12 +2,14 @@
 # The popup panel of the real morvel: Ctrl+Super+V shows it above the window in front, with no
 # task-bar entry, holding the keyboard; Escape hides it and the window the user came from is
 # active again; resting the pointer at the top centre opens it; a click in another window closes
-# it; a shortcut another program holds is reported as refused; quitting leaves no script errors.
+# it; a shortcut another program holds is reported as refused, and a notification tells the user
+# which and where to pick another; quitting leaves no script errors.
 # Leaves a screenshot of the open panel.
 #   popup.sh <morvel> <hold_key> <screenshot.png>
 set -uo pipefail
 morvel=$1 holder=$2 screenshot=$3
 [[ -n ${DISPLAY:-} ]] || { echo "e2e: no DISPLAY"; exit 77; }
+command -v dunst >/dev/null || { echo "e2e: dunst is missing"; exit 77; }
 
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fail() { echo "FAIL: $*"; [[ -f $work/out.log ]] && cat "$work/out.log"; [[ -f ${log:-} ]] && cat "$log"; exit 1; }
@@ -17,6 +19,11 @@ if ! xdotool search --classname trayer >/dev/null 2>&1; then
     pids+=($!)
 fi
 start_private_session
+# The desktop's notification server, and a record of what it is asked to show.
+dunst -config /dev/null >/dev/null 2>&1 &
+pids+=($!)
+dbus-monitor --session "interface='org.freedesktop.Notifications',member='Notify'" >"$work/notify.log" 2>&1 &
+pids+=($!)
 
 # Another program holds Ctrl+Super+B before morvel starts.
 coproc HOLD { exec "$holder" b ctrl super; }
@@ -28,6 +35,8 @@ launch_morvel
 grep -q 'hotkey pasteBoard Ctrl+Super+B refused (status 10)$' "$log" || fail "the taken shortcut was not reported"
 grep -q 'hotkeys registered: openPopup=Ctrl+Super+V, quickEdit=Ctrl+Super+X, pasteBoard=Ctrl+Super+B (REFUSED), library=Ctrl+Super+L$' "$log" \
     || fail "the summary does not mark the taken shortcut"
+wait_for 10 grep -q "Ctrl+Super+B (Paste Board) won't reach Morvel: another app is already using it. Pick another in Settings → Opening Morvel." \
+    "$work/notify.log" || fail "no notification tells of the taken shortcut: $(grep -A8 Notify "$work/notify.log")"
 
 # The window the user works in.
 xmessage -name target -geometry 500x200+200+500 "the window in front" &

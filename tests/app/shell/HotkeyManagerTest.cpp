@@ -1,5 +1,6 @@
 #include "app/defaults/AppDefaults.h"
 #include "app/shell/hotkeys/HotkeyManager.h"
+#include "app/shell/hotkeys/HotkeyRefusals.h"
 #include "app/shell/SettingsStore.h"
 #include "platform/testing/FakeKeyGrabber.h"
 #include "platform/testing/FakeLoginItem.h"
@@ -144,6 +145,51 @@ TEST(HotkeyManagerTest, ShiftAndAltReachTheGrab)
               KeyGrabber::shift | KeyGrabber::alt);
     EXPECT_EQ(HotkeyManager::grabModifiers(HotkeyCombo::Modifier::all),
               KeyGrabber::ctrl | KeyGrabber::super | KeyGrabber::alt | KeyGrabber::shift);
+}
+
+// A shortcut another program holds is told at start, naming the combination and where to pick
+// another; at later starts it is not told again while it stays taken, and it is once more after it
+// was grabbed in between.
+TEST(HotkeyManagerTest, ATakenShortcutIsToldOnce)
+{
+    Hotkeys h;
+    const QString where = QStringLiteral("Settings \u2192 Opening Morvel");
+    const auto tell = [&] { return HotkeyRefusals::toTell(h.manager, h.defaults, where); };
+    h.manager.registerAll();
+    EXPECT_FALSE(tell());
+
+    h.keys.taken.insert({11, chord});  // Ctrl+Super+B, the paste board's
+    h.manager.registerChosenHotkeys();
+    auto notice = tell();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->message.title, "A shortcut is taken");
+    EXPECT_EQ(QString::fromStdString(notice->message.body),
+              QStringLiteral("Ctrl+Super+B (Paste Board) won't reach Morvel: another app is already using it. Pick "
+                             "another in Settings \u2192 Opening Morvel."));
+    EXPECT_EQ(notice->line, QStringLiteral("Ctrl+Super+B taken by another app: Settings \u2192 Opening Morvel"));
+    h.manager.registerChosenHotkeys();  // the next start
+    EXPECT_FALSE(tell());
+
+    // Another one taken as well: only that one is new.
+    h.keys.taken.insert({9, chord});
+    h.manager.registerChosenHotkeys();
+    notice = tell();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(QString::fromStdString(notice->message.body).startsWith("Ctrl+Super+V (Open Morvel) won't reach"));
+
+    // Both free for a while, then taken again: both are told, together.
+    h.keys.taken.clear();
+    h.manager.registerChosenHotkeys();
+    EXPECT_FALSE(tell());
+    EXPECT_FALSE(h.defaults.contains(HotkeyRefusals::toldKey));
+    h.keys.taken = {{11, chord}, {9, chord}};
+    h.manager.registerChosenHotkeys();
+    notice = tell();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->message.title, "Shortcuts are taken");
+    EXPECT_EQ(QString::fromStdString(notice->message.body),
+              QStringLiteral("Ctrl+Super+V (Open Morvel) and Ctrl+Super+B (Paste Board) won't reach Morvel: other "
+                             "apps are already using them. Pick others in Settings \u2192 Opening Morvel."));
 }
 
 }
