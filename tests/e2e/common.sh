@@ -140,6 +140,16 @@ settings_window() {
     return 1
 }
 
+# The question (a dialog window named Morvel) $app shows. The popup, which a preview of the skin may
+# still show, has the same name.
+question_window() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$app" --name '^Morvel$' 2>/dev/null); do
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && { echo "$w"; return 0; }
+    done
+    return 1
+}
+
 # The status menu of the program $app, whose tray icon is the window $icon: the menus it shows.
 menus() { xdotool search --all --onlyvisible --pid "$app" --classname morvel 2>/dev/null | while read -r w; do
     [[ $w == "$icon" ]] && continue

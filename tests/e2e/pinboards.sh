@@ -106,17 +106,9 @@ picture "$screens/pinboards-reordered.png"
 
 # The bin of Office, now the third row: it asks first (empty: Delete is the default), then it goes.
 click_in 687 "$(row_y 2)"
-# Our dialog window named Morvel.
-question() {
-    local w
-    for w in $(xdotool search --all --onlyvisible --pid "$app" --name '^Morvel$' 2>/dev/null); do
-        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && { echo "$w"; return 0; }
-    done
-    return 1
-}
-wait_for 5 test -n "$(question)" || fail "deleting did not ask"
-settled_picture "$(question)" "$screens/pinboards-delete-question.png" 3
-xdotool windowactivate --sync "$(question)" key Return
+wait_for 5 test -n "$(question_window)" || fail "deleting did not ask"
+settled_picture "$(question_window)" "$screens/pinboards-delete-question.png" 3
+xdotool windowactivate --sync "$(question_window)" key Return
 wait_for 3 holds "\"$long\",\"Groceries\"" || fail "the pinboard was not deleted: $(boards)"
 sleep 0.5
 picture "$screens/pinboards-after-delete.png"

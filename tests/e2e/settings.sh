@@ -127,20 +127,11 @@ wait_for 5 shown || fail "the settings window stayed minimised"
 
 # The main menu's keys in the settings window: Ctrl+Q asks before quitting, and Escape there keeps
 # Morvel running; Ctrl+W closes the window.
-# Our dialog window named Morvel (the popup, which a preview of the skin may still show, has the
-# same name).
-quit_question() {
-    local w
-    for w in $(xdotool search --all --onlyvisible --pid "$app" --name '^Morvel$' 2>/dev/null); do
-        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && { echo "$w"; return 0; }
-    done
-    return 1
-}
-asked() { test -n "$(quit_question)"; }
+asked() { test -n "$(question_window)"; }
 not_asked() { ! asked; }
 xdotool windowactivate --sync "$window" key ctrl+q
 wait_for 5 asked || fail "Ctrl+Q in the settings window did not ask before quitting: $(windows)"
-xdotool windowactivate --sync "$(quit_question)" key Escape
+xdotool windowactivate --sync "$(question_window)" key Escape
 wait_for 5 not_asked || fail "Escape did not answer the quit question"
 kill -0 "$app" 2>/dev/null || fail "Escape in the quit question ended morvel"
 xdotool windowactivate --sync "$window" key ctrl+w
