@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QImageReader>
+#include <QPointer>
 
 namespace morvel {
 
@@ -299,7 +300,7 @@ void ClipboardStore::noteSave(const std::optional<std::string>& error)
         }
     }
     updateUnsaved();
-    if (error || !unwrittenPictures_.empty()) {
+    if (error || !unwrittenPictures_.empty() || !unwrittenFiles_.empty()) {
         if (!retry_)
             retry_ = services_.scheduler.schedule(saveRetrySeconds, [this] {
                 retry_ = 0;
@@ -325,10 +326,63 @@ void ClipboardStore::retryUnsaved()
         imageCache_.remove(QString::fromStdString(it->first));
         it = unwrittenPictures_.erase(it);
     }
+    copyWaitingFiles();
     if (database_->hasChanges())
         save();
     else
         noteSave(std::nullopt);
+}
+
+// A file may be large: it is copied in off the main thread, and its clip waits until it is.
+void ClipboardStore::copyWaitingFiles()
+{
+    if (unwrittenFiles_.empty() || copyingWaitingFiles_)
+        return;
+    struct Copy {
+        std::string name;
+        std::filesystem::path source;
+        std::filesystem::path target;
+        bool copied = false;
+        std::optional<std::string> error;
+    };
+    auto copies = std::make_shared<std::vector<Copy>>();
+    for (const auto& [name, waiting] : unwrittenFiles_)
+        copies->push_back(
+            {name, waiting.source, QFile::encodeName(payloadPath(waiting.kind, name)).toStdString(), false, {}});
+    auto work = [copies] {
+        for (auto& copy : *copies) {
+            std::error_code error;
+            copy.copied = PayloadFiles::copy(copy.source, copy.target, error);
+            if (copy.copied)
+                continue;
+            PayloadFiles::remove(copy.target);
+            copy.error = PreparedFiles::reasonOf(error);
+            if (PreparedFiles::noRoom(error))
+                break;  // nor for the ones after it
+        }
+    };
+    auto done = [store = QPointer<ClipboardStore>(this), copies] {
+        if (!store)
+            return;
+        store->copyingWaitingFiles_ = false;
+        std::optional<std::string> failure;
+        for (const auto& copy : *copies) {
+            if (copy.copied) {
+                if (!store->unwrittenFiles_.erase(copy.name))
+                    PayloadFiles::remove(copy.target);  // its clip went meanwhile
+            } else if (copy.error && !failure) {
+                failure = copy.error;
+            }
+        }
+        store->noteSave(failure);
+    };
+    if (!services_.offMainThread) {
+        work();
+        done();
+        return;
+    }
+    copyingWaitingFiles_ = true;
+    services_.offMainThread(std::move(work), std::move(done));
 }
 
 const std::set<Uuid>& ClipboardStore::saveUnsavedNow()
@@ -343,18 +397,31 @@ const std::set<Uuid>& ClipboardStore::saveUnsavedNow()
 void ClipboardStore::updateUnsaved()
 {
     std::set<Uuid> unsaved;
-    if (database_->hasChanges() || !unwrittenPictures_.empty()) {
+    if (database_->hasChanges() || !unwrittenPictures_.empty() || !unwrittenFiles_.empty()) {
         const std::set<std::string> records = database_->changedRecords();
         for (const auto& item : items_)
-            if (records.contains(item.id.toString())
-                || (item.content.kind() == ClipContent::Kind::image
-                    && unwrittenPictures_.contains(item.content.filename())))
+            if (records.contains(item.id.toString()) || waitsForTheDisk(item))
                 unsaved.insert(item.id);
     }
     if (unsaved == unsaved_)
         return;
     unsaved_ = std::move(unsaved);
     emit unsavedChanged();
+}
+
+bool ClipboardStore::waitsForTheDisk(const ClipItem& item) const
+{
+    switch (item.content.kind()) {
+    case ClipContent::Kind::image:
+        return unwrittenPictures_.contains(item.content.filename());
+    case ClipContent::Kind::video:
+    case ClipContent::Kind::file:
+        return unwrittenFiles_.contains(item.content.filename());
+    case ClipContent::Kind::text:
+    case ClipContent::Kind::svg:
+        return false;
+    }
+    return false;
 }
 
 void ClipboardStore::flush() { save(); }

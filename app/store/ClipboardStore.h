@@ -297,9 +297,11 @@ private:
     void publishItems();
     // Writes a picture's payload file; the error, with nothing left behind, when the disk refuses.
     std::optional<std::string> writePicture(const std::string& name, const QByteArray& png) const;
-    // Pictures waiting for the disk, then the records.
+    // Pictures waiting for the disk, files waiting (copied in off the main thread), then the records.
     void retryUnsaved();
+    void copyWaitingFiles();
     void updateUnsaved();
+    bool waitsForTheDisk(const ClipItem& item) const;
 
     // Capture.
     // `prepared`: the text the item holds, prepared (its keys, its record's content taken from it).
@@ -386,6 +388,13 @@ private:
     std::optional<std::string> saveFailure_;
     // Pictures the disk did not take yet, by payload name, and the clips not on disk.
     std::map<std::string, QByteArray> unwrittenPictures_;
+    // Copied files and videos the disk had no room for yet, by payload name, with where they are.
+    struct WaitingFile {
+        ClipContent::Kind kind;
+        std::filesystem::path source;
+    };
+    std::map<std::string, WaitingFile> unwrittenFiles_;
+    bool copyingWaitingFiles_ = false;
     std::set<Uuid> unsaved_;
     std::uint64_t retry_ = 0;  // the scheduler's token of the next attempt
     QDateTime openedAt_;

@@ -393,6 +393,27 @@ bool ClipboardStore::addFiles(PreparedFiles& files, const std::optional<std::str
         addSvg(*files.svgText, sourceApp, sourceAppID);
         return true;
     }
+    if (!files.copied && files.waiting) {
+        // A full disk loses no file: its clip is kept, and the file copied in once there is room.
+        const auto& waiting = *files.waiting;
+        // The same file copied again while it waits is the clip there is.
+        for (const auto& item : items_)
+            if (const auto same = unwrittenFiles_.find(item.content.filename());
+                same != unwrittenFiles_.end() && same->second.source == waiting.source) {
+                capturedClip_ = item.id;
+                return true;
+            }
+        const bool video = waiting.kind == ClipContent::Kind::video;
+        ClipContent content = video ? ClipContent::makeVideo(waiting.payload)
+                                    : ClipContent::makeFile(waiting.payload, files.originalName);
+        log([name = QString::fromStdString(files.originalName)] {
+            return QStringLiteral("file: %1 could not be saved yet — kept until it can be").arg(name);
+        });
+        unwrittenFiles_[waiting.payload] = {waiting.kind, waiting.source};
+        push(newItem(std::move(content), video ? ClipCategory::video : ClipCategory::file, sourceApp, sourceAppID));
+        noteSave(waiting.reason);
+        return true;
+    }
     if (!files.copied)
         return false;
     // A recent clip of this kind with the same bytes is the same copy: that clip is kept, while it is.

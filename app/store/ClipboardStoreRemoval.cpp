@@ -72,9 +72,11 @@ void ClipboardStore::cleanupFiles(const ClipItem& item)
         break;
     case ClipContent::Kind::video:
         videoThumbCache_.remove(key);
+        unwrittenFiles_.erase(item.content.filename());
         break;
     case ClipContent::Kind::file:
         docThumbCache_.remove(key);
+        unwrittenFiles_.erase(item.content.filename());
         break;
     }
     // The design-tool archive is outside text: only a regular file named directly in files/.
@@ -148,6 +150,7 @@ void ClipboardStore::clearEverything()
     for (const auto& item : items_)
         cleanupFiles(item);
     unwrittenPictures_.clear();
+    unwrittenFiles_.clear();
     items_.clear();
     textIndex_.clear();
     publishItems();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <cerrno>
 #include <filesystem>
 
 namespace morvel {
@@ -126,7 +127,11 @@ bool PreparedFiles::copyIn(const QString& path, ClipContent::Kind kind, const Co
     const fs::path targetPath(QFile::encodeName(target).toStdString());
     if (!PayloadFiles::copy(resolved, targetPath, error)) {
         PayloadFiles::remove(targetPath);
-        failures.emplace_back(kind, error.message());
+        failures.emplace_back(kind, reasonOf(error));
+        if (noRoom(error) && !waiting) {
+            waiting = Waiting{kind, resolved, name, reasonOf(error)};
+            originalName = named.filename().string();
+        }
         return false;
     }
     copied = kind;
@@ -134,6 +139,18 @@ bool PreparedFiles::copyIn(const QString& path, ClipContent::Kind kind, const Co
     payloadName_ = name;
     payloadPath_ = target;
     return true;
+}
+
+bool PreparedFiles::noRoom(const std::error_code& error)
+{
+    return error == std::errc::no_space_on_device || error == std::errc::file_too_large
+           || (error.category() == std::generic_category() && error.value() == EDQUOT)
+           || (error.category() == std::system_category() && error.value() == EDQUOT);
+}
+
+std::string PreparedFiles::reasonOf(const std::error_code& error)
+{
+    return error == std::errc::no_space_on_device ? "the disk is full" : error.message();
 }
 
 PreparedFiles::PreparedFiles(PreparedFiles&& other) noexcept { *this = std::move(other); }
@@ -148,6 +165,7 @@ PreparedFiles& PreparedFiles::operator=(PreparedFiles&& other) noexcept
     sameAsRecent = other.sameAsRecent;
     originalName = std::move(other.originalName);
     failures = std::move(other.failures);
+    waiting = std::move(other.waiting);
     payloadName_ = std::exchange(other.payloadName_, {});
     payloadPath_ = std::exchange(other.payloadPath_, {});
     return *this;

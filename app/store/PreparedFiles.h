@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,20 @@ public:
     std::string originalName;
     // Copies that failed on the way, and why.
     std::vector<std::pair<ClipContent::Kind, std::string>> failures;
+    // The first copy the disk had no room for (full, a quota, a size limit): the store keeps its
+    // clip, and copies the file in under this payload name once there is room.
+    struct Waiting {
+        ClipContent::Kind kind;
+        std::filesystem::path source;
+        std::string payload;
+        std::string reason;
+    };
+    std::optional<Waiting> waiting;
+
+    // Whether a copy failed for want of room, which may come back.
+    static bool noRoom(const std::error_code& error);
+    // Why such a copy failed, as the user reads it.
+    static std::string reasonOf(const std::error_code& error);
 
 private:
     bool copyIn(const QString& path, ClipContent::Kind kind, const Context& context);

@@ -171,6 +171,41 @@ TEST_F(StoreFileFaultsTest, APictureCopiedOntoAFullDiskIsKeptUntilItCanBeWritten
     EXPECT_TRUE(store->cachedImage(store->items()[2].content.filename()));
 }
 
+// A file or a video copied onto a full disk is kept too: its clip waits, named among the unsaved, and
+// its file is copied in from where it was once there is room (it was lost, with a line on stderr).
+TEST_F(StoreFileFaultsTest, FilesCopiedOntoAFullDiskWaitForRoom)
+{
+    open();
+    const QString report = writeFile(root.path() + "/report.pdf", "%PDF-1.4 report");
+    const QString video = writeFile(root.path() + "/clip.mp4", "not really a video");
+    const auto payloads = [this](const QString& folder) { return QDir(folder).entryList(QDir::Files); };
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(store->addFile(report, std::nullopt, std::nullopt));
+        ASSERT_TRUE(store->addFile(report, std::nullopt, std::nullopt));  // the same file while it waits
+        ASSERT_TRUE(store->addVideo(video, std::nullopt, std::nullopt));
+        ASSERT_EQ(store->items().size(), 2u);
+        const std::set<Uuid> both = {store->items()[0].id, store->items()[1].id};
+        EXPECT_EQ(store->unsavedClips(), both);
+        EXPECT_EQ(store->saveFailure(), "File too large");
+        scheduler.advance(ClipboardStore::saveRetrySeconds);  // tried again: still no room
+        EXPECT_EQ(store->unsavedClips(), both);
+        EXPECT_TRUE(payloads(store->fileDirectory()).isEmpty());
+    }
+    scheduler.advance(ClipboardStore::saveRetrySeconds);
+    EXPECT_TRUE(store->unsavedClips().empty());
+    EXPECT_EQ(toasts.back(), "Clips are saved again");
+    ASSERT_EQ(payloads(store->fileDirectory()).size(), 1);
+    EXPECT_EQ(payloads(store->videoDirectory()).size(), 1);
+    std::vector<std::string> names;
+    for (const auto& item : restart().items())
+        names.push_back(item.content.kind() == ClipContent::Kind::file ? item.content.originalName() : "video");
+    EXPECT_EQ(names, (std::vector<std::string>{"video", "report.pdf"}));
+    QFile copied(store->fileDirectory() + "/" + payloads(store->fileDirectory()).front());
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), "%PDF-1.4 report");
+}
+
 // A picture the disk takes only part of says why it was not saved, as one that finds no room at all
 // does (Qt's short write alone said "Unknown error").
 TEST_F(StoreFileFaultsTest, APictureCutShortSaysWhy)
