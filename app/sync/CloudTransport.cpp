@@ -11,18 +11,21 @@
 #include <QFile>
 #include <nlohmann/json.hpp>
 
+#include <tuple>
+
 namespace morvel {
 
 namespace {
 
-// The system fields as the cache keeps them: Base64 of a small JSON object of our own.
-std::string encodeSystemFields(const std::string& type, std::int64_t tag)
+// The system fields as the cache keeps them: Base64 of a small JSON object of our own ("edit" came
+// later: without it, no copy is known).
+std::string encodeSystemFields(const std::string& type, std::int64_t tag, double latestEdit)
 {
-    const std::string json = nlohmann::json{{"type", type}, {"tag", tag}}.dump();
+    const std::string json = nlohmann::json{{"type", type}, {"tag", tag}, {"edit", latestEdit}}.dump();
     return QByteArray::fromStdString(json).toBase64().toStdString();
 }
 
-std::optional<std::pair<std::string, std::int64_t>> decodeSystemFields(const std::string& base64)
+std::optional<std::tuple<std::string, std::int64_t, double>> decodeSystemFields(const std::string& base64)
 {
     const auto decoded =
         QByteArray::fromBase64Encoding(QByteArray::fromStdString(base64), QByteArray::AbortOnBase64DecodingErrors);
@@ -32,7 +35,9 @@ std::optional<std::pair<std::string, std::int64_t>> decodeSystemFields(const std
     if (!fields.is_object() || !fields.contains("type") || !fields.contains("tag") || !fields["type"].is_string()
         || !fields["tag"].is_number_integer())
         return std::nullopt;
-    return std::pair<std::string, std::int64_t>(fields["type"].get<std::string>(), fields["tag"].get<std::int64_t>());
+    const auto edit = fields.find("edit");
+    return std::tuple(fields["type"].get<std::string>(), fields["tag"].get<std::int64_t>(),
+                      edit != fields.end() && edit->is_number() ? edit->get<double>() : 0.0);
 }
 
 }
@@ -96,7 +101,7 @@ bool CloudTransport::loadCache()
             outgoing.emplace(id, SyncRecordJson::decodeOrThrow(encoded));
         for (const auto& [name, encoded] : json.at("systemFields").items()) {
             if (const auto fields = decodeSystemFields(encoded.get<std::string>()))
-                systemFields[name] = SystemFields{fields->first, fields->second};
+                systemFields[name] = SystemFields{std::get<0>(*fields), std::get<1>(*fields), std::get<2>(*fields)};
         }
         if (const auto files = json.find("uploadedFiles"); files != json.end())
             for (const auto& id : *files)
@@ -129,7 +134,7 @@ void CloudTransport::persistCache()
         outgoing[id] = SyncRecordJson::encode(record);
     nlohmann::json systemFields = nlohmann::json::object();
     for (const auto& [name, fields] : systemFields_)
-        systemFields[name] = encodeSystemFields(fields.type, fields.tag);
+        systemFields[name] = encodeSystemFields(fields.type, fields.tag, fields.latestEdit);
     const nlohmann::json cache{{"outgoing", std::move(outgoing)},
                                {"systemFields", std::move(systemFields)},
                                {"uploadedFiles", uploadedFiles_},
@@ -147,9 +152,12 @@ void CloudTransport::setLocalKey(const SyncBytes& key)
     persistCache();
 }
 
-void CloudTransport::remember(const CloudRecord& record)
+void CloudTransport::remember(const CloudRecord& record, std::optional<double> latestEdit)
 {
-    systemFields_[record.name] = SystemFields{record.type, record.tag};
+    SystemFields& fields = systemFields_[record.name];
+    fields.type = record.type;
+    fields.tag = record.tag;
+    fields.latestEdit = std::max(fields.latestEdit, latestEdit.value_or(0));
 }
 
 void CloudTransport::status(const SyncCloudStatus& status) const
@@ -176,6 +184,14 @@ SyncCloudStatus CloudTransport::settledStatus() const
     if (unopened_.empty() && missing_.empty())
         return SyncStatusTexts::upToDate();
     return SyncStatusTexts::unreadable(static_cast<int>(unopened_.size()), static_cast<int>(missing_.size()));
+}
+
+void CloudTransport::replayed(const CloudRecord& record)
+{
+    if (!unopened_.insert(record.name).second)
+        return;
+    log(QStringLiteral("sync: a record on the sync server went back to an older copy of itself (altered there): %1")
+            .arg(QString::fromStdString(record.name)));
 }
 
 void CloudTransport::unopenable(const CloudRecord& record, CloudRecordCodec::Unopened why)
@@ -225,12 +241,23 @@ void CloudTransport::send(const std::vector<SyncRecord>& records)
     engine_->addPendingRecordSaves(ids);
 }
 
+void CloudTransport::putBack(const std::vector<SyncRecord>& records)
+{
+    {
+        std::lock_guard lock(lock_);
+        for (const auto& record : records)
+            uploadedFiles_.erase(record.id);
+    }
+    send(records);
+}
+
 void CloudTransport::fetchNow()
 {
     std::set<std::string> parked;
     {
         std::lock_guard lock(lock_);
         parked.swap(parked_);
+        lookForLost_ = true;
     }
     if (!parked.empty())
         engine_->addPendingRecordSaves(std::vector<std::string>(parked.begin(), parked.end()));
@@ -283,6 +310,9 @@ SyncEngineDelegate::Readiness CloudTransport::prepare(CloudDatabase& database)
         return Readiness::retryLater;
     if (const auto* now = std::get_if<Instant>(&time); now && callbacks_.onServerTime)
         callbacks_.onServerTime(*now);
+    // Said once the server has answered, not when the connection began.
+    if (std::holds_alternative<Instant>(time) && !std::exchange(connected_, true))
+        log(QStringLiteral("sync: connected to the sync server"));
     return checkKey(database, CloudRecordCodec::Sealing{zoneName, *key});
 }
 
@@ -387,6 +417,7 @@ void CloudTransport::handleEvent(const SyncEngineEvent& event)
                 log(QStringLiteral("sync: the sync account changed"));
             } else if constexpr (std::is_same_v<Kind, SyncEngineEvent::AccountRefused>) {
                 const QString reason = QString::fromStdString(kind.reason);
+                connected_ = false;
                 status(SyncStatusTexts::loginRefused(reason));
                 log(QStringLiteral("sync: the sync server refused the login: ") + reason);
             } else if constexpr (std::is_same_v<Kind, SyncEngineEvent::FetchedDatabaseChanges>) {
@@ -419,6 +450,7 @@ void CloudTransport::handleFetchedZoneDeletions(const SyncEngineEvent::FetchedDa
 void CloudTransport::handleFetchedRecords(const SyncEngineEvent::FetchedRecordZoneChanges& changes)
 {
     std::vector<SyncRecord> arrivals;
+    std::set<std::string> putBack;
     bool keyChanged = false;
     std::optional<SyncCloudStatus> report;
     {
@@ -427,6 +459,8 @@ void CloudTransport::handleFetchedRecords(const SyncEngineEvent::FetchedRecordZo
         const std::size_t unopenedBefore = unopened_.size();
         bool reopened = false;
         for (const auto& record : changes.modified) {
+            const auto known = systemFields_.find(record.name);
+            const double seenEdit = known == systemFields_.end() ? 0 : known->second.latestEdit;
             remember(record);
             if (!seal)
                 continue;
@@ -453,6 +487,15 @@ void CloudTransport::handleFetchedRecords(const SyncEngineEvent::FetchedRecordZo
                 unopenable(record, decoded.error());
                 continue;
             }
+            // Every later copy of a record carries what the one before did: an older copy than one
+            // seen before was put back there (a replay). It is not taken, and ours goes again.
+            const double edit = SyncMerge::latestEdit(decoded.value());
+            if (edit < seenEdit) {
+                replayed(record);
+                putBack.insert(record.name);
+                continue;
+            }
+            remember(record, edit);
             reopened = unopened_.erase(record.name) > 0 || reopened;
             // Record ids name files here; the codec took only the canonical form of our own ids.
             CloudRecordCodec::stageFile(record, decoded.value(),
@@ -470,8 +513,56 @@ void CloudTransport::handleFetchedRecords(const SyncEngineEvent::FetchedRecordZo
         status(*report);
     if (!arrivals.empty() && callbacks_.onReceive)
         callbacks_.onReceive(std::move(arrivals));
+    if (!putBack.empty() && callbacks_.onLost)
+        callbacks_.onLost(std::move(putBack));
     if (keyChanged)
         engine_->accountChanged();
+    bool look = false;
+    if (changes.complete) {
+        std::lock_guard lock(lock_);
+        look = std::exchange(lookForLost_, false);
+    }
+    if (look)
+        lookForLost();
+}
+
+void CloudTransport::lookForLost()
+{
+    const auto listed = services_.database->recordNames(zoneName);
+    if (const auto* error = std::get_if<CloudError>(&listed)) {
+        if (error->transient) {
+            std::lock_guard lock(lock_);
+            lookForLost_ = true;  // with the next complete fetch
+        }
+        return;
+    }
+    const auto& names = std::get<std::vector<std::string>>(listed);
+    const std::set<std::string> held(names.begin(), names.end());
+    std::set<std::string> lost;
+    std::vector<std::string> shards;
+    {
+        std::lock_guard lock(lock_);
+        if (!sealing())
+            return;
+        for (const auto& [name, fields] : systemFields_) {
+            // The key check is made again by the next computer that finds none.
+            if (held.contains(name) || name == CloudRecordCodec::keyCheckName || name.rfind("probe-", 0) == 0)
+                continue;
+            if (CloudRecordIndex::isShardName(name))
+                shards.push_back(name);
+            else
+                lost.insert(name);
+        }
+    }
+    if (lost.empty() && shards.empty())
+        return;
+    log(QStringLiteral("sync: the sync server lost %1 record(s) that this computer holds; they go to it again")
+            .arg(lost.size() + shards.size()));
+    // Saved over a copy that is gone, each is refused as such and then made anew.
+    if (!shards.empty())
+        engine_->addPendingRecordSaves(shards);
+    if (!lost.empty() && callbacks_.onLost)
+        callbacks_.onLost(std::move(lost));
 }
 
 void CloudTransport::handleSentRecords(const SyncEngineEvent::SentRecordZoneChanges& changes)
@@ -484,8 +575,8 @@ void CloudTransport::handleSentRecords(const SyncEngineEvent::SentRecordZoneChan
         std::lock_guard lock(lock_);
         const auto seal = sealing();
         for (const auto& saved : changes.saved) {
-            remember(saved);
             if (CloudRecordIndex::isShardName(saved.name)) {
+                remember(saved);
                 if (const auto names = seal ? CloudRecordIndex::open(saved, *seal)
                                             : SyncResult<std::set<std::string>, CloudRecordCodec::Unopened>(
                                                 CloudRecordCodec::Unopened::wrongKey))
@@ -499,12 +590,13 @@ void CloudTransport::handleSentRecords(const SyncEngineEvent::SentRecordZoneChan
                 uploadedFiles_.insert(id);
             if (SyncRecordId::isCanonical(id))
                 QFile::remove(outgoingFolder(services_.folder) + "/" + QString::fromStdString(id));
+            const auto decoded =
+                seal ? CloudRecordCodec::decode(saved, *seal)
+                     : SyncResult<SyncRecord, CloudRecordCodec::Unopened>(CloudRecordCodec::Unopened::wrongKey);
+            remember(saved, decoded ? std::optional(SyncMerge::latestEdit(decoded.value())) : std::nullopt);
             const auto waiting = outgoing_.find(id);
-            if (waiting != outgoing_.end() && seal) {
-                const auto decoded = CloudRecordCodec::decode(saved, *seal);
-                if (decoded && decoded.value() == waiting->second)
-                    outgoing_.erase(waiting);
-            }
+            if (waiting != outgoing_.end() && decoded && decoded.value() == waiting->second)
+                outgoing_.erase(waiting);
         }
         for (const auto& failure : changes.failed) {
             const std::string& name = failure.record.name;

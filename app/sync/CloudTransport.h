@@ -44,6 +44,9 @@ public:
         std::function<void(const SyncCloudStatus&)> onStatus;
         // The server's clock as read now.
         std::function<void(Instant)> onServerTime;
+        // Records (by name on the server) that the server lost, or holds in an older copy than
+        // one it held before: the replica's copies go to it again (putBack).
+        std::function<void(std::set<std::string>)> onLost;
         CloudRecordCodec::FileSource fileSource;
     };
 
@@ -52,7 +55,9 @@ public:
     ~CloudTransport() override;
 
     void send(const std::vector<SyncRecord>& records) override;
-    // Re-queues parked records and fetches now.
+    // Sends records again whole, their files too: the server lost them.
+    void putBack(const std::vector<SyncRecord>& records);
+    // Re-queues parked records and fetches now; after that fetch, looks for records the server lost.
     void fetchNow();
     // The server settings or the sync key changed: look at the account again.
     void accountChanged();
@@ -78,17 +83,21 @@ public:
     Readiness prepare(CloudDatabase& database) override;
 
 private:
-    // The server's identity of a record: what a save must name to replace that copy.
+    // The server's identity of a record: what a save must name to replace that copy; and the
+    // latest edit a copy of it on the server carried (SyncMerge::latestEdit), which a later copy
+    // never goes below.
     struct SystemFields {
         std::string type;
         std::int64_t tag = 0;
+        double latestEdit = 0;
     };
 
     explicit CloudTransport(Services services);
     // False when there was no cache, or it did not decode.
     bool loadCache();
-    void persistCache();                       // callers hold lock_
-    void remember(const CloudRecord& record);  // callers hold lock_
+    void persistCache();  // callers hold lock_
+    // Callers hold lock_; the latest edit never goes down.
+    void remember(const CloudRecord& record, std::optional<double> latestEdit = std::nullopt);
     void status(const SyncCloudStatus& status) const;
     void log(const QString& line) const;
     std::optional<CloudRecordCodec::Sealing> sealing() const;
@@ -100,11 +109,15 @@ private:
 
     void handleFetchedZoneDeletions(const SyncEngineEvent::FetchedDatabaseChanges& changes);
     void handleFetchedRecords(const SyncEngineEvent::FetchedRecordZoneChanges& changes);
-    // A record that did not open: logged and counted once.
+    // A record that did not open, or went back to an older copy: logged and counted once.
     void unopenable(const CloudRecord& record, CloudRecordCodec::Unopened why);  // callers hold lock_
+    void replayed(const CloudRecord& record);                                    // callers hold lock_
     // After a complete fetch: whether the names the index lacks on the server changed.
     bool lookForMissing();  // callers hold lock_
     void handleSentRecords(const SyncEngineEvent::SentRecordZoneChanges& changes);
+    // The records this computer knows on the server that the server no longer has: logged, and
+    // put back. Runs on the engine's thread, between its calls.
+    void lookForLost();
 
     Services services_;
     Callbacks callbacks_;
@@ -119,6 +132,8 @@ private:
     CloudRecordIndex index_;
     std::set<std::string> missing_;  // names, as of the last complete fetch
     std::optional<SyncBytes> key_;   // read at each prepare
+    bool lookForLost_ = false;       // after the next complete fetch
+    bool connected_ = false;         // said so; the engine's thread alone
 
     std::unique_ptr<SyncEngine> engine_;
 };

@@ -105,6 +105,9 @@ void SyncCoordinator::connect(bool on)
         callbacks.onServerTime = [later](Instant serverNow) {
             later([serverNow](SyncCoordinator& coordinator) { coordinator.serverTimeRead(serverNow); });
         };
+        callbacks.onLost = [later](std::set<std::string> names) {
+            later([names = std::move(names)](SyncCoordinator& coordinator) { coordinator.putBack(names); });
+        };
         callbacks.onReceive = [self](std::vector<SyncRecord> records) {
             QMetaObject::invokeMethod(
                 qApp,
@@ -129,7 +132,7 @@ void SyncCoordinator::connect(bool on)
         setTransport(CloudTransport::start(std::move(transportServices), std::move(callbacks)));
         scheduleSafetyFetch();
         transport_->fetchNow();
-        log(QStringLiteral("sync: connected to the sync server"));
+        log(QStringLiteral("sync: connecting to the sync server"));
         return;
     }
     if (!transport_)
@@ -158,6 +161,22 @@ void SyncCoordinator::setTransport(std::shared_ptr<CloudTransport> transport)
 {
     transport_ = std::move(transport);
     flush();
+}
+
+void SyncCoordinator::putBack(const std::set<std::string>& names)
+{
+    // Names are keyed by the sync key, read off this thread: until it is in, they wait.
+    if (!transport_ || !stateKey_) {
+        waitingPutBack_.insert(names.begin(), names.end());
+        return;
+    }
+    const CloudRecordCodec::Sealing sealing{CloudTransport::zoneName, *stateKey_};
+    std::vector<SyncRecord> records;
+    for (const auto& [id, record] : replica_.records())
+        if (names.contains(CloudRecordCodec::cloudName(id, sealing)))
+            records.push_back(record);
+    if (!records.empty())
+        transport_->putBack(records);
 }
 
 void SyncCoordinator::serverTimeRead(Instant serverNow)

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -92,6 +93,8 @@ private:
     void scheduleCapture();
     // The server's clock as the transport read it: local edits are stamped by it from now on.
     void serverTimeRead(Instant serverNow);
+    // Records (by name on the server) that the server lost or holds older: ours go again.
+    void putBack(const std::set<std::string>& names);
     // The time local edits are stamped with.
     Instant now() const;
 
@@ -156,6 +159,8 @@ private:
     // The sync key as last read: the state file and the transport's cache are sealed under it.
     std::optional<SyncBytes> stateKey_;
     bool readingKey_ = false;
+    // Records the server lost, named by the key not yet read.
+    std::set<std::string> waitingPutBack_;
     bool unsaved_ = false;  // a write waits for the key
     QThreadPool keys_;
     // Last: written out before anything else goes at destruction.

@@ -44,7 +44,11 @@ std::size_t SyncCoordinator::record()
     lastSyncSensitive_ = syncSensitive;
     if (operations.empty())
         return 0;
-    replica_.apply(operations, now());
+    // This computer's clock dates the captures and uses; one that runs ahead of the server's would
+    // win every "last used".
+    const Instant stamp = now();
+    SyncDiff::boundDates(operations, stamp);
+    replica_.apply(operations, stamp);
     const auto count = operations.size();
     log(QStringLiteral("sync: %1 change(s) recorded").arg(count));
     return count;

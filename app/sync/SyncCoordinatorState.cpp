@@ -88,6 +88,8 @@ void SyncCoordinator::keyRead(const std::optional<SyncBytes>& key, const SyncClo
     stateKey_ = key;
     if (transport_)
         transport_->setLocalKey(*key);
+    if (transport_ && !waitingPutBack_.empty())
+        putBack(std::exchange(waitingPutBack_, {}));
     if (!loaded_) {
         const auto text = SyncFiles::open(*sealedState_, *key, QStringLiteral("state.json"));
         if (!text || !restore(*text)) {

@@ -1,5 +1,6 @@
 #include "core/sync/SyncDiff.h"
 
+#include "core/sync/sealing/SyncKey.h"
 #include "core/sync/sealing/SyncMedia.h"
 #include "core/sync/SyncSnapshotIndex.h"
 
@@ -73,6 +74,22 @@ std::vector<SyncOperation> SyncDiff::clips(const std::vector<SyncClipSnapshot>& 
             SyncOperation::remove(o.id, reason == removedBecause.end() ? SyncDeletionReason::user : reason->second));
     }
     return operations;
+}
+
+void SyncDiff::boundDates(std::vector<SyncOperation>& operations, Instant latest)
+{
+    for (auto& operation : operations) {
+        auto* set = std::get_if<SyncOperation::Set>(&operation.step);
+        if (!set || set->type != SyncRecordType::clip)
+            continue;
+        for (const std::string_view key : {SyncKey::capturedAt, SyncKey::lastUsedAt}) {
+            const auto found = set->fields.find(key);
+            if (found == set->fields.end() || !found->second)
+                continue;
+            if (const double* date = found->second->dateIf(); date && *date > latest)
+                found->second = SyncValue::fromDate(latest);
+        }
+    }
 }
 
 std::vector<SyncOperation> SyncDiff::pinboards(const std::vector<SyncPinboardSnapshot>& oldPinboards,

@@ -27,6 +27,9 @@ struct SyncDiff {
     static std::vector<SyncOperation> pinboards(const std::vector<SyncPinboardSnapshot>& oldPinboards,
                                                 const std::vector<SyncPinboardSnapshot>& newPinboards);
     static bool isEligible(const SyncClipSnapshot& clip, SyncScope scope, bool syncSensitive);
+    // The dates this computer's clock gave (a clip's capture and last use) go no later than
+    // `latest`, the server's time now: a clock that runs ahead would win every "last used".
+    static void boundDates(std::vector<SyncOperation>& operations, Instant latest);
 };
 
 }

@@ -3,6 +3,7 @@
 #include "core/sync/sealing/SyncKey.h"
 #include "core/sync/records/SyncText.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace morvel {
@@ -74,6 +75,15 @@ SyncRecord SyncMerge::merge(const SyncRecord& a, const SyncRecord& b)
     }
     reviveWithdrawn(result);
     return result;
+}
+
+double SyncMerge::latestEdit(const SyncRecord& record)
+{
+    double latest = 0;
+    for (const auto& [name, field] : record.fields)
+        if (!SyncKey::maxMerged().contains(name))
+            latest = std::max(latest, field.modifiedAt);
+    return latest;
 }
 
 void SyncMerge::reviveWithdrawn(SyncRecord& record)

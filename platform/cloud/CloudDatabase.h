@@ -103,6 +103,8 @@ public:
                                                         const std::vector<std::string>& deletions) = 0;
     // One record by name, its file not fetched; nothing when there is none.
     virtual CloudResult<std::optional<CloudRecord>> fetchRecord(const std::string& zone, const std::string& name) = 0;
+    // The names of every record the zone holds (none when it does not exist).
+    virtual CloudResult<std::vector<std::string>> recordNames(const std::string& zone) = 0;
     // Records changed after the token (all of them without one), at most `limit` per call, files
     // downloaded into `fileFolder`. A token of an earlier incarnation reports the zone deleted.
     virtual CloudResult<CloudChanges> fetchChanges(const std::string& zone,

@@ -58,6 +58,10 @@ public:
     {
         return CloudError{missing, false};
     }
+    CloudResult<std::vector<std::string>> recordNames(const std::string&) override
+    {
+        return CloudError{missing, false};
+    }
     CloudResult<CloudChanges> fetchChanges(const std::string&, const std::optional<CloudChangeToken>&, std::size_t,
                                            const std::string&) override
     {

@@ -613,6 +613,21 @@ CloudResult<std::optional<CloudRecord>> PostgresCloudDatabase::fetchRecord(const
     return std::optional<CloudRecord>(std::move(record));
 }
 
+CloudResult<std::vector<std::string>> PostgresCloudDatabase::recordNames(const std::string& zone)
+{
+    if (auto error = ready())
+        return *error;
+    Query query(connection_.get(), "SELECT name FROM morvel.records WHERE owner = current_user AND zone = $1");
+    query.text(zone);
+    if (!query.run())
+        return failed(query);
+    std::vector<std::string> names;
+    names.reserve(std::size_t(query.rows()));
+    for (int row = 0; row < query.rows(); ++row)
+        names.push_back(query.textAt(row, 0));
+    return names;
+}
+
 CloudResult<CloudChanges> PostgresCloudDatabase::fetchChanges(const std::string& zone,
                                                               const std::optional<CloudChangeToken>& since,
                                                               std::size_t limit, const std::string& fileFolder)

@@ -30,6 +30,7 @@ public:
     CloudResult<CloudSaveResults> modifyRecords(const std::string& zone, const std::vector<CloudRecord>& saves,
                                                 const std::vector<std::string>& deletions) override;
     CloudResult<std::optional<CloudRecord>> fetchRecord(const std::string& zone, const std::string& name) override;
+    CloudResult<std::vector<std::string>> recordNames(const std::string& zone) override;
     CloudResult<CloudChanges> fetchChanges(const std::string& zone, const std::optional<CloudChangeToken>& since,
                                            std::size_t limit, const std::string& fileFolder) override;
     bool waitForChanges(double timeoutSeconds) override;

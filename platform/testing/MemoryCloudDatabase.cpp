@@ -229,6 +229,18 @@ CloudResult<std::optional<CloudRecord>> MemoryCloudDatabase::fetchRecord(const s
     return std::optional<CloudRecord>(recordOf(name, found->second));
 }
 
+CloudResult<std::vector<std::string>> MemoryCloudDatabase::recordNames(const std::string& zone)
+{
+    std::lock_guard lock(server_->mutex_);
+    if (auto error = unavailable())
+        return *error;
+    std::vector<std::string> names;
+    if (const auto zoneFound = server_->zones_.find({owner_, zone}); zoneFound != server_->zones_.end())
+        for (const auto& [name, stored] : zoneFound->second.records)
+            names.push_back(name);
+    return names;
+}
+
 CloudResult<CloudChanges> MemoryCloudDatabase::fetchChanges(const std::string& zone,
                                                             const std::optional<CloudChangeToken>& since,
                                                             std::size_t limit, const std::string& fileFolder)

@@ -204,6 +204,17 @@ TEST_P(CloudDatabaseContractTest, OtherClientsHearOfChanges)
     interrupter.join();
 }
 
+TEST_P(CloudDatabaseContractTest, RecordNamesAreTheZonesOwn)
+{
+    EXPECT_TRUE(ok(alice->recordNames(zone)).empty());
+    ok(alice->saveZone(zone));
+    ok(alice->modifyRecords(zone, {record("A", "a"), record("B", "b")}, {}));
+    auto names = ok(alice->recordNames(zone));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(ok(alice->recordNames("another zone")).empty());
+}
+
 TEST_P(CloudDatabaseContractTest, QuotaRefusesEachSave)
 {
     ok(alice->saveZone(zone));

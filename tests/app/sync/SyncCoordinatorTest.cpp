@@ -57,7 +57,8 @@ TEST_F(SyncCoordinatorTest, GatingByTheSettingAndTheFlag)
     a->pump();
     EXPECT_TRUE(a->coordinator().isRunning().get());
     ASSERT_TRUE(a->coordinator().transport());
-    EXPECT_TRUE(a->hasLine("sync: connected to the sync server"));
+    EXPECT_TRUE(a->hasLine("sync: connecting to the sync server"));
+    EXPECT_TRUE(a->waitFor([&] { return a->hasLine("sync: connected to the sync server"); }));
 
     a->settings().setSyncEnabled(false);
     a->pump();
@@ -256,6 +257,36 @@ TEST_F(SyncCoordinatorTest, EditsAreOrderedByTheServersClock)
     ASSERT_TRUE(b->waitFor([&] { return b->settled() && a->settled(); }));
     const double stamped = b->coordinator().replica().records().at(id.toString()).fields.at("note").modifiedAt;
     EXPECT_LT(std::abs(stamped - systemNow), 3600) << stamped - systemNow;
+}
+
+TEST_F(SyncCoordinatorTest, AClockRunningFastWinsNoLastUse)
+{
+    // Both clocks read the server's time, B's a day ahead. B uses the clip; a minute later A does.
+    auto a = device(), b = device();
+    const double serverNow = instantFromUnixSeconds(
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+    const double behind = serverNow - a->timers().clock().now();
+    a->setClockAhead(behind);
+    b->setClockAhead(behind + 86400);
+    a->turnOn();
+    b->turnOn();
+    add(*a, "shared");
+    ASSERT_TRUE(b->waitFor([&] { return b->clip("shared") && a->settled() && b->settled(); }));
+    const Uuid id = a->clip("shared")->id;
+    const auto lastUse = [&id](SyncDevice& d) {
+        return *d.coordinator().replica().records().at(id.toString()).dateValue("lastUsedAt");
+    };
+    const double before = lastUse(*a);
+    add(*b, "B's newest");  // so that the clip moves
+    b->store().moveToFront(id);
+    ASSERT_TRUE(a->waitFor([&] { return lastUse(*a) != before && a->settled() && b->settled(); }));
+    a->setClockAhead(60);
+    b->setClockAhead(60);
+    add(*a, "A's newest");
+    a->store().moveToFront(id);
+    const double used = a->clip("shared")->timestamp;
+    ASSERT_TRUE(a->waitFor([&] { return a->settled() && b->settled() && lastUse(*b) == lastUse(*a); }));
+    EXPECT_NEAR(lastUse(*a), used, 60) << lastUse(*a) - used;
 }
 
 TEST_F(SyncCoordinatorTest, RecordsOfTheEarlierFormStillArrive)

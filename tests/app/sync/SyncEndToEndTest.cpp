@@ -310,6 +310,71 @@ TEST_F(SyncEndToEndTest, AWrongPasswordSaysSo)
     ASSERT_TRUE(c->waitFor([&] { return c->status().find("refused the login") != std::string::npos; })) << c->status();
     EXPECT_NE(c->status().find("password authentication failed"), std::string::npos) << c->status();
     EXPECT_TRUE(c->hasLine("sync: the sync server refused the login: "));
+    // Its log tells no connection that never was.
+    EXPECT_TRUE(c->hasLine("sync: connecting to the sync server"));
+    EXPECT_FALSE(c->hasLine("sync: connected to the sync server"));
+}
+
+// A record the server lost is put back by a computer that holds it, which says so, when it next
+// looks (at its start); a computer that joins then has every clip.
+TEST_F(SyncEndToEndTest, WhatTheServerLostIsPutBackByAComputerHoldingIt)
+{
+    bothOn();
+    for (int i = 0; i < 4; ++i)
+        a->store().addText("clip " + std::to_string(i), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(a->waitFor(
+        [&] { return a->settled() && b->settled() && names().size() == 4 && b->store().items().size() == 4; }));
+    const QStringList all = names();
+    ASSERT_TRUE(server(QString("DELETE FROM morvel.records WHERE name = '%1'").arg(all[2])));
+
+    b->restartCoordinator();
+    ASSERT_TRUE(b->waitFor([&] { return names().size() == 4 && b->settled(); })) << names().size();
+    EXPECT_TRUE(b->hasLine("sync: the sync server lost 1 record(s) that this computer holds; they go to it again"));
+    auto c = device(key);
+    c->turnOn();
+    ASSERT_TRUE(c->waitFor([&] { return c->store().items().size() == 4 && c->settled(); }))
+        << c->store().items().size();
+    EXPECT_TRUE(c->coordinator().transport()->missing().empty());
+}
+
+// The server puts back an older copy of a record: a computer that saw the newer one says so, takes
+// nothing from it, and puts its own copy back.
+TEST_F(SyncEndToEndTest, AnOlderCopyPutBackOnTheServerIsReportedAndUndone)
+{
+    bothOn();
+    a->store().addText("noted", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(a->waitFor([&] { return a->settled() && b->settled() && b->clip("noted") && names().size() == 1; }));
+    const QString name = names()[0];
+    ASSERT_TRUE(server(QString("CREATE TABLE old AS SELECT payload FROM morvel.records WHERE name = '%1'").arg(name)));
+    const Uuid id = a->clip("noted")->id;
+    a->store().setNote("the note", id);
+    ASSERT_TRUE(a->waitFor([&] {
+        const ClipItem* onB = b->clip("noted");
+        return a->settled() && b->settled() && onB && onB->details().note == "the note";
+    }));
+
+    // The old payload goes back, as a change other computers will fetch.
+    ASSERT_TRUE(server(QString("UPDATE morvel.zones SET seq = seq + 1 WHERE owner = 'alice';"
+                               "UPDATE morvel.records r SET payload = o.payload, tag = r.tag + 1, "
+                               "seq = (SELECT seq FROM morvel.zones WHERE owner = 'alice') FROM old o "
+                               "WHERE r.name = '%1'")
+                           .arg(name)));
+    b->coordinator().transport()->fetchNow();
+    const std::string line =
+        "sync: a record on the sync server went back to an older copy of itself (altered there): " + name.toStdString();
+    ASSERT_TRUE(b->waitFor([&] { return b->hasLine(line) && b->settled(); }));
+    EXPECT_EQ(b->clip("noted")->details().note, "the note");
+    // Its own copy went back: the next fetch finds the newer one, and nothing is counted any more.
+    b->coordinator().transport()->fetchNow();
+    ASSERT_TRUE(b->waitFor([&] { return b->settled() && b->coordinator().transport()->unopened().empty(); }))
+        << b->status();
+    QString current;
+    ASSERT_TRUE(cluster.psql(PostgresCluster::database, "morvel",
+                             QString("SELECT count(*) FROM morvel.records r, old o WHERE r.name = '%1' "
+                                     "AND r.payload = o.payload")
+                                 .arg(name),
+                             &current));
+    EXPECT_EQ(current, "0");
 }
 
 }

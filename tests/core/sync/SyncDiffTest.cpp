@@ -163,3 +163,26 @@ TEST(SyncDiffTest, Pinboards)
                   SyncOperation::set("Q", SyncRecordType::pinboard, {{"order", SyncValue::fromInt(0)}}),
                   SyncOperation::remove("P", R::user)}));
 }
+
+// A clip's capture and last use, dated by this computer's clock, go no later than the server's now;
+// other dates, and pinboards, are as they were.
+TEST(SyncDiffTest, DatesOfThisComputersClockGoNoLaterThanTheServers)
+{
+    const double now = 1000;
+    std::vector<SyncOperation> operations{
+        SyncOperation::set("C", SyncRecordType::clip,
+                           {{"capturedAt", date(now + 86400)}, {"lastUsedAt", date(now + 86400)}, {"note", str("n")}}),
+        SyncOperation::set("D", SyncRecordType::clip, {{"lastUsedAt", date(now - 5)}, {"capturedAt", std::nullopt}}),
+        SyncOperation::set("P", SyncRecordType::pinboard, {{"createdAt", date(now + 86400)}}),
+        SyncOperation::remove("E", R::user),
+    };
+    const auto expected = std::vector<SyncOperation>{
+        SyncOperation::set("C", SyncRecordType::clip,
+                           {{"capturedAt", date(now)}, {"lastUsedAt", date(now)}, {"note", str("n")}}),
+        operations[1],
+        operations[2],
+        operations[3],
+    };
+    SyncDiff::boundDates(operations, now);
+    EXPECT_EQ(operations, expected);
+}

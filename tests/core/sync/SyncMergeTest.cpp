@@ -135,5 +135,8 @@ TEST(SyncMergeTest, IsASemilatticeWithoutExactTies)
         EXPECT_EQ(SyncMerge::merge(a, a), a);
         EXPECT_EQ(SyncMerge::merge(a, b), SyncMerge::merge(b, a));
         EXPECT_EQ(SyncMerge::merge(SyncMerge::merge(a, b), c), SyncMerge::merge(a, SyncMerge::merge(b, c)));
+        // What a merge carries never goes below what went into it, whatever wins the last use.
+        EXPECT_GE(SyncMerge::latestEdit(SyncMerge::merge(a, b)),
+                  std::max(SyncMerge::latestEdit(a), SyncMerge::latestEdit(b)));
     }
 }
