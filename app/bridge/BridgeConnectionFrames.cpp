@@ -5,24 +5,36 @@
 #include "app/bridge/BridgeRequests.h"
 #include "app/bridge/BridgeServer.h"
 #include "app/store/thumbnails/PngEncoding.h"
+#include "core/base/UnicodeText.h"
 
 #include <new>
 
 namespace morvel {
 
-void BridgeConnection::handle(std::string frame)
+void BridgeConnection::handle(Frame frame)
 {
     try {
-        auto parsed = BridgeProtocol::parse(frame);
+        auto parsed = BridgeProtocol::parse(frame.payload);
         // A picture's frame is large; the parsed request holds its own copy.
-        std::string().swap(frame);
-        if (const auto* refusal = std::get_if<BridgeRefusal>(&parsed)) {
+        std::string().swap(frame.payload);
+        // Each id serves one request of the connection: one used before gets no work and no answer
+        // under it, only a refusal that names no request.
+        const auto* refusal = std::get_if<BridgeRefusal>(&parsed);
+        const std::optional<std::string> id = refusal ? refusal->id : std::get<BridgeRequest>(parsed).id;
+        if (id && !replies_.claim(*id)) {
+            fail(std::nullopt, BridgeErrorCode::badRequest);
+            hub_->toMain([](BridgeServer& server) { server.requests().refusedReusedId(); });
+            return;
+        }
+        if (refusal) {
             fail(refusal->id, refusal->code);
             return;
         }
         const auto& request = std::get<BridgeRequest>(parsed);
         BridgePage page{request.string("browser"), request.string("browserBundleID"), request.string("pageUrl"),
                         request.string("pageTitle")};
+        if (page.pageTitle && page.pageTitle->size() > maxPageTitle)
+            page.pageTitle = UnicodeText::truncated(*page.pageTitle, maxPageTitle);
         switch (request.op) {
         case BridgeOp::hello:
             hub_->toMain([browser = page.browser](BridgeServer& server) { server.requests().noteSeen(browser); });
@@ -30,11 +42,11 @@ void BridgeConnection::handle(std::string frame)
                    {{"app", "Morvel"}, {"features", BridgeProtocol::features()}, {"version", hub_->version}});
             break;
         case BridgeOp::ingest:
-            ingest(request, std::move(page));
+            ingest(request, std::move(page), std::move(frame.share));
             break;
         case BridgeOp::ocr:
         case BridgeOp::removeBackground:
-            picture(request, std::move(page));
+            picture(request, std::move(page), std::move(frame.share));
             break;
         case BridgeOp::share:
             answer(request.id, {{"error", std::string(toString(BridgeErrorCode::unsupported))}});
@@ -61,7 +73,7 @@ void BridgeConnection::fail(const std::optional<std::string>& id, BridgeErrorCod
         replies_.answerUnnamed(BridgeProtocol::error(std::nullopt, code));
 }
 
-void BridgeConnection::ingest(const BridgeRequest& request, BridgePage page)
+void BridgeConnection::ingest(const BridgeRequest& request, BridgePage page, BridgeShare share)
 {
     const auto kindName = request.string("kind");
     const auto kind = kindName ? bridgeIngestKindFromString(*kindName) : std::nullopt;
@@ -75,8 +87,11 @@ void BridgeConnection::ingest(const BridgeRequest& request, BridgePage page)
             fail(request.id, BridgeErrorCode::badRequest);
             return;
         }
-        hub_->toMain([reply = expectAnswer(request.id), kind = *kind, data = std::move(*data),
-                      page](BridgeServer& server) { server.requests().ingestText(reply, kind, data, page); });
+        // What waits for the main thread holds its share.
+        if (share)
+            share->resize(data->size());
+        hub_->toMain([reply = expectAnswer(request.id), kind = *kind, data = std::move(*data), page,
+                      share](BridgeServer& server) { server.requests().ingestText(reply, kind, data, page); });
         return;
     }
     auto bytes = BridgeProtocol::decodePayload(request.string("data"));
@@ -85,11 +100,13 @@ void BridgeConnection::ingest(const BridgeRequest& request, BridgePage page)
         return;
     }
     const auto& decoded = std::get<std::string>(bytes);
-    hub_->toMain([reply = expectAnswer(request.id), data = QByteArray(decoded.data(), qsizetype(decoded.size())),
-                  page](BridgeServer& server) { server.requests().ingestImage(reply, data, page); });
+    if (share)
+        share->resize(decoded.size());
+    hub_->toMain([reply = expectAnswer(request.id), data = QByteArray(decoded.data(), qsizetype(decoded.size())), page,
+                  share](BridgeServer& server) { server.requests().ingestImage(reply, data, page, share); });
 }
 
-void BridgeConnection::picture(const BridgeRequest& request, BridgePage page)
+void BridgeConnection::picture(const BridgeRequest& request, BridgePage page, BridgeShare share)
 {
     auto bytes = BridgeProtocol::decodePayload(request.string("image"));
     if (const auto* code = std::get_if<BridgeErrorCode>(&bytes)) {
@@ -99,14 +116,18 @@ void BridgeConnection::picture(const BridgeRequest& request, BridgePage page)
     const auto& decoded = std::get<std::string>(bytes);
     QByteArray data(decoded.data(), qsizetype(decoded.size()));
     std::string().swap(std::get<std::string>(bytes));
-    QImage image = decodePicture(data);
-    if (image.isNull()) {
+    // Only its header is read here: the picture is decoded when its job begins, so a queue of
+    // jobs holds compressed bytes.
+    if (!pictureSize(data).isValid()) {
         fail(request.id, BridgeErrorCode::badRequest);
         return;
     }
-    hub_->toMain([reply = expectAnswer(request.id), op = request.op, data, image, page](BridgeServer& server) {
-        server.requests().picture(reply, op, data, image, page);
-    });
+    if (share)
+        share->resize(std::size_t(data.size()));
+    else
+        share = std::make_shared<BridgeBudget::Hold>(hub_->budget.take(peer_, std::size_t(data.size())));
+    hub_->toMain([reply = expectAnswer(request.id), op = request.op, peer = peer_, data, page,
+                  share](BridgeServer& server) { server.requests().picture(reply, op, peer, data, page, share); });
 }
 
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/bridge/BridgeBudget.h"
+
 #include <functional>
 #include <mutex>
 #include <string>
@@ -22,6 +24,8 @@ public:
     const std::string version;
     // The application's time, read from any thread (the watchdogs and time limits run by it).
     const Clock& clock;
+    // The memory all the bridge's work in flight may hold.
+    BridgeBudget budget;
 
     // Any thread; each does nothing once the server has gone.
     // Runs the task on the main thread, in the order posted.

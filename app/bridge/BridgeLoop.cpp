@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <sys/epoll.h>
+#include <tuple>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -184,8 +186,10 @@ void BridgeLoop::admit(int fd, std::int64_t peer, double now)
 {
     std::vector<BridgeAdmission::Open> open;
     open.reserve(served_.size());
-    for (const Served& served : served_)
-        open.push_back({served.connection->peer(), served.connection->idleSince()});
+    for (const Served& served : served_) {
+        const BridgeConnection& connection = *served.connection;
+        open.push_back({connection.peer(), connection.idleSince(), connection.unreadSince(), connection.openedAt()});
+    }
     const auto decision = BridgeAdmission::decide(open, peer, limits);
     if (decision.closing)
         drop(*decision.closing);
@@ -196,8 +200,22 @@ void BridgeLoop::admit(int fd, std::int64_t peer, double now)
     served_.push_back({std::make_shared<BridgeConnection>(fd, peer, hub_, now), 0});
 }
 
+void BridgeLoop::grantShares()
+{
+    // Frames waiting for a share of the budget, the peer holding least first, then the longest waiting.
+    std::vector<std::tuple<std::size_t, double, BridgeConnection*>> waiting;
+    for (const Served& served : served_)
+        if (const auto since = served.connection->needsShareSince())
+            waiting.emplace_back(hub_->budget.usedBy(served.connection->peer()), *since, served.connection.get());
+    std::sort(waiting.begin(), waiting.end());
+    for (const auto& [held, since, connection] : waiting)
+        if (!connection->takeShare())
+            return;
+}
+
 void BridgeLoop::moveOn(double now)
 {
+    grantShares();
     bool ended = false;
     for (std::size_t i = 0; i < served_.size();) {
         Served& served = served_[i];

@@ -56,6 +56,8 @@ private:
     void turn();
     void accept(double now);
     void admit(int fd, std::int64_t peer, double now);
+    // Shares of the budget to the frames that wait for one, as far as it goes.
+    void grantShares();
     void moveOn(double now);
     void watch(Served& served);
     void drop(std::size_t index);

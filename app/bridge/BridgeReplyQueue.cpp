@@ -22,9 +22,28 @@ std::array<unsigned char, 16> digest(const std::string& id)
 
 nlohmann::json failed() { return {{"error", std::string(toString(BridgeErrorCode::failed))}}; }
 
+// What a reply holds: its texts, a picture's base64 above all.
+std::size_t estimatedBytes(const nlohmann::json& fields)
+{
+    std::size_t bytes = 64;
+    for (const auto& [key, value] : fields.items())
+        bytes += key.size() + (value.is_string() ? value.get_ref<const std::string&>().size() : 16);
+    return bytes;
 }
 
-BridgeReplyQueue::BridgeReplyQueue(std::function<void()> changed) : changed_(std::move(changed)) {}
+}
+
+BridgeReplyQueue::BridgeReplyQueue(std::function<void()> changed, std::function<void()> givenUp)
+    : changed_(std::move(changed))
+    , givenUp_(std::move(givenUp))
+{
+}
+
+bool BridgeReplyQueue::claim(const std::string& id)
+{
+    std::lock_guard lock(mutex_);
+    return claimed_.insert(digest(id)).second;
+}
 
 void BridgeReplyQueue::answer(const std::string& id, nlohmann::json fields)
 {
@@ -41,7 +60,9 @@ bool BridgeReplyQueue::queueAnswer(const std::string& id, nlohmann::json fields)
 {
     if (closed_ || !answered_.insert(digest(id)).second)
         return false;
-    jobs_.push_back({id, std::move(fields), {}});
+    const std::size_t bytes = estimatedBytes(fields);
+    queuedBytes_ += bytes;
+    jobs_.push_back({id, std::move(fields), {}, bytes});
     return true;
 }
 
@@ -51,7 +72,9 @@ void BridgeReplyQueue::answerUnnamed(std::string payload)
         std::lock_guard lock(mutex_);
         if (closed_)
             return;
-        jobs_.push_back({{}, std::nullopt, std::move(payload)});
+        const std::size_t bytes = payload.size();
+        queuedBytes_ += bytes;
+        jobs_.push_back({{}, std::nullopt, std::move(payload), bytes});
     }
     changed_();
 }
@@ -62,10 +85,26 @@ BridgeReplyQueue::Ticket BridgeReplyQueue::expect(const std::string& id, double 
     {
         std::lock_guard lock(mutex_);
         ticket = nextTicket_++;
-        awaited_.emplace(ticket, Awaited{id, deadline});
+        awaited_.emplace(ticket, Awaited{id, deadline, false});
     }
     changed_();
     return ticket;
+}
+
+bool BridgeReplyQueue::begin(Ticket ticket)
+{
+    std::lock_guard lock(mutex_);
+    const auto found = awaited_.find(ticket);
+    if (found == awaited_.end())
+        return false;
+    found->second.begun = true;
+    return true;
+}
+
+bool BridgeReplyQueue::awaits(Ticket ticket) const
+{
+    std::lock_guard lock(mutex_);
+    return awaited_.contains(ticket);
 }
 
 void BridgeReplyQueue::settle(Ticket ticket)
@@ -80,20 +119,37 @@ void BridgeReplyQueue::settle(Ticket ticket)
 
 void BridgeReplyQueue::close()
 {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
+    bool gaveUp = false;
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        gaveUp = std::erase_if(awaited_, [](const auto& entry) { return !entry.second.begun; }) > 0;
+    }
+    if (gaveUp && givenUp_)
+        givenUp_();
 }
 
 void BridgeReplyQueue::expire(double now)
 {
-    std::lock_guard lock(mutex_);
-    for (auto& [ticket, awaited] : awaited_) {
-        if (!awaited.deadline || *awaited.deadline > now)
-            continue;
-        // Answered; it still counts against the budget until its work ends.
-        awaited.deadline.reset();
-        queueAnswer(awaited.id, failed());
+    bool gaveUp = false;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = awaited_.begin(); it != awaited_.end();) {
+            Awaited& awaited = it->second;
+            if (!awaited.deadline || *awaited.deadline > now) {
+                ++it;
+            } else if (awaited.begun) {
+                awaited.deadline.reset();  // its work answers
+                ++it;
+            } else {
+                queueAnswer(awaited.id, failed());
+                it = awaited_.erase(it);
+                gaveUp = true;
+            }
+        }
     }
+    if (gaveUp && givenUp_)
+        givenUp_();
 }
 
 std::optional<double> BridgeReplyQueue::nextDeadline() const
@@ -130,6 +186,12 @@ bool BridgeReplyQueue::hasOutput() const
     return !jobs_.empty();
 }
 
+std::size_t BridgeReplyQueue::queuedBytes() const
+{
+    std::lock_guard lock(mutex_);
+    return queuedBytes_;
+}
+
 bool BridgeReplyQueue::nextFrame()
 {
     if (messages_.empty()) {
@@ -140,6 +202,7 @@ bool BridgeReplyQueue::nextFrame()
                 return false;
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            queuedBytes_ -= job.bytes;
         }
         // Serialised here, on the loop, whoever answered: a reply can be tens of megabytes.
         const std::string payload = job.fields ? BridgeProtocol::reply(job.id, *job.fields) : job.payload;

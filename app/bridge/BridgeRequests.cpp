@@ -31,9 +31,16 @@ void BridgeRequests::noteSeen(const std::optional<std::string>& browser)
         services_.noteSeen(browser);
 }
 
+void BridgeRequests::refusedReusedId()
+{
+    log([] { return QStringLiteral("bridge: a request used an id used before on its connection — refused"); });
+}
+
 void BridgeRequests::ingestText(const BridgeReply& reply, BridgeIngestKind kind, const std::string& data,
                                 const BridgePage& page)
 {
+    if (!reply.begin())
+        return;
     const Pending pending{reply, page};
     noteSeen(page.browser);
     const bool text = kind == BridgeIngestKind::text;
@@ -52,12 +59,16 @@ void BridgeRequests::ingestText(const BridgeReply& reply, BridgeIngestKind kind,
     pending.reply.finish(std::move(answer));
 }
 
-void BridgeRequests::ingestImage(const BridgeReply& reply, const QByteArray& data, const BridgePage& page)
+void BridgeRequests::ingestImage(const BridgeReply& reply, const QByteArray& data, const BridgePage& page,
+                                 BridgeShare share)
 {
+    if (!reply.begin())
+        return;
     const Pending pending{reply, page};
-    hub_->toWorkers([hub = hub_, pending, data, context = services_.store.pictureContext()] {
+    hub_->toWorkers([hub = hub_, pending, data, share, context = services_.store.pictureContext()] {
         auto image = std::make_shared<PreparedPicture>(PreparedPicture::prepare(data, context));
-        hub->toMain([pending, image](BridgeServer& server) { server.requests().finishImageIngest(pending, *image); });
+        hub->toMain(
+            [pending, image, share](BridgeServer& server) { server.requests().finishImageIngest(pending, *image); });
     });
 }
 
@@ -81,37 +92,54 @@ std::optional<Uuid> BridgeRequests::ingestPicture(const BridgePage& page, Prepar
     return services_.store.ingestFromBrowser(image, page.pageURL, page.pageTitle, page.browser, page.browserAppID);
 }
 
-void BridgeRequests::picture(const BridgeReply& reply, BridgeOp op, const QByteArray& data, const QImage& image,
-                             const BridgePage& page)
+void BridgeRequests::picture(const BridgeReply& reply, BridgeOp op, std::int64_t peer, const QByteArray& data,
+                             const BridgePage& page, BridgeShare share)
 {
     const Pending pending{reply, page};
-    heavyWork_.enqueue([hub = hub_, pending, op, data, image](std::function<void()> done) {
-        hub->toMain([pending, op, data, image, done](BridgeServer& server) {
-            server.requests().pictureJob(pending, op, data, image, done);
+    heavyWork_.enqueue(
+        peer, [reply] { return reply.wanted(); },
+        [hub = hub_, pending, op, data, share](std::function<void()> done) {
+            hub->toMain([pending, op, data, share, done](BridgeServer& server) {
+                server.requests().pictureJob(pending, op, data, share, done);
+            });
         });
-    });
 }
 
-void BridgeRequests::pictureJob(const Pending& pending, BridgeOp op, const QByteArray& data, const QImage& image,
+void BridgeRequests::pictureJob(const Pending& pending, BridgeOp op, const QByteArray& data, BridgeShare share,
                                 std::function<void()> done)
 {
+    if (!pending.reply.begin()) {
+        done();
+        return;
+    }
     // The picture itself is saved first, whatever happens to the request.
-    hub_->toWorkers([hub = hub_, pending, op, data, image, done, context = services_.store.pictureContext()] {
+    hub_->toWorkers([hub = hub_, pending, op, data, share, done, context = services_.store.pictureContext()] {
+        QImage image = decodePicture(data);
+        if (image.isNull()) {
+            hub->toMain([pending, done](BridgeServer&) {
+                done();
+                pending.reply.finish({{"error", std::string(toString(BridgeErrorCode::badRequest))}});
+            });
+            return;
+        }
+        // The job's picture is held while it runs.
+        share->resize(share->bytes() + std::size_t(image.sizeInBytes()));
         auto source = std::make_shared<PreparedPicture>(PreparedPicture::prepare(data, context));
-        hub->toMain([pending, op, source, image, done](BridgeServer& server) {
-            server.requests().pictureSaved(pending, op, *source, image, done);
+        hub->toMain([pending, op, source, image, share, done](BridgeServer& server) {
+            server.requests().pictureSaved(pending, op, *source, image, share, done);
         });
     });
 }
 
 void BridgeRequests::pictureSaved(const Pending& pending, BridgeOp op, PreparedPicture& source, const QImage& image,
-                                  std::function<void()> done)
+                                  BridgeShare share, std::function<void()> done)
 {
     noteSeen(pending.page.browser);
     ingestPicture(pending.page, source);
     const auto hub = hub_;
     if (op == BridgeOp::ocr) {
-        auto completion = [hub, pending, done](std::optional<std::string> text) {
+        auto completion = [hub, pending, done, share](std::optional<std::string> text) {
+            share->resize(0);  // whoever still holds the completion
             done();
             hub->toMain([pending, text = std::move(text)](BridgeServer&) {
                 pending.reply.finish({{"text", text.value_or(std::string())}});
@@ -123,7 +151,8 @@ void BridgeRequests::pictureSaved(const Pending& pending, BridgeOp op, PreparedP
             hub->toMain([completion](BridgeServer&) { completion(std::nullopt); });
         return;
     }
-    auto completion = [hub, pending, done](std::optional<QImage> cutout) {
+    auto completion = [hub, pending, done, share](std::optional<QImage> cutout) {
+        share->resize(0);
         done();
         hub->toMain(
             [pending, cutout = std::move(cutout)](BridgeServer& server) { server.requests().cutOut(pending, cutout); });

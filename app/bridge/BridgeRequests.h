@@ -24,11 +24,18 @@ public:
     BridgeRequests(BridgeServices& services, std::shared_ptr<BridgeHub> hub);
 
     void noteSeen(const std::optional<std::string>& browser);
+    // Each request begins its work only when it has not been given up meanwhile; `share` is what
+    // its content holds of the bridge's budget, given back when the work no longer holds it.
     void ingestText(const BridgeReply& reply, BridgeIngestKind kind, const std::string& data, const BridgePage& page);
-    void ingestImage(const BridgeReply& reply, const QByteArray& data, const BridgePage& page);
-    // Text recognition (ocr) or background removal (removeBackground) of a picture.
-    void picture(const BridgeReply& reply, BridgeOp op, const QByteArray& data, const QImage& image,
-                 const BridgePage& page);
+    void ingestImage(const BridgeReply& reply, const QByteArray& data, const BridgePage& page, BridgeShare share);
+    // Text recognition (ocr) or background removal (removeBackground) of a picture from `peer`.
+    void picture(const BridgeReply& reply, BridgeOp op, std::int64_t peer, const QByteArray& data,
+                 const BridgePage& page, BridgeShare share);
+    // The picture jobs of requests given up go.
+    void dropGivenUp() { heavyWork_.dropUnwanted(); }
+    void refusedReusedId();
+    // For tests: picture jobs waiting.
+    std::size_t waitingPictureJobs() const { return heavyWork_.waiting(); }
 
 private:
     // Everything a request carries along its steps.
@@ -37,10 +44,10 @@ private:
         BridgePage page;
     };
     void finishImageIngest(const Pending& pending, PreparedPicture& image);
-    void pictureJob(const Pending& pending, BridgeOp op, const QByteArray& data, const QImage& image,
+    void pictureJob(const Pending& pending, BridgeOp op, const QByteArray& data, BridgeShare share,
                     std::function<void()> done);
     void pictureSaved(const Pending& pending, BridgeOp op, PreparedPicture& source, const QImage& image,
-                      std::function<void()> done);
+                      BridgeShare share, std::function<void()> done);
     void cutOut(const Pending& pending, const std::optional<QImage>& cutout);
     std::optional<Uuid> ingestPicture(const BridgePage& page, PreparedPicture& image);
     void log(const std::function<QString()>& message) const;

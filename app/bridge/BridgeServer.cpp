@@ -29,6 +29,11 @@ BridgeServer::BridgeServer(BridgeServices services, QObject* parent)
 {
     pictureWorkers_.setMaxThreadCount(pictureThreads);
     frameWorkers_.setMaxThreadCount(frameThreads);
+    // A share given back may let a waiting frame be read.
+    hub_->budget.onReleased([hub = std::weak_ptr<BridgeHub>(hub_)] {
+        if (const auto live = hub.lock())
+            live->wakeLoop();
+    });
 }
 
 BridgeServer::~BridgeServer()
@@ -43,6 +48,8 @@ BridgeServer::~BridgeServer()
         workers->waitForDone();
     }
 }
+
+BridgeBudget& BridgeServer::budget() { return hub_->budget; }
 
 void BridgeServer::start()
 {

@@ -46,6 +46,7 @@ public:
     QThreadPool& pictureWorkers() { return pictureWorkers_; }
     QThreadPool& frameWorkers() { return frameWorkers_; }
     BridgeLoop& loop() { return *loop_; }
+    BridgeBudget& budget();
 
 private:
     // Wakes the loop at a time of the scheduler's clock.

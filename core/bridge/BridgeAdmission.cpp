@@ -1,22 +1,28 @@
 #include "core/bridge/BridgeAdmission.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace morvel {
 
 namespace {
 
-// The connection idle longest among those `within` takes; none when all are busy.
+// Of the connections `within`: the idlest, else the one unread longest, else the oldest.
 template <class Within>
-std::optional<std::size_t> idlest(const std::vector<BridgeAdmission::Open>& open, Within within)
+std::optional<std::size_t> leastUseful(const std::vector<BridgeAdmission::Open>& open, Within within)
 {
+    const auto rank = [](const BridgeAdmission::Open& o) {
+        if (o.idleSince)
+            return std::tuple(0, *o.idleSince);
+        if (o.unreadSince)
+            return std::tuple(1, *o.unreadSince);
+        return std::tuple(2, o.openedAt);
+    };
     std::optional<std::size_t> found;
-    for (std::size_t i = 0; i < open.size(); ++i) {
-        if (!within(open[i]) || !open[i].idleSince)
-            continue;
-        if (!found || *open[i].idleSince < *open[*found].idleSince)
+    for (std::size_t i = 0; i < open.size(); ++i)
+        if (within(open[i]) && (!found || rank(open[i]) < rank(open[*found])))
             found = i;
-    }
     return found;
 }
 
@@ -24,15 +30,16 @@ std::optional<std::size_t> idlest(const std::vector<BridgeAdmission::Open>& open
 
 BridgeAdmission::Decision BridgeAdmission::decide(const std::vector<Open>& open, std::int64_t peer, Limits limits)
 {
-    const auto ofPeer = [peer](const Open& o) { return o.peer == peer; };
-    if (std::size_t(std::count_if(open.begin(), open.end(), ofPeer)) >= limits.perPeer) {
-        const auto closing = idlest(open, ofPeer);
-        // One of its own goes, which leaves room in all as well.
-        return {closing.has_value(), closing};
-    }
+    std::map<std::int64_t, std::size_t> held;
+    for (const Open& o : open)
+        ++held[o.peer];
+    if (held[peer] >= limits.perPeer)
+        return {true, leastUseful(open, [peer](const Open& o) { return o.peer == peer; })};
     if (open.size() >= limits.total) {
-        const auto closing = idlest(open, [](const Open&) { return true; });
-        return {closing.has_value(), closing};
+        std::size_t most = 0;
+        for (const auto& [who, count] : held)
+            most = std::max(most, count);
+        return {true, leastUseful(open, [&held, most](const Open& o) { return held.at(o.peer) == most; })};
     }
     return {true, std::nullopt};
 }

@@ -7,18 +7,23 @@
 namespace morvel {
 
 // Whom the bridge serves when one more peer connects: at most `perPeer` connections of one peer
-// process and `total` in all. When a limit is reached, the connection within it that has been idle
-// longest makes room; when none there is idle, the newcomer is refused.
+// process and `total` in all. The newcomer is always served. At its own limit, one of its own
+// connections makes room; at the limit in all, one of the peer that holds the most (so a peer that
+// opens many costs only its own). Of those, the one idle longest goes, else the one whose replies
+// have waited unread longest, else the oldest.
 struct BridgeAdmission {
     struct Limits {
         std::size_t total = 0;
         std::size_t perPeer = 0;
     };
-    // A connection being served: its peer process, and since when it has been idle (nothing
-    // being worked on or written); none while it is busy.
+    // A connection being served: its peer process; since when it has been idle (nothing being
+    // worked on or written), none while busy; since when its replies have waited with the peer
+    // taking none, none while it takes them; when it was opened.
     struct Open {
         std::int64_t peer = 0;
         std::optional<double> idleSince;
+        std::optional<double> unreadSince;
+        double openedAt = 0;
     };
     struct Decision {
         bool admitted = false;

@@ -5,6 +5,10 @@
 //                                            `connections` (1,000) idle connections; whether a new peer is
 //                                            answered then; how long the server takes to go
 //   bench_app_bridge_load hello [bytes]      the server's memory after one hello whose id is `bytes` (1 MiB) long
+//   bench_app_bridge_load slow [processes]   `processes` (8) other processes hold 16 connections each that send
+//                                            hellos without end and read no reply (a closed one is opened
+//                                            again); meanwhile a new peer says hello every half second for
+//                                            30 s: how many were answered, and how long each took
 // The server runs as in the program, with the descriptor limit of a desktop session (1,024). Prints the
 // figures; run one at a time.
 #include "app/bridge/BridgeServer.h"
@@ -158,6 +162,44 @@ bool runUntil(Done done, int limitMs)
     return true;
 }
 
+// `flood <path> <n>`: n connections that send hellos without end and read nothing; a connection the
+// server closes is opened again. Until standard input ends.
+int floodMain(const std::string& path, int connections)
+{
+    const std::string hello = BridgeProtocol::frame(R"({"id":"flood","op":"hello"})");
+    std::string burst;
+    while (burst.size() < 65536)
+        burst += hello;
+    std::vector<int> fds(std::size_t(connections), -1);
+    std::atomic<bool> done{false};
+    std::thread watcher([&done] {
+        char byte;
+        while (::read(STDIN_FILENO, &byte, 1) > 0) {
+        }
+        done = true;
+    });
+    std::printf("flooding\n");
+    std::fflush(stdout);
+    while (!done) {
+        for (int& fd : fds) {
+            if (fd < 0) {
+                fd = connectTo(path, std::chrono::milliseconds(0));
+                if (fd >= 0)
+                    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+                continue;
+            }
+            const ssize_t n = ::send(fd, burst.data(), burst.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    watcher.join();
+    return 0;
+}
+
 // Another process of the same user: `hold <path> <n>` opens n connections, says how many it got on
 // standard output and keeps them until its standard input ends; `probe <path> <pid>` answers each
 // line of its standard input with the threads and descriptors of the server's process `pid`, and
@@ -184,6 +226,8 @@ int peerMain(int argc, char** argv)
         }
         return 0;
     }
+    if (what == "flood")
+        return floodMain(path, argc > 4 ? std::atoi(argv[4]) : 16);
     setDescriptorLimit(RLIM_INFINITY);
     const int count = argc > 4 ? std::atoi(argv[4]) : 1000;
     // Until the server takes no more.
@@ -374,6 +418,54 @@ int idle(const char* self, int connections)
     return 0;
 }
 
+int slow(const char* self, int processes)
+{
+    Bench bench(0);
+    QCoreApplication::processEvents();
+    std::vector<std::unique_ptr<Peer>> floods;
+    for (int i = 0; i < processes; ++i) {
+        floods.push_back(std::make_unique<Peer>(self, std::vector<std::string>{"flood", bench.socketPath, "16"}));
+        floods.back()->line();
+    }
+    runUntil([] { return false; }, 3000);  // they fill what they can
+    // A peer that reads its replies, every half second: the time to its hello's answer (none: -1).
+    std::vector<double> waits;
+    std::atomic<bool> finished{false};
+    std::thread probe([&] {
+        for (int i = 0; i < 60; ++i) {
+            const auto started = std::chrono::steady_clock::now();
+            const int fd = connectTo(bench.socketPath, std::chrono::seconds(30));
+            BridgeProtocol::FrameReader reader(BridgeProtocol::maxFrameBytes);
+            std::vector<std::string> pending;
+            timeval timeout{30, 0};
+            if (fd >= 0)
+                ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+            const bool answered = fd >= 0 && sendAll(fd, BridgeProtocol::frame(R"({"id":"p","op":"hello"})"))
+                                  && !nextReply(fd, reader, pending).empty();
+            if (fd >= 0)
+                ::close(fd);
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            waits.push_back(answered ? took : -1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, 500 - int(took * 1000))));
+        }
+        finished = true;
+    });
+    runUntil([&] { return finished.load(); }, 600000);
+    probe.join();
+    floods.clear();
+    std::vector<double> served;
+    for (const double wait : waits)
+        if (wait >= 0)
+            served.push_back(wait);
+    std::sort(served.begin(), served.end());
+    std::printf("%d processes x 16 connections flooding hellos, reading nothing\n", processes);
+    std::printf("a new peer's hello, every half second: answered %zu of %zu", served.size(), waits.size());
+    if (!served.empty())
+        std::printf("; median %.3f s, slowest %.3f s", served[served.size() / 2], served.back());
+    std::printf("\n");
+    return 0;
+}
+
 int hello(std::size_t bytes)
 {
     Bench bench(0);
@@ -424,8 +516,9 @@ int main(int argc, char** argv)
     if (argc > 3 && std::string_view(argv[1]) == "--peer")
         return peerMain(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode != "saves" && mode != "idle" && mode != "hello") {
-        std::fprintf(stderr, "usage: bench_app_bridge_load saves [clips] | idle [connections] | hello [bytes]\n");
+    if (mode != "saves" && mode != "idle" && mode != "hello" && mode != "slow") {
+        std::fprintf(stderr, "usage: bench_app_bridge_load saves [clips] | idle [connections] | hello [bytes] | "
+                             "slow [processes]\n");
         return 2;
     }
     // A desktop session's limit; the peers raise their own.
@@ -439,5 +532,7 @@ int main(int argc, char** argv)
         return saves(argument > 0 ? int(argument) : 45000);
     if (mode == "idle")
         return idle(argv[0], argument > 0 ? int(argument) : 1000);
+    if (mode == "slow")
+        return slow(argv[0], argument > 0 ? int(argument) : 8);
     return hello(argument > 0 ? std::size_t(argument) : std::size_t(1) << 20);
 }

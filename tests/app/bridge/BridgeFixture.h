@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
+#include <random>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
@@ -196,6 +197,17 @@ protected:
         for (const auto& socket : sockets)
             text += socket + " ";
         return text;
+    }
+
+    // A picture of random pixels, which no encoding makes much smaller.
+    static QImage noise(int width, int height, unsigned seed = 1)
+    {
+        QImage image(width, height, QImage::Format_ARGB32);
+        std::mt19937 random(seed);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, random());
+        return image;
     }
 
     static std::string imageBase64(int width, int height, const char* format = "PNG")

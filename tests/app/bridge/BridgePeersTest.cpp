@@ -179,11 +179,7 @@ TEST_F(BridgePeersTest, MisbehavingPeersCostTheirOwnConnectionOnly)
     });
 
     // The main thread serves the store and cuts out the one picture.
-    QImage cutout(900, 900, QImage::Format_ARGB32);
-    std::mt19937 random(3);
-    for (int y = 0; y < cutout.height(); ++y)
-        for (int x = 0; x < cutout.width(); ++x)
-            cutout.setPixel(x, y, random());
+    const QImage cutout = noise(900, 900, 3);
     const bool finished = waitFor(
         [&] {
             for (auto& removal : removals)

@@ -1,7 +1,9 @@
 #include "BridgeFixture.h"
 
+#include "app/bridge/BridgeConnection.h"
+#include "core/base/UnicodeText.h"
+
 #include <QFile>
-#include <random>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -137,6 +139,19 @@ TEST_F(BridgeServerTest, SavedContentBecomesClipsFromTheBrowser)
     EXPECT_EQ(store->pixelDimensions(picture->content.filename()), "30\u00D720");
     EXPECT_EQ(picture->details().sourceURL, "https://www.example.org/article");
 
+    // A page title is kept to a sensible length, cut between characters.
+    std::string longTitle;
+    for (std::size_t i = 0; i < 3 * BridgeConnection::maxPageTitle; ++i)
+        longTitle += "\u00E9";
+    peer.send({{"id", "l"}, {"op", "ingest"}, {"kind", "text"}, {"data", "a long title"}, {"pageTitle", longTitle}});
+    const ClipItem* titled = clip(reply(peer)["clipId"]);
+    ASSERT_TRUE(titled);
+    ASSERT_TRUE(titled->details().linkTitle);
+    EXPECT_EQ(UnicodeText::graphemeCount(*titled->details().linkTitle), BridgeConnection::maxPageTitle);
+    EXPECT_TRUE(titled->details().linkTitle->starts_with("\u00E9\u00E9"));
+    EXPECT_TRUE(titled->details().linkTitle->ends_with("\u2026"));
+    store->remove(titled->id);
+
     // The same picture again is the same clip.
     peer.send({{"id", "i2"}, {"op", "ingest"}, {"kind", "image"}, {"data", imageBase64(30, 20, "JPEG")}});
     EXPECT_EQ(reply(peer)["clipId"], image["clipId"]);
@@ -195,12 +210,7 @@ TEST_F(BridgeServerTest, RecognisedTextAndCutOutsAreAnswered)
     // A cut-out larger than a message arrives in chunks; the picture and the cut-out are clips.
     peer.send({{"id", "r"}, {"op", "removeBackground"}, {"image", imageBase64(16, 16)}});
     ASSERT_TRUE(waitFor([&] { return removals.size() == 1; }));
-    QImage cutout(900, 900, QImage::Format_ARGB32);
-    std::mt19937 random(1);
-    for (int y = 0; y < cutout.height(); ++y)
-        for (int x = 0; x < cutout.width(); ++x)
-            cutout.setPixel(x, y, random());
-    removals[0].done(cutout);
+    removals[0].done(noise(900, 900));
     std::string joined;
     for (std::int64_t index = 0, total = 1; index < total; ++index) {
         const json chunk = reply(peer);
@@ -238,22 +248,29 @@ TEST_F(BridgeServerTest, PictureJobsRunOneAtATimeAcrossConnections)
     EXPECT_EQ(reply(second)["text"], "");
 }
 
-TEST_F(BridgeServerTest, TheWatchdogAnswersALateRequestOnce)
+// When a request's time is up, work that has begun answers it however late; work that has not
+// begun is given up: answered "failed", it never runs, and its picture is not saved.
+TEST_F(BridgeServerTest, TheWatchdogGivesUpWorkThatHasNotBegun)
 {
     server.reset();
     withRecognizer = true;
     makeServer();
     BridgePeer peer(socketPath);
-    peer.send({{"id", "slow"}, {"op", "ocr"}, {"image", imageBase64(10, 10)}});
+    peer.send({{"id", "running"}, {"op", "ocr"}, {"image", imageBase64(10, 10)}});
     ASSERT_TRUE(waitFor([&] { return recognitions.size() == 1; }));
+    peer.send({{"id", "queued"}, {"op", "ocr"}, {"image", imageBase64(11, 11)}});
+    ASSERT_TRUE(waitFor([&] { return server->requests().waitingPictureJobs() == 1; }));
     scheduler.advance(BridgeProtocol::requestTimeout - 0.5);
     EXPECT_FALSE(nextFrame(peer, 200ms));
     scheduler.advance(0.5);
-    EXPECT_EQ(reply(peer), (json{{"error", "failed"}, {"id", "slow"}}));
-    // The real answer comes too late and is dropped; the picture stays.
+    EXPECT_EQ(reply(peer), (json{{"error", "failed"}, {"id", "queued"}}));
+    EXPECT_FALSE(nextFrame(peer, 200ms));
+    EXPECT_EQ(server->requests().waitingPictureJobs(), 0u);
+
     recognitions[0].done(std::string("late"));
-    peer.send({{"id", "next"}, {"op", "share"}});
-    EXPECT_EQ(reply(peer)["id"], "next");
+    EXPECT_EQ(reply(peer), (json{{"id", "running"}, {"text", "late"}}));
+    waitFor([] { return false; }, 300ms);
+    EXPECT_EQ(recognitions.size(), 1u);
     EXPECT_EQ(store->items().size(), 1u);
 }
 
@@ -264,7 +281,7 @@ TEST_F(BridgeServerTest, TheWatchdogRunsFromTheParseWhileTheMainThreadIsBusy)
     ::setsockopt(peer.fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     // Nothing runs on the main thread from here on; the second request is answered once the first
     // has been read.
-    peer.send({{"id", "i"}, {"op", "ingest"}, {"kind", "text"}, {"data", "saved late"}});
+    peer.send({{"id", "i"}, {"op", "ingest"}, {"kind", "text"}, {"data", "never saved"}});
     peer.send({{"id", "s"}, {"op", "share"}});
     const auto blockingRead = [&] {
         char buffer[4096];
@@ -285,22 +302,27 @@ TEST_F(BridgeServerTest, TheWatchdogRunsFromTheParseWhileTheMainThreadIsBusy)
     BridgePeer other(socketPath);
     EXPECT_EQ(blockingRead(), (json{{"error", "failed"}, {"id", "i"}}));
 
-    // The main thread gets to the save: the clip is kept, its answer dropped.
-    ASSERT_TRUE(waitFor([&] { return !store->items().empty(); }));
-    EXPECT_EQ(store->items()[0].content.text(), "saved late");
+    // The main thread gets to it: given up, it is not saved, as the answer said.
+    waitFor([] { return false; }, 300ms);
+    EXPECT_TRUE(store->items().empty());
     EXPECT_FALSE(nextFrame(peer, 200ms));
 }
 
-TEST_F(BridgeServerTest, AnIdIsAnsweredOncePerConnection)
+// An id serves one request of a connection: a request that uses it again is refused without being
+// performed, with an answer that names no request (the id's own answer was given).
+TEST_F(BridgeServerTest, AnIdServesOneRequestPerConnection)
 {
     BridgePeer one(socketPath), other(socketPath);
     one.send({{"id", "x"}, {"op", "hello"}});
-    one.send({{"id", "x"}, {"op", "ingest"}, {"kind", "text"}, {"data", "performed anyway"}});
+    one.send({{"id", "x"}, {"op", "ingest"}, {"kind", "text"}, {"data", "not performed"}});
+    one.send({{"id", "x"}, {"op", "Hello"}});
     other.send({{"id", "x"}, {"op", "share"}});
     EXPECT_EQ(reply(one)["app"], "Morvel");
+    EXPECT_EQ(nextFrame(one), R"({"error":"bad-request","id":""})");
+    EXPECT_EQ(nextFrame(one), R"({"error":"bad-request","id":""})");
     EXPECT_EQ(reply(other)["error"], "unsupported");
-    ASSERT_TRUE(waitFor([&] { return !store->items().empty(); }));
-    EXPECT_EQ(store->items()[0].content.text(), "performed anyway");
+    waitFor([] { return false; }, 300ms);
+    EXPECT_TRUE(store->items().empty());
     EXPECT_FALSE(nextFrame(one, 200ms));
 }
 
