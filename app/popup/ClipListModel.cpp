@@ -33,6 +33,21 @@ void ClipListModel::setRows(std::vector<ClipRow> rows, const Plan& plan, int pla
         emit countChanged();
 }
 
+void ClipListModel::appendRows(std::vector<ClipRow> rows)
+{
+    if (rows.empty())
+        return;
+    const int first = count();
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    for (ClipRow& row : rows) {
+        items_.push_back(row.item);
+        rows_.push_back(std::move(row));
+    }
+    endInsertRows();
+    ++version_;
+    emit countChanged();
+}
+
 std::vector<Uuid> ClipListModel::keys() const
 {
     std::vector<Uuid> ids;

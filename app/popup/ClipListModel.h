@@ -60,6 +60,8 @@ public:
     // show something new.
     static Plan plan(const std::vector<Uuid>& from, const std::vector<Uuid>& to);
     void setRows(std::vector<ClipRow> rows, const Plan& plan, int planVersion, bool contentsChanged);
+    // Rows added after the last.
+    void appendRows(std::vector<ClipRow> rows);
     // The clip ids of the rows, and a number that changes whenever they do.
     std::vector<Uuid> keys() const;
     int version() const { return version_; }

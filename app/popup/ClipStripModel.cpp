@@ -215,6 +215,8 @@ void ClipStripModel::closeTip(const QString& which) { parts_.tips.closeShown(whi
 
 void ClipStripModel::cardAppeared(int offset) { parts_.tips.cardAppeared(offset); }
 
+void ClipStripModel::cardsShownTo(int offset) { parts_.search.cardShown(offset); }
+
 void ClipStripModel::dragCard(const QString& id, QObject* card) { parts_.drag.dragCard(id, card); }
 
 void ClipStripModel::showCardMenu(const QString& id, double globalX, double globalY)

@@ -105,6 +105,8 @@ public:
     Q_INVOKABLE void closeTip(const QString& which);
     // A card came into view `offset` cards from the start.
     Q_INVOKABLE void cardAppeared(int offset);
+    // The cards in view reach `offset` cards from the start (more rows come near the last).
+    Q_INVOKABLE void cardsShownTo(int offset);
     Q_INVOKABLE void dragCard(const QString& id, QObject* card = nullptr);
     Q_INVOKABLE void showCardMenu(const QString& id, double globalX, double globalY);
     // The menu of a card's reminder badge.

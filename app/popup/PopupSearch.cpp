@@ -24,6 +24,7 @@ PopupSearch::PopupSearch(const PopupServices& services, PopupTransition& transit
     , transition_(transition)
     , pictureSizes_(pictureSizes)
     , filterJobs_(services.runOffMainThread)
+    , restJobs_(services.runOffMainThread)
     , isPasteBoard_(isPasteBoard)
 {
     connect(&services_.store, &ClipboardStore::itemsChanged, this, &PopupSearch::storeItemsChanged);
@@ -134,7 +135,8 @@ void PopupSearch::fallBehindStore()
         return;
     behindStore_ = true;
     filterJobs_.cancel();
-    showRows({}, ClipListModel::plan(filteredModel_.keys(), {}), filteredModel_.version());
+    restJobs_.cancel();
+    showFiltered({});
 }
 
 void PopupSearch::followStore()
@@ -168,6 +170,7 @@ void PopupSearch::refilter(bool storeChanged)
         return;
     // Whatever was on its way is older than this.
     filterJobs_.cancel();
+    restJobs_.cancel();
     const ClipList& items = services_.store.items();
     const std::string query = searchText_.toStdString();
     const bool searching = !UnicodeText::trimmed(query, TrimSet::whiteSpace).empty();
@@ -265,31 +268,63 @@ void PopupSearch::startSearch(const std::string& query, std::function<bool(const
             (*kept)[i] = keeps(items[i]);
     }
     ClipSearchIndex& index = services_.searchIndex;
+    // The strip's rows first: grading stops once they are known (the phrase matches come first);
+    // the rest follows on a job of its own.
     filterJobs_.start([this, &index, snapshot, query, kept, shownKeys = filteredModel_.keys(),
                        version = filteredModel_.version()](const std::function<bool()>& stop) {
+        auto head = index.rankHead(*snapshot, query, stripRows, kept.get(), stop);
+        if (!head)
+            return LatestJobRunner::Delivery();
+        std::vector<Uuid> ids;
+        const std::size_t rows = std::min(head->positions.size(), stripRows);
+        ids.reserve(rows);
+        for (std::size_t k = 0; k < rows; ++k)
+            ids.push_back(snapshot->ids[head->positions[k]]);
+        auto plan = ClipListModel::plan(shownKeys, ids);
+        return LatestJobRunner::Delivery(
+            [this, snapshot, query, kept, head = std::move(*head), plan = std::move(plan), version] {
+                auto shown = resolved(*snapshot, head.positions);
+                if (!shown)
+                    return;
+                showRows(std::move(*shown), plan, version);
+                if (!head.complete)
+                    startRest(snapshot, query, kept);
+            });
+    });
+}
+
+// Every match, once the strip's rows are shown: they are its first, so the rows stay.
+void PopupSearch::startRest(std::shared_ptr<const ClipSearchIndex::Snapshot> snapshot, const std::string& query,
+                            std::shared_ptr<std::vector<bool>> kept)
+{
+    ClipSearchIndex& index = services_.searchIndex;
+    restJobs_.start([this, &index, snapshot, query, kept](const std::function<bool()>& stop) {
         auto positions = index.rank(*snapshot, query, stop);
         if (!positions)
             return LatestJobRunner::Delivery();
         if (kept)
             std::erase_if(*positions, [&](std::uint32_t i) { return !(*kept)[i]; });
-        std::vector<Uuid> ids;
-        ids.reserve(positions->size());
-        for (const std::uint32_t i : *positions)
-            ids.push_back(snapshot->ids[i]);
-        auto plan = ClipListModel::plan(shownKeys, ids);
-        return LatestJobRunner::Delivery(
-            [this, snapshot, positions = std::move(*positions), ids = std::move(ids), plan = std::move(plan), version] {
-                // Any change of the store since made this result stale; the count only guards it.
-                const ClipList& now = services_.store.items();
-                if (now.size() != snapshot->ids.size())
-                    return;
-                std::vector<ClipRow> rows;
-                rows.reserve(positions.size());
-                for (std::size_t k = 0; k < positions.size(); ++k)
-                    rows.push_back({ids[k], &now[positions[k]]});
-                showRows(std::move(rows), plan, version);
-            });
+        return LatestJobRunner::Delivery([this, snapshot, positions = std::move(*positions)] {
+            if (auto shown = resolved(*snapshot, positions)) {
+                filtered_ = std::move(*shown);
+                emit shownChanged();
+            }
+        });
     });
+}
+
+std::optional<std::vector<const ClipItem*>> PopupSearch::resolved(const ClipSearchIndex::Snapshot& snapshot,
+                                                                  const std::vector<std::uint32_t>& positions) const
+{
+    // Any change of the store since made this result stale; the count only guards it.
+    const ClipList& now = services_.store.items();
+    if (now.size() != snapshot.ids.size())
+        return std::nullopt;
+    std::vector<const ClipItem*> shown;
+    shown.reserve(positions.size());
+    for (const std::uint32_t i : positions)
+        shown.push_back(&now[i]);
+    return shown;
 }
 
 void PopupSearch::warmSearch()
@@ -302,24 +337,42 @@ void PopupSearch::warmSearch()
 
 void PopupSearch::showFiltered(std::vector<const ClipItem*> shown)
 {
-    std::vector<ClipRow> rows;
-    rows.reserve(shown.size());
-    std::vector<Uuid> ids;
-    ids.reserve(shown.size());
-    for (const ClipItem* item : shown) {
-        rows.push_back({item->id, item});
-        ids.push_back(item->id);
-    }
-    showRows(std::move(rows), ClipListModel::plan(filteredModel_.keys(), ids), filteredModel_.version());
+    const auto plan = ClipListModel::plan(filteredModel_.keys(), stripIds(shown));
+    showRows(std::move(shown), plan, filteredModel_.version());
 }
 
-void PopupSearch::showRows(std::vector<ClipRow> rows, const ClipListModel::Plan& plan, int planVersion)
+std::vector<Uuid> PopupSearch::stripIds(const std::vector<const ClipItem*>& shown)
 {
-    for (std::size_t i = 0; i < std::min(rows.size(), measuredAhead); ++i)
-        pictureSizes_.aspect(*rows[i].item);
+    std::vector<Uuid> ids;
+    ids.reserve(std::min(shown.size(), stripRows));
+    for (std::size_t i = 0; i < std::min(shown.size(), stripRows); ++i)
+        ids.push_back(shown[i]->id);
+    return ids;
+}
+
+void PopupSearch::showRows(std::vector<const ClipItem*> shown, const ClipListModel::Plan& plan, int planVersion)
+{
+    for (std::size_t i = 0; i < std::min(shown.size(), measuredAhead); ++i)
+        pictureSizes_.aspect(*shown[i]);
+    std::vector<ClipRow> rows;
+    rows.reserve(std::min(shown.size(), stripRows));
+    for (std::size_t i = 0; i < std::min(shown.size(), stripRows); ++i)
+        rows.push_back({shown[i]->id, shown[i]});
+    filtered_ = std::move(shown);
     filteredModel_.setRows(std::move(rows), plan, planVersion, storeChanged_);
     storeChanged_ = false;
     emit shownChanged();
+}
+
+void PopupSearch::cardShown(int row)
+{
+    const auto first = static_cast<std::size_t>(filteredModel_.count());
+    if (row < 0 || static_cast<std::size_t>(row) + stripRows / 2 < first)
+        return;
+    std::vector<ClipRow> rows;
+    for (std::size_t i = first; i < std::min(filtered_.size(), first + stripRows); ++i)
+        rows.push_back({filtered_[i]->id, filtered_[i]});
+    filteredModel_.appendRows(std::move(rows));
 }
 
 // MARK: Footer and empty state
@@ -328,7 +381,7 @@ QString PopupSearch::footerText() const
 {
     const auto total = static_cast<qlonglong>(services_.store.items().size());
     if (!showsAll())
-        return QStringLiteral("%1 of %2").arg(filteredModel_.count()).arg(total);
+        return QStringLiteral("%1 of %2").arg(static_cast<qlonglong>(filtered_.size())).arg(total);
     return QStringLiteral("%1 items").arg(total);
 }
 

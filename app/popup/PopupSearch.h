@@ -6,6 +6,7 @@
 #include "app/popup/ClipListModel.h"
 #include "app/popup/LatestJobRunner.h"
 #include "app/popup/PopupServices.h"
+#include "app/store/ClipSearchIndex.h"
 #include "core/store/ClipCategory.h"
 
 #include <chrono>
@@ -43,6 +44,9 @@ public:
     static constexpr std::chrono::milliseconds keystrokeResultWait{10};
     // The first cards' pictures are measured ahead, so the strip opens with their widths known.
     static constexpr std::size_t measuredAhead = 30;
+    // The strip's rows: the first clips shown, and as many more each time it is scrolled near its
+    // last (a history of a million is never handed to the view whole).
+    static constexpr std::size_t stripRows = 200;
 
     // `pictureSizes` measures the first cards' pictures before their rows are shown.
     PopupSearch(const PopupServices& services, PopupTransition& transition, CardPictureSizes& pictureSizes,
@@ -68,14 +72,23 @@ public:
     // No category, pinboard or Reminders selected.
     bool showsAll() const;
 
+    // The strip's rows: the first of the clips shown, more as the strip shows cards near the last
+    // (cardShown).
     ClipListModel* filteredModel() { return &filteredModel_; }
-    const std::vector<const ClipItem*>& filtered() const { return filteredModel_.items(); }
+    void cardShown(int row);
+    // Every clip shown, in order.
+    const std::vector<const ClipItem*>& filtered() const { return filtered_; }
     int reminderCount() const;
 
     // Whether the strip is still to show the newest search or filter, which runs off the main
     // thread; finishStrip() waits for it and shows it.
     bool stripPending() const { return filterJobs_.pending(); }
-    void finishStrip() { filterJobs_.finish(); }
+    // The same, and the clips shown past the strip's rows too.
+    void finishStrip()
+    {
+        filterJobs_.finish();
+        restJobs_.finish();
+    }
     // Folds the history's search fields off the main thread now, so the first keystroke finds
     // them folded (it waits for the folding when it comes first, off the main thread too).
     void warmSearch();
@@ -113,14 +126,23 @@ private:
     void refilter(bool storeChanged = false);
     std::vector<const ClipItem*> reminders(const std::string& query, bool searching) const;
     void startSearch(const std::string& query, std::function<bool(const ClipItem&)> keeps);
+    void startRest(std::shared_ptr<const ClipSearchIndex::Snapshot> snapshot, const std::string& query,
+                   std::shared_ptr<std::vector<bool>> kept);
+    // The clips at those places of the store's list, while it is the snapshot's.
+    std::optional<std::vector<const ClipItem*>> resolved(const ClipSearchIndex::Snapshot& snapshot,
+                                                         const std::vector<std::uint32_t>& positions) const;
     void showFiltered(std::vector<const ClipItem*> shown);
-    void showRows(std::vector<ClipRow> rows, const ClipListModel::Plan& plan, int planVersion);
+    // The ids of the strip's first rows were the clips shown.
+    static std::vector<Uuid> stripIds(const std::vector<const ClipItem*>& shown);
+    void showRows(std::vector<const ClipItem*> shown, const ClipListModel::Plan& plan, int planVersion);
 
     const PopupServices& services_;
     PopupTransition& transition_;
     CardPictureSizes& pictureSizes_;
     ClipListModel filteredModel_;
+    std::vector<const ClipItem*> filtered_;
     LatestJobRunner filterJobs_;
+    LatestJobRunner restJobs_;
     QString searchText_;
     bool searchFocused_ = false;
     ClipCategory selectedCategory_ = ClipCategory::all;

@@ -258,7 +258,7 @@ void ClipSearchIndex::releaseUnlessKept()
 // the slowest cost what the split saved.)
 std::optional<std::vector<ClipSearchIndex::Match>>
 ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const std::vector<Match>* candidates,
-                       std::size_t shift, bool lastWordGrew, const std::function<bool()>& stop) const
+                       std::size_t shift, bool lastWordGrew, const std::function<bool()>& stop, Cut* cut) const
 {
     constexpr std::size_t npos = std::string_view::npos;
     const std::vector<Span>& order = snapshot.ready();
@@ -270,10 +270,22 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
     // Room for every candidate up front: growing a list of 100,000 matches step by step cost more
     // than grading them.
     std::vector<Match> matches;
-    matches.reserve(count);
+    // With a cut: the kept phrase matches among the first `counted` matches.
+    std::size_t phrases = 0;
+    std::size_t counted = 0;
+    const std::size_t phraseLimit = cut ? cut->phraseLimit : 0;
+    if (!phraseLimit)
+        matches.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
         if (stop && k % gradeStride == gradeStride - 1 && stop())
             return std::nullopt;
+        for (; phraseLimit && counted < matches.size(); ++counted)
+            if (matches[counted].phrase() && (!cut->kept || (*cut->kept)[matches[counted].index]))
+                ++phrases;
+        if (phraseLimit && phrases >= phraseLimit) {
+            cut->cut = true;
+            return matches;
+        }
         const std::uint32_t i = candidates ? (*candidates)[k].index : static_cast<std::uint32_t>(k);
         if (oneByte && !order[i].filter) {
             if (order[i].bytes & byteBit)
@@ -323,6 +335,26 @@ std::vector<std::uint32_t> ClipSearchIndex::ranked(const Snapshot& snapshot, con
 
 std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rank(const Snapshot& snapshot, std::string_view query,
                                                                 const std::function<bool()>& stop)
+{
+    return rankUpTo(snapshot, query, stop, nullptr);
+}
+
+std::optional<ClipSearchIndex::Head> ClipSearchIndex::rankHead(const Snapshot& snapshot, std::string_view query,
+                                                               std::size_t want, const std::vector<bool>* kept,
+                                                               const std::function<bool()>& stop)
+{
+    Cut cut{want, kept, false};
+    auto positions = rankUpTo(snapshot, query, stop, want ? &cut : nullptr);
+    if (!positions)
+        return std::nullopt;
+    if (kept)
+        std::erase_if(*positions, [kept](std::uint32_t i) { return !(*kept)[i]; });
+    // Cut short, the grades were of phrase matches first: those are the head.
+    return Head{std::move(*positions), !cut.cut};
+}
+
+std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rankUpTo(const Snapshot& snapshot, std::string_view query,
+                                                                    const std::function<bool()>& stop, Cut* cut)
 {
     const auto all = [&snapshot] {
         std::vector<std::uint32_t> positions(snapshot.ids.size());
@@ -374,9 +406,18 @@ std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rank(const Snapshot& 
             }
         }
     }
-    auto matches = grade(snapshot, prepared, narrowest.get(), shift, lastWordGrew, stop);
+    auto matches = grade(snapshot, prepared, narrowest.get(), shift, lastWordGrew, stop, cut);
     if (!matches)
         return std::nullopt;
+    if (cut && cut->cut) {
+        // The phrase matches found, in list order; the word matches among them rank after every
+        // phrase match, so none of them is in the head.
+        std::vector<std::uint32_t> head;
+        for (const Match& match : *matches)
+            if (match.phrase())
+                head.push_back(match.index);
+        return head;
+    }
     auto kept = std::make_shared<const std::vector<Match>>(std::move(*matches));
     auto result = ranked(snapshot, *kept);
     const std::lock_guard lock(recentLock_);

@@ -99,6 +99,16 @@ public:
     // so on the way (it is asked now and then). An empty query matches every clip in list order.
     std::optional<std::vector<std::uint32_t>> rank(const Snapshot& snapshot, std::string_view query,
                                                    const std::function<bool()>& stop = {});
+    // The same, but only as far as the first `want` of the places `kept` lets through (every place
+    // when null) need: grading stops once that many phrase matches are found, which come first
+    // in list order. `complete` when every clip was graded: then `positions` are all of rank()'s
+    // that `kept` lets through.
+    struct Head {
+        std::vector<std::uint32_t> positions;
+        bool complete = false;
+    };
+    std::optional<Head> rankHead(const Snapshot& snapshot, std::string_view query, std::size_t want,
+                                 const std::vector<bool>* kept, const std::function<bool()>& stop = {});
     // Both halves on the calling thread; the result points into `items` and holds while the
     // list is unchanged.
     std::vector<const ClipItem*> matchingSearch(const ClipList& items, std::string_view query, Instant now,
@@ -146,9 +156,19 @@ private:
     // `lastWordGrew`: the queries' words are the same but the last, which this one extends, so a
     // candidate that held every word need only be asked for that one. With the shortcuts, a
     // phrase of one letter or digit is answered from the clips' byte masks.
+    // With a `phraseLimit`, grading stops once that many phrase matches `kept` lets through are
+    // found (`cut` then tells so).
+    struct Cut {
+        std::size_t phraseLimit = 0;  // none
+        const std::vector<bool>* kept = nullptr;
+        bool cut = false;
+    };
     std::optional<std::vector<Match>> grade(const Snapshot& snapshot, const SearchQuery& query,
                                             const std::vector<Match>* candidates, std::size_t shift, bool lastWordGrew,
-                                            const std::function<bool()>& stop) const;
+                                            const std::function<bool()>& stop, Cut* cut = nullptr) const;
+    // rank() and rankHead(): everything, or as far as `cut` asks.
+    std::optional<std::vector<std::uint32_t>> rankUpTo(const Snapshot& snapshot, std::string_view query,
+                                                       const std::function<bool()>& stop, Cut* cut);
     static std::vector<std::uint32_t> ranked(const Snapshot& snapshot, const std::vector<Match>& matches);
 
     std::vector<Entry> entries_;  // in the list order of the last look

@@ -45,7 +45,10 @@ ListView {
     // Cards that come into view, for the tip that follows scrolling far.
     property int farthest: -1
     function seen() {
-        const last = indexAt(contentX + width - 1, 80)
+        // (At the end the right edge falls in the footer's spacing.)
+        const at = indexAt(contentX + width - 1, 80)
+        const last = at >= 0 ? at : (atXEnd ? count - 1 : -1)
+        list.strip.cardsShownTo(last)
         if (last > farthest) {
             farthest = last
             list.strip.cardAppeared(last)

@@ -281,6 +281,45 @@ TEST_F(PopupSearchTest, TheRemindersPillSwitchesOffWithTheLastReminder)
     EXPECT_EQ(popup.transitionMs(), 150);
 }
 
+// A long result: the strip's rows are its first, phrase matches before word matches as in the
+// whole result, and more rows come as the cards in view near the last.
+TEST_F(PopupSearchTest, ALongResultFillsTheStripARowPageAtATime)
+{
+    unlimited = true;
+    open();
+    const std::size_t each = PopupSearch::stripRows * 3 / 2;
+    for (std::size_t i = 0; i < each; ++i) {
+        add("apple and red " + std::to_string(i));
+        add("red apple " + std::to_string(i));
+    }
+    auto& popup = makeView();
+    popup.search()->setSearchText(QStringLiteral("red apple"));
+    popup.search()->finishStrip();
+    const auto rowTexts = [&] {
+        std::vector<std::string> texts;
+        const auto* model = popup.search()->filteredModel();
+        for (int row = 0; row < model->count(); ++row)
+            texts.push_back(
+                model->data(model->index(row), ClipListModel::ItemRole).value<ClipValue>().item()->content.text());
+        return texts;
+    };
+    std::vector<std::string> whole;
+    for (std::size_t i = each; i-- > 0;)
+        whole.push_back("red apple " + std::to_string(i));
+    for (std::size_t i = each; i-- > 0;)
+        whole.push_back("apple and red " + std::to_string(i));
+    EXPECT_EQ(strip(), whole);
+    const auto first = [&](std::size_t n) { return std::vector<std::string>(whole.begin(), whole.begin() + n); };
+    EXPECT_EQ(rowTexts(), first(PopupSearch::stripRows));
+
+    popup.strip()->cardsShownTo(10);
+    EXPECT_EQ(rowTexts().size(), PopupSearch::stripRows) << "far from the last card";
+    popup.strip()->cardsShownTo(static_cast<int>(PopupSearch::stripRows) - 5);
+    EXPECT_EQ(rowTexts(), first(2 * PopupSearch::stripRows));
+    popup.strip()->cardsShownTo(static_cast<int>(2 * PopupSearch::stripRows) - 5);
+    EXPECT_EQ(rowTexts(), whole);
+}
+
 TEST_F(PopupSearchTest, TheFooterAndTheEmptyState)
 {
     open();

@@ -339,7 +339,9 @@ TEST_F(PopupScreensTest, OverARealHistory)
         auto& popup = makeView(pasteBoard);
         QQuickItem* item = showPopup(popup);
         ASSERT_TRUE(item);
-        EXPECT_EQ(popup.search()->filteredModel()->count(), 10005);
+        EXPECT_EQ(popup.search()->filtered().size(), 10005u);
+        auto* rows = popup.search()->filteredModel();
+        EXPECT_EQ(rows->count(), static_cast<int>(PopupSearch::stripRows));
         shoot(pasteBoard ? "content-paste-board" : "content-popup");
         EXPECT_EQ(layoutFaults(*window).join(QLatin1Char('\n')).toStdString(), "");
         QQuickItem* more = nullptr;
@@ -360,6 +362,15 @@ TEST_F(PopupScreensTest, OverARealHistory)
                 EXPECT_GT(last.right(), excerpt->width() - 2) << text.toStdString() << " is set from the left";
             }
         }
+        // Scrolled to the last of its rows, the strip goes on.
+        auto* strip = item->findChild<QQuickItem*>(QStringLiteral("clipStrip"));
+        ASSERT_TRUE(strip);
+        for (int page = 2; page <= 3; ++page) {
+            QMetaObject::invokeMethod(strip, "positionViewAtEnd");
+            settle();
+            EXPECT_EQ(rows->count(), page * static_cast<int>(PopupSearch::stripRows));
+        }
+        QMetaObject::invokeMethod(strip, "positionViewAtBeginning");
         popup.pills()->pinboardPillClicked(ScreenContent::longBoard);
         shoot(pasteBoard ? "content-paste-board-pinboard" : "content-popup-pinboard");
         EXPECT_EQ(layoutFaults(*window).join(QLatin1Char('\n')).toStdString(), "");

@@ -245,6 +245,45 @@ TEST(ClipSearchIndexTest, ShortcutsAnswerAsThePlainSearchAlongTypedSequences)
     }
 }
 
+// The head of a ranking is the first of the whole ranking among the places let through, however
+// few are wanted, whether the grading stopped early or went through every clip.
+TEST(ClipSearchIndexTest, TheHeadOfARankingIsItsStart)
+{
+    ClipList items;
+    std::mt19937_64 random(7);
+    const char* const texts[] = {"red apple", "apple red", "a red apple pie", "apples, red ones", "pear"};
+    for (int i = 0; i < 3000; ++i)
+        items.push_back(textClip(texts[random() % std::size(texts)] + std::string(" ") + std::to_string(i)));
+    std::vector<bool> everyThird(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        everyThird[i] = i % 3 != 0;
+    const std::vector<bool>* const everyThirdOut = &everyThird;
+    ClipSearchIndex index;
+    const auto snapshot = index.snapshot(items, kNow, kCalendar);
+    // Typed in order, so later queries start from the matches of earlier ones.
+    for (const char* query : {"red", "red apple", "red apple p", "apple red", "pear", "red 29", "plum"}) {
+        for (const std::vector<bool>* kept : {static_cast<const std::vector<bool>*>(nullptr), everyThirdOut}) {
+            for (const std::size_t want : {std::size_t(1), std::size_t(7), std::size_t(200), items.size()}) {
+                SCOPED_TRACE(std::string(query) + (kept ? ", every third out" : "") + ", want " + std::to_string(want));
+                const auto head = index.rankHead(*snapshot, query, want, kept);
+                ClipSearchIndex plain;
+                auto whole = *plain.rank(*plain.snapshot(items, kNow, kCalendar), query);
+                if (kept)
+                    std::erase_if(whole, [&](std::uint32_t i) { return !(*kept)[i]; });
+                ASSERT_TRUE(head);
+                if (head->complete) {
+                    EXPECT_EQ(head->positions, whole);
+                }
+                const std::size_t shown = std::min(want, whole.size());
+                ASSERT_GE(head->positions.size(), shown);
+                EXPECT_EQ(std::vector(head->positions.begin(), head->positions.begin() + shown),
+                          std::vector(whole.begin(), whole.begin() + shown));
+            }
+            index.rank(*snapshot, query);
+        }
+    }
+}
+
 // A phrase that grows letter by letter is looked for only from where its shorter self occurs:
 // the same answers where the longer one occurs only later, or nowhere, in a long text.
 TEST(ClipSearchIndexTest, AGrowingPhraseAnswersAsThePlainSearch)
