@@ -634,6 +634,9 @@ CloudResult<CloudChanges> PostgresCloudDatabase::fetchChanges(const std::string&
 {
     if (auto error = ready())
         return *error;
+    // Listening before the snapshot is taken: a change made after it is heard, one made before is in
+    // it. (Listening only when waiting missed what came between the fetch and the wait.)
+    [[maybe_unused]] const auto notListening = listen();
     PGconn* connection = connection_.get();
     // One snapshot for the zone's counter, the page and its files.
     Query begin(connection, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");

@@ -204,6 +204,16 @@ TEST_P(CloudDatabaseContractTest, OtherClientsHearOfChanges)
     interrupter.join();
 }
 
+// What another computer saves between a fetch and the wait that follows is not missed.
+TEST_P(CloudDatabaseContractTest, AChangeMadeAfterAFetchIsHeard)
+{
+    ok(alice->saveZone(zone));
+    auto other = backend_->client("alice");
+    ok(other->fetchChanges(zone, std::nullopt, 10, files.path().toStdString()));
+    ok(alice->modifyRecords(zone, {record("A", "a")}, {}));
+    EXPECT_TRUE(other->waitForChanges(10));
+}
+
 TEST_P(CloudDatabaseContractTest, RecordNamesAreTheZonesOwn)
 {
     EXPECT_TRUE(ok(alice->recordNames(zone)).empty());
