@@ -4,15 +4,17 @@
     bridge_burst.py <data folder> <morvel pid> ocr|text <connections> <requests> <megabytes>
 
 Each connection sends its requests one after another (a picture to recognise, or a text to save,
-of about <megabytes>) and reads its replies on a thread of its own. Meanwhile a well-behaved peer
-asks for the recognition of a small picture every 5 s, and morvel's resident memory is read every
-quarter second. Prints the answers by kind, the peer's recognitions, the memory before, at its peak
+of about <megabytes>) and reads its replies on a thread of its own. Meanwhile a well-behaved peer,
+a process of its own, asks for the recognition of a small picture every 5 s, and morvel's resident
+memory is read every quarter second. Prints the answers by kind, the peer's recognitions, the memory before, at its peak
 and after; for texts, which answered "failed" were saved all the same, and how the long texts were
 stored (apart, or inside the store's rows) and how large the store grew.
 """
 import base64
 import json
+import multiprocessing
 import os
+import queue
 import socket
 import sqlite3
 import struct
@@ -109,9 +111,10 @@ def sample():
         time.sleep(0.25)
 
 
-def well_behaved(results):
+def well_behaved(results, stop):
+    """Runs in a process of its own: the bridge tells peers apart by process."""
     n = 0
-    while running:
+    while not stop.is_set():
         started = time.monotonic()
         try:
             sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -121,17 +124,18 @@ def well_behaved(results):
             answer = []
             read_replies(sock, 1, answer)
             sock.close()
-            results.append((time.monotonic() - started, answer[0] if answer else None))
+            results.put((time.monotonic() - started, answer[0] if answer else None))
         except OSError:
-            results.append((time.monotonic() - started, None))
+            results.put((time.monotonic() - started, None))
         n += 1
         time.sleep(max(0.0, 5 - (time.monotonic() - started)))
 
 
-threading.Thread(target=sample, daemon=True).start()
-peer_results = []
-peer = threading.Thread(target=well_behaved, args=(peer_results,), daemon=True)
+processes = multiprocessing.get_context("fork")
+peer_queue, peer_stop = processes.Queue(), processes.Event()
+peer = processes.Process(target=well_behaved, args=(peer_queue, peer_stop), daemon=True)
 peer.start()
+threading.Thread(target=sample, daemon=True).start()
 all_replies = [[] for _ in range(connections)]
 started = time.monotonic()
 threads = [threading.Thread(target=connection, args=(i, body, all_replies[i])) for i in range(connections)]
@@ -142,7 +146,13 @@ for thread in threads:
 took = time.monotonic() - started
 time.sleep(10)
 running = False
-peer.join()
+peer_stop.set()
+peer_results = []
+while peer.is_alive() or not peer_queue.empty():
+    try:
+        peer_results.append(peer_queue.get(timeout=1))
+    except queue.Empty:
+        pass
 after = rss_mb()
 
 kinds = {}
