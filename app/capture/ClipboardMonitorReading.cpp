@@ -54,22 +54,28 @@ std::optional<QString> pictureType(const QStringList& offered)
 
 std::string_view viewOf(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
 
-// The plain text's form that came with the read, with its type.
+// The plain text's form that came with the read, with its type: the first preferred with bytes,
+// else the first that came.
 std::optional<std::pair<QString, QByteArray>> plainForm(const ClipboardSnapshot& snapshot)
 {
-    for (const auto& type : ClipboardTypes::plainText())
-        if (const auto found = snapshot.data.find(type); found != snapshot.data.end())
+    std::optional<std::pair<QString, QByteArray>> empty;
+    for (const auto& type : ClipboardTypes::plainText()) {
+        const auto found = snapshot.data.find(type);
+        if (found == snapshot.data.end())
+            continue;
+        if (!found->second.isEmpty())
             return *found;
-    return std::nullopt;
+        if (!empty)
+            empty = *found;
+    }
+    return empty;
 }
 
 // The size of the plain text's form that came with the read (0 without one).
 qsizetype plainSize(const ClipboardSnapshot& snapshot)
 {
-    for (const auto& type : ClipboardTypes::plainText())
-        if (const auto found = snapshot.data.find(type); found != snapshot.data.end())
-            return found->second.size();
-    return 0;
+    const auto form = plainForm(snapshot);
+    return form ? form->second.size() : 0;
 }
 
 // The plain text's bytes trimmed, as they came: enough to tell blank text and SVG apart without
@@ -186,11 +192,17 @@ std::optional<QString> unaskedType(KeptForm form, const ClipboardSnapshot& sofar
     case KeptForm::svg:
         return ask(ClipboardTypes::svg());
     case KeptForm::svgText:
-    case KeptForm::plainText:
+    case KeptForm::plainText: {
         // One plain form is enough: the selection thread reads UTF8_STRING before anything else.
-        if (!sofar.first(ClipboardTypes::plainText()).value_or(QByteArray()).isEmpty())
+        // An empty one does not serve: the next offered is asked for.
+        if (plainSize(sofar) > 0)
             return std::nullopt;
-        return ask(ClipboardTypes::plainText());
+        const auto& plain = ClipboardTypes::plainText();
+        const auto next = std::find_if(plain.begin(), plain.end(), [&sofar](const QString& type) {
+            return sofar.types.contains(type) && !sofar.asked.contains(type);
+        });
+        return next != plain.end() ? std::optional(*next) : std::nullopt;
+    }
     case KeptForm::files:
         if (const auto list = ask(ClipboardTypes::uriList()))
             return list;

@@ -4,7 +4,9 @@ namespace morvel {
 
 const QStringList& ClipboardTypes::plainText()
 {
-    static const QStringList types{QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("UTF8_STRING"),
+    // UTF8_STRING first: programs give it as they hold the text, where GTK turns the line ends of
+    // its text/plain forms into CRLF.
+    static const QStringList types{QStringLiteral("UTF8_STRING"), QStringLiteral("text/plain;charset=utf-8"),
                                    QStringLiteral("text/plain"), QStringLiteral("STRING"), QStringLiteral("TEXT")};
     return types;
 }

@@ -240,6 +240,47 @@ TEST(ClipboardMonitorNextFormTest, ATextReadFirstIsNotFetchedAgain)
     EXPECT_EQ(ClipboardMonitor::nextForm(sofar, false), std::optional<QString>("text/plain;charset=utf-8"));
 }
 
+// The text kept from the plain forms of a copy, with the log on or off alike: UTF8_STRING as the
+// program holds the text, not GTK's text/plain forms, which it writes with CRLF (Mousepad's copy,
+// its types in its order); the next form when one came empty.
+TEST_F(ClipboardMonitorTest, ThePlainTextKeptIsTheSameWhateverTheLog)
+{
+    struct Case {
+        const char* name;
+        MemoryClipboard::Offer offer;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a GTK program's lines",
+         {{"GTK_TEXT_BUFFER_CONTENTS", "<binary>"},
+          {"application/x-gtk-text-buffer-rich-text", "<rich>"},
+          {"UTF8_STRING", "first line\nsecond line\n"},
+          {"COMPOUND_TEXT", "first line\nsecond line\n"},
+          {"TEXT", "first line\nsecond line\n"},
+          {"STRING", "first line\nsecond line\n"},
+          {"text/plain;charset=utf-8", "first line\r\nsecond line\r\n"},
+          {"text/plain", "first line\r\nsecond line\r\n"}},
+         "first line\nsecond line\n"},
+        {"lines that end in CRLF where the program holds them so",
+         {{"UTF8_STRING", "dos\r\nlines"}, {"text/plain;charset=utf-8", "dos\r\nlines"}},
+         "dos\r\nlines"},
+        {"an empty UTF8_STRING beside the text",
+         {{"text/plain;charset=utf-8", "only here"}, {"UTF8_STRING", ""}},
+         "only here"},
+    };
+    for (const bool logOn : {true, false}) {
+        captureLogOn = logOn;
+        monitor = std::make_unique<ClipboardMonitor>(captureServices());
+        monitor->start();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (logOn ? ", log on" : ", log off"));
+            copy(c.offer);
+            ASSERT_FALSE(store->items().empty());
+            EXPECT_EQ(store->items().front().content.text(), c.text);
+        }
+    }
+}
+
 // The bytes the process's heap holds (every thread's).
 std::size_t heapInUse()
 {
