@@ -189,6 +189,12 @@ void ClipboardMonitor::poll(ClipboardSnapshot snapshot)
         noteSettled(cc);
         return;
     }
+    // The next copy came before the forms this one is kept by: that one is the copy.
+    if (snapshot.cutShort && nextForm(snapshot, false)) {
+        log([cc] { return QStringLiteral("cc=%1 cut short by the next copy — not recorded").arg(cc); });
+        noteSettled(cc);
+        return;
+    }
     if (remote(snapshot.types)) {
         log([cc, snapshot] {
             return QStringLiteral("cc=%1 REMOTE clip detected; deferring first read. types: %2")

@@ -46,8 +46,8 @@ public:
     void copyUserText(const QString& text);
 
     // The next form a read fetches, given what it has so far: none for concealed content; else the
-    // forms the capture keeps, in KeptFormRule's order, until one serves; when sizes are logged, every
-    // form but the picture encodings other than the one kept. Pure; any thread.
+    // forms the capture keeps, in KeptFormRule's order, until one serves; then, when sizes are
+    // logged, every other form but the picture encodings other than the one kept. Pure; any thread.
     static std::optional<QString> nextForm(const ClipboardSnapshot& sofar, bool withSizes);
     // The picture of a copy: the first of PNG, JPEG, HEIC, GIF, TIFF; else a PDF's first page;
     // else any other picture type. Nothing when there is none. Any thread.

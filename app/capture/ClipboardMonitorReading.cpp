@@ -217,6 +217,24 @@ std::optional<QString> unaskedType(KeptForm form, const ClipboardSnapshot& sofar
     return std::nullopt;
 }
 
+// The next form the capture needs: the forms behind each way of keeping the copy, in the rule's
+// order, until one serves (a file list serves when it names a file the store keeps).
+std::optional<QString> neededForm(const ClipboardSnapshot& sofar, const std::optional<QString>& picture)
+{
+    const QStringList paths = ClipboardMonitor::filePaths(sofar);
+    const CopyFacts facts =
+        copyFacts(sofar, trimmedPlain(sofar), std::any_of(paths.begin(), paths.end(), PreparedFiles::keeps));
+    for (const KeptForm form : KeptFormRule::preference) {
+        if (!KeptFormRule::worthReading(form, facts))
+            continue;
+        if (const auto type = unaskedType(form, sofar, picture))
+            return type;
+        if (KeptFormRule::offers(form, facts))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }
 
 QStringList ClipboardMonitor::filePaths(const ClipboardSnapshot& snapshot)
@@ -239,27 +257,16 @@ std::optional<QString> ClipboardMonitor::nextForm(const ClipboardSnapshot& sofar
     if (ConcealedClipboard::shouldIgnore(names))
         return std::nullopt;
     const auto picture = pictureType(types);
-    if (withSizes) {
-        // Every form for the log's sizes, except the other picture encodings the owner would
-        // have to make for us one by one.
-        for (const auto& type : types)
-            if ((!isOtherPicture(type) || type == picture) && !sofar.asked.contains(type))
-                return type;
+    if (const auto needed = neededForm(sofar, picture))
+        return needed;
+    if (!withSizes)
         return std::nullopt;
-    }
-    // The forms behind each way of keeping the copy, in the rule's order, until one serves (a file
-    // list serves when it names a file the store keeps).
-    const QStringList paths = filePaths(sofar);
-    const CopyFacts facts =
-        copyFacts(sofar, trimmedPlain(sofar), std::any_of(paths.begin(), paths.end(), PreparedFiles::keeps));
-    for (const KeptForm form : KeptFormRule::preference) {
-        if (!KeptFormRule::worthReading(form, facts))
-            continue;
-        if (const auto type = unaskedType(form, sofar, picture))
+    // Then every other form for the log's sizes (after the capture's own, so that a copy the next
+    // one cuts short is kept as it is without the log), except the other picture encodings the
+    // owner would have to make for us one by one.
+    for (const auto& type : types)
+        if ((!isOtherPicture(type) || type == picture) && !sofar.asked.contains(type))
             return type;
-        if (KeptFormRule::offers(form, facts))
-            return std::nullopt;
-    }
     return std::nullopt;
 }
 

@@ -23,6 +23,9 @@ struct ClipboardSnapshot {
     std::map<QString, QByteArray> data;
     // The forms asked for, in order, whether their bytes came or not.
     QStringList asked;
+    // Another program took the clipboard before every form wanted was asked for: what came is here,
+    // the rest is not to be had.
+    bool cutShort = false;
     // The program that made the copy: the window of the owner's program (else the window in front)
     // as it was when the change was seen. Nothing when that is not known.
     std::optional<WindowInfo> source;

@@ -32,40 +32,84 @@ double secondsSince(SteadyClock::time_point start)
     return std::chrono::duration<double>(SteadyClock::now() - start).count();
 }
 
+// Seconds left until `seconds` after `start`.
+std::function<double()> secondsLeft(double seconds, SteadyClock::time_point start = SteadyClock::now())
+{
+    return [seconds, start] { return seconds - secondsSince(start); };
+}
+
+// Reads of watched copies under way at once, one inside another: a copy whose owner lost the
+// clipboard while it was sending, and the newer copies read meanwhile.
+constexpr std::size_t maxReadsAtOnce = 3;
+
 }
 
 // Everything of the X connection; used on the thread only.
 struct X11SelectionThread::Connection {
     X11SelectionThread& owner;
     xcb_connection_t* c = nullptr;
+    // Ours: the clipboard manager's window, and the one that takes server time stamps.
     xcb_window_t window = 0;
     xcb_window_t root = 0;
     std::uint32_t clientMask = 0;  // the bits of a resource id that one client chooses
     std::uint8_t xfixesEvent = 0;
-    xcb_atom_t clipboard = 0, targets = 0, incr = 0, manager = 0, saveTargets = 0, property = 0, atomType = 0;
-    // A second requestor, for the types asked for beside a form: owners answer each requestor in
-    // turn (xclip keeps one transfer per requestor window).
-    xcb_window_t typesWindow = 0;
+    xcb_atom_t clipboard = 0, targets = 0, incr = 0, manager = 0, saveTargets = 0, property = 0, stampProperty = 0,
+               atomType = 0;
+    // The windows a read asks on: one for the forms, one for the types asked for beside a form
+    // (owners answer each requestor in turn: xclip keeps one transfer per requestor window). A read
+    // made while another is still under way has a pair of its own.
+    struct Requestors {
+        xcb_window_t forms = 0, types = 0;
+    };
+    std::vector<Requestors> requestors;
     std::map<QString, xcb_atom_t> atoms;
     std::map<xcb_atom_t, QString> names;
     // The window that owns the content now, when it is another program's.
     xcb_window_t foreignOwner = 0;
-    // Changes of owner seen, ours included, and owners that went: a read that sees either stops.
+    // Changes of owner seen, ours included, and owners that went (with the count of changes of
+    // owner when the last one went).
     std::uint64_t ownerChanges = 0;
     std::uint64_t ownersGone = 0;
-    // Where a read stood when it asked for a form: a change of owner since ends the wait.
-    struct Asked {
+    std::uint64_t lastGoneAt = 0;
+    // One read: where it stood when it began, and the windows it asks on. Its owner gone ends it,
+    // and so does a change of owner; but a watched copy (`finishes`) still takes what its owner
+    // was asked for before it lost the clipboard (an owner goes on with a transfer it started),
+    // for at most Limits::finishTimeout more, and the newer copy is read meanwhile.
+    struct Reading {
+        Requestors at;
         std::uint64_t ownerChanges;
         std::uint64_t ownersGone;
+        bool finishes = false;
+        std::optional<SteadyClock::time_point> supersededAt = {};
     };
-    // Answers that came while another form was waited for, by requestor and target.
-    std::map<std::pair<xcb_window_t, xcb_atom_t>, xcb_selection_notify_event_t> earlyAnswers;
+    // How many changes of owner the X server had made when a request reached it (see sent()).
+    struct Asked {
+        std::uint64_t ownerChanges;
+    };
+    // The owners' answers not taken yet, by requestor and target.
+    std::map<std::pair<xcb_window_t, xcb_atom_t>, xcb_selection_notify_event_t> answers;
+    // A form coming in pieces (INCR), by requestor: each piece is a new value of the property, taken
+    // (and deleted, which asks for the next) as it comes, whichever wait is under way.
+    struct Pieces {
+        enum class State { coming, done, failed };
+        State state = State::coming;
+        QByteArray bytes = {};
+        qsizetype budget = 0;
+        SteadyClock::time_point last = {};
+        xcb_atom_t type = XCB_NONE;
+    };
+    std::map<xcb_window_t, Pieces> pieces;
     // Another program's copy that is still to be read.
     struct Change {
         long count;
         xcb_window_t owner;
     };
     std::optional<Change> changeToRead;
+    // Reads of watched copies under way, one inside another, and the copies read that wait for an
+    // older one: they are handed on in the order of the copies.
+    std::size_t depth = 0;
+    std::vector<ClipboardSnapshot> held;
+    std::optional<xcb_timestamp_t> stamp;
     DesktopApps desktopApps;
     bool isManager = false;
     std::uint64_t nextSaveId = 1;
@@ -95,8 +139,7 @@ struct X11SelectionThread::Connection {
             xcb_screen_next(&screens);
         if (!screens.rem)
             return false;
-        const xcb_screen_t* screen = screens.data;
-        root = screen->root;
+        root = screens.data->root;
         clientMask = setup->resource_id_mask;
 
         const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(c, &xcb_xfixes_id);
@@ -108,13 +151,8 @@ struct X11SelectionThread::Connection {
         if (!version)
             return false;
 
-        window = xcb_generate_id(c);
-        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-        typesWindow = xcb_generate_id(c);
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, typesWindow, screen->root, -10, -10, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        window = newWindow();
+        requestorsAt(0);
 
         clipboard = intern("CLIPBOARD");
         targets = intern("TARGETS");
@@ -122,6 +160,7 @@ struct X11SelectionThread::Connection {
         manager = intern("CLIPBOARD_MANAGER");
         saveTargets = intern("SAVE_TARGETS");
         property = intern("_MORVEL_SELECTION");
+        stampProperty = intern("_MORVEL_TIME");
         atomType = XCB_ATOM_ATOM;
 
         xcb_xfixes_select_selection_input(c, window, clipboard,
@@ -136,6 +175,30 @@ struct X11SelectionThread::Connection {
         becomeManagerIfFree();
         xcb_flush(c);
         return !xcb_connection_has_error(c);
+    }
+
+    // An unmapped window of ours that hears of changes to its properties.
+    xcb_window_t newWindow()
+    {
+        const xcb_window_t id = xcb_generate_id(c);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        return id;
+    }
+
+    // The requestors of a read made while `level` others are under way.
+    Requestors requestorsAt(std::size_t level)
+    {
+        while (requestors.size() <= level)
+            requestors.push_back({newWindow(), newWindow()});
+        return requestors[level];
+    }
+
+    bool isRequestor(xcb_window_t at) const
+    {
+        return std::any_of(requestors.begin(), requestors.end(),
+                           [at](const Requestors& pair) { return pair.forms == at || pair.types == at; });
     }
 
     xcb_atom_t intern(const QString& name)
@@ -177,17 +240,11 @@ struct X11SelectionThread::Connection {
     // A server time stamp: a zero-length append to our own window and its PropertyNotify.
     xcb_timestamp_t serverTime()
     {
-        xcb_change_property(c, XCB_PROP_MODE_APPEND, window, property, XCB_ATOM_STRING, 8, 0, nullptr);
+        stamp.reset();
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, window, stampProperty, XCB_ATOM_STRING, 8, 0, nullptr);
         xcb_flush(c);
-        Owned<xcb_generic_event_t> event(waitFor(
-            [this](const xcb_generic_event_t* e) {
-                if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-                    return false;
-                const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-                return notify->window == window && notify->atom == property;
-            },
-            1.0));
-        return event ? reinterpret_cast<xcb_property_notify_event_t*>(event.get())->time : XCB_CURRENT_TIME;
+        wait({.done = [this] { return stamp.has_value(); }, .secondsLeft = secondsLeft(1.0)});
+        return stamp.value_or(XCB_CURRENT_TIME);
     }
 
     void becomeManagerIfFree()
@@ -202,39 +259,49 @@ struct X11SelectionThread::Connection {
         isManager = check && check->owner == window;
     }
 
-    // Waits for an event that matches, handling every other one as it comes; nothing on time-out,
-    // on a lost connection or when the thread stops.
-    // `idle`: also return when the owner of the thread wakes it (a new request) or a copy is to be read.
-    // `abandon`: also return once it holds.
-    template <class Matches>
-    xcb_generic_event_t* waitFor(Matches matches, double timeout, bool idle = false,
-                                 const std::function<bool()>& abandon = {})
+    struct Wait {
+        std::function<bool()> done = {};           // what is waited for came: true
+        std::function<double()> secondsLeft = {};  // until it gives up
+        std::function<bool()> abandoned = {};      // it gives up at once
+        // Also ends when the owner of the thread wakes it (a new request) or a copy is to be read.
+        bool idle = false;
+        // A copy that comes meanwhile is read meanwhile.
+        bool readsNewer = false;
+    };
+
+    // Handles every event as it comes until the wait ends: true when what it waited for came;
+    // false on time-out, when abandoned, on a lost connection or when the thread stops.
+    bool wait(const Wait& until)
     {
-        const auto start = SteadyClock::now();
         for (;;) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-                if (matches(event))
-                    return event;
                 handle(event);
                 std::free(event);
             }
-            if (xcb_connection_has_error(c) || owner.stopping_.load() || (idle && changeToRead)
-                || (abandon && abandon()))
-                return nullptr;
-            const double left = timeout - secondsSince(start);
+            if (until.done && until.done())
+                return true;
+            if (xcb_connection_has_error(c) || owner.stopping_.load() || (until.idle && changeToRead)
+                || (until.abandoned && until.abandoned()))
+                return false;
+            if (until.readsNewer && changeToRead && depth < maxReadsAtOnce) {
+                readChange();
+                continue;
+            }
+            const double left = until.secondsLeft();
             if (left <= 0)
-                return nullptr;
+                return false;
             pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {owner.wakeFd_, POLLIN, 0}};
-            ::poll(fds, 2, static_cast<int>(left * 1000) + 1);
+            ::poll(fds, 2, static_cast<int>(std::min(left, 3600.0) * 1000) + 1);
             if (fds[1].revents & POLLIN) {
                 answerSaveRequests();
-                if (idle)
-                    return nullptr;
+                if (until.idle)
+                    return false;
             }
         }
     }
 
-    // Events outside a read: changes of owner, and requests to us as the clipboard manager.
+    // Events outside a read: changes of owner, and requests to us as the clipboard manager; and the
+    // owners' answers and pieces for the reads.
     void handle(xcb_generic_event_t* event)
     {
         const std::uint8_t type = event->response_type & 0x7f;
@@ -257,16 +324,28 @@ struct X11SelectionThread::Connection {
             if (foreignOwner != 0) {
                 foreignOwner = 0;
                 ++ownersGone;
+                lastGoneAt = ownerChanges;
                 if (owner.callbacks_.ownerGone)
                     owner.callbacks_.ownerGone(owner.changeCount_.load());
             }
             return;
         }
         if (type == XCB_SELECTION_NOTIFY) {
-            // Kept for the convert() that waits for it next.
             const auto* answer = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
-            if ((answer->requestor == window || answer->requestor == typesWindow) && answer->selection == clipboard)
-                earlyAnswers[{answer->requestor, answer->target}] = *answer;
+            if (isRequestor(answer->requestor) && answer->selection == clipboard)
+                answers[{answer->requestor, answer->target}] = *answer;
+            return;
+        }
+        if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (notify->window == window && notify->atom == stampProperty) {
+                stamp = notify->time;
+                return;
+            }
+            const auto coming = pieces.find(notify->window);
+            if (coming != pieces.end() && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE
+                && coming->second.state == Pieces::State::coming)
+                takePiece(notify->window, coming->second);
             return;
         }
         if (type == XCB_SELECTION_REQUEST) {
@@ -320,12 +399,12 @@ struct X11SelectionThread::Connection {
     {
         std::uint64_t value = 0;
         [[maybe_unused]] const auto ignored = ::read(owner.wakeFd_, &value, sizeof value);
-        std::deque<Answer> answers;
+        std::deque<Answer> given;
         {
             std::lock_guard lock(owner.mutex_);
-            answers.swap(owner.answers_);
+            given.swap(owner.answers_);
         }
-        for (const auto& answer : answers) {
+        for (const auto& answer : given) {
             const auto found = saveRequests.find(answer.id);
             if (found == saveRequests.end())
                 continue;
@@ -345,56 +424,80 @@ struct X11SelectionThread::Connection {
     struct Transfer {
         bool ok = false;
         QByteArray bytes;
-        xcb_atom_t type = XCB_NONE;
+        xcb_atom_t type = XCB_NONE;  // of the bytes (of the pieces, for an incremental transfer)
+        bool incremental = false;
+    };
+    // A form that came, by its type's name.
+    struct Form {
+        QString type;
+        QByteArray bytes;
     };
 
-    // Asks the owner for one form, for `requestor` (one requestor per form asked at once); its
-    // answer is waited for by convert().
-    Asked askFor(xcb_atom_t target, xcb_window_t requestor)
+    // Asks the owner for one form, for `requestor` (one requestor per form asked at once); sent()
+    // sends it, and convert() waits for its answer.
+    void askFor(xcb_atom_t target, xcb_window_t requestor)
     {
-        earlyAnswers.erase({requestor, target});
+        answers.erase({requestor, target});
         xcb_delete_property(c, requestor, property);
         xcb_convert_selection(c, requestor, clipboard, target, property, XCB_CURRENT_TIME);
-        xcb_flush(c);
-        return {ownerChanges, ownersGone};
     }
 
-    // The answer to the form asked for: one that came already, or the next.
-    std::optional<xcb_selection_notify_event_t> answerTo(xcb_atom_t target, xcb_window_t requestor, double timeout,
-                                                         const std::function<bool()>& abandoned)
+    // Sends what was asked for, with a round trip behind it: once that is back, every change of
+    // owner the X server made before it took the requests has been seen, so it is known which owner
+    // got them.
+    Asked sent()
     {
-        if (const auto found = earlyAnswers.find({requestor, target}); found != earlyAnswers.end()) {
-            const auto answer = found->second;
-            earlyAnswers.erase(found);
-            return answer;
+        Owned<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(c)) {
+            handle(event);
+            std::free(event);
         }
-        Owned<xcb_generic_event_t> event(waitFor(
-            [this, target, requestor](const xcb_generic_event_t* e) {
-                if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
-                    return false;
-                const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
-                return notify->requestor == requestor && notify->selection == clipboard && notify->target == target;
-            },
-            timeout, false, abandoned));
-        if (!event)
-            return std::nullopt;
-        return *reinterpret_cast<xcb_selection_notify_event_t*>(event.get());
+        return {ownerChanges};
     }
 
-    // One form of the content, incremental transfers included, within the time-outs and `budget`.
-    // `asked`: askFor(target, requestor) went out already, and where the read stood then.
-    Transfer convert(xcb_atom_t target, double firstTimeout, qsizetype budget,
-                     std::optional<Asked> asked = std::nullopt, xcb_window_t requestor = XCB_NONE)
+    // Whether a read gives up waiting for the answer to `asked`: its owner went, or another took the
+    // clipboard and the request went to that one (or the old owner has had its time to finish).
+    bool abandoned(Reading& reading, const Asked& asked)
+    {
+        const bool ownerWent = ownersGone != reading.ownersGone && lastGoneAt == reading.ownerChanges;
+        if (ownerChanges == reading.ownerChanges || ownerWent)
+            return ownerWent;
+        if (!reading.finishes || asked.ownerChanges != reading.ownerChanges)
+            return true;
+        if (!reading.supersededAt)
+            reading.supersededAt = SteadyClock::now();
+        return secondsSince(*reading.supersededAt) > owner.limits_.finishTimeout;
+    }
+
+    // The answer to the form asked for on `requestor`: one that came already, or the next.
+    std::optional<xcb_selection_notify_event_t> answerTo(xcb_atom_t target, xcb_window_t requestor, double timeout,
+                                                         const std::function<bool()>& abandon, bool readsNewer)
+    {
+        const std::pair key{requestor, target};
+        wait({.done = [this, key] { return answers.contains(key); },
+              .secondsLeft = secondsLeft(timeout),
+              .abandoned = abandon,
+              .readsNewer = readsNewer});
+        const auto found = answers.find(key);
+        if (found == answers.end())
+            return std::nullopt;
+        const auto answer = found->second;
+        answers.erase(found);
+        return answer;
+    }
+
+    // One form of the content, asked for on `at`, incremental transfers included, within the
+    // time-outs and `budget`. `asked`: askFor(target, at) went out already, and when.
+    Transfer convert(xcb_atom_t target, double firstTimeout, qsizetype budget, Reading& reading, xcb_window_t at,
+                     std::optional<Asked> asked = std::nullopt)
     {
         Transfer transfer;
-        const xcb_window_t at = requestor != XCB_NONE ? requestor : window;
-        if (!asked)
-            asked = askFor(target, at);
-        // The owner that would answer went, or another took its place: no answer is coming.
-        const auto abandoned = [this, since = *asked] {
-            return ownerChanges != since.ownerChanges || ownersGone != since.ownersGone;
-        };
-        const auto answer = answerTo(target, at, firstTimeout, abandoned);
+        if (!asked) {
+            askFor(target, at);
+            asked = sent();
+        }
+        const auto abandon = [this, &reading, since = *asked] { return abandoned(reading, since); };
+        const auto answer = answerTo(target, at, firstTimeout, abandon, reading.finishes);
         if (!answer || answer->property == XCB_NONE)
             return transfer;
         Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
@@ -409,42 +512,56 @@ struct X11SelectionThread::Connection {
             transfer.ok = true;
             return transfer;
         }
-        // Incremental: each piece is a new value of the property, which we delete to ask for the next;
-        // an empty piece ends it. The first value is a lower bound of the size.
+        // Incremental: the deletion of the property above asked for the first piece; an empty
+        // piece ends it. The property's value is a lower bound of the size.
+        Pieces& incoming = pieces[at];
+        incoming = {.budget = budget, .last = SteadyClock::now()};
         if (xcb_get_property_value_length(reply.get()) >= 4) {
             std::uint32_t lowerBound = 0;
             std::memcpy(&lowerBound, xcb_get_property_value(reply.get()), 4);
-            transfer.bytes.reserve(std::min<qsizetype>(lowerBound, budget));
+            incoming.bytes.reserve(std::min<qsizetype>(lowerBound, budget));
         }
-        for (;;) {
-            Owned<xcb_generic_event_t> piece(waitFor(
-                [this, at](const xcb_generic_event_t* e) {
-                    if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-                        return false;
-                    const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-                    return notify->window == at && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
-                },
-                owner.limits_.chunkTimeout, false, abandoned));
-            if (!piece)
-                return {};
-            Owned<xcb_get_property_reply_t> chunk(xcb_get_property_reply(
-                c, xcb_get_property(c, 1, at, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4), nullptr));
+        const bool ended =
+            wait({.done = [&incoming] { return incoming.state != Pieces::State::coming; },
+                  .secondsLeft = [this, &incoming] { return owner.limits_.chunkTimeout - secondsSince(incoming.last); },
+                  .abandoned = abandon,
+                  .readsNewer = reading.finishes});
+        Pieces taken = std::move(incoming);
+        pieces.erase(at);
+        transfer.incremental = true;
+        if (!ended || taken.state != Pieces::State::done)
+            return transfer;
+        transfer.bytes = std::move(taken.bytes);
+        transfer.type = taken.type;
+        transfer.ok = true;
+        return transfer;
+    }
+
+    // The next piece of an incremental transfer, taken from the property of `at` (which deletes it).
+    void takePiece(xcb_window_t at, Pieces& incoming)
+    {
+        Owned<xcb_get_property_reply_t> chunk(xcb_get_property_reply(
+            c, xcb_get_property(c, 1, at, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4), nullptr));
+        xcb_flush(c);
+        if (!chunk) {
+            incoming.state = Pieces::State::failed;
+            return;
+        }
+        const int length = xcb_get_property_value_length(chunk.get());
+        if (length == 0) {
+            incoming.state = Pieces::State::done;
+            return;
+        }
+        if (incoming.bytes.size() + length > incoming.budget) {
+            // Beyond the budget: let the owner finish into a property we ignore.
+            xcb_delete_property(c, at, property);
             xcb_flush(c);
-            if (!chunk)
-                return {};
-            const QByteArray bytes = bytesOf(chunk.get());
-            if (bytes.isEmpty()) {
-                transfer.ok = true;
-                return transfer;
-            }
-            if (transfer.bytes.size() + bytes.size() > budget) {
-                // Beyond the budget: let the owner finish into a property we ignore.
-                xcb_delete_property(c, at, property);
-                xcb_flush(c);
-                return {};
-            }
-            transfer.bytes += bytes;
+            incoming.state = Pieces::State::failed;
+            return;
         }
+        incoming.bytes.append(static_cast<const char*>(xcb_get_property_value(chunk.get())), length);
+        incoming.last = SteadyClock::now();
+        incoming.type = chunk->type;
     }
 
     static QByteArray bytesOf(xcb_get_property_reply_t* reply)
@@ -453,43 +570,62 @@ struct X11SelectionThread::Connection {
         return QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), length);
     }
 
-    // The types, then the forms `next` names one by one; a change of owner meanwhile ends it.
-    // `text`: the UTF-8 text the owner gave already, when it did. `typesAsked`: the types were asked
-    // for already (by typesWindow), and where the read stood then.
-    void read(ClipboardSnapshot& snapshot, const NextForm& next, std::optional<QByteArray> text = std::nullopt,
-              std::optional<Asked> typesAsked = std::nullopt)
+    // The next form `next` names, when it is offered and not asked for yet; nothing when the read is done.
+    static std::optional<QString> nextWanted(const NextForm& next, const ClipboardSnapshot& sofar)
     {
-        const std::uint64_t changes = typesAsked ? typesAsked->ownerChanges : ownerChanges;
-        const Transfer offered =
-            convert(targets, owner.limits_.targetsTimeout, 64 * 1024, typesAsked, typesAsked ? typesWindow : XCB_NONE);
-        const QString utf8 = QStringLiteral("UTF8_STRING");
+        const auto form = next(sofar);
+        if (!form || sofar.asked.contains(*form) || !sofar.types.contains(*form))
+            return std::nullopt;
+        return form;
+    }
+
+    // The name of the type of an answer; an answer without one is taken as UTF8_STRING.
+    QString typeName(xcb_atom_t type)
+    {
+        const QStringList named = type == XCB_NONE ? QStringList() : nameAll({type});
+        return named.isEmpty() ? QStringLiteral("UTF8_STRING") : named.front();
+    }
+
+    // The types, then the forms `next` names one by one, until another owner takes the clipboard.
+    // `given`: what the owner gave already when asked for its text (xclip gives its one form, of its
+    // own type, whatever is asked for). `typesAsked`: the types were asked for already (on the
+    // types requestor), and when.
+    void read(ClipboardSnapshot& snapshot, const NextForm& next, Reading& reading,
+              std::optional<Form> given = std::nullopt, std::optional<Asked> typesAsked = std::nullopt)
+    {
+        const Transfer offered = convert(targets, owner.limits_.targetsTimeout, 64 * 1024, reading,
+                                         typesAsked ? reading.at.types : reading.at.forms, typesAsked);
+        const auto take = [&snapshot](Form form) {
+            snapshot.asked << form.type;
+            snapshot.data[form.type] = std::move(form.bytes);
+        };
         if (!offered.ok || offered.bytes.size() % 4 != 0) {
-            // Its owner has gone: nothing more will land. What it gave before it went is the copy.
-            snapshot.ownerless = foreignOwner == 0 && ownerChanges == changes;
-            if (text && snapshot.ownerless) {
-                snapshot.types = {utf8};
-                snapshot.asked = {utf8};
-                snapshot.data[utf8] = std::move(*text);
+            // Its owner has gone: nothing more will land. What it gave before it went is the copy;
+            // so is a form other than text that it gave, its types or not.
+            snapshot.ownerless = foreignOwner == 0 && ownerChanges == reading.ownerChanges;
+            if (given && (snapshot.ownerless || given->type != QStringLiteral("UTF8_STRING"))) {
+                snapshot.types = {given->type};
+                take(std::move(*given));
             }
             return;
         }
         std::vector<xcb_atom_t> list(static_cast<std::size_t>(offered.bytes.size() / 4));
-        std::memcpy(list.data(), offered.bytes.constData(), static_cast<std::size_t>(offered.bytes.size()));
+        if (!list.empty())  // an owner may offer no type at all
+            std::memcpy(list.data(), offered.bytes.constData(), list.size() * 4);
         for (const QString& type : nameAll(list))
             if (!ClipboardTypes::isProtocolTarget(type))
                 snapshot.types << type;
         qsizetype budget = owner.limits_.maxBytes;
-        if (text && snapshot.types.contains(utf8)) {
-            budget -= text->size();
-            snapshot.asked << utf8;
-            snapshot.data[utf8] = std::move(*text);
+        if (given && snapshot.types.contains(given->type)) {
+            budget -= given->bytes.size();
+            take(std::move(*given));
         }
-        while (ownerChanges == changes) {
-            const auto form = next(snapshot);
-            if (!form || snapshot.asked.contains(*form) || !snapshot.types.contains(*form))
+        while (ownerChanges == reading.ownerChanges) {
+            const auto form = nextWanted(next, snapshot);
+            if (!form)
                 return;
             snapshot.asked << *form;
-            Transfer transfer = convert(intern(*form), owner.limits_.convertTimeout, budget);
+            Transfer transfer = convert(intern(*form), owner.limits_.convertTimeout, budget, reading, reading.at.forms);
             if (!transfer.ok)
                 continue;
             budget -= transfer.bytes.size();
@@ -521,7 +657,7 @@ struct X11SelectionThread::Connection {
     xcb_window_t classedAncestor(xcb_window_t from)
     {
         xcb_window_t at = from;
-        for (int depth = 0; depth < 8 && at != XCB_NONE && at != root; ++depth) {
+        for (int up = 0; up < 8 && at != XCB_NONE && at != root; ++up) {
             if (!windowProperty(at, "WM_CLASS", "STRING").isEmpty())
                 return at;
             Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr));
@@ -572,10 +708,12 @@ struct X11SelectionThread::Connection {
         });
     }
 
-    // Reads the newest copy of another program at once, and hands it on unless a newer one came
-    // meanwhile (that one is read next).
-    void readChange(const NextForm& next)
+    // Reads the newest copy of another program at once, and hands it on once every older copy is.
+    // A newer copy that came meanwhile ends the read: what came is handed on, marked cut short when
+    // `next` still wanted a form; with no types, nothing is (the newer one is the copy).
+    void readChange()
     {
+        const NextForm next = owner.watching();
         const Change change = *changeToRead;
         changeToRead.reset();
         if (!next || !owner.callbacks_.changed)
@@ -584,22 +722,56 @@ struct X11SelectionThread::Connection {
         snapshot.changeCount = change.count;
         if (change.owner == XCB_NONE) {
             snapshot.ownerless = true;
-        } else {
-            // Its program may quit right after the copy (xterm does as soon as its shell ends): the
-            // text and the types are asked for at once, its window is read while it answers, then
-            // the rest.
-            const xcb_atom_t utf8 = intern(QStringLiteral("UTF8_STRING"));
-            const Asked asked = askFor(utf8, window);
-            const Asked typesAsked = askFor(targets, typesWindow);
-            const auto source = sourceOf(change.owner);
-            Transfer text = convert(utf8, owner.limits_.targetsTimeout, owner.limits_.maxBytes, asked);
-            read(snapshot, next, text.ok ? std::optional(std::move(text.bytes)) : std::nullopt, typesAsked);
-            if (changeToRead)
-                return;
-            if (source)
-                snapshot.source = X11WindowDescription::named(*source, desktopApps);
+            handOn(std::move(snapshot));
+            return;
         }
-        owner.callbacks_.changed(std::move(snapshot));
+        Reading reading{
+            .at = requestorsAt(depth), .ownerChanges = ownerChanges, .ownersGone = ownersGone, .finishes = true};
+        ++depth;
+        // Its program may quit right after the copy (xterm does as soon as its shell ends): the text
+        // and the types are asked for at once, its window is read while it answers, then the rest.
+        const xcb_atom_t utf8 = intern(QStringLiteral("UTF8_STRING"));
+        askFor(utf8, reading.at.forms);
+        askFor(targets, reading.at.types);
+        const Asked asked = sent();
+        const auto source = sourceOf(change.owner);
+        Transfer text =
+            convert(utf8, owner.limits_.targetsTimeout, owner.limits_.maxBytes, reading, reading.at.forms, asked);
+        std::optional<Form> given;
+        if (text.ok)
+            given = Form{typeName(text.type), std::move(text.bytes)};
+        // An owner that sends a form in pieces may answer nothing else meanwhile (xclip drops what
+        // is asked then): the types, not answered yet, are asked again.
+        std::optional<Asked> typesAsked = asked;
+        if (text.incremental && !answers.contains({reading.at.types, targets})) {
+            askFor(targets, reading.at.types);
+            typesAsked = sent();
+        }
+        read(snapshot, next, reading, std::move(given), typesAsked);
+        --depth;
+        const bool superseded = ownerChanges != reading.ownerChanges;
+        if (owner.stopping_.load() || (superseded && snapshot.types.isEmpty())) {
+            handOn(std::nullopt);
+            return;
+        }
+        snapshot.cutShort = superseded && nextWanted(next, snapshot).has_value();
+        if (source)
+            snapshot.source = X11WindowDescription::named(*source, desktopApps);
+        handOn(std::move(snapshot));
+    }
+
+    // Hands the copies read on, in the order of the copies, once no older one is still being read.
+    void handOn(std::optional<ClipboardSnapshot> snapshot)
+    {
+        if (snapshot)
+            held.push_back(std::move(*snapshot));
+        if (depth > 0)
+            return;
+        std::stable_sort(held.begin(), held.end(), [](const ClipboardSnapshot& a, const ClipboardSnapshot& b) {
+            return a.changeCount < b.changeCount;
+        });
+        for (auto& copy : std::exchange(held, {}))
+            owner.callbacks_.changed(std::move(copy));
     }
 };
 
@@ -641,6 +813,12 @@ void X11SelectionThread::watch(NextForm next)
     watching_ = std::move(next);
 }
 
+X11SelectionThread::NextForm X11SelectionThread::watching()
+{
+    std::lock_guard lock(mutex_);
+    return watching_;
+}
+
 void X11SelectionThread::read(NextForm next, std::function<void(ClipboardSnapshot)> done)
 {
     {
@@ -672,8 +850,7 @@ void X11SelectionThread::run()
         const bool live = connected_.load() && !xcb_connection_has_error(connection.c);
         if (live) {
             if (!connection.changeToRead) {
-                Owned<xcb_generic_event_t> none(
-                    connection.waitFor([](const xcb_generic_event_t*) { return false; }, 3600, true));
+                connection.wait({.secondsLeft = [] { return 3600.0; }, .idle = true});
             }
         } else {
             // No X connection: reads are answered empty.
@@ -688,12 +865,7 @@ void X11SelectionThread::run()
         // A new copy first, while its program still owns it; then the requests in order.
         for (;;) {
             if (connection.changeToRead) {
-                NextForm next;
-                {
-                    std::lock_guard lock(mutex_);
-                    next = watching_;
-                }
-                connection.readChange(next);
+                connection.readChange();
                 if (stopping_.load())
                     return;
                 continue;
@@ -708,8 +880,12 @@ void X11SelectionThread::run()
             }
             ClipboardSnapshot snapshot;
             snapshot.changeCount = changeCount_.load();
-            if (connected_.load())
-                connection.read(snapshot, request.next);
+            if (connected_.load()) {
+                Connection::Reading reading{.at = connection.requestorsAt(0),
+                                            .ownerChanges = connection.ownerChanges,
+                                            .ownersGone = connection.ownersGone};
+                connection.read(snapshot, request.next, reading);
+            }
             if (stopping_.load())
                 return;
             request.done(std::move(snapshot));

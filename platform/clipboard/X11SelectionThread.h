@@ -23,6 +23,8 @@ namespace morvel {
 //   the window of its program as it was then;
 // - reads the offered types and the chosen forms, large ones (INCR) included, each step bounded by
 //   a time-out and every read by a size limit;
+// - finishes a copy whose program loses the clipboard while it sends a form (it goes on sending
+//   what it was asked for), reading the newer copy meanwhile; copies are handed on in order;
 // - holds CLIPBOARD_MANAGER while no other program does, and passes an exiting owner's request to
 //   keep its content (SAVE_TARGETS) on, answering as told;
 // - reports an owner that exits while it owns the content.
@@ -43,9 +45,12 @@ public:
     };
 
     struct Limits {
-        double targetsTimeout = 1.0;     // seconds for the list of types
-        double convertTimeout = 2.0;     // seconds for the first answer of one form
+        double targetsTimeout = 1.0;  // seconds for the list of types
+        // Seconds for the first answer of one form: as long as Qt's own reader waits (a program may
+        // encode a large picture when asked, seconds on a busy machine).
+        double convertTimeout = 5.0;
         double chunkTimeout = 2.0;       // seconds between two pieces of an incremental transfer
+        double finishTimeout = 10.0;     // seconds a copy's forms may still take once another took the clipboard
         qsizetype maxBytes = 256 << 20;  // all forms of one read together
     };
 
@@ -81,6 +86,7 @@ private:
 
     void run();
     void wake();
+    NextForm watching();
 
     QByteArray displayName_;
     Callbacks callbacks_;

@@ -105,6 +105,14 @@ public:
         ++changeCount_;
         noteChange();
     }
+    // Another program takes the clipboard, and the next copy comes while the watcher reads this one:
+    // the read takes the first `forms` forms it asks for, and is marked cut short when it wanted more.
+    void offerCutShort(Offer offer, int forms)
+    {
+        cutAfter_ = forms;
+        offerFromElsewhere(std::move(offer));
+        cutAfter_.reset();
+    }
     // The forms of the current owner change without a new owner (its data lands late).
     void replaceOffer(Offer offer) { offer_ = std::move(offer); }
     // The owning program exits: the clipboard is empty, and no change is counted.
@@ -139,7 +147,7 @@ private:
     {
         if (!changed_)
             return;
-        ClipboardSnapshot taken = snapshot(watchNext_);
+        ClipboardSnapshot taken = snapshot(watchNext_, cutAfter_);
         if (!ownsContent_)
             taken.source = ownerWindow;
         pending_.push_back({watchNext_, changed_, std::move(taken)});
@@ -152,7 +160,7 @@ private:
             scheduler_->schedule(0, [this] { deliverReads(); });
     }
 
-    ClipboardSnapshot snapshot(const NextForm& next)
+    ClipboardSnapshot snapshot(const NextForm& next, std::optional<int> formsTaken = std::nullopt)
     {
         ClipboardSnapshot snapshot;
         snapshot.changeCount = changeCount_;
@@ -176,6 +184,10 @@ private:
             const auto form = next(snapshot);
             if (!form || snapshot.asked.contains(*form) || !snapshot.types.contains(*form))
                 break;
+            if (formsTaken && snapshot.asked.size() >= *formsTaken) {
+                snapshot.cutShort = true;
+                break;
+            }
             snapshot.asked << *form;
             asked << *form;
             if (auto bytes = bytesOf(*form))
@@ -192,6 +204,7 @@ private:
     std::vector<PendingRead> pending_;
     NextForm watchNext_;
     ReadDone changed_;
+    std::optional<int> cutAfter_;
     std::function<void(long)> ownerGone_;
     std::function<void(long, std::function<void(bool)>)> saveRequest_;
 };

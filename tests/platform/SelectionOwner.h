@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <iterator>
 #include <optional>
 #include <poll.h>
 #include <thread>
@@ -16,8 +17,9 @@ namespace morvel::testing {
 
 // Another program owning the clipboard, on an X connection and thread of its own, as a toolkit
 // does it: a mapped window of the program (listed by the window manager) and an unmapped window
-// that owns the selection. It answers TARGETS and its forms (small ones), or nothing; it can quit
-// a while after taking the clipboard, or take it again and again.
+// that owns the selection. It answers TARGETS and its forms, large ones in pieces (INCR), which it
+// goes on sending after another program took the clipboard; or it answers nothing, or wrongly. It
+// can quit a while after taking the clipboard, or take it again and again.
 class SelectionOwner {
 public:
     struct Options {
@@ -30,6 +32,12 @@ public:
         // Holds its first answers until this many requests came (at most a second): what a reader
         // asks for at once.
         std::size_t firstBatch = 1;
+        // A form above this many bytes goes in pieces of this size, one every `pieceMs`; 0: whole.
+        int pieceBytes = 0;
+        int pieceMs = 0;
+        int piecesSent = -1;  // stops sending after this many pieces; -1: sends them all
+        // TARGETS answered with these bytes (as atoms when format 32) instead of its forms' names.
+        std::optional<std::pair<std::uint8_t, QByteArray>> targetsAnswer = {};
     };
 
     explicit SelectionOwner(Options options) : options_(std::move(options))
@@ -55,9 +63,21 @@ public:
     }
     // The program's window, as the window manager lists it.
     xcb_window_t programWindow() const { return programWindow_.load(); }
+    // Pieces of forms sent so far.
+    int pieces() const { return pieces_.load(); }
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    // A form going in pieces: each piece once the reader deleted the last.
+    struct Sending {
+        xcb_window_t requestor;
+        xcb_atom_t property, type;
+        QByteArray bytes;
+        qsizetype at = 0;
+        int sent = 0;
+        std::optional<Clock::time_point> due = {};
+    };
 
     xcb_atom_t intern(xcb_connection_t* c, const QByteArray& name)
     {
@@ -143,8 +163,16 @@ private:
                     if (!holding)
                         holding = Clock::now();
                 }
+                if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                    const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                    for (auto& form : sending_)
+                        if (notify->window == form.requestor && notify->atom == form.property
+                            && notify->state == XCB_PROPERTY_DELETE && !form.due)
+                            form.due = Clock::now() + std::chrono::milliseconds(options_.pieceMs);
+                }
                 std::free(event);
             }
+            sendPieces(c);
             if (held.empty() || (!batched && held.size() < options_.firstBatch && since(*holding) < 1000))
                 continue;
             if (!batched) {
@@ -165,7 +193,11 @@ private:
                 const std::vector<std::pair<xcb_atom_t, QByteArray>>& forms)
     {
         xcb_atom_t property = request.property == XCB_NONE ? request.target : request.property;
-        if (request.target == targets) {
+        if (request.target == targets && options_.targetsAnswer) {
+            const auto& [format, bytes] = *options_.targetsAnswer;
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, format,
+                                static_cast<std::uint32_t>(bytes.size() * 8 / format), bytes.constData());
+        } else if (request.target == targets) {
             std::vector<xcb_atom_t> offered{targets};
             for (const auto& form : forms)
                 offered.push_back(form.first);
@@ -173,12 +205,23 @@ private:
                                 static_cast<std::uint32_t>(offered.size()), offered.data());
         } else {
             property = XCB_NONE;
-            for (const auto& [target, bytes] : forms)
-                if (target == request.target) {
-                    property = request.property == XCB_NONE ? request.target : request.property;
+            for (const auto& [target, bytes] : forms) {
+                if (target != request.target)
+                    continue;
+                property = request.property == XCB_NONE ? request.target : request.property;
+                if (options_.pieceBytes > 0 && bytes.size() > options_.pieceBytes) {
+                    // In pieces: the size first, as INCR; a piece each time the reader deletes it.
+                    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                    xcb_change_window_attributes(c, request.requestor, XCB_CW_EVENT_MASK, &events);
+                    const auto size = static_cast<std::uint32_t>(bytes.size());
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, intern(c, "INCR"), 32, 1,
+                                        &size);
+                    sending_.push_back({request.requestor, property, target, bytes});
+                } else {
                     xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, target, 8,
                                         static_cast<std::uint32_t>(bytes.size()), bytes.constData());
                 }
+            }
         }
         xcb_selection_notify_event_t notify{};
         notify.response_type = XCB_SELECTION_NOTIFY;
@@ -191,7 +234,32 @@ private:
         xcb_flush(c);
     }
 
+    void sendPieces(xcb_connection_t* c)
+    {
+        for (auto form = sending_.begin(); form != sending_.end();) {
+            if (!form->due || Clock::now() < *form->due) {
+                ++form;
+                continue;
+            }
+            form->due.reset();
+            if (options_.piecesSent >= 0 && form->sent >= options_.piecesSent) {
+                form = sending_.erase(form);  // stops, the reader waiting
+                continue;
+            }
+            const QByteArray piece = form->bytes.mid(form->at, options_.pieceBytes);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, form->requestor, form->property, form->type, 8,
+                                static_cast<std::uint32_t>(piece.size()), piece.constData());
+            xcb_flush(c);
+            form->at += piece.size();
+            ++form->sent;
+            ++pieces_;
+            form = piece.isEmpty() ? sending_.erase(form) : std::next(form);
+        }
+    }
+
     Options options_;
+    std::vector<Sending> sending_;
+    std::atomic<int> pieces_{0};
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> owning_{false};

@@ -262,5 +262,132 @@ TEST(SelectionReadTest, ACopyIsReadTheMomentItIsMadeWithItsProgram)
         EXPECT_EQ(change.source->wmClassName, QStringLiteral("QuickQuit"));
     }
 }
+
+// The copies a watching selection thread hands on, from its own thread.
+struct Watched {
+    explicit Watched(X11SelectionThread::Limits limits = {})
+    {
+        X11SelectionThread::Callbacks callbacks;
+        callbacks.changed = [this](ClipboardSnapshot snapshot) {
+            std::lock_guard lock(mutex);
+            changes.push_back(std::move(snapshot));
+        };
+        selection = std::make_unique<X11SelectionThread>(qgetenv("DISPLAY"), callbacks, limits);
+        selection->watch(everyForm);
+    }
+    std::size_t count()
+    {
+        std::lock_guard lock(mutex);
+        return changes.size();
+    }
+    std::vector<ClipboardSnapshot> taken()
+    {
+        std::lock_guard lock(mutex);
+        return changes;
+    }
+    std::mutex mutex;
+    std::vector<ClipboardSnapshot> changes;
+    std::unique_ptr<X11SelectionThread> selection;
+};
+
+QByteArray noiseBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7919) ^ (i >> 7));
+    return bytes;
+}
+
+// A picture is sent in pieces and another program copies before the last one: the picture's owner
+// goes on sending it, and both copies are handed on whole, in order (the screenshot piped into
+// xclip, then a text copied right away).
+TEST(SelectionReadTest, ACopyBeingSentWhenAnotherComesIsReadToItsEnd)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    Watched watched;
+    ASSERT_TRUE(waitUntil([&] { return watched.selection->connected(); }));
+    const QByteArray picture = noiseBytes(600 * 1024);
+    const int pieces = 600 / 16 + 2;  // the last one empty
+    testing::SelectionOwner first({.forms = {{"image/png", picture}}, .pieceBytes = 16 * 1024, .pieceMs = 20});
+    ASSERT_TRUE(waitUntil([&] { return first.pieces() >= 3; }));
+    testing::SelectionOwner next({.forms = {{"UTF8_STRING", "copied right after"}}});
+    ASSERT_LT(first.pieces(), pieces);
+    ASSERT_TRUE(waitUntil([&] { return watched.count() == 2; }));
+    EXPECT_EQ(first.pieces(), pieces);
+    const auto changes = watched.taken();
+    EXPECT_LT(changes[0].changeCount, changes[1].changeCount);
+    EXPECT_EQ(changes[0].first({QStringLiteral("image/png")}).value_or(QByteArray()), picture);
+    EXPECT_EQ(changes[1].first({QStringLiteral("UTF8_STRING")}).value_or(""), "copied right after");
+}
+
+// The same with xclip, as `maim | xclip -t image/png` leaves it: a text copied while xclip sends the
+// picture.
+TEST(SelectionReadTest, APictureXclipIsSendingWhenAnotherCopyComesIsReadToItsEnd)
+{
+    if (!haveXclip())
+        GTEST_SKIP() << "needs an X display and xclip";
+    Watched watched;
+    ASSERT_TRUE(waitUntil([&] { return watched.selection->connected(); }));
+    const QByteArray picture = noiseBytes(1600 * 1024);
+    const long before = watched.selection->changeCount();
+    Xclip first(QStringLiteral("image/png"), picture);
+    ASSERT_TRUE(waitUntil([&] { return watched.selection->changeCount() > before; }));
+    waitUntil([] { return false; }, 100);
+    testing::SelectionOwner next({.forms = {{"UTF8_STRING", "copied right after"}}});
+    ASSERT_TRUE(waitUntil([&] { return watched.count() == 2; }));
+    const auto changes = watched.taken();
+    EXPECT_EQ(changes[0].first({QStringLiteral("image/png")}).value_or(QByteArray()).size(), picture.size());
+    EXPECT_EQ(changes[1].first({QStringLiteral("UTF8_STRING")}).value_or(""), "copied right after");
+}
+
+// Owners that answer wrongly: a list of no types at all (no storage to copy from), bytes that are
+// no list of types, pieces that stop coming, pieces beyond the size limit. Each read ends within
+// its bounds with what could be read, and the next copy is read as ever.
+TEST(SelectionReadTest, OwnersThatAnswerWronglyCostNoMoreThanTheirBounds)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    X11SelectionThread::Limits limits;
+    limits.chunkTimeout = 0.3;
+    limits.maxBytes = 64 * 1024;
+    Watched watched(limits);
+    ASSERT_TRUE(waitUntil([&] { return watched.selection->connected(); }));
+    const QByteArray picture = noiseBytes(48 * 1024);
+    struct Case {
+        const char* name;
+        testing::SelectionOwner::Options owner;
+        QStringList types;
+    };
+    const Case cases[] = {
+        {"no types at all",
+         {.forms = {{"image/png", picture}}, .targetsAnswer = std::pair<std::uint8_t, QByteArray>{32, {}}},
+         {}},
+        {"five bytes for the types",
+         {.forms = {{"image/png", picture}}, .targetsAnswer = std::pair<std::uint8_t, QByteArray>{8, "TARGS"}},
+         {}},
+        {"pieces that stop coming",
+         {.forms = {{"image/png", picture}}, .pieceBytes = 8 * 1024, .piecesSent = 2},
+         {"image/png"}},
+        {"pieces beyond the size limit",
+         {.forms = {{"image/png", noiseBytes(96 * 1024)}}, .pieceBytes = 16 * 1024},
+         {"image/png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = watched.count();
+        {
+            testing::SelectionOwner owner(c.owner);
+            ASSERT_TRUE(waitUntil([&] { return watched.count() == before + 1; }));
+        }
+        const ClipboardSnapshot read = watched.taken().back();
+        EXPECT_EQ(read.types, c.types);
+        EXPECT_FALSE(read.first({QStringLiteral("image/png")}).has_value());
+
+        testing::SelectionOwner next({.forms = {{"image/png", picture}}, .pieceBytes = 8 * 1024});
+        ASSERT_TRUE(waitUntil([&] { return watched.count() == before + 2; }));
+        EXPECT_EQ(watched.taken().back().first({QStringLiteral("image/png")}).value_or(QByteArray()), picture);
+    }
+}
 }
 }

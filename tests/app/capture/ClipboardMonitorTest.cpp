@@ -281,6 +281,53 @@ TEST_F(ClipboardMonitorTest, ThePlainTextKeptIsTheSameWhateverTheLog)
     }
 }
 
+// The next copy came while this one was read: what came is kept when it holds the forms the capture
+// keeps the copy by (with the log on, they are read before the others), else the next copy is the
+// copy.
+TEST_F(ClipboardMonitorTest, ACopyCutShortByTheNextIsKeptWhenItsFormsCame)
+{
+    struct Case {
+        const char* name;
+        std::function<MemoryClipboard::Offer(int round)> offer;
+        int formsTaken;
+        std::optional<ClipContent::Kind> kept;
+    };
+    const Case cases[] = {
+        {"a picture whose PNG came",
+         [this](int round) {
+             const QByteArray png = picture("PNG", 8 + round, 6);
+             return MemoryClipboard::Offer{
+                 {"UTF8_STRING", ""}, {"application/x-qt-image", png}, {"image/png", png}, {"image/bmp", png}};
+         },
+         2, ClipContent::Kind::image},
+        {"a text whose HTML did not",
+         [](int round) {
+             const QByteArray words = "cut words " + QByteArray::number(round);
+             return MemoryClipboard::Offer{{"UTF8_STRING", words}, {"text/html", "<b>" + words + "</b>"}};
+         },
+         1, std::nullopt},
+    };
+    int round = 0;
+    for (const bool logOn : {true, false}) {
+        captureLogOn = logOn;
+        monitor = std::make_unique<ClipboardMonitor>(captureServices());
+        monitor->start();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (logOn ? ", log on" : ", log off"));
+            const std::size_t before = store->items().size();
+            memoryClipboard.offerCutShort(c.offer(++round), c.formsTaken);
+            const std::string next = "the next copy " + std::to_string(round);
+            const long cc = copy(text(next.c_str()));
+            ASSERT_EQ(store->items().size(), before + (c.kept ? 2 : 1));
+            EXPECT_EQ(store->items()[0].content.text(), next);
+            if (c.kept) {
+                EXPECT_EQ(store->items()[1].content.kind(), *c.kept);
+            }
+            EXPECT_TRUE(monitor->settled(cc - 1));
+        }
+    }
+}
+
 // The bytes the process's heap holds (every thread's).
 std::size_t heapInUse()
 {
@@ -665,10 +712,10 @@ TEST_F(ClipboardMonitorTest, WithTheLogOffOnlyTheFormsTheCaptureNeedsAreRead)
          {{"UTF8_STRING", pdf.toUtf8()}, {"text/uri-list", QUrl::fromLocalFile(pdf).toEncoded() + "\r\n"}},
          {"UTF8_STRING", "text/uri-list"},
          Kind::file},
-        {"the log on: every form but the second picture",
+        {"the log on: the capture's forms first, then every other but the second picture",
          true,
          {{"UTF8_STRING", "logged"}, {"application/x-private", large}, {"image/bmp", large}, {"image/png", png}},
-         {"UTF8_STRING", "application/x-private", "image/png"},
+         {"UTF8_STRING", "image/png", "application/x-private"},
          Kind::image},
     };
     for (const auto& c : cases) {
