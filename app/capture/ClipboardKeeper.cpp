@@ -40,10 +40,12 @@ ClipboardKeeper::~ClipboardKeeper()
 
 void ClipboardKeeper::prepare(long changeCount)
 {
+    const ClipboardStore& store = services_.store;
+    // Another program's copy is on the clipboard: a file copied for an earlier paste of ours is not.
+    store.releasePasteCopy();
     const auto& kept = monitor_.kept();
     if (!kept || kept->changeCount != changeCount)
         return;
-    const ClipboardStore& store = services_.store;
     const auto item = std::find_if(store.items().begin(), store.items().end(),
                                    [&kept](const ClipItem& clip) { return clip.id == kept->clipID; });
     if (item == store.items().end())
@@ -117,10 +119,12 @@ bool ClipboardKeeper::serveKept(long changeCount, const char* why)
     if (!kept || kept->changeCount != changeCount || services_.clipboard.changeCount() != changeCount)
         return false;
     ClipboardStore& store = services_.store;
-    // The content made ready for it, else made here (the clip was kept a moment ago).
+    // The content made ready for it, else made here (the clip was kept a moment ago, or the file it
+    // offered went meanwhile).
     std::optional<ClipboardContent> made;
     const ClipboardContent* content = nullptr;
-    if (prepared_ && prepared_->ready && prepared_->changeCount == changeCount && prepared_->clipID == kept->clipID) {
+    if (prepared_ && prepared_->ready && prepared_->changeCount == changeCount && prepared_->clipID == kept->clipID
+        && !(prepared_->content && prepared_->content->stale())) {
         if (prepared_->content)
             content = &*prepared_->content;
     } else {

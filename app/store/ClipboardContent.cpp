@@ -4,8 +4,6 @@
 #include "app/store/thumbnails/BoundedPicture.h"
 #include "app/store/thumbnails/PngEncoding.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 
@@ -104,21 +102,16 @@ std::optional<ClipboardContent> ClipboardContent::make(const ClipItem& item, boo
         const QString source = PayloadFiles::path(folders.files, content.filename());
         if (source.isEmpty() || !QFileInfo::exists(source))
             return std::nullopt;
-        QString offered = source;
-        // The copy bears the name the file had; a name that is not one plain component is not used.
+        // Under the name the file had; a name that is not one plain component is not used.
         const std::string name =
             PayloadFiles::isPlainName(content.originalName()) ? content.originalName() : content.filename();
-        const QString folder = folders.temporaryRoot + QLatin1Char('/') + QLatin1String(pasteFolderPrefix)
-                               + QString::fromStdString(Uuid::random().toString());
-        if (!folders.temporaryRoot.isEmpty() && QDir().mkpath(folder)) {
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            const QString copy = PayloadFiles::path(folder, name);
-            std::error_code error;
-            PayloadFiles::copy(source.toStdString(), copy.toStdString(), error);
-            if (QFileInfo::exists(copy))
-                offered = copy;
+        if (!folders.pasteFiles) {
+            offerFile(source);
+            break;
         }
-        offerFile(offered);
+        auto offered = folders.pasteFiles->offered(source, content.filename(), name);
+        offerFile(offered.path);
+        made.fileOrigin_ = std::move(offered.origin);
         break;
     }
     }

@@ -34,6 +34,7 @@ ClipboardStore::ClipboardStore(StoreServices services, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
     , openedAt_(QDateTime::currentDateTimeUtc())
+    , pasteFiles_(std::make_shared<PasteFiles>(services_.temporaryRoot))
 {
     imageCache_.setMaxCost(pictureCacheBytes);
     svgImageCache_.setMaxCost(thumbnailCacheBytes);

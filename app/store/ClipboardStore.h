@@ -206,6 +206,8 @@ public:
     bool writeOwnContent(QMimeData* data);
     // Removes the private folders earlier writes of file clips left (at launch and at quit).
     void removeTemporaryPasteFolders() const;
+    // Lets go of the copy of a file clip made for the clipboard: another program's copy is there now.
+    void releasePasteCopy() const;
     // Moves the store file (and its write-ahead log) aside under "morvel.store.unreadable-<UTC
     // time>", so that the next store starts empty; the new name, or nothing and why not.
     static std::optional<QString> setStoreFileAside(const QString& supportRoot, QString* error = nullptr);
@@ -327,6 +329,8 @@ private:
     };
     ImageTaken takeImage(PreparedPicture& picture, const std::optional<std::string>& sourceApp,
                          const std::optional<std::string>& sourceAppID);
+    // Where a file clip's document was copied in from, to offer it from there while it is unchanged.
+    void noteFileOrigin(const ClipContent& content, const std::optional<PasteFiles::Origin>& origin);
     // The page of a clip the browser sent: its address as the source site, its title.
     void recordBrowserPage(const Uuid& id, const std::optional<std::string>& pageURL,
                            const std::optional<std::string>& pageTitle);
@@ -416,6 +420,7 @@ private:
     std::optional<Uuid> capturedClip_;
     QString incomingFolder_;
     StoreLedger ledger_;
+    std::shared_ptr<PasteFiles> pasteFiles_;
     bool built_ = false;
 
     // Decoded pictures, bounded in bytes.

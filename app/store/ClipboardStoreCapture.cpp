@@ -418,15 +418,28 @@ bool ClipboardStore::addFiles(PreparedFiles& files, const std::optional<std::str
         return false;
     // A recent clip of this kind with the same bytes is the same copy: that clip is kept, while it is.
     if (const auto same = files.sameAsRecent) {
-        if (std::any_of(items_.begin(), items_.end(), [&same](const ClipItem& clip) { return clip.id == *same; }))
+        const auto clip =
+            std::find_if(items_.begin(), items_.end(), [&same](const ClipItem& item) { return item.id == *same; });
+        if (clip != items_.end()) {
             capturedClip_ = *same;
+            noteFileOrigin(clip->content, files.origin);
+        }
         return true;
     }
     const std::string name = files.takePayload();
     const bool video = *files.copied == ClipContent::Kind::video;
     ClipContent content = video ? ClipContent::makeVideo(name) : ClipContent::makeFile(name, files.originalName);
+    noteFileOrigin(content, files.origin);
     push(newItem(std::move(content), video ? ClipCategory::video : ClipCategory::file, sourceApp, sourceAppID));
     return true;
+}
+
+void ClipboardStore::noteFileOrigin(const ClipContent& content, const std::optional<PasteFiles::Origin>& origin)
+{
+    // Offered from there only under the name the clip has.
+    if (content.kind() == ClipContent::Kind::file && origin
+        && QFileInfo(origin->path).fileName().toStdString() == content.originalName())
+        pasteFiles_->noteOrigin(content.filename(), *origin);
 }
 
 void ClipboardStore::moveToFront(const Uuid& id)

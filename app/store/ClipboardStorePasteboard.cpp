@@ -1,16 +1,10 @@
 #include "app/store/ClipboardStore.h"
 
-#include "app/store/PayloadFiles.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/time/Scheduler.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
-#include <QUrl>
-#include <filesystem>
 #include <memory>
 
 namespace morvel {
@@ -21,10 +15,13 @@ bool ClipboardStore::writeToClipboard(const ClipItem& item, bool plainOnly, bool
     ClipboardContent::Picture picture = heldPicture(item);
     if (item.content.kind() == ClipContent::Kind::image)
         picture.decoded = cachedImage(item.content.filename());
+    const QString copyBefore = pasteFiles_->held();
     const auto content = ClipboardContent::make(item, plainOnly, contentFolders(), std::move(picture));
     if (!content)
         return false;
-    writeOwnContent(content->mimeData());
+    // A file copied for an earlier write is on the clipboard no more.
+    if (!writeOwnContent(content->mimeData()) || pasteFiles_->held() == copyBefore)
+        pasteFiles_->release();
 
     if (movesToFront) {
         QPointer<ClipboardStore> self(this);
@@ -40,7 +37,7 @@ bool ClipboardStore::writeToClipboard(const ClipItem& item, bool plainOnly, bool
 ClipboardContent::Folders ClipboardStore::contentFolders() const
 {
     return {payloadFolder(ClipContent::Kind::image), payloadFolder(ClipContent::Kind::video),
-            payloadFolder(ClipContent::Kind::file), services_.temporaryRoot};
+            payloadFolder(ClipContent::Kind::file), pasteFiles_};
 }
 
 ClipboardContent::Picture ClipboardStore::heldPicture(const ClipItem& item) const
@@ -62,16 +59,8 @@ bool ClipboardStore::writeOwnContent(QMimeData* data)
     return true;
 }
 
-void ClipboardStore::removeTemporaryPasteFolders() const
-{
-    if (services_.temporaryRoot.isEmpty())
-        return;
-    const auto folders = QDir(services_.temporaryRoot)
-                             .entryInfoList({QLatin1String(ClipboardContent::pasteFolderPrefix) + QLatin1Char('*')},
-                                            QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const auto& folder : folders)
-        if (!folder.isSymLink())
-            PayloadFiles::remove(folder.absoluteFilePath().toStdString());
-}
+void ClipboardStore::removeTemporaryPasteFolders() const { pasteFiles_->removeAll(); }
+
+void ClipboardStore::releasePasteCopy() const { pasteFiles_->release(); }
 
 }

@@ -112,6 +112,8 @@ bool PreparedFiles::copyIn(const QString& path, ClipContent::Kind kind, const Co
     if (error)
         return false;
     if (found == RegularFile::Kind::file) {
+        if (kind == ClipContent::Kind::file)
+            origin = PasteFiles::Origin::of(source);
         for (const auto& recent : context.recent) {
             if (recent.kind == kind && sameContents(source, recent.payload)) {
                 copied = kind;
@@ -164,6 +166,7 @@ PreparedFiles& PreparedFiles::operator=(PreparedFiles&& other) noexcept
     copied = other.copied;
     sameAsRecent = other.sameAsRecent;
     originalName = std::move(other.originalName);
+    origin = std::move(other.origin);
     failures = std::move(other.failures);
     waiting = std::move(other.waiting);
     payloadName_ = std::exchange(other.payloadName_, {});

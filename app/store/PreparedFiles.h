@@ -1,4 +1,5 @@
 #pragma once
+#include "app/store/PasteFiles.h"
 #include "core/base/Uuid.h"
 #include "core/store/ClipContent.h"
 
@@ -58,6 +59,9 @@ public:
     // The newest clip it has the same bytes as, when it was found among them.
     std::optional<Uuid> sameAsRecent;
     std::string originalName;
+    // The document copied in, as it was before it was read: the clip can be offered from there
+    // while it stays so. Nothing for a link, a folder or a video.
+    std::optional<PasteFiles::Origin> origin;
     // Copies that failed on the way, and why.
     std::vector<std::pair<ClipContent::Kind, std::string>> failures;
     // The first copy the disk had no room for (full, a quota, a size limit): the store keeps its

@@ -3,6 +3,7 @@
 #include "app/capture/ClipboardKeeper.h"
 #include "platform/testing/FileSizeLimit.h"
 
+#include <QDir>
 #include <QUrl>
 
 namespace morvel::testing {
@@ -202,6 +203,39 @@ TEST_F(ClipboardKeeperTest, TheNewestClipCopiedAgainIsServedToo)
         EXPECT_TRUE(memoryClipboard.mimeData()->hasFormat(c.served))
             << memoryClipboard.mimeData()->formats().join(", ").toStdString();
     }
+}
+
+// A file manager's copy outlives it as the file it named while that is still there as it was, with
+// nothing copied into the runtime folder; a file gone from there meanwhile is served as a copy of its
+// own, the one copy held, until another copy comes.
+TEST_F(ClipboardKeeperTest, AFileIsServedFromWhereItWasWhileItIsThere)
+{
+    const QString folder = root.path() + "/files";
+    QDir().mkpath(folder);
+    const auto copies = [this] { return QDir(root.path() + "/run").entryList({"morvel-paste-*"}, QDir::Dirs); };
+    const auto copyFile = [&](const QString& path) {
+        copy({{"x-special/gnome-copied-files", "copy\n" + QUrl::fromLocalFile(path).toEncoded()},
+              {"text/uri-list", QUrl::fromLocalFile(path).toEncoded() + "\r\n"}});
+    };
+    const auto served = [this] {
+        EXPECT_TRUE(memoryClipboard.ownsContent());
+        return memoryClipboard.mimeData() ? memoryClipboard.mimeData()->urls().value(0).toLocalFile() : QString();
+    };
+    for (const char* name : {"one.pdf", "two.pdf", "three.pdf"}) {
+        const QString path = writeFile(folder + "/" + name, QByteArray("%PDF-1.4 ") + name);
+        copyFile(path);
+        memoryClipboard.ownerExits();
+        EXPECT_EQ(served(), path);
+        EXPECT_TRUE(copies().isEmpty());
+    }
+    // Cut and pasted elsewhere before its program quit.
+    copyFile(folder + "/two.pdf");
+    QFile::rename(folder + "/two.pdf", root.path() + "/two.pdf");
+    memoryClipboard.ownerExits();
+    ASSERT_EQ(copies().size(), 1);
+    EXPECT_EQ(served(), root.path() + "/run/" + copies()[0] + "/two.pdf");
+    copy({{"UTF8_STRING", "words"}});
+    EXPECT_TRUE(copies().isEmpty());
 }
 }
 }

@@ -90,10 +90,14 @@ TEST_F(ClipboardTargetsTest, SvgPictureAndFileClips)
     ASSERT_TRUE(store->addFile(writeFile(root.path() + "/src/Report 1.pdf", "%PDF-1.4"), std::nullopt, std::nullopt));
     ASSERT_TRUE(store->writeToClipboard(store->items()[0], false, false));
     EXPECT_TRUE(targets().contains("text/uri-list"));
+    // Where it was copied from while it is there; else a copy of its own, under its name.
+    EXPECT_EQ(QUrl(read("text/uri-list").trimmed()).toLocalFile(), root.path() + "/src/Report 1.pdf");
+    QFile::remove(root.path() + "/src/Report 1.pdf");
+    ASSERT_TRUE(store->writeToClipboard(store->items()[0], false, false));
     const QUrl url(read("text/uri-list").trimmed());
     EXPECT_EQ(url.fileName(), "Report 1.pdf");
     EXPECT_TRUE(url.toLocalFile().startsWith(root.path() + "/run/morvel-paste-"));
-    EXPECT_EQ(store->ledger().pendingSkips(), 3);
+    EXPECT_EQ(store->ledger().pendingSkips(), 4);
 }
 
 TEST_F(ClipboardTargetsTest, AFailedWriteLeavesTheClipboardAsItWas)
