@@ -44,6 +44,7 @@ public:
     // The end-to-end tests' entry points, when MORVEL_TEST_HOOKS is 1.
     void registerTestHooksIfAsked();
 
+    Clipboard& clipboard() { return lent_.clipboard; }
     ActiveWindowTracker& windows() { return windows_; }
     ClipboardMonitor& monitor() { return *monitor_; }
     PasteAccess& access() { return *access_; }

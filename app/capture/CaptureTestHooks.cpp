@@ -1,10 +1,12 @@
 #include "app/capture/CaptureTestHooks.h"
 
 #include "app/capture/Capture.h"
+#include "app/capture/ClipboardMonitor.h"
 #include "app/capture/PasteSimulator.h"
 #include "app/capture/PasteTargetResolver.h"
 #include "app/capture/SequentialPasteRunner.h"
 #include "app/store/ClipboardStore.h"
+#include "platform/clipboard/Clipboard.h"
 #include "platform/windows/ActiveWindowTracker.h"
 #include "platform/time/Scheduler.h"
 
@@ -64,6 +66,13 @@ QString CaptureTestHooks::PasteInOrderState()
         .arg(QString::fromLatin1(phase.data(), static_cast<qsizetype>(phase.size())))
         .arg(state.completed)
         .arg(state.total);
+}
+
+QString CaptureTestHooks::ClipboardChange()
+{
+    const long change = capture_.clipboard().changeCount();
+    return QStringLiteral("%1:%2").arg(change).arg(capture_.monitor().settled(change) ? QStringLiteral("settled")
+                                                                                      : QStringLiteral("pending"));
 }
 
 }

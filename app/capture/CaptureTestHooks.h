@@ -8,7 +8,8 @@ class ClipboardStore;
 class Scheduler;
 
 // What the end-to-end tests drive before the popup exists to pick with: a pick of the n-th newest
-// clip and a paste in order of the newest clips, on the session bus at /com/velquor/morvel/test.
+// clip and a paste in order of the newest clips, and what they ask of the watcher, on the session
+// bus at /com/velquor/morvel/test.
 // Registered only when MORVEL_TEST_HOOKS is 1.
 class CaptureTestHooks final : public QObject {
     Q_OBJECT
@@ -29,6 +30,9 @@ public slots:
     Q_SCRIPTABLE QString PasteInOrderState();
     // What has the focus in the active window: textInput, appOnly, noTarget or unknown.
     Q_SCRIPTABLE QString PasteTarget();
+    // The clipboard's newest change and whether the watcher is done with it: "12:settled" or
+    // "12:pending". What tells that a copy that leaves nothing in the store was dealt with.
+    Q_SCRIPTABLE QString ClipboardChange();
 
 private:
     Capture& capture_;

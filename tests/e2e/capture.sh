@@ -10,9 +10,11 @@
 # - a pick pastes into a Qt text field and into xterm; a held Super key delays it until let go;
 # - three clips pasted in order, Escape after the second: two arrive;
 # - the paste target is a text field, a program without one, or unknown without accessibility.
-#   capture.sh <morvel> <offer> <paste-target>
+# With the default settings (diagnostics off), or with the diagnostics log on ("diagnostics"), whose
+# lines are then checked too.
+#   capture.sh <morvel> <offer> <paste-target> [default|diagnostics]
 set -uo pipefail
-morvel=$1 offer=$2 pastetarget=$3
+morvel=$1 offer=$2 pastetarget=$3 settings=${4:-default}
 for tool in Xvfb openbox xclip xdotool xterm sqlite3 dbus-launch; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing"; exit 77; }
 done
@@ -32,8 +34,10 @@ start_x_server 1280x800x24 || fail "Xvfb did not start"
 start_window_manager || fail "no window manager"
 start_private_session
 mkdir -p "$work/files"
-# The diagnostics log is the oracle; a slow pace leaves time to press Escape between two pastes.
-echo '{"captureDiagnostics": true, "morvel.settings.pasteSpeedMultiplier": 3.0}' >"$home/.config/Morvel/defaults.json"
+# A slow pace leaves time to press Escape between two pastes.
+diagnostics=$([[ $settings == diagnostics ]] && echo true || echo false)
+echo "{\"captureDiagnostics\": $diagnostics, \"morvel.settings.pasteSpeedMultiplier\": 3.0}" \
+    >"$home/.config/Morvel/defaults.json"
 log=$home/.local/share/Morvel/diagnostics.log
 store=$home/.local/share/Morvel/morvel.store
 
@@ -50,7 +54,6 @@ field=$(window_of $field_pid)
 MORVEL_TEST_HOOKS=1 "$morvel" >>"$work/out.log" 2>&1 &
 app=$!
 pids+=($app)
-wait_for 20 grep -qs '  launch: Morvel ' "$log" || fail "morvel did not start"
 test_hook() { # method, arguments...
     dbus-send --session --print-reply=literal --dest=com.velquor.morvel /com/velquor/morvel/test \
         "com.velquor.morvel.Test.$1" "${@:2}" 2>/dev/null | tr -d ' '
@@ -62,7 +65,14 @@ wait_for 20 hooks_answer || fail "the test hooks do not answer"
 clips() { sqlite3 "$store" "select contentData from ClipRecord order by timestamp desc" 2>/dev/null; }
 newest() { clips | head -1; }
 newest_has() { newest | grep -q -- "$1"; }
-logged() { grep -q -- "$1" "$log"; }
+newest_source() { sqlite3 "$store" "select sourceApp from ClipRecord order by timestamp desc limit 1" 2>/dev/null; }
+# With the log on, its line is there; with the default settings there is no log, and the check is
+# left to what the others see.
+logged() { [[ $settings != diagnostics ]] || grep -q -- "$1" "$log"; }
+# The clipboard's newest change, and whether the watcher is done with it ("12:settled").
+change() { test_hook ClipboardChange; }
+# Whether the watcher is done with a change after $1 (a copy that leaves nothing in the store).
+dealt_after() { local now; now=$(change); [[ $now == *:settled ]] && ((${now%%:*} > $1)); }
 # The change count of the newest "local change" line of the log.
 last_change() { grep -o 'cc=[0-9]* local change' "$log" | tail -1 | grep -o '[0-9]*'; }
 copy_text() { printf '%s' "$1" | xclip -selection clipboard; }
@@ -73,8 +83,9 @@ activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1; }
 activate "$field"
 copy_text "hello from xclip"
 wait_for 10 newest_has '"hello from xclip"' || fail "the text copy is no clip"
-logged "cc=$(last_change) captured on first read" || fail "no capture line for the text"
-logged "local change from paste-target" || fail "the source is not the active window"
+[[ $settings != diagnostics ]] || logged "cc=$(last_change) captured on first read" || fail "no capture line for the text"
+logged "local change from paste-target" || fail "the source is not the active window in the log"
+[[ $(newest_source) == paste-target ]] || fail "the text's source is '$(newest_source)', not the active window"
 
 convert -size 64x48 xc:teal "$work/teal.png" 2>/dev/null || printf '\x89PNG' >"$work/teal.png"
 xclip -selection clipboard -t image/png -i "$work/teal.png"
@@ -115,10 +126,12 @@ wait_for 10 newest_has '"image"' || fail "a picture with text is no picture clip
 
 printf 'hunter2' >"$work/secret.txt"
 printf 'secret' >"$work/hint.txt"
+before=$(change)
 "$offer" text/plain="$work/secret.txt" x-kde-passwordManagerHint="$work/hint.txt" >"$work/offer3.out" 2>&1 &
 secret_pid=$!
 pids+=($secret_pid)
-wait_for 10 grep -q "marked concealed/transient — not recorded" "$log" || fail "the password copy was not refused"
+wait_for 10 dealt_after "${before%%:*}" || fail "the password copy was not dealt with"
+wait_for 10 logged "marked concealed/transient — not recorded" || fail "the password copy was not refused"
 clips | grep -q hunter2 && fail "the password became a clip"
 # Its program goes: the clipboard stays empty.
 kill "$secret_pid"
@@ -140,7 +153,7 @@ printf 'kept on request' >"$work/kept.txt"
 quitter=$!
 pids+=($quitter)
 wait_for 15 bash -c "! kill -0 $quitter 2>/dev/null" || fail "the offering program did not quit"
-(($(grep -c "asked us to keep it — Morvel keeps the clip on the clipboard" "$log") >= 2)) \
+[[ $settings != diagnostics ]] || (($(grep -c "asked us to keep it — Morvel keeps the clip on the clipboard" "$log") >= 2)) \
     || fail "the keep request was not answered"
 wait_for 10 clipboard_is "kept on request" || fail "the clipboard lost the copy its program asked to keep"
 
@@ -148,10 +161,15 @@ wait_for 10 clipboard_is "kept on request" || fail "the clipboard lost the copy 
 activate "$field"
 copy_text "pasted by Morvel"
 wait_for 10 newest_has '"pasted by Morvel"' || fail "no clip to paste"
+stored=$(sqlite3 "$store" "select count(*), max(timestamp) from ClipRecord")
+before=$(change)
 [[ $(test_hook PasteRecent int32:0 boolean:false) == booleantrue ]] || fail "the pick was refused"
 wait_for 10 grep -q "pasted by Morvel" "$work/field.txt" || fail "the text field did not get the clip"
 wait_for 5 logged "paste: sent [0-9]* ms after the clip was picked" || fail "no paste line"
+wait_for 5 dealt_after "${before%%:*}" || fail "the watcher did not deal with our own write"
 wait_for 5 logged "Morvel's own paste — not recorded" || fail "our own write was not told apart"
+[[ $(sqlite3 "$store" "select count(*), max(timestamp) from ClipRecord") == "$stored" ]] \
+    || fail "our own write was recorded"
 clipboard_is "pasted by Morvel" || fail "the clipboard does not hold the pasted clip"
 
 # Super held from the hotkey: the paste waits until it is let go.
@@ -163,17 +181,19 @@ sleep 0.6 # holding the key, as the user does
 xdotool keyup super
 field_changed() { [[ $(cat "$work/field.txt") != "$before" ]]; }
 wait_for 10 field_changed || fail "nothing pasted after Super was let go"
-held=$(grep -o 'held modifiers let go after [0-9]* ms' "$log" | tail -1 | grep -o '[0-9]*')
-[[ -n $held ]] && ((held >= 500)) || fail "the wait for Super was not logged (${held:-none} ms)"
+if [[ $settings == diagnostics ]]; then
+    held=$(grep -o 'held modifiers let go after [0-9]* ms' "$log" | tail -1 | grep -o '[0-9]*')
+    [[ -n $held ]] && ((held >= 500)) || fail "the wait for Super was not logged (${held:-none} ms)"
+fi
 
-# Caps Lock locked: no wait.
+# Caps Lock locked: no wait (the log tells).
 xdotool key Caps_Lock
-lines=$(grep -c "held modifiers let go" "$log")
+lines=$(grep -cs "held modifiers let go" "$log")
 before=$(cat "$work/field.txt")
 test_hook PasteRecent int32:0 boolean:false >/dev/null
 wait_for 10 field_changed || fail "nothing pasted with Caps Lock on"
 xdotool key Caps_Lock
-[[ $(grep -c "held modifiers let go" "$log") == "$lines" ]] || fail "Caps Lock held the paste back"
+[[ $(grep -cs "held modifiers let go" "$log") == "$lines" ]] || fail "Caps Lock held the paste back"
 
 # Into xterm, whose paste key reads the primary selection.
 xterm -geometry 60x10+600+400 -e sh -c "cat >'$work/xterm.txt'" >/dev/null 2>&1 &
@@ -183,12 +203,14 @@ wait_for 20 has_window $xterm_pid || fail "no xterm window"
 activate "$(window_of $xterm_pid)"
 copy_text "into the terminal"
 wait_for 10 newest_has '"into the terminal"' || fail "no clip for xterm"
-sent=$(grep -c 'paste: sent' "$log")
 test_hook PasteRecent int32:0 boolean:false >/dev/null
-sent_more() { (($(grep -c 'paste: sent' "$log") > sent)); }
-wait_for 10 sent_more || fail "no paste into xterm"
-xdotool key --window "$(window_of $xterm_pid)" Return
-wait_for 10 grep -q "into the terminal" "$work/xterm.txt" || fail "xterm did not get the clip"
+# The line ends once the paste is in: Return until it is.
+xterm_has() {
+    xdotool key --window "$(window_of $xterm_pid)" Return
+    sleep 0.2
+    grep -q "into the terminal" "$work/xterm.txt"
+}
+wait_for 10 xterm_has || fail "xterm did not get the clip"
 
 # Three clips in order, stopped with Escape after the second; the progress panel is up meanwhile and
 # leaves the keyboard with the field.

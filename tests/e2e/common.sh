@@ -109,12 +109,17 @@ start_private_session() {
 }
 
 # Starts Morvel (or the program $1) in the private session and waits until its hotkeys are set, which
-# its diagnostics log says when the defaults ask for captureDiagnostics; $app is its process.
+# its diagnostics log says when the defaults ask for captureDiagnostics; with the log off, until its
+# store file is there (the caller then waits for what it needs); $app is its process.
 launch_morvel() {
     "${1:-$morvel}" >>"$work/out.log" 2>&1 &
     app=$!
     pids+=($app)
-    wait_for 15 grep -qs 'hotkeys registered: ' "$log" || fail "morvel did not start"
+    if grep -qs '"captureDiagnostics": *true' "$home/.config/Morvel/defaults.json"; then
+        wait_for 15 grep -qs 'hotkeys registered: ' "$log" || fail "morvel did not start"
+    else
+        wait_for 15 test -s "$store" || fail "morvel did not start"
+    fi
 }
 
 # Starts Morvel in the private session with a tray host running, and waits until its tray icon is

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # morvel killed (kill -9) while it captures a stream of copies, pictures and texts, <rounds> times
 # over, each round at another moment: the store is always whole, nothing it had stored is ever
-# lost, and at the next start no payload file is left that no clip names. On an X server and
-# session bus of its own.
+# lost, and at the next start no payload file is left that no clip names. With the default
+# settings (the store is the oracle), on an X server and session bus of its own.
 #   kill-capture.sh <morvel> [rounds]
 set -uo pipefail
 morvel=$1 rounds=${2:-10}
@@ -22,12 +22,9 @@ home=$work/home
 mkdir -p "$home/.config/Morvel" "$home/run"
 chmod 700 "$home/run"
 # Unlimited, so that trimming deletes nothing the test counts on.
-echo '{"captureDiagnostics": true, "morvel.settings.historyUnlimited": true}' >"$home/.config/Morvel/defaults.json"
+echo '{"morvel.settings.historyUnlimited": true}' >"$home/.config/Morvel/defaults.json"
 data=$home/.local/share/Morvel
 store=$data/morvel.store
-log=$data/diagnostics.log
-mkdir -p "$data"
-touch "$log"
 # morvel in that home ($app).
 run_morvel() {
     env HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >>"$work/out.log" 2>&1 &
@@ -41,6 +38,17 @@ for i in 1 2 3 4 5 6; do
 done
 
 clip_ids() { sqlite3 -readonly "$store" "select id from ClipRecord order by id" 2>/dev/null; }
+clip_count() { sqlite3 -readonly "$store" "select count(*) from ClipRecord" 2>/dev/null || echo 0; }
+# Whether the store holds more clips than $1.
+more_clips() { (($(clip_count) > $1)); }
+# A text copied until it is stored: morvel runs and captures.
+captures() {
+    local clips
+    clips=$(clip_count)
+    printf 'is it capturing? %s' "$RANDOM" | timeout 5 xclip -selection clipboard -quiet >/dev/null 2>&1 &
+    sleep 0.3
+    more_clips "$clips"
+}
 # The payload names the clips hold.
 named() { sqlite3 -readonly "$store" "select cast(contentData as text) from ClipRecord" 2>/dev/null \
           | grep -o '[0-9A-F-]\{36\}\(\.[A-Za-z0-9]*\)\?' | sort -u; }
@@ -64,15 +72,13 @@ copy_stream() {
 before=""
 for round in $(seq "$rounds"); do
     run_morvel
-    bridge_lines=$(grep -cs "  bridge: " "$log")
-    wait_for 20 capturing "$log" "$bridge_lines" || fail "morvel did not start"
+    wait_for 30 captures || fail "morvel did not start"
+    captured=$(clip_count)
     copy_stream &
     copier=$!
     pids+=($copier)
     # Killed at another moment each round, once it captures.
-    captured=$(grep -c 'captured' "$log")
-    more_captured() { (($(grep -c 'captured' "$log") > captured)); }
-    wait_for 20 more_captured || fail "nothing captured"
+    wait_for 20 more_clips "$captured" || fail "nothing captured"
     sleep "0.$(( (round * 37) % 10 ))$(( (round * 53) % 10 ))"
     kill -KILL "$app"
     wait "$app" 2>/dev/null
@@ -86,10 +92,8 @@ for round in $(seq "$rounds"); do
 done
 
 # A clean start removes what the kills left; every clip keeps its file.
-launches=$(grep -c "  launch: Morvel " "$log")
-launched() { (($(grep -c "  launch: Morvel " "$log") > launches)); }
 run_morvel
-wait_for 20 launched || fail "morvel did not start after the last kill"
+wait_for 30 captures || fail "morvel did not start after the last kill"
 no_leftovers() { [[ -z $(comm -23 <(payloads) <(named)) ]]; }
 wait_for 20 no_leftovers || fail "payload files no clip names were left: $(comm -23 <(payloads) <(named) | head -3)"
 lost_files=$(comm -13 <(payloads) <(named) | grep -c . || true)

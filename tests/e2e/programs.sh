@@ -4,13 +4,16 @@
 # has gone:
 # - xterm copies a text (OSC 52) and quits 50 to 250 ms later, as its shell ends;
 # - pcmanfm copies one file, then two files with the kept one last (its lists end with a NUL);
-# - mousepad copies a text and quits in the same keystrokes;
+# - mousepad copies lines of text and quits in the same keystrokes: they keep their line ends (LF);
 # - a program copies a picture and quits, then copies the same picture again and quits;
+# - a picture, then a text copied a moment later (a screenshot piped into xclip, then the next copy):
+#   both are stored, in that order, whether xclip or a Qt program has the picture, large or larger;
 # - a program copies 20 MB of text and quits, and another copies a moment later: that copy is stored
 #   and stays on the clipboard.
-#   programs.sh <morvel> <offer>
+# With the default settings (diagnostics off), or with the diagnostics log on ("diagnostics").
+#   programs.sh <morvel> <offer> [default|diagnostics]
 set -uo pipefail
-morvel=$1 offer=$2
+morvel=$1 offer=$2 settings=${3:-default}
 for tool in Xvfb openbox xclip xdotool xterm pcmanfm mousepad sqlite3 dbus-launch base64; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing"; exit 77; }
 done
@@ -30,8 +33,9 @@ start_x_server 1280x800x24 || fail "Xvfb did not start"
 start_window_manager || fail "no window manager"
 start_private_session
 mkdir -p "$work/files"
-# The diagnostics log is the oracle.
-echo '{"captureDiagnostics": true, "morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
+diagnostics=$([[ $settings == diagnostics ]] && echo true || echo false)
+echo "{\"captureDiagnostics\": $diagnostics, \"morvel.onboarding.state\": \"completed\"}" \
+    >"$home/.config/Morvel/defaults.json"
 launch_morvel
 
 clips() { sqlite3 "$store" "select contentData from ClipRecord order by timestamp desc" 2>/dev/null; }
@@ -90,8 +94,9 @@ kill "$pcmanfm_pid"
 wait "$pcmanfm_pid" 2>/dev/null
 wait_for 10 uri_list_has 'Zeta%20report.pdf' || fail "the file is not on the clipboard after pcmanfm quit"
 
-# mousepad copies and quits in the same keystrokes.
-printf 'words from mousepad' >"$work/note.txt"
+# mousepad copies and quits in the same keystrokes. It offers the lines as UTF8_STRING with LF
+# and as text/plain with CRLF: they are kept, and given back, with LF.
+printf 'words from mousepad\nsecond line' >"$work/note.txt"
 mousepad "$work/note.txt" >"$work/mousepad.log" 2>&1 &
 mousepad_pid=$!
 pids+=($mousepad_pid)
@@ -99,8 +104,9 @@ wait_for 20 has_window $mousepad_pid || fail "no mousepad window"
 xdotool windowactivate --sync "$(window_of $mousepad_pid)" >/dev/null 2>&1
 xdotool key ctrl+a ctrl+c ctrl+q
 wait_for 10 ended $mousepad_pid || fail "mousepad did not quit"
-wait_for 10 newest_has '"words from mousepad"' || fail "mousepad's copy was not stored"
-wait_for 10 clipboard_is "words from mousepad" || fail "mousepad's copy is not on the clipboard after it quit"
+wait_for 10 newest_has '"words from mousepad\\nsecond line"' || fail "mousepad's copy was not stored with LF"
+wait_for 10 clipboard_is $'words from mousepad\nsecond line' \
+    || fail "mousepad's copy is not on the clipboard with LF after it quit"
 
 # The same picture twice, its program quitting each time.
 convert -size 40x30 xc:teal "$work/teal.png" || fail "no picture"
@@ -120,6 +126,42 @@ for round in first second; do
     [[ -s $work/served.png ]] || fail "the $round picture is offered but not given"
     copied "between the pictures"
     wait_for 10 newest_has '"between the pictures"' || fail "no text between the pictures"
+done
+
+# A picture, then a text a moment later: both stored, the picture whole and first. xclip sends it
+# in pieces, and goes on after the text's copy took the clipboard; so does a Qt program that stays.
+rowid() { sqlite3 "$store" "select coalesce(max(rowid), 0) from ClipRecord" 2>/dev/null; }
+kinds_since() { sqlite3 "$store" "select substr(contentData, 3, 4) from ClipRecord where rowid > $1 order by rowid"; }
+payload_size() { # the newest picture clip's payload: width x height
+    local name
+    name=$(sqlite3 "$store" "select contentData from ClipRecord where cast(contentData as text) like '{\"image\"%' order by rowid desc limit 1" \
+        | grep -o '[0-9A-F-]*\.png')
+    identify -format '%wx%h' "$home/.local/share/Morvel/images/$name" 2>/dev/null
+}
+for owner in xclip qt; do
+    for size in 1920x1080 4000x2500; do
+        for gap in 0.3 1; do
+            case="$owner, $size, $gap s apart"
+            python3 "$(dirname "${BASH_SOURCE[0]}")/helpers/picture.py" "${size%x*}" "${size#*x}" "$work/shot.png"
+            before=$(rowid)
+            if [[ $owner == xclip ]]; then
+                xclip -selection clipboard -t image/png -i "$work/shot.png"
+            else
+                "$offer" --stays image="$work/shot.png" >"$work/shot.out" 2>&1 &
+                shot_owner=$!
+                pids+=($shot_owner)
+                wait_for 20 grep -q offering "$work/shot.out" || fail "$case: the Qt program did not copy"
+                clipboard_offers image/png || fail "$case: the Qt program does not own the clipboard: $(cat "$work/shot.out")"
+            fi
+            sleep "$gap"
+            copied "after the picture: $case"
+            wait_for 20 newest_has "\"after the picture: $case\"" || fail "$case: the text was not stored"
+            [[ $(kinds_since "$before" | tr '\n' ' ') == 'imag text ' ]] \
+                || fail "$case: stored $(kinds_since "$before" | tr '\n' ' '), not the picture, then the text"
+            [[ $(payload_size) == "$size" ]] || fail "$case: the picture stored is $(payload_size)"
+            [[ $owner == xclip ]] || { kill "$shot_owner"; wait "$shot_owner" 2>/dev/null; }
+        done
+    done
 done
 
 # A program copies 20 MB of text and quits; another copies a moment later: that copy is stored and
