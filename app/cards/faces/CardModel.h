@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QSizeF>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
@@ -59,7 +60,7 @@ class CardModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QColor colour READ colour NOTIFY contentChanged)
     Q_PROPERTY(QString text READ text NOTIFY contentChanged)
     Q_PROPERTY(int textTopMargin READ textTopMargin NOTIFY stateChanged)
-    Q_PROPERTY(int textTrailingPadding READ textTrailingPadding NOTIFY stateChanged)
+    Q_PROPERTY(QSizeF textReservedCorner READ textReservedCorner NOTIFY stateChanged)
     Q_PROPERTY(morvel::LinkFace link READ link NOTIFY stateChanged)
 
     // The info strip.
@@ -150,7 +151,10 @@ public:
     QString text() const;
     bool topControlsShowing() const;
     int textTopMargin() const;
-    int textTrailingPadding() const { return reservesTopTrailing_ ? 66 : 10; }
+    // The card's top-trailing corner kept free of text for the builder's controls (the library
+    // board's hover buttons, 8 in from the edges, 22 high and 56 wide, with 10 beside them): the
+    // lines beside it end 66 from the trailing edge, those below it 10.
+    QSizeF textReservedCorner() const { return reservesTopTrailing_ ? QSizeF(56, 30) : QSizeF(); }
     bool linkKeepsTopFree() const { return isMultiSelect_ || topControlsShowing(); }
     LinkFace link() const;
 

@@ -69,6 +69,30 @@ void ExcerptText::setMaximumLineCount(int count)
     emit styleChanged();
 }
 
+void ExcerptText::setMaximumHeight(double height)
+{
+    if (height == maximumHeight_)
+        return;
+    maximumHeight_ = height;
+    relayout();
+    emit styleChanged();
+}
+
+void ExcerptText::setReservedCorner(const QSizeF& corner)
+{
+    if (corner == reservedCorner_)
+        return;
+    reservedCorner_ = corner;
+    relayout();
+    emit styleChanged();
+}
+
+double ExcerptText::lineWidthAt(double top) const
+{
+    const double whole = std::max(1.0, width());
+    return top < reservedCorner_.height() ? std::max(1.0, whole - reservedCorner_.width()) : whole;
+}
+
 void ExcerptText::setViewportY(double y)
 {
     if (y == viewportY_)
@@ -131,6 +155,7 @@ void ExcerptText::layOut()
 {
     dirty_ = false;
     laidOutWidth_ = width();
+    elided_ = false;
     QString text;
     QList<QTextLayout::FormatRange> formats;
     for (const auto& run : runs_.runs()) {
@@ -173,6 +198,7 @@ void ExcerptText::layOut()
             if (lineCount_ == maximumLineCount_) {
                 const QTextLine last = layout_->lineAt(lineCount_ - 1);
                 if (last.textStart() + last.textLength() < cut) {
+                    fitAndElide(true);
                     publish();
                     return;
                 }
@@ -180,7 +206,53 @@ void ExcerptText::layOut()
         }
     }
     begin(text, formats);
-    extendTo(wantedBottom());
+    if (maximumLineCount_ <= 0) {
+        extendTo(wantedBottom());
+        return;
+    }
+    addLines(wantedBottom());
+    bool goesOn = false;
+    if (lineCount_ > 0) {
+        const QTextLine last = layout_->lineAt(lineCount_ - 1);
+        goesOn = last.textStart() + last.textLength() < text.size();
+    }
+    fitAndElide(goesOn);
+    publish();
+}
+
+void ExcerptText::fitAndElide(bool textGoesOn)
+{
+    int kept = lineCount_;
+    if (maximumHeight_ > 0) {
+        kept = 0;
+        while (kept < lineCount_) {
+            const QTextLine line = layout_->lineAt(kept);
+            if (kept > 0 && line.y() + line.height() > maximumHeight_ + 0.5)
+                break;
+            ++kept;
+        }
+    }
+    if (!textGoesOn && kept == lineCount_)
+        return;
+    // Laid out again up to the last line kept, which ends short by an ellipsis' width.
+    const QString text = layout_->text();
+    const QList<QTextLayout::FormatRange> formats = layout_->formats();
+    const double ellipsis = QFontMetricsF(font_).horizontalAdvance(QChar(0x2026));
+    begin(text, formats);
+    for (int i = 0; i < kept; ++i) {
+        QTextLine line = layout_->createLine();
+        if (!line.isValid())
+            break;
+        double width = lineWidthAt(laidBottom_);
+        if (i == kept - 1)
+            width = std::max(1.0, width - ellipsis);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, laidBottom_));
+        laidBottom_ += line.height();
+        ++lineCount_;
+    }
+    open_ = false;
+    elided_ = true;
 }
 
 void ExcerptText::begin(const QString& text, const QList<QTextLayout::FormatRange>& formats)
@@ -210,7 +282,6 @@ void ExcerptText::extendTo(double bottom)
 
 void ExcerptText::addLines(double bottom)
 {
-    const double width = std::max(1.0, this->width());
     const bool limited = maximumLineCount_ > 0;
     while (open_ && (limited || laidBottom_ < bottom || lineCount_ == 0)) {
         if (limited && lineCount_ >= maximumLineCount_) {
@@ -222,7 +293,7 @@ void ExcerptText::addLines(double bottom)
             open_ = false;
             break;
         }
-        line.setLineWidth(width);
+        line.setLineWidth(lineWidthAt(laidBottom_));
         line.setPosition(QPointF(0, laidBottom_));
         laidBottom_ += line.height();
         ++lineCount_;
@@ -276,6 +347,16 @@ void ExcerptText::paint(QPainter* painter)
                               range.format.background());
         }
         line.draw(painter, at);
+    }
+    // The ellipsis after the last line's text (before it, in a right-to-left text).
+    if (elided_ && layout_->lineCount() > 0) {
+        const QTextLine last = layout_->lineAt(layout_->lineCount() - 1);
+        const QRectF natural = last.naturalTextRect();
+        const QString ellipsis(QChar(0x2026));
+        const double width = QFontMetricsF(font_).horizontalAdvance(ellipsis);
+        const double x = layout_->text().isRightToLeft() ? natural.left() - width : natural.right();
+        painter->setFont(font_);
+        painter->drawText(QPointF(x, last.y() + last.ascent() - top), ellipsis);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QQuickPaintedItem>
+#include <QSizeF>
 #include <QTextLayout>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -11,8 +12,11 @@
 namespace morvel {
 
 // Styled runs drawn as wrapped plain text: weights per run, matches on a marker, at most
-// `maximumLineCount` lines (0: all). QML's own Text has no marker and its rich text ignores the
-// line limit, and neither may read markup from a clip's text. The item paints the lines that meet
+// `maximumLineCount` lines (0: all) and, with a line limit, only the whole lines that fit
+// `maximumHeight` (0: any height); a text cut short ends its last line with an ellipsis. The lines
+// beside `reservedCorner` (its height from the top) end that much short of the trailing edge.
+// QML's own Text has no marker and its rich text ignores the line limit, and neither may read
+// markup from a clip's text. The item paints the lines that meet
 // its own rectangle from `viewportY` down, so a long text scrolls under a Flickable without a
 // texture of its whole height. The layout is made before the next frame once the runs, the style
 // or the width changed. A text without a line limit is laid out only as far as a screen below
@@ -26,7 +30,10 @@ class ExcerptText : public QQuickPaintedItem {
     Q_PROPERTY(QColor markerColor READ markerColor WRITE setMarkerColor NOTIFY styleChanged)
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY styleChanged)
     Q_PROPERTY(int maximumLineCount READ maximumLineCount WRITE setMaximumLineCount NOTIFY styleChanged)
+    Q_PROPERTY(double maximumHeight READ maximumHeight WRITE setMaximumHeight NOTIFY styleChanged)
+    Q_PROPERTY(QSizeF reservedCorner READ reservedCorner WRITE setReservedCorner NOTIFY styleChanged)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY laidOut)
+    Q_PROPERTY(bool elided READ elided NOTIFY laidOut)
     Q_PROPERTY(double viewportY READ viewportY WRITE setViewportY NOTIFY viewportChanged)
 public:
     explicit ExcerptText(QQuickItem* parent = nullptr);
@@ -41,7 +48,15 @@ public:
     void setFont(const QFont& font);
     int maximumLineCount() const { return maximumLineCount_; }
     void setMaximumLineCount(int count);
+    double maximumHeight() const { return maximumHeight_; }
+    void setMaximumHeight(double height);
+    QSizeF reservedCorner() const { return reservedCorner_; }
+    void setReservedCorner(const QSizeF& corner);
     int lineCount() const { return lineCount_; }
+    // Whether the text goes on past the lines shown.
+    bool elided() const { return elided_; }
+    // The width of a line that starts `top` below the item's top.
+    double lineWidthAt(double top) const;
     double viewportY() const { return viewportY_; }
     void setViewportY(double y);
 
@@ -69,6 +84,8 @@ private:
     void begin(const QString& text, const QList<QTextLayout::FormatRange>& formats);
     void extendTo(double bottom);
     void addLines(double bottom);
+    // With a limit: the lines that fit kept, the last ending in an ellipsis where the text goes on.
+    void fitAndElide(bool textGoesOn);
     void publish();  // the height and the drawing follow the lines laid out
     double wantedBottom() const { return viewportY_ + 2 * std::max(height(), 1.0); }
     bool needsMore() const { return open_ && laidBottom_ < wantedBottom(); }
@@ -78,7 +95,10 @@ private:
     QColor markerColor_ = QColor::fromRgbF(1, 1, 0, 0.45f);
     QFont font_;
     int maximumLineCount_ = 0;
+    double maximumHeight_ = 0;
+    QSizeF reservedCorner_;
     int lineCount_ = 0;
+    bool elided_ = false;
     double viewportY_ = 0;
     double laidOutWidth_ = -1;
     bool dirty_ = true;

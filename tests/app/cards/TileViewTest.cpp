@@ -123,8 +123,54 @@ TEST_F(TileViewTest, ATextCardShowsItsExcerptUnderTheMargin)
     EXPECT_GT(excerpt->height(), 30);
 }
 
+// A board card's text (the top-trailing corner kept for the hover buttons) uses the card's width
+// below the corner; it shows the whole lines that fit the card, the last ending in an ellipsis
+// where the text goes on, and no part of a line under them. A short text that fits shows whole.
+TEST_F(TileViewTest, ABoardTextCardFillsItsWidthBelowTheCornerAndEndsWhereItIsCut)
+{
+    const std::string longText =
+        "The quarterly review moved to Thursday. Bring the revised budget, the hiring plan for the platform "
+        "team and the notes from the customer calls; we will go through the open questions first and leave "
+        "the roadmap for the second hour, then lunch.";
+    struct Case {
+        const char* name;
+        std::string text;
+        double height;
+        bool elided;
+        bool fullHeight;  // cut by its height rather than at six lines
+    } cases[] = {
+        {"room for six lines, more text", longText, 160, true, false},
+        {"room for two lines", longText, 90, true, true},
+        {"a short text", "Call the dentist", 90, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = show(textClip(c.text), "reservesTopTrailing: true");
+        auto* card = qobject_cast<QQuickItem*>(view->rootObject());
+        card->setSize(QSizeF(220, c.height));
+        auto* excerpt = card->findChild<ExcerptText*>();
+        ASSERT_TRUE(excerpt);
+        excerpt->ensureLaidOut();
+        EXPECT_EQ(excerpt->width(), 200);
+        EXPECT_EQ(excerpt->lineWidthAt(0), 200 - 56) << "beside the buttons";
+        EXPECT_EQ(excerpt->lineWidthAt(30), 200) << "below them";
+        EXPECT_EQ(excerpt->elided(), c.elided);
+        // Whole lines only, within the face above the info strip and its bottom margin.
+        const double face = c.height - 26;
+        EXPECT_LE(excerpt->y() + excerpt->height(), face - 10 + 0.5);
+        const double line = excerpt->implicitHeight() / excerpt->lineCount();
+        EXPECT_NEAR(excerpt->height(), line * excerpt->lineCount(), 1);
+        if (c.fullHeight) {
+            EXPECT_GT(excerpt->y() + excerpt->height() + line, face - 10) << "room for one more line";
+        } else if (c.elided) {
+            EXPECT_EQ(excerpt->lineCount(), 6);
+        }
+    }
+}
+
 // A few lines are laid out from a prefix of a long excerpt (shaping reads the whole text given):
-// they are the lines the whole text gives, whatever the text.
+// they are the lines the whole text gives, whatever the text; the last, cut short, ends in an
+// ellipsis.
 TEST_F(TileViewTest, AFewLinesOfALongExcerptAreThoseOfTheWholeText)
 {
     const QString prose = QStringLiteral("Quarterly report on shipping costs for the northern region, with totals. ");
@@ -172,15 +218,18 @@ TEST_F(TileViewTest, AFewLinesOfALongExcerptAreThoseOfTheWholeText)
         limited.setMaximumLineCount(6);
         limited.ensureLaidOut();
         EXPECT_EQ(limited.lineCount(), 6);
+        EXPECT_TRUE(limited.elided());
         const int height = static_cast<int>(limited.implicitHeight());
-        const auto painted = [height](ExcerptText& text) {
+        // The five lines above the one that ends in the ellipsis.
+        const int fiveLines = height * 5 / 6;
+        const auto painted = [height, fiveLines](ExcerptText& text) {
             text.setHeight(height);
             text.ensureLaidOut();
             QImage image(130, height, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::white);
             QPainter painter(&image);
             text.paint(&painter);
-            return image;
+            return image.copy(0, 0, 130, fiveLines);
         };
         EXPECT_EQ(painted(limited), painted(whole));
     }

@@ -33,12 +33,17 @@ Item {
             id: textBox
             property bool settled: false  // the margin animates only once the card is laid out
             Component.onCompleted: settled = true
+            // The whole lines that fit above the 10 kept at the bottom, the last ending in an
+            // ellipsis where the text goes on.
             ExcerptText {
                 id: excerpt
                 x: 10
                 y: face.cardModel.textTopMargin
-                width: parent.width - 10 - face.cardModel.textTrailingPadding
-                height: Math.max(0, Math.min(implicitHeight, parent.height - y - 10))
+                width: parent.width - 20
+                height: Math.min(implicitHeight, maximumHeight)
+                maximumHeight: Math.max(1, parent.height - y - 10)
+                reservedCorner: Qt.size(face.cardModel.textReservedCorner.width,
+                                        Math.max(0, face.cardModel.textReservedCorner.height - y))
                 runs: face.cardModel.excerpt
                 maximumLineCount: 6
                 color: face.theme.label
