@@ -5,6 +5,7 @@
 
 #include "core/motion/BlinkCurve.h"
 #include "core/motion/PillWobble.h"
+#include "core/motion/SpringCurve.h"
 #include "core/motion/TileTilt.h"
 
 namespace morvel {
@@ -29,6 +30,33 @@ TEST(BlinkCurveTest, BoundedAndContinuous)
         ASSERT_LT(std::abs(value - previous), 0.01) << i;
         previous = value;
     }
+}
+
+// The library's spring: still at the start, 99 % of the way at about 0.34 s, never past its end;
+// as an easing, from 0 to exactly 1 and rising all the way.
+TEST(SpringCurveTest, CriticallyDampedFromRestToRest)
+{
+    const double response = SpringCurve::standardResponse;
+    EXPECT_EQ(SpringCurve::value(0, response), 0);
+    EXPECT_EQ(SpringCurve::value(-1, response), 0);
+    EXPECT_NEAR(SpringCurve::value(1e-4, response), 0, 1e-5) << "starts still";
+    const double settled = SpringCurve::settlingTime(response);
+    EXPECT_NEAR(settled, 0.338, 0.001);
+    EXPECT_NEAR(SpringCurve::value(settled, response), 0.99, 1e-9);
+    EXPECT_NEAR(SpringCurve::settlingTime(response, 0.001), 0.470, 0.001);
+    EXPECT_EQ(SpringCurve::settlingTime(0, 0.01), 0);
+    EXPECT_EQ(SpringCurve::value(1, 0), 1);
+
+    double previous = 0;
+    for (int i = 1; i <= 1000; ++i) {
+        const double eased = SpringCurve::eased(i / 1000.0, response);
+        ASSERT_GT(eased, previous) << i;
+        ASSERT_LE(eased, 1.0);
+        previous = eased;
+    }
+    EXPECT_EQ(SpringCurve::eased(1, response), 1);
+    EXPECT_EQ(SpringCurve::eased(0, response), 0);
+    EXPECT_GT(SpringCurve::eased(0.5, response), 0.85) << "most of the way in the first half";
 }
 
 TEST(PillWobbleTest, Poses)
