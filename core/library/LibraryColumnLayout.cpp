@@ -5,11 +5,12 @@
 
 namespace morvel {
 
-LibraryColumnLayout LibraryColumnLayout::of(const std::vector<LibraryColumn>& columns, double scale, double available)
+LibraryColumnLayout LibraryColumnLayout::of(const std::vector<LibraryColumn>& columns, double scale, double available,
+                                            const LibraryColumnWidths::Least& least)
 {
     LibraryColumnLayout layout;
-    const double required = LibraryColumnWidths::requiredRowWidth(columns, scale);
-    layout.scrollsSideways = LibraryColumnWidths::scrollsSideways(columns, scale, available);
+    const double required = LibraryColumnWidths::requiredRowWidth(columns, scale, least);
+    layout.scrollsSideways = LibraryColumnWidths::scrollsSideways(columns, scale, available, least);
     layout.rowWidth = layout.scrollsSideways ? required : std::max(available, 0.0);
 
     // What the flexible columns share beyond their minimums.
@@ -25,7 +26,7 @@ LibraryColumnLayout LibraryColumnLayout::of(const std::vector<LibraryColumn>& co
             flexible.push_back(i);
             continue;
         } else
-            widths.push_back(LibraryColumnWidths::width(c).value_or(0) * scale);
+            widths.push_back(LibraryColumnWidths::width(c, least).value_or(0) * scale);
         fixed += widths.back();
     }
     if (!layout.scrollsSideways && !flexible.empty()) {

@@ -1,14 +1,15 @@
 #pragma once
 #include "core/library/LibraryColumn.h"
+#include "core/library/LibraryColumnWidths.h"
 
 #include <vector>
 
 namespace morvel {
 
 // Where each visible column of the library's list sits, worked out once for the header and every
-// row so that they line up: fixed columns at their scaled width, the picture at its side, and the
-// flexible columns sharing what is left (each at least its minimum; exactly that when the list
-// scrolls sideways).
+// row so that they line up: fixed columns at their scaled width (the least width given, where a
+// column's text needs more), the picture at its side, and the flexible columns sharing what is
+// left (each at least its minimum; exactly that when the list scrolls sideways).
 struct LibraryColumnLayout {
     struct Placed {
         LibraryColumn column;
@@ -20,7 +21,8 @@ struct LibraryColumnLayout {
     double rowWidth = 0;  // the row's whole width, insets included
     bool scrollsSideways = false;
 
-    static LibraryColumnLayout of(const std::vector<LibraryColumn>& columns, double scale, double available);
+    static LibraryColumnLayout of(const std::vector<LibraryColumn>& columns, double scale, double available,
+                                  const LibraryColumnWidths::Least& least = {});
 };
 
 }

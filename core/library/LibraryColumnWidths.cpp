@@ -30,6 +30,15 @@ std::optional<double> LibraryColumnWidths::width(LibraryColumn column)
     return std::nullopt;
 }
 
+std::optional<double> LibraryColumnWidths::width(LibraryColumn column, const Least& least)
+{
+    const auto base = width(column);
+    const auto found = least.find(column);
+    if (!base || found == least.end())
+        return base;
+    return std::max(*base, found->second);
+}
+
 double LibraryColumnWidths::minimum(LibraryColumn column)
 {
     switch (column) {
@@ -50,7 +59,8 @@ double LibraryColumnWidths::pictureSide(const std::vector<LibraryColumn>& column
     return (tall ? 72 : 40) * scale;
 }
 
-double LibraryColumnWidths::requiredRowWidth(const std::vector<LibraryColumn>& columns, double scale)
+double LibraryColumnWidths::requiredRowWidth(const std::vector<LibraryColumn>& columns, double scale,
+                                             const Least& least)
 {
     double sum = 0;
     for (LibraryColumn c : columns) {
@@ -59,16 +69,17 @@ double LibraryColumnWidths::requiredRowWidth(const std::vector<LibraryColumn>& c
         else if (isFlexible(c))
             sum += minimum(c);
         else
-            sum += width(c).value_or(0) * scale;
+            sum += width(c, least).value_or(0) * scale;
     }
     if (!columns.empty())
         sum += spacing * static_cast<double>(columns.size() - 1);
     return sum + rowInset;
 }
 
-bool LibraryColumnWidths::scrollsSideways(const std::vector<LibraryColumn>& columns, double scale, double available)
+bool LibraryColumnWidths::scrollsSideways(const std::vector<LibraryColumn>& columns, double scale, double available,
+                                          const Least& least)
 {
-    return available + 0.5 < requiredRowWidth(columns, scale);
+    return available + 0.5 < requiredRowWidth(columns, scale, least);
 }
 
 }

@@ -75,5 +75,32 @@ TEST(LibraryColumnLayoutTest, PlacesColumnsAndSharesTheSpareWidth)
     }
 }
 
+// A fixed column whose text needs more than its base width takes the least width given, scaled
+// with the zoom as the base is; one given less keeps its base.
+TEST(LibraryColumnLayoutTest, AColumnWhoseTextNeedsMoreTakesItsLeastWidth)
+{
+    const std::vector<C> columns{C::preview, C::clip, C::type, C::source, C::copied};
+    struct Case {
+        double least;
+        double scale;
+        double copied;
+        double required;
+    } cases[] = {
+        {104, 1, 104, 542},  // 522 with the base 84
+        {104, 2, 208, 40 * 2 + 110 + 78 * 2 + 130 * 2 + 208 + 48 + 32},
+        {60, 1, 84, 522},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.least << " at " << c.scale);
+        const LibraryColumnWidths::Least least{{C::copied, c.least}};
+        EXPECT_DOUBLE_EQ(LibraryColumnWidths::requiredRowWidth(columns, c.scale, least), c.required);
+        const auto layout = LibraryColumnLayout::of(columns, c.scale, c.required + 100, least);
+        EXPECT_FALSE(layout.scrollsSideways);
+        EXPECT_DOUBLE_EQ(layout.columns.back().width, c.copied);
+        EXPECT_DOUBLE_EQ(layout.columns.back().x + c.copied + LibraryColumnWidths::rowInset, c.required + 100);
+        EXPECT_TRUE(LibraryColumnLayout::of(columns, c.scale, c.required - 1, least).scrollsSideways);
+    }
+}
+
 }
 }
