@@ -1,6 +1,7 @@
 #include "app/library/LibraryBoard.h"
 #include "app/cards/faces/ClipValue.h"
 #include "app/library/LibraryController.h"
+#include "app/popup/CardPictureSizes.h"
 #include "core/cards/TextCardExcerpt.h"
 
 #include <algorithm>
@@ -72,6 +73,17 @@ bool BoardCardsModel::placeWaiting()
     waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
     append(added);
     return !waiting_.empty();
+}
+
+void BoardCardsModel::clear()
+{
+    beginResetModel();
+    rows_.clear();
+    drawn_.clear();
+    faces_.clear();
+    free_.clear();
+    waiting_.clear();
+    endResetModel();
 }
 
 // The content's kind, and for a text whether it draws as a link or a colour.
@@ -177,8 +189,10 @@ QHash<int, QByteArray> BoardCardsModel::roleNames() const
 LibraryBoard::LibraryBoard(LibraryController& library, LatestJobRunner::Run measure, QObject* parent)
     : QObject(parent)
     , library_(library)
+    , pictureSizes_(std::make_unique<CardPictureSizes>(library.store()))
     , measuring_(std::move(measure))
 {
+    connect(pictureSizes_.get(), &CardPictureSizes::known, this, [this] { relayout(false); });
     cards_.isSelected = [this](const Uuid& id) { return library_.isSelected(id); };
     connect(&library_, &LibraryController::shownChanged, this, [this] { relayout(true); });
     connect(library_.options(), &LibraryOptions::zoomChanged, this, [this] { relayout(false); });
@@ -186,7 +200,29 @@ LibraryBoard::LibraryBoard(LibraryController& library, LatestJobRunner::Run meas
         cards_.selectionChanged();
         relayout(false);  // the preview takes the board to two columns
     });
+    connect(&library_, &LibraryController::openChanged, this, [this] {
+        if (!library_.isOpen())
+            release();
+    });
     relayout(true);
+}
+
+LibraryBoard::~LibraryBoard() = default;
+
+void LibraryBoard::release()
+{
+    measuring_.cancel();
+    pictureSizes_ = std::make_unique<CardPictureSizes>(library_.store());
+    connect(pictureSizes_.get(), &CardPictureSizes::known, this, [this] { relayout(false); });
+    width_ = 0;
+    viewportY_ = 0;
+    frames_.clear();
+    columns_.clear();
+    kinds_.clear();
+    contentHeight_ = 0;
+    cards_.clear();
+    emit layoutChanged();
+    emit viewportChanged();
 }
 
 void LibraryBoard::setWidth(double width)
@@ -215,7 +251,7 @@ void LibraryBoard::setViewportHeight(double height)
     emit viewportChanged();
 }
 
-BoardLayout::Kind LibraryBoard::kindOf(const ClipItem& item)
+BoardLayout::Kind LibraryBoard::kindOf(const ClipItem& item, std::optional<double> pictureAspect)
 {
     using Kind = BoardLayout::Kind;
     switch (item.content.kind()) {
@@ -226,7 +262,7 @@ BoardLayout::Kind LibraryBoard::kindOf(const ClipItem& item)
             return Kind::of(Kind::Case::color);
         return textKind(item.content.text());
     case ClipContent::Kind::image:
-        return Kind::image(std::nullopt);
+        return Kind::image(pictureAspect);
     case ClipContent::Kind::svg:
         return item.category == ClipCategory::icon ? Kind::of(Kind::Case::icon) : Kind::svg(std::nullopt);
     case ClipContent::Kind::video:
@@ -270,9 +306,19 @@ BoardLayout::Kind LibraryBoard::roughTextKind(std::string_view text)
     return boundedText(characters(start), 1 + std::count(start.begin(), start.end(), '\n'));
 }
 
-// A text's kind is measured again only when its content is another; the others' cost nothing.
-std::optional<BoardLayout::Kind> LibraryBoard::cachedKind(const ClipItem& item) const
+// A text's kind is measured again only when its content is another; a picture's proportions are
+// kept once known; the others' cost nothing.
+std::optional<BoardLayout::Kind> LibraryBoard::cachedKind(const ClipItem& item)
 {
+    if (item.content.kind() == ClipContent::Kind::image) {
+        if (const auto found = kinds_.find(item.id); found != kinds_.end())
+            return found->second.kind;
+        const std::optional<double> aspect = pictureSizes_->aspect(item);
+        const BoardLayout::Kind kind = kindOf(item, aspect);
+        if (aspect)
+            kinds_[item.id] = {nullptr, kind};
+        return kind;
+    }
     if (!item.content.isText() || item.category == ClipCategory::link || item.category == ClipCategory::color)
         return kindOf(item);
     const auto found = kinds_.find(item.id);

@@ -19,6 +19,7 @@
 
 namespace morvel {
 
+class CardPictureSizes;
 class LibraryController;
 
 // A card of the board and its place; a slot without a card has no item.
@@ -64,6 +65,8 @@ public:
     void setRows(const std::vector<Row>& cards, std::size_t inView, bool contentsChanged);
     // Places the next few cards that wait for a slot; whether some still wait.
     bool placeWaiting();
+    // No card and no slot (the board went).
+    void clear();
     bool waiting() const { return !waiting_.empty(); }
     void selectionChanged();
     // The slots, with and without a card.
@@ -119,6 +122,7 @@ public:
 
     // `measure` runs the measuring of texts (LatestJobRunner's Run: empty, on a thread of its own).
     explicit LibraryBoard(LibraryController& library, LatestJobRunner::Run measure = {}, QObject* parent = nullptr);
+    ~LibraryBoard() override;
 
     double width() const { return width_; }
     void setWidth(double width);
@@ -132,8 +136,8 @@ public:
 
     // Where a shown clip's card is; an empty rectangle for one not shown.
     Q_INVOKABLE QRectF cardFrame(const QString& id) const;
-    // What decides a clip's height on the board.
-    static BoardLayout::Kind kindOf(const ClipItem& item);
+    // What decides a clip's height on the board; a picture's proportions when known.
+    static BoardLayout::Kind kindOf(const ClipItem& item, std::optional<double> pictureAspect = std::nullopt);
     // A text's, measured (the characters and lines of its opening) and roughly (of its first bytes).
     static BoardLayout::Kind textKind(std::string_view text);
     static BoardLayout::Kind roughTextKind(std::string_view text);
@@ -149,8 +153,11 @@ signals:
 private:
     void relayout(bool contentsChanged);
     void showVisible(bool contentsChanged);
-    // The kind as measured, else (a text not yet measured) none.
-    std::optional<BoardLayout::Kind> cachedKind(const ClipItem& item) const;
+    // The window closed: the board lays out nothing until it is shown again.
+    void release();
+    // The kind as measured, else (a text not yet measured) none. A picture whose proportions are
+    // not known yet has the default ones; they are read off the main thread and laid out again.
+    std::optional<BoardLayout::Kind> cachedKind(const ClipItem& item);
     void measureLater(std::vector<std::shared_ptr<const std::string>> texts, std::vector<Uuid> ids);
 
     LibraryController& library_;
@@ -168,6 +175,7 @@ private:
         BoardLayout::Kind kind;
     };
     std::unordered_map<Uuid, CachedKind, UuidHash> kinds_;
+    std::unique_ptr<CardPictureSizes> pictureSizes_;
     LatestJobRunner measuring_;  // last: its jobs end before what they deliver to goes
 };
 

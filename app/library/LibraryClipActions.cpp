@@ -142,4 +142,9 @@ void LibraryClipActions::showPinboardMenu(const QString& id, QPointF globalPosit
         services_.showMenu(pinboardMenu(*item), globalPosition);
 }
 
+void LibraryClipActions::showColumnsMenu(QPointF globalPosition)
+{
+    services_.showMenu(library_.options()->columnsMenu(), globalPosition);
+}
+
 }

@@ -14,7 +14,8 @@ class LibraryController;
 
 // What the library does to one clip, from its menu, its hover buttons and the inspector's row:
 // copy, paste into the window the user came from, pinboards, the link, the words of a picture,
-// the cut-out, note, tag, reminder, sensitivity and delete. The prompts and writes are the
+// the cut-out, note, tag, reminder, sensitivity and delete; and the list header's columns menu,
+// shown as the clip menus are. The prompts and writes are the
 // popup's (ClipCommands); deleting goes through the library, without asking. Each command acts
 // on the clip as it was when the menu or button was made. Main thread only.
 class LibraryClipActions final : public QObject {
@@ -45,6 +46,8 @@ public:
     // Menus at a point of the screen.
     Q_INVOKABLE void showMenu(const QString& id, QPointF globalPosition);
     Q_INVOKABLE void showPinboardMenu(const QString& id, QPointF globalPosition);
+    // The list header's menu of the columns shown, through the same presenter.
+    Q_INVOKABLE void showColumnsMenu(QPointF globalPosition);
 
 private:
     PopupServices services_;

@@ -1,13 +1,17 @@
 #include "app/library/LibraryController.h"
+#include "app/cards/faces/TabularText.h"
 #include "app/defaults/AppDefaults.h"
 #include "app/popup/DeleteConfirmation.h"
+#include "app/store/ClipSearch.h"
 #include "app/store/ClipSearchIndex.h"
 #include "app/store/ClipboardStore.h"
 #include "core/library/LibraryPreviewKeys.h"
 #include "core/base/UnicodeText.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace morvel {
@@ -21,6 +25,19 @@ bool contains(const std::vector<Uuid>& ids, const Uuid& id)
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// The copied column's least width at zoom 1: a day or more ago, the time is written out in the
+// user's locale, as wide as its longest (two digits for the day, month and hour wherever the
+// time zone puts 2030-11-22 22:50 UTC; each digit as wide as the widest) in the rows' font, 11 px.
+double copiedWidth(const std::function<Calendar()>& calendar)
+{
+    constexpr Instant widest = 943311000;
+    const QString text = QString::fromStdString(
+        ClipSearch::relativeDescription(widest, widest + 7 * 86400, calendar ? calendar() : Calendar::utc()));
+    QFont font;
+    font.setPixelSize(11);
+    return std::ceil(TabularText::layout(text, font).width) + 2;
+}
+
 }
 
 LibraryController::LibraryController(LibraryServices services, QObject* parent)
@@ -30,6 +47,7 @@ LibraryController::LibraryController(LibraryServices services, QObject* parent)
     , videoLengths_(services_.store.videoDirectory())
     , searchJobs_(services_.runSearch)
 {
+    options_.setLeastWidths({{LibraryColumn::copied, copiedWidth(services_.calendar)}});
     const auto mode = services_.defaults.string(viewModeKey);
     isList_ = !mode || *mode != "board";
     clips_.isSelected = [this](const Uuid& id) { return isSelected(id); };
@@ -67,7 +85,7 @@ void LibraryController::setFilter(const LibraryFilter& filter)
 
 void LibraryController::chooseSidebarRow(int row)
 {
-    if (row >= 0 && row < sidebar_.rowCount())
+    if (row >= 0 && row < sidebar_.rowCount() && !sidebar_.rows()[static_cast<std::size_t>(row)].heading)
         setFilter(sidebar_.rows()[static_cast<std::size_t>(row)].filter);
 }
 
@@ -114,8 +132,10 @@ void LibraryController::setOpen(bool open)
     if (open) {
         rebuildSidebar();
         refresh(true);
+        emit openChanged();
         return;
     }
+    emit openChanged();
     searchJobs_.cancel();
     sidebar_.clear();
     clips_.clear();
@@ -431,6 +451,36 @@ bool LibraryController::handleKey(int key, int modifiers)
     default:
         return false;
     }
+}
+
+bool LibraryController::handlePreviewKey(int key)
+{
+    if (!previewShowing())
+        return false;
+    if (searchJobs_.pending())
+        searchJobs_.finish();
+    std::optional<LibraryPreviewKeys::Arrow> arrow;
+    switch (key) {
+    case Qt::Key_Escape:
+        closePreview();
+        return true;
+    case Qt::Key_Left:
+        arrow = LibraryPreviewKeys::Arrow::left;
+        break;
+    case Qt::Key_Right:
+        arrow = LibraryPreviewKeys::Arrow::right;
+        break;
+    case Qt::Key_Up:
+        arrow = LibraryPreviewKeys::Arrow::up;
+        break;
+    case Qt::Key_Down:
+        arrow = LibraryPreviewKeys::Arrow::down;
+        break;
+    default:
+        return false;
+    }
+    const auto offset = LibraryPreviewKeys::step(*arrow, isLarge(), isList_);
+    return offset && step(*offset);
 }
 
 // MARK: Deletion

@@ -2,6 +2,7 @@
 #include "app/cards/faces/ClipValue.h"
 #include "app/library/LibraryClipsModel.h"
 #include "app/library/LibraryFilter.h"
+#include "app/library/LibraryMotion.h"
 #include "app/library/LibraryOptions.h"
 #include "app/library/LibraryServices.h"
 #include "app/library/LibrarySidebarModel.h"
@@ -27,6 +28,7 @@ class LibraryController final : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the library window")
     Q_PROPERTY(morvel::LibraryOptions* options READ options CONSTANT)
+    Q_PROPERTY(morvel::LibraryMotion* motion READ motion CONSTANT)
     Q_PROPERTY(morvel::LibraryClipsModel* clips READ clips CONSTANT)
     Q_PROPERTY(morvel::LibrarySidebarModel* sidebar READ sidebar CONSTANT)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
@@ -40,13 +42,17 @@ class LibraryController final : public QObject {
     Q_PROPERTY(bool isLarge READ isLarge NOTIFY previewModeChanged)
     Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY shownChanged)
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY shownChanged)
+    // The window shows: the views of the clips and of the selected clip exist.
+    Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
 
 public:
     static constexpr const char* viewModeKey = "morvel.library.viewMode";
 
     explicit LibraryController(LibraryServices services, QObject* parent = nullptr);
 
+    ClipboardStore& store() const { return services_.store; }
     LibraryOptions* options() { return &options_; }
+    LibraryMotion* motion() { return &motion_; }
     LibraryClipsModel* clips() { return &clips_; }
     LibrarySidebarModel* sidebar() { return &sidebar_; }
 
@@ -92,6 +98,9 @@ public:
     Q_INVOKABLE void stepPreview(int offset) { step(offset); }
     // A key of the content: true when the library handled it (Qt key and modifiers).
     Q_INVOKABLE bool handleKey(int key, int modifiers);
+    // The preview's own keys, from anywhere in the window while it shows: the arrows step as its
+    // layout goes and Escape closes it. True when handled.
+    bool handlePreviewKey(int key);
     // Deletes one clip (a card's or row's delete), without asking.
     Q_INVOKABLE void remove(const QString& id);
     void remove(const Uuid& id);
@@ -99,8 +108,9 @@ public:
     Q_INVOKABLE void deleteSelection();
     // A clip asked for by the popup: every clip shown, no search, the clip selected and previewed.
     void handleIncoming(const std::optional<Uuid>& id);
-    // While the window is closed the rows and the sidebar are let go of and the store is not
-    // followed; the filter, the search and the selection stay. Opened, all is built again.
+    // While the window is closed the views go, then the rows and the sidebar, and the store is not
+    // followed; the filter, the search and the selection stay. Opened, the rows are built again,
+    // then the views.
     void setOpen(bool open);
     bool isOpen() const { return open_; }
 
@@ -116,6 +126,7 @@ signals:
     void previewModeChanged();
     // The shown clips changed.
     void shownChanged();
+    void openChanged();
 
 private:
     void storeChanged();
@@ -130,6 +141,7 @@ private:
 
     LibraryServices services_;
     LibraryOptions options_;
+    LibraryMotion motion_;
     VideoLengths videoLengths_;
     LibraryClipsModel clips_;
     LibrarySidebarModel sidebar_;

@@ -5,6 +5,8 @@
 #include "core/library/LibraryPreviewWidth.h"
 #include "core/library/LibraryZoom.h"
 
+#include <algorithm>
+
 namespace morvel {
 
 namespace {
@@ -82,7 +84,7 @@ bool LibraryOptions::isShowing(const QString& column) const
 
 QVariantMap LibraryOptions::columnLayout(double available) const
 {
-    const auto layout = LibraryColumnLayout::of(columns_, zoom_, available);
+    const auto layout = LibraryColumnLayout::of(columns_, zoom_, available, least_);
     QVariantList columns;
     for (const auto& placed : layout.columns)
         columns << QVariantMap{{QStringLiteral("column"), text(toString(placed.column))},
@@ -102,6 +104,18 @@ QVariantList LibraryOptions::optionalColumns() const
             columns << QVariantMap{{QStringLiteral("column"), text(toString(column))},
                                    {QStringLiteral("title"), text(title(column))}};
     return columns;
+}
+
+MenuSpec LibraryOptions::columnsMenu()
+{
+    MenuSpec menu;
+    for (const LibraryColumn column : allLibraryColumns())
+        if (!isRequired(column)) {
+            MenuEntry entry = MenuEntry::item(text(title(column)), QString(), [this, column] { toggle(column); });
+            entry.checked = std::find(columns_.begin(), columns_.end(), column) != columns_.end();
+            menu.push_back(std::move(entry));
+        }
+    return menu;
 }
 
 void LibraryOptions::toggle(const QString& column)

@@ -1,5 +1,7 @@
 #pragma once
+#include "app/popup/MenuEntry.h"
 #include "core/library/LibraryColumn.h"
+#include "core/library/LibraryColumnWidths.h"
 
 #include <QObject>
 #include <QStringList>
@@ -49,11 +51,15 @@ public:
     void setLargePreview(bool large);
 
     Q_INVOKABLE bool isShowing(const QString& column) const;
+    // The fixed columns whose texts need more than their base widths here.
+    void setLeastWidths(LibraryColumnWidths::Least least) { least_ = std::move(least); }
     // Where the list's columns sit in a list `available` wide: { columns: [{ column, title, x,
     // width }], rowWidth, scrollsSideways }, the same for the header and every row.
     Q_INVOKABLE QVariantMap columnLayout(double available) const;
     // Every column the user can show or hide: [{ column, title }].
     Q_INVOKABLE QVariantList optionalColumns() const;
+    // The list header's menu: a checked entry per column the user can show or hide, each toggling it.
+    MenuSpec columnsMenu();
     // Shows or hides one column; the clip column always stays (and the columns are written anyway).
     Q_INVOKABLE void toggle(const QString& column);
     void toggle(LibraryColumn column);
@@ -76,6 +82,7 @@ private:
     double zoom_ = 1.0;
     double previewWidth_ = 360;
     bool largePreview_ = false;
+    LibraryColumnWidths::Least least_;
 };
 
 }

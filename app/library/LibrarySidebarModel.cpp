@@ -11,32 +11,49 @@ void LibrarySidebarModel::rebuild(const ClipList& items, const std::vector<std::
 {
     std::array<int, 9> byCategory{};
     std::map<std::string, int> byPinboard;
-    // Ordered by the bytes of their UTF-8, which is code point order.
-    std::map<std::string, int> bySource;
+    // Ordered by the bytes of their UTF-8, which is code point order; with the program of the
+    // newest clip (clips come newest first).
+    struct Source {
+        int count = 0;
+        std::optional<std::string> appID;
+    };
+    std::map<std::string, Source> bySource;
     for (const ClipItem& item : items) {
         ++byCategory[static_cast<std::size_t>(item.category)];
         if (const auto& pinboard = item.details().pinboardName)
             ++byPinboard[*pinboard];
-        if (const auto& source = item.details().sourceApp)
-            ++bySource[*source];
+        if (const auto& source = item.details().sourceApp) {
+            Source& counted = bySource[*source];
+            if (counted.count++ == 0 && item.details().sourceAppID)
+                counted.appID = *item.details().sourceAppID;
+        }
     }
     std::vector<Row> rows;
-    rows.push_back({LibraryFilter::all(), QString(), CardLabels::categoryTitle(ClipCategory::all),
-                    CardLabels::categorySymbol(ClipCategory::all), static_cast<int>(items.size())});
+    const auto add = [&rows](LibraryFilter filter, QString section, QString title, QString symbol, int count,
+                             std::optional<std::string> appID = std::nullopt) {
+        rows.push_back({std::move(filter), std::move(section), std::move(title), std::move(symbol), count,
+                        std::move(appID), false});
+    };
+    add(LibraryFilter::all(), QString(), CardLabels::categoryTitle(ClipCategory::all),
+        CardLabels::categorySymbol(ClipCategory::all), static_cast<int>(items.size()));
     for (const ClipCategory category :
          {ClipCategory::link, ClipCategory::color, ClipCategory::image, ClipCategory::svg, ClipCategory::icon,
           ClipCategory::video, ClipCategory::file, ClipCategory::text})
         if (const int count = byCategory[static_cast<std::size_t>(category)]; count > 0)
-            rows.push_back({LibraryFilter::of(category), QStringLiteral("Types"), CardLabels::categoryTitle(category),
-                            CardLabels::categorySymbol(category), count});
+            add(LibraryFilter::of(category), QStringLiteral("Types"), CardLabels::categoryTitle(category),
+                CardLabels::categorySymbol(category), count);
+    if (rows.size() == 1) {
+        add(LibraryFilter::all(), QStringLiteral("Types"), QString(), QString(), 0);
+        rows.back().heading = true;
+    }
     for (const std::string& name : pinboards) {
         const auto found = byPinboard.find(name);
-        rows.push_back({LibraryFilter::pinboard(name), QStringLiteral("Pinboards"), QString::fromStdString(name),
-                        QStringLiteral("pin.fill"), found == byPinboard.end() ? 0 : found->second});
+        add(LibraryFilter::pinboard(name), QStringLiteral("Pinboards"), QString::fromStdString(name),
+            QStringLiteral("pin.fill"), found == byPinboard.end() ? 0 : found->second);
     }
-    for (const auto& [name, count] : bySource)
-        rows.push_back({LibraryFilter::source(name), QStringLiteral("Sources"), QString::fromStdString(name),
-                        QStringLiteral("app"), count});
+    for (const auto& [name, source] : bySource)
+        add(LibraryFilter::source(name), QStringLiteral("Sources"), QString::fromStdString(name), QStringLiteral("app"),
+            source.count, source.appID);
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
@@ -73,10 +90,14 @@ QVariant LibrarySidebarModel::data(const QModelIndex& index, int role) const
         return row.title;
     case SymbolRole:
         return row.symbol;
+    case IconRole:
+        return appIcon && row.appID ? appIcon(*row.appID) : QString();
+    case HeadingRole:
+        return row.heading;
     case CountRole:
         return QString::number(row.count);
     case ChosenRole:
-        return row.filter == chosen_;
+        return !row.heading && row.filter == chosen_;
     default:
         return {};
     }
@@ -84,18 +105,15 @@ QVariant LibrarySidebarModel::data(const QModelIndex& index, int role) const
 
 int LibrarySidebarModel::chosenRow() const
 {
-    const auto found =
-        std::find_if(rows_.begin(), rows_.end(), [this](const Row& row) { return row.filter == chosen_; });
+    const auto found = std::find_if(rows_.begin(), rows_.end(),
+                                    [this](const Row& row) { return !row.heading && row.filter == chosen_; });
     return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
 }
 
 QHash<int, QByteArray> LibrarySidebarModel::roleNames() const
 {
-    return {{SectionRole, "section"},
-            {TitleRole, "title"},
-            {SymbolRole, "symbol"},
-            {CountRole, "count"},
-            {ChosenRole, "chosen"}};
+    return {{SectionRole, "section"}, {TitleRole, "title"}, {SymbolRole, "symbol"}, {IconRole, "icon"},
+            {HeadingRole, "heading"}, {CountRole, "count"}, {ChosenRole, "chosen"}};
 }
 
 }

@@ -3,26 +3,33 @@
 #include "app/store/ClipItem.h"
 
 #include <QAbstractListModel>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace morvel {
 
-// The library's sidebar: "All", then the store's categories ("Types"), pinboards and source
-// programs, each with the number of clips of the whole store it holds.
+// The library's sidebar: "All", then the store's categories ("Types", a heading even when the
+// store has none), pinboards and source programs, each with the number of clips of the whole store
+// it holds. A source shows the icon of the program its newest clip came from, when it has one.
 class LibrarySidebarModel final : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { SectionRole = Qt::UserRole + 1, TitleRole, SymbolRole, CountRole, ChosenRole };
+    enum Role { SectionRole = Qt::UserRole + 1, TitleRole, SymbolRole, IconRole, CountRole, ChosenRole, HeadingRole };
     struct Row {
         LibraryFilter filter;
         QString section;
         QString title;
         QString symbol;
         int count = 0;
+        std::optional<std::string> appID;  // a source's program
+        bool heading = false;              // only its section's title, nothing to choose
     };
 
     using QAbstractListModel::QAbstractListModel;
+    // The image source of a program's icon by its desktop-file id; empty when it has none.
+    std::function<QString(const std::string& appID)> appIcon;
 
     // One pass over the clips; `pinboards` in the store's order.
     void rebuild(const ClipList& items, const std::vector<std::string>& pinboards);

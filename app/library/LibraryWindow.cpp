@@ -1,10 +1,13 @@
 #include "app/library/LibraryWindow.h"
+#include "app/cards/faces/CardPictures.h"
 #include "app/cards/faces/CardServices.h"
+#include "app/library/LargePreviewTip.h"
 #include "app/cards/theme/Theme.h"
 #include "app/library/LibraryBoard.h"
 #include "app/library/LibraryClipActions.h"
 #include "app/library/LibraryController.h"
 #include "app/library/LibraryInspector.h"
+#include "app/library/PreviewArrowKeys.h"
 #include "app/store/ClipboardStore.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
 #include "app/shell/EngineWindow.h"
@@ -14,6 +17,7 @@
 #include "platform/time/Scheduler.h"
 #include "platform/windows/WindowSystem.h"
 
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
 
@@ -30,7 +34,7 @@ LibraryWindow::LibraryWindow(Lent lent, QObject* parent) : QObject(parent), lent
 
 LibraryWindow::~LibraryWindow()
 {
-    lent_.scheduler.cancel(tearDownTask_);
+    lent_.scheduler.cancel(releaseTask_);
     if (window_)
         window_->disconnect(this);
     // The items go before the engine that made them.
@@ -42,12 +46,14 @@ QQuickWindow* LibraryWindow::window() const { return window_.get(); }
 void LibraryWindow::show(const std::optional<Uuid>& clip)
 {
     lent_.helperTips.used(HelperTip::allClips);
-    lent_.scheduler.cancel(tearDownTask_);
-    tearDownTask_ = 0;
+    lent_.scheduler.cancel(releaseTask_);
+    releaseTask_ = 0;
     if (!window_)
         build();
     if (!window_)
         return;
+    controller_->motion()->setReduced(lent_.popup.reducesMotion());
+    controller_->setOpen(true);
     controller_->handleIncoming(clip);
     window_->show();
     window_->raise();
@@ -67,10 +73,7 @@ void LibraryWindow::pasteAndClose(const ClipItem& item)
 
 void LibraryWindow::build()
 {
-    if (controller_)
-        controller_->setOpen(true);
-    else
-        controller_ = std::make_unique<LibraryController>(lent_.services);
+    controller_ = std::make_unique<LibraryController>(lent_.services);
     board_ = std::make_unique<LibraryBoard>(*controller_, lent_.services.runSearch);
     const auto pixelDimensions = lent_.services.pixelDimensions;
     inspector_ = std::make_unique<LibraryInspector>(
@@ -78,6 +81,7 @@ void LibraryWindow::build()
         [pixelDimensions](const std::string& filename) { return pixelDimensions && pixelDimensions(filename); });
     actions_ = std::make_unique<LibraryClipActions>(lent_.popup, *controller_,
                                                     [this](const ClipItem& item) { pasteAndClose(item); });
+    largePreviewTip_ = std::make_unique<LargePreviewTip>(*controller_, lent_.popup);
     auto window = std::make_unique<EngineWindow>();
     window->setTitle(QStringLiteral("Morvel Library"));
     MainMenu::offerIn(*window);
@@ -89,6 +93,9 @@ void LibraryWindow::build()
     LibraryClipsModel& rows = *controller_->clips();
     rows.appIcon = [cards = cards_.get()](const std::string& appID) { return cards->appIconSource(appID); };
     rows.enrichment = cards_->enrichment;
+    controller_->sidebar()->appIcon = [cards = cards_.get()](const std::string& appID) {
+        return cards->appIconSource(appID);
+    };
     // Asynchronous views are made between the window's frames.
     window->engine().setIncubationController(window->incubationController());
     theme_ = std::make_unique<Theme>();
@@ -99,6 +106,7 @@ void LibraryWindow::build()
          {QStringLiteral("board"), QVariant::fromValue(static_cast<QObject*>(board_.get()))},
          {QStringLiteral("inspector"), QVariant::fromValue(static_cast<QObject*>(inspector_.get()))},
          {QStringLiteral("actions"), QVariant::fromValue(static_cast<QObject*>(actions_.get()))},
+         {QStringLiteral("largePreviewTip"), QVariant::fromValue(static_cast<QObject*>(largePreviewTip_.get()))},
          {QStringLiteral("theme"), QVariant::fromValue(static_cast<QObject*>(theme_.get()))}});
     auto* body = qobject_cast<QQuickItem*>(made);
     if (!body) {
@@ -112,6 +120,7 @@ void LibraryWindow::build()
     connect(content, &QQuickItem::widthChanged, body, [body, content] { body->setWidth(content->width()); });
     connect(content, &QQuickItem::heightChanged, body, [body, content] { body->setHeight(content->height()); });
     body_ = body;
+    previewKeys_ = std::make_unique<PreviewArrowKeys>(*controller_, *window, *body);
     connect(window.get(), &QWindow::visibleChanged, this, &LibraryWindow::visibilityChanged);
     // The board's cards near the view but out of it are placed a few after each frame.
     connect(
@@ -131,35 +140,36 @@ void LibraryWindow::build()
     }
 }
 
-// Hidden, the window goes on a later turn: what hid it may be running in one of its items.
+// Hidden, the window lets go of what it showed on a later turn: what hid it may be running in one
+// of its items.
 void LibraryWindow::visibilityChanged()
 {
-    if (window_ && !window_->isVisible() && tearDownTask_ == 0)
-        tearDownTask_ = lent_.scheduler.schedule(0, [this] {
-            tearDownTask_ = 0;
-            tearDown();
+    if (window_ && !window_->isVisible() && releaseTask_ == 0)
+        releaseTask_ = lent_.scheduler.schedule(0, [this] {
+            releaseTask_ = 0;
+            release();
         });
 }
 
-void LibraryWindow::tearDown()
+void LibraryWindow::release()
 {
-    if (!window_ || window_->isVisible())
+    if (!window_ || window_->isVisible() || !controller_->isOpen())
         return;
-    // The items first (an editor saves its text as it goes), then the engine, then what they drew.
-    delete body_;
-    body_ = nullptr;
-    window_.reset();
-    // The pictures only the library asked for leave the shared cache with it.
-    lent_.thumbnails.forgetBroughtBy(&cards_->pictures());
-    controller_->clips()->appIcon = {};
-    controller_->clips()->enrichment = {};
-    cards_.reset();
-    theme_.reset();
-    actions_.reset();
-    inspector_.reset();
-    board_.reset();
+    // The views of the clips and of the selected clip first (an editor saves its text as it goes),
+    // then the rows and the sidebar.
     controller_->setOpen(false);
-    HeapTuning::giveBackFreedPages();
+    // The pictures only the library asked for leave the shared cache with it, and its own go.
+    lent_.thumbnails.forgetBroughtBy(&cards_->pictures());
+    cards_->pictures().release();
+    window_->releaseResources();
+    // Once the views are gone (on the loop's next turn), their memory goes back to the system.
+    releaseTask_ = lent_.scheduler.schedule(0, [this] {
+        releaseTask_ = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window_->engine().collectGarbage();
+        window_->engine().trimComponentCache();
+        HeapTuning::giveBackFreedPages();
+    });
 }
 
 }

@@ -17,19 +17,22 @@ namespace morvel {
 class CardServices;
 class EngineWindow;
 class HelperTipStore;
+class LargePreviewTip;
 class LibraryBoard;
 class LibraryClipActions;
 class LibraryController;
 class LibraryInspector;
+class PreviewArrowKeys;
 class SettingsStore;
 class Theme;
 class ThumbnailCache;
 
 // The library ("All Clips"): an ordinary titled, resizable window with a taskbar entry while it is
-// open. Made on the first show; closed, the window, its views and the shown rows go (on the next
-// turn of the loop) and the next show makes them again, while the controller keeps the filter,
-// the search, the selection and the mode. Main thread only; the program links the QML modules
-// first (linkLibraryModule).
+// open. Made on the first show and kept: closing hides it, where it keeps its size and place, and
+// on the next turn of the loop lets go of what it showed (the rows, the views of the clips and of
+// the selected one, the pictures and caches only it filled); the next show makes those again,
+// with the filter, the search, the selection and the mode as they were. Main thread only; the
+// program links the QML modules first (linkLibraryModule).
 class LibraryWindow final : public QObject {
     Q_OBJECT
 public:
@@ -48,13 +51,12 @@ public:
 
     // Brings the window up; with a clip, that clip is shown selected with its preview.
     void show(const std::optional<Uuid>& clip = std::nullopt);
-    // Nothing until the first show, nor once closed.
+    // Nothing until the first show; kept once made, as are the others.
     QQuickWindow* window() const;
-    // Nothing until the first show; kept once made.
     LibraryController* controller() const { return controller_.get(); }
-    // Nothing while there is no window.
     LibraryInspector* inspector() const { return inspector_.get(); }
     LibraryClipActions* actions() const { return actions_.get(); }
+    LargePreviewTip* largePreviewTip() const { return largePreviewTip_.get(); }
     // Puts the clip on the clipboard, closes the window and pastes into the window the user came
     // from, a quarter of a second later.
     void pasteAndClose(const ClipItem& item);
@@ -62,18 +64,20 @@ public:
 private:
     void build();
     void visibilityChanged();
-    void tearDown();
+    void release();
 
     Lent lent_;
     std::unique_ptr<LibraryController> controller_;
     std::unique_ptr<LibraryBoard> board_;
     std::unique_ptr<LibraryInspector> inspector_;
     std::unique_ptr<LibraryClipActions> actions_;
+    std::unique_ptr<LargePreviewTip> largePreviewTip_;
     std::unique_ptr<EngineWindow> window_;
+    std::unique_ptr<PreviewArrowKeys> previewKeys_;
     std::unique_ptr<CardServices> cards_;
     std::unique_ptr<Theme> theme_;
     QQuickItem* body_ = nullptr;
-    Scheduler::Token tearDownTask_ = 0;
+    Scheduler::Token releaseTask_ = 0;
 };
 
 }

@@ -2,7 +2,8 @@
 # The library window of the real morvel, on a private X server, window manager, tray and session
 # bus: a history copied with xclip (texts, a long one, right-to-left text, a link, a colour, a
 # picture), four of its clips on a pinboard. Ctrl+Super+L opens the library as an ordinary window
-# with a task-bar entry; the tray menu's "Open Library" brings it back after it was closed; Ctrl+,
+# with a task-bar entry; the tray menu's "Open Library" brings it back after it was closed, where it
+# was and as large; Ctrl+,
 # there opens the settings and Ctrl+W closes them; the toolbar switches board and list; a click on a row shows its inspector, and the row's menu renames
 # its tag in the store, and the popup's search finds the clip by its new tag; the pinboard's row
 # filters the clips, Shift+arrows select three, Delete asks and deletes them, and the store no longer
@@ -96,7 +97,13 @@ active() { printf '%d' "$(xdotool getactivewindow 2>/dev/null)"; }
 is_active() { [[ $(active) == "$1" ]]; }
 wait_for 5 is_active "$window" || fail "the library is not the active window"
 
-# Closed, and back from the tray menu's first item.
+# Moved and resized, closed, and back from the tray menu's first item: the same window, where the
+# user left it and as large.
+xdotool windowsize --sync "$window" 1000 650
+xdotool windowmove --sync "$window" 130 90
+sleep 0.5
+first=$window
+placed=$(xdotool getwindowgeometry "$window" | tail -2)
 xdotool windowactivate --sync "$window" key alt+F4
 no_library() { [[ -z $(library) ]]; }
 wait_for 5 no_library || fail "the library did not close"
@@ -112,6 +119,9 @@ from_menu() {
 }
 wait_for 15 from_menu || fail "Open Library in the tray menu did not open the library"
 wait_for 5 is_active "$window" || fail "the library is not active after the tray menu"
+[[ $window == "$first" ]] || fail "the library came back as another window"
+[[ $(xdotool getwindowgeometry "$window" | tail -2) == "$placed" ]] \
+    || fail "the library came back elsewhere: $(xdotool getwindowgeometry "$window" | tail -2) after $placed"
 
 # Ctrl+, in the library opens the settings; Ctrl+W there closes the settings and leaves the library.
 # The settings window (not a small helper window of ours with the same name).

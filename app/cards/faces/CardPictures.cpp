@@ -69,6 +69,15 @@ bool CardPictures::showsImage(const std::string& name) const
 
 void CardPictures::forgetUnreadable() { unreadable_.clear(); }
 
+void CardPictures::release()
+{
+    std::lock_guard guard(lock_);
+    made_.clear();
+    svgTexts_.clear();
+    appIcons_.clear();
+    unreadable_.clear();
+}
+
 void CardPictures::putSvgText(const QString& key, const QByteArray& svg)
 {
     std::lock_guard guard(lock_);

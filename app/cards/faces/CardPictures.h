@@ -61,6 +61,8 @@ public:
     bool showsImage(const std::string& name) const;
     // The store changed: a missing picture may have arrived.
     void forgetUnreadable();
+    // Lets go of every picture, drawing, text and icon kept here (the views that drew them went).
+    void release();
 
     static constexpr int svgSide = 512;
     static constexpr int posterSide = 512;

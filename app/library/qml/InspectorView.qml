@@ -12,6 +12,8 @@ Item {
     required property LibraryClipActions actions
     required property Theme theme
     property real libraryScale: 1
+    // Another clip's preview fades in with the library's motion.
+    required property LibraryMotion motion
 
     readonly property bool sideBySide: inspector.sideBySide
     readonly property real textColumn: inspector.textColumnWidth
@@ -28,10 +30,24 @@ Item {
         Repeater {
             model: inspectorView.inspector.clipId.length > 0 ? [inspectorView.inspector.clipId] : []
             delegate: Loader {
+                id: shown
                 required property string modelData
                 // The clip as it was when this view was made.
                 property var clip: null
-                Component.onCompleted: clip = inspectorView.inspector.item
+                Component.onCompleted: {
+                    clip = inspectorView.inspector.item
+                    if (inspectorView.motion.duration > 0)
+                        fadeIn.start()
+                }
+                NumberAnimation {
+                    id: fadeIn
+                    target: shown
+                    property: "opacity"
+                    from: 0
+                    to: 1
+                    duration: inspectorView.motion.duration
+                    easing: inspectorView.motion.curve
+                }
                 active: clip !== null
                 anchors.fill: parent
                 sourceComponent: {

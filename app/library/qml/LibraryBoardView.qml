@@ -16,20 +16,53 @@ Item {
     required property Theme theme
     signal clicked()
 
+    readonly property LibraryMotion motion: library.motion
+
+    // The least scroll that shows the selected card, with the library's motion when it is near.
     function reveal() {
         const frame = boardView.board.cardFrame(boardView.library.selectedId)
         if (frame.height <= 0)
             return
+        let target = flick.contentY
         if (frame.y < flick.contentY)
-            flick.contentY = Math.max(0, frame.y - 12)
+            target = Math.max(0, frame.y - 12)
         else if (frame.y + frame.height > flick.contentY + flick.height)
-            flick.contentY = Math.min(flick.contentHeight - flick.height, frame.y + frame.height + 12 - flick.height)
+            target = Math.min(flick.contentHeight - flick.height, frame.y + frame.height + 12 - flick.height)
+        scrolling.stop()
+        if (target === flick.contentY)
+            return
+        if (motion.duration > 0 && Math.abs(target - flick.contentY) <= 2 * flick.height) {
+            scrolling.to = target
+            scrolling.start()
+        } else {
+            flick.contentY = target
+        }
     }
     Connections {
         target: boardView.library
         function onSelectionChanged() { Qt.callLater(boardView.reveal) }
     }
     Component.onCompleted: Qt.callLater(boardView.reveal)
+    NumberAnimation {
+        id: scrolling
+        target: flick
+        property: "contentY"
+        duration: boardView.motion.duration
+        easing: boardView.motion.curve
+    }
+    // Laid out in another number of columns, the board fades in anew rather than cards moving
+    // between columns.
+    readonly property int columns: board.columnCount
+    onColumnsChanged: if (motion.duration > 0) relaid.restart()
+    NumberAnimation {
+        id: relaid
+        target: flick
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: boardView.motion.duration
+        easing: boardView.motion.curve
+    }
 
     Flickable {
         id: flick

@@ -10,12 +10,32 @@ Rectangle {
     required property LibraryBoard board
     required property LibraryInspector inspector
     required property LibraryClipActions actions
+    required property LargePreviewTip largePreviewTip
     required property Theme theme
     color: theme.window
     // The detail column beside the sidebar; the pane's width while its edge is dragged (-1 otherwise).
     readonly property real detailWidth: width - sidebar.width - 1
     readonly property bool sidePane: library.previewShowing && !library.isLarge
     property real draggingWidth: -1
+    readonly property real sideWidth: library.options.shownPreviewWidth(
+        draggingWidth >= 0 ? draggingWidth : library.options.previewWidth, detailWidth)
+    // The side pane slides in from the trailing edge and out to it, keeping its width; the large
+    // preview fades in and out. The clips take their new width at once.
+    property real sideIn: sidePane ? 1 : 0
+    Behavior on sideIn {
+        enabled: root.library.motion.duration > 0
+        NumberAnimation { duration: root.library.motion.duration; easing: root.library.motion.curve }
+    }
+    property real largeIn: library.isLarge ? 1 : 0
+    Behavior on largeIn {
+        enabled: root.library.motion.duration > 0
+        NumberAnimation { duration: root.library.motion.duration; easing: root.library.motion.curve }
+    }
+    // The pane in the large preview's place while that shows or fades out (unless the side pane
+    // comes in instead).
+    readonly property bool paneLarge: library.isLarge || (largeIn > 0 && !sidePane)
+    property real keptSideWidth: sideWidth
+    Binding on keptSideWidth { when: root.sidePane; value: root.sideWidth; restoreMode: Binding.RestoreNone }
 
     // Zoom from anywhere in the window.
     Shortcut { sequences: ["Ctrl++", "Ctrl+="]; onActivated: root.library.options.bigger() }
@@ -57,18 +77,37 @@ Rectangle {
     FocusScope {
         id: content
         objectName: "libraryContent"
-        anchors { left: divider.right; right: root.sidePane ? handle.left : parent.right; top: toolbar.bottom; bottom: parent.bottom }
+        anchors { left: divider.right; right: parent.right; top: toolbar.bottom; bottom: parent.bottom
+                  rightMargin: root.sidePane ? root.sideWidth + handle.implicitWidth : 0 }
         focus: true
         activeFocusOnTab: true
         clip: true
         Keys.onPressed: (event) => { event.accepted = root.library.handleKey(event.key, event.modifiers) }
 
         Loader {
+            id: viewLoader
             anchors.fill: parent
-            // The first view is made between frames, after the window shows; a switch, at once.
+            // Made between frames after the window shows, and made again so after each closing; a
+            // switch, at once.
+            active: root.library.open
             asynchronous: true
-            onLoaded: asynchronous = false
+            onLoaded: {
+                asynchronous = false
+                if (root.library.motion.duration > 0)
+                    viewFade.restart()
+            }
+            onActiveChanged: if (!active) asynchronous = true
             sourceComponent: root.library.isList ? listView : boardView
+            // The view that comes (board or list) fades in.
+            NumberAnimation {
+                id: viewFade
+                target: viewLoader.item
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: root.library.motion.duration
+                easing: root.library.motion.curve
+            }
         }
         Component {
             id: listView
@@ -91,7 +130,7 @@ Rectangle {
         }
         LibraryEmptyState {
             anchors.centerIn: parent
-            visible: root.library.clips.count === 0
+            visible: root.library.open && root.library.clips.count === 0
             library: root.library
             theme: root.theme
         }
@@ -101,9 +140,11 @@ Rectangle {
         id: handle
         options: root.library.options
         theme: root.theme
-        anchors { right: pane.left; top: toolbar.bottom; bottom: parent.bottom }
-        visible: root.sidePane
-        width: visible ? implicitWidth : 0
+        anchors { top: toolbar.bottom; bottom: parent.bottom }
+        x: pane.x - width
+        width: implicitWidth
+        visible: root.sideIn > 0 && !root.paneLarge
+        opacity: root.sideIn
         startWidth: root.draggingWidth >= 0 ? root.draggingWidth : root.library.options.previewWidth
         available: root.detailWidth
         onDragged: (width) => root.draggingWidth = width
@@ -119,14 +160,13 @@ Rectangle {
         library: root.library
         inspector: root.inspector
         actions: root.actions
+        largePreviewTip: root.largePreviewTip
         theme: root.theme
-        anchors { right: parent.right; top: toolbar.bottom; bottom: parent.bottom }
-        width: root.library.isLarge ? root.detailWidth
-             : root.sidePane ? root.library.options.shownPreviewWidth(
-                                   root.draggingWidth >= 0 ? root.draggingWidth : root.library.options.previewWidth,
-                                   root.detailWidth)
-             : 0
-        visible: width > 0
+        anchors { top: toolbar.bottom; bottom: parent.bottom }
+        width: root.paneLarge ? root.detailWidth : root.keptSideWidth
+        x: root.paneLarge ? root.width - root.detailWidth : root.width - root.sideIn * width
+        opacity: root.paneLarge ? root.largeIn : 1
+        visible: root.paneLarge ? root.largeIn > 0 : root.sideIn > 0
         onContentWanted: content.forceActiveFocus()
     }
 }

@@ -24,13 +24,32 @@ Item {
         return 0
     }
 
-    // A list not laid out yet (no height) shows the selection once it has one.
+    readonly property LibraryMotion motion: library.motion
+
+    // A list not laid out yet (no height) shows the selection once it has one. The least scroll
+    // that shows the selected row, with the library's motion when it is near.
     property bool revealPending: false
     function reveal() {
         revealPending = view.height <= 0
         const row = list.library.clips.rowOfClip(list.library.selectedId)
-        if (row >= 0 && !revealPending)
-            view.positionViewAtIndex(row, ListView.Contain)
+        if (row < 0 || revealPending)
+            return
+        scrolling.stop()
+        const from = view.contentY
+        view.positionViewAtIndex(row, ListView.Contain)
+        const target = view.contentY
+        if (motion.duration > 0 && target !== from && Math.abs(target - from) <= 2 * view.height) {
+            view.contentY = from
+            scrolling.to = target
+            scrolling.start()
+        }
+    }
+    NumberAnimation {
+        id: scrolling
+        target: view
+        property: "contentY"
+        duration: list.motion.duration
+        easing: list.motion.curve
     }
     Connections {
         target: list.library
@@ -62,7 +81,8 @@ Item {
                                                        : Flickable.VerticalFlick
         headerPositioning: ListView.OverlayHeader
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-        ScrollBar.horizontal: ScrollBar { policy: list.layout.scrollsSideways ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+        // Shown while the columns need more room than the list has: there is more to the side.
+        ScrollBar.horizontal: ScrollBar { policy: list.layout.scrollsSideways ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
         header: Rectangle {
             id: headerBar
             z: 2
@@ -97,6 +117,10 @@ Item {
                 color: list.theme.tileStroke
             }
             TooltipArea { text: "Right-click to choose which columns show" }
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: (point) => list.actions.showColumnsMenu(headerBar.mapToGlobal(point.position))
+            }
         }
 
         delegate: LibraryListRow {

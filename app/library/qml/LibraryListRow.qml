@@ -50,6 +50,9 @@ Item {
     // it had (elided sooner), so the row keeps its height under the pointer.
     readonly property bool buttonsShown: hoverActions.visible
     readonly property real cellsEnd: buttonsShown ? hoverActions.x - 8 : width
+    // Where the list is scrolled sideways, a cell of one line ends short of the edge of what is
+    // seen, its text in an ellipsis there (one that wraps keeps its lines, and the row its height).
+    readonly property real lineCellsEnd: buttonsShown ? cellsEnd : seenRight - 16
 
     // As tall as its tallest cell (at least the picture's side), 5 × zoom above and below.
     readonly property real tallestCell: {
@@ -90,7 +93,10 @@ Item {
             required property var modelData
             readonly property string column: modelData.column
             // The width the cell may draw in: all of it unless the hover buttons take its end.
-            readonly property real room: Math.max(0, Math.min(modelData.width, row.cellsEnd - x))
+            readonly property bool wraps: column === "extractedText" || column === "note"
+                                          || (column === "clip" && row.textWanted)
+            readonly property real room: Math.max(0, Math.min(modelData.width,
+                                                              (wraps ? row.cellsEnd : row.lineCellsEnd) - x))
             readonly property real contentHeight: content.height
             x: 16 + modelData.x
             width: modelData.width

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Morvel.Cards
 import Morvel.Library
 
@@ -9,6 +10,7 @@ Rectangle {
     required property LibraryController library
     required property LibraryInspector inspector
     required property LibraryClipActions actions
+    required property LargePreviewTip largePreviewTip
     required property Theme theme
     color: theme.window
     // The board or the list should have the keyboard again.
@@ -55,14 +57,29 @@ Rectangle {
             onPressed: pane.library.closePreview()
         }
         HeaderButton {
+            id: largeButton
             objectName: "largePreview"
             symbol: pane.library.isLarge ? "arrow.down.right.and.arrow.up.left" : "arrow.up.left.and.arrow.down.right"
             help: pane.library.isLarge ? "Back to the list beside the preview"
                                        : "Large preview: fill the window, with the words beside the picture"
             onPressed: {
-                pane.library.toggleLargePreview()
+                pane.largePreviewTip.toggleLargePreview()
                 pane.contentWanted()
             }
+        }
+    }
+    // The tip that suggests Large preview, under its button while the window shows.
+    Loader {
+        active: pane.largePreviewTip.showing && pane.library.open && !pane.library.isLarge
+                && pane.Window.visibility !== Window.Hidden
+        sourceComponent: TipPopover {
+            objectName: "largePreviewTip"
+            theme: pane.theme
+            anchorItem: largeButton
+            arrowEdge: "top"
+            texts: TipTexts.helperTip("largePreview", "Turn on Large preview")
+            onActionChosen: pane.largePreviewTip.turnOn()
+            onClosed: pane.largePreviewTip.close()
         }
     }
     // In the large preview, the previous and next clip at the leading end.
@@ -83,13 +100,18 @@ Rectangle {
             onPressed: pane.library.stepPreview(1)
         }
     }
-    InspectorView {
-        objectName: "inspector"
+    // Made while the window shows.
+    Loader {
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; leftMargin: 1; topMargin: 4 }
-        inspector: pane.inspector
-        actions: pane.actions
-        theme: pane.theme
-        libraryScale: pane.library.options.zoom
-        visible: pane.visible
+        active: pane.library.open
+        sourceComponent: InspectorView {
+            objectName: "inspector"
+            inspector: pane.inspector
+            actions: pane.actions
+            theme: pane.theme
+            libraryScale: pane.library.options.zoom
+            motion: pane.library.motion
+            visible: pane.visible
+        }
     }
 }

@@ -23,8 +23,11 @@ Rectangle {
         keyNavigationEnabled: false
         Accessible.role: Accessible.List
         Accessible.name: "Filters"
+        // The next row that can be chosen (a heading alone cannot).
         function chooseNear(by) {
-            const row = sidebar.library.sidebar.chosenRow() + by
+            let row = sidebar.library.sidebar.chosenRow() + by
+            while (row >= 0 && row < count && itemAtIndex(row) && itemAtIndex(row).heading)
+                row += by
             if (row < 0 || row >= count)
                 return
             sidebar.library.chooseSidebarRow(row)
@@ -52,10 +55,13 @@ Rectangle {
             required property int index
             required property string title
             required property string symbol
+            required property string icon
             required property string count
             required property bool chosen
+            required property bool heading
             width: rows.width
-            height: 28
+            height: heading ? 0 : 28
+            visible: !heading
             Accessible.role: Accessible.ListItem
             Accessible.name: row.title
 
@@ -67,12 +73,30 @@ Rectangle {
                 border.width: row.chosen && rows.activeFocus ? 1.5 : 0
                 border.color: sidebar.theme.accent
             }
-            Symbol {
+            // A source's program icon, else the row's symbol.
+            Item {
                 id: glyph
                 anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
-                name: row.symbol
-                pointSize: 12
-                color: sidebar.theme.accent
+                width: 16
+                height: 16
+                Symbol {
+                    anchors.centerIn: parent
+                    visible: !programIcon.visible
+                    name: row.symbol
+                    pointSize: 12
+                    color: sidebar.theme.accent
+                }
+                Image {
+                    id: programIcon
+                    objectName: "sourceIcon"
+                    anchors.fill: parent
+                    visible: row.icon.length > 0 && status === Image.Ready
+                    source: row.icon
+                    sourceSize: Qt.size(32, 32)
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
+                    mipmap: true
+                }
             }
             Text {
                 anchors { left: glyph.right; leftMargin: 8; right: number.left; rightMargin: 6

@@ -124,6 +124,40 @@ TEST_F(LibraryControllerTest, SidebarCountsTheWholeStore)
     EXPECT_EQ(library->filterTitle(), "Work");
 }
 
+// An empty store still has its "Types" heading, which cannot be chosen. A source's row shows the
+// icon of the program its newest clip came from: none when that clip names no program, even where
+// older ones do.
+TEST_F(LibraryControllerTest, SidebarHasTypesAlwaysAndEachSourcesNewestProgram)
+{
+    open();
+    makeLibrary();
+    LibrarySidebarModel& sidebar = *library->sidebar();
+    sidebar.appIcon = [](const std::string& appID) { return QString::fromStdString("icon:" + appID); };
+    const auto rows = [&] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < sidebar.rowCount(); ++i) {
+            const QModelIndex at = sidebar.index(i);
+            texts.push_back((at.data(LibrarySidebarModel::SectionRole).toString() + "|"
+                             + at.data(LibrarySidebarModel::TitleRole).toString() + "|"
+                             + at.data(LibrarySidebarModel::IconRole).toString()
+                             + (at.data(LibrarySidebarModel::HeadingRole).toBool() ? "|heading" : ""))
+                                .toStdString());
+        }
+        return texts;
+    };
+    EXPECT_EQ(rows(), (std::vector<std::string>{"|All|", "Types|||heading"}));
+    library->chooseSidebarRow(1);
+    EXPECT_EQ(library->filter(), LibraryFilter::all());
+    EXPECT_EQ(sidebar.chosenRow(), 0);
+
+    store->addText("older", std::nullopt, std::nullopt, "Editor", "org.example.OldEditor");
+    store->addText("newer", std::nullopt, std::nullopt, "Editor", "org.example.Editor");
+    store->addText("named", std::nullopt, std::nullopt, "Browser", "org.example.Browser");
+    store->addText("unnamed", std::nullopt, std::nullopt, "Browser", std::nullopt);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"|All|", "Types|Text|", "Sources|Browser|",
+                                                "Sources|Editor|icon:org.example.Editor"}));
+}
+
 TEST_F(LibraryControllerTest, EmptyStateNamesTheSearchAndTheFilter)
 {
     seed();
@@ -494,6 +528,34 @@ TEST_F(LibraryControllerTest, BoardColumnsFollowWidthZoomAndPreview)
     EXPECT_GT(board.cards()->rowCount(), 0);
     EXPECT_LT(board.cards()->rowCount(), 40);
     EXPECT_GT(board.contentHeight(), 900);
+}
+
+// A picture's card is as tall as its proportions make it at the column's width (within the
+// board's limits: at most 2.2 wide to 1 high, at least 1 to 2).
+TEST_F(LibraryControllerTest, BoardPicturesTakeTheirProportions)
+{
+    open();
+    struct Case {
+        int width;
+        int height;
+        double cardHeight;  // in a column 220 wide, with the 26 of the info strip
+    } cases[] = {{600, 200, 100 + 26}, {200, 600, 440 + 26}, {400, 300, 165 + 26}, {300, 300, 220 + 26}};
+    std::vector<Uuid> pictures;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(store->addImageData(picture("PNG", c.width, c.height), std::nullopt, std::nullopt));
+        pictures.push_back(store->items().front().id);
+    }
+    makeLibrary();
+    LibraryBoard board(*library);
+    board.setWidth(684 + LibraryBoard::inset);
+    board.setViewportHeight(2000);
+    ASSERT_EQ(board.columnCount(), 3);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << cases[i].width << "x" << cases[i].height);
+        const QRectF frame = board.cardFrame(QString::fromStdString(pictures[i].toString()));
+        EXPECT_EQ(frame.width(), 220);
+        EXPECT_EQ(frame.height(), cases[i].cardHeight);
+    }
 }
 
 // Scrolling the board from end to end reuses the slots, and so the delegates, of the cards that

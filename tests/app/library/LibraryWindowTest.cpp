@@ -1,3 +1,6 @@
+#include "app/cards/faces/ExcerptText.h"
+#include "app/cards/faces/TabularText.h"
+#include "app/library/LargePreviewTip.h"
 #include "app/library/LibraryWindow.h"
 #include "app/shell/MainMenu.h"
 #include "app/shell/SettingsStore.h"
@@ -7,6 +10,7 @@
 #include "tests/app/library/LibraryFixture.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
@@ -18,6 +22,7 @@
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <algorithm>
 
 namespace morvel::testing {
@@ -48,6 +53,10 @@ protected:
     {
         PopupServices s = popupServices();
         s.pasteIntoFrontmostApp = [this](double after, std::function<void()>) { pastes.push_back(after); };
+        if (menus)
+            s.presentMenu = [menus = menus.get()](MenuSpec menu, QPointF) { menus->push_back(std::move(menu)); };
+        // Changes at once, as with the desktop's reduced motion, unless a test watches the motion.
+        s.reduceMotion = [this] { return reduceMotion; };
         return s;
     }
     static QQuickItem* itemNamed(QQuickItem* item, const QString& name)
@@ -126,11 +135,14 @@ protected:
 #endif
 
     ThumbnailCache thumbnails;
+    // The menus shown, when a test keeps them (else they are shown as the program shows them).
+    std::unique_ptr<std::vector<MenuSpec>> menus;
+    bool reduceMotion = true;
     std::unique_ptr<LibraryWindow> window;
     std::vector<double> pastes;
 };
 
-TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowLetGoOfWhenClosedAndShowsAClipHandedToIt)
+TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowHiddenWhenClosedAndShownAgainWhereItWas)
 {
     auto& libraryWindow = makeWindow();
     add("first");
@@ -144,6 +156,7 @@ TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowLetGoOfWhenClosedAndShowsAClipHan
     EXPECT_TRUE(shown.isVisible());
     EXPECT_EQ(shown.title(), "Morvel Library");
     EXPECT_EQ(shown.minimumSize(), QSize(720, 440));
+    EXPECT_EQ(shown.size(), QSize(960, 620));
     EXPECT_EQ(shown.flags() & Qt::WindowType_Mask, Qt::Window);
     EXPECT_FALSE(shown.flags() & (Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(helperTips.progress().used.contains(HelperTip::allClips));
@@ -153,45 +166,132 @@ TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowLetGoOfWhenClosedAndShowsAClipHan
     LibraryController& controller = *libraryWindow.controller();
     controller.setList(false);
     settle();
+    EXPECT_TRUE(itemNamed(shown.contentItem(), "libraryBoard"));
     controller.setList(true);
     settle();
     controller.handleKey(Qt::Key_Down, Qt::NoModifier);
     controller.handleKey(Qt::Key_Space, Qt::NoModifier);
     settle();
     EXPECT_TRUE(controller.previewShowing());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return itemNamed(shown.contentItem(), "libraryList"); }, 3000));
 
-    // Shown again before the loop turns, the window closed stays.
+    // Shown again before the loop turns, the window closed keeps all it showed.
     shown.close();
     EXPECT_FALSE(shown.isVisible());
     libraryWindow.show();
     scheduler.runDue();
-    EXPECT_EQ(libraryWindow.window(), &shown);
+    settle();
     EXPECT_TRUE(shown.isVisible());
+    EXPECT_EQ(controller.clips()->count(), 3);
 
-    // Closed, the window, its views and the rows go on the next turn; the controller stays with
-    // its selection and mode, and the next show builds the window again with the clip asked for.
+    // Moved and resized by the user, then closed: the window stays, hidden, and lets go of its
+    // rows and its views of the clips and of the selected clip on the next turn; the controller
+    // keeps its selection and mode.
+    shown.setGeometry(QRect(20, 30, 760, 520));
+    settle();
+    const QRect where = shown.geometry();
     ASSERT_TRUE(controller.nav().selected());
     const Uuid keyed = *controller.nav().selected();
     shown.close();
     scheduler.runDue();
     settle();
-    EXPECT_FALSE(libraryWindow.window());
-    EXPECT_FALSE(libraryWindow.inspector());
-    EXPECT_EQ(libraryWindow.controller(), &controller);
+    scheduler.runDue();
+    EXPECT_EQ(libraryWindow.window(), &shown);
+    EXPECT_FALSE(shown.isVisible());
     EXPECT_EQ(controller.clips()->count(), 0);
+    EXPECT_EQ(controller.sidebar()->rowCount(), 0);
+    EXPECT_FALSE(itemNamed(shown.contentItem(), "libraryList"));
+    EXPECT_FALSE(itemNamed(shown.contentItem(), "inspector"));
     EXPECT_TRUE(controller.isList());
     ASSERT_TRUE(controller.nav().selected());
     EXPECT_EQ(*controller.nav().selected(), keyed);
+
+    // Shown again with a clip, the same window comes back where it was, with its views made again
+    // and the clip asked for selected and previewed.
     add("newest");
     libraryWindow.show(ids.at("first"));
     settle();
-    ASSERT_TRUE(libraryWindow.window());
-    EXPECT_TRUE(libraryWindow.window()->isVisible());
+    EXPECT_EQ(libraryWindow.window(), &shown);
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_EQ(shown.geometry(), where);
     EXPECT_EQ(controller.clips()->count(), 4);
     ASSERT_TRUE(controller.nav().selected());
     EXPECT_EQ(*controller.nav().selected(), ids.at("first"));
     EXPECT_TRUE(controller.previewShowing());
-    EXPECT_TRUE(itemNamed(libraryWindow.window()->contentItem(), "inspector"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return itemNamed(shown.contentItem(), "libraryList"); }, 3000));
+    EXPECT_TRUE(itemNamed(shown.contentItem(), "inspector"));
+
+    // The board closed lets go of its cards too.
+    controller.setList(false);
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return itemNamed(shown.contentItem(), "libraryBoard"); }, 3000));
+    shown.close();
+    scheduler.runDue();
+    settle();
+    scheduler.runDue();
+    EXPECT_FALSE(itemNamed(shown.contentItem(), "libraryBoard"));
+}
+
+// Closed by any of its closers while a tooltip waits (the inspector's Paste, Ctrl+W, the clip
+// menu's Paste), the window shows no tooltip later; nor when it goes for good with one waiting.
+TEST_F(LibraryWindowTest, ClosedWithATooltipWaitingItShowsNone)
+{
+    menus = std::make_unique<std::vector<MenuSpec>>();
+    auto& libraryWindow = makeWindow();
+    add("to paste");
+    add("newest");
+    const MainMenu menu({});
+    struct Closer {
+        const char* name;
+        std::function<void(QQuickWindow&, QQuickItem* paste)> close;
+    } closers[] = {
+        {"the inspector's Paste",
+         [](QQuickWindow& shown, QQuickItem* paste) {
+             QTest::mouseClick(&shown, Qt::LeftButton, {}, paste->mapToScene(QPointF(10, 10)).toPoint());
+         }},
+        {"Ctrl+W", [](QQuickWindow& shown, QQuickItem*) { QTest::keyClick(&shown, Qt::Key_W, Qt::ControlModifier); }},
+        {"the clip menu's Paste",
+         [this](QQuickWindow& shown, QQuickItem*) {
+             QQuickItem* row = listRow("to paste");
+             ASSERT_TRUE(row);
+             hover(row, {row->width() / 2, row->height() / 2});
+             QTest::mouseClick(&shown, Qt::RightButton, {}, row->mapToScene(QPointF(60, 8)).toPoint());
+             ASSERT_FALSE(menus->empty());
+             for (const MenuEntry& entry : menus->back())
+                 if (entry.title == "Paste")
+                     entry.action();
+         }},
+    };
+    for (const auto& closer : closers) {
+        SCOPED_TRACE(closer.name);
+        libraryWindow.show(ids.at("to paste"));
+        QQuickWindow& shown = *libraryWindow.window();
+        shown.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        libraryWindow.controller()->setList(true);
+        settle();
+        QQuickItem* paste = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (paste = itemNamed(shown.contentItem(), "inspectorPaste")); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listRow("to paste"); }, 3000));
+        hover(paste, {10, 10});
+        scheduler.advance(0.3);
+        closer.close(shown, paste);
+        settle();
+        EXPECT_FALSE(shown.isVisible());
+        scheduler.advance(1);
+        settle();
+        EXPECT_FALSE(QToolTip::isVisible());
+    }
+
+    libraryWindow.show();
+    settle();
+    QQuickItem* paste = itemNamed(libraryWindow.window()->contentItem(), "inspectorPaste");
+    ASSERT_TRUE(paste);
+    hover(paste, {10, 10});
+    window.reset();
+    scheduler.advance(1);
+    settle();
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 // Tab reaches every control and field of the window in turn: the sidebar (whose rows Up and Down
@@ -227,7 +327,8 @@ TEST_F(LibraryWindowTest, TabReachesEveryControlAndField)
           "largePreview", "inspectorCopy", "inspectorPaste", "inspectorDelete", "editorText", "fieldNote", "fieldTags"})
         EXPECT_TRUE(reached.contains(name)) << name << " not in " << reached.join(", ").toStdString();
 
-    // The sidebar's rows by keys: All, then Text.
+    // The sidebar's rows by keys: All, then Text (the arrows are the preview's while it shows).
+    libraryWindow.controller()->closePreview();
     QQuickItem* sidebar = itemNamed(shown.contentItem(), "librarySidebar");
     ASSERT_TRUE(sidebar);
     sidebar->forceActiveFocus(Qt::TabFocusReason);
@@ -298,7 +399,7 @@ TEST_F(LibraryWindowTest, TheMainMenuKeysReachIt)
     EXPECT_FALSE(shown.isVisible());
     scheduler.runDue();
     settle();
-    EXPECT_FALSE(libraryWindow.window());
+    EXPECT_FALSE(libraryWindow.controller()->isOpen()) << "let go of what it showed";
 }
 
 // A paste from the library: the clip on the clipboard, the window hidden, and the paste into the
@@ -414,6 +515,190 @@ TEST_F(LibraryWindowTest, PreviewPaneResizesByItsEdgeAndFillsTheColumnWhenLarge)
     settle();
     EXPECT_EQ(pane->width(), 800);
     EXPECT_EQ(options.previewWidth(), 300);
+}
+
+// With the preview open, the arrows step through the clips and Escape closes the preview wherever
+// the keyboard is in the window, but in a text field, with Shift, Ctrl, Alt or Super held, or in a
+// menu of the window.
+TEST_F(LibraryWindowTest, PreviewKeysActAnywhereButInTextFieldsAndWithModifiers)
+{
+    auto& libraryWindow = makeWindow();
+    add("oldest");
+    add("middle");
+    add("newest");
+    struct Case {
+        const char* focus;  // the focused item's name
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::string keyed;  // then selected
+        bool previewShowing;
+    } cases[] = {
+        {"boardButton", Qt::Key_Down, {}, "oldest", true},
+        {"librarySidebar", Qt::Key_Up, {}, "newest", true},
+        {"inspectorCopy", Qt::Key_Down, {}, "oldest", true},
+        {"inspectorCopy", Qt::Key_Escape, {}, "middle", false},
+        {"closePreview", Qt::Key_Left, {}, "middle", true},  // left and right are not the list's
+        {"librarySearch", Qt::Key_Left, {}, "middle", true},
+        {"fieldNote", Qt::Key_Up, {}, "middle", true},
+        {"boardButton", Qt::Key_Down, Qt::ShiftModifier, "middle", true},
+        {"boardButton", Qt::Key_Escape, Qt::ControlModifier, "middle", true},
+    };
+    QQuickWindow& shown = showActive();
+    LibraryController& controller = *libraryWindow.controller();
+    controller.setList(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.focus << " " << c.key << " " << c.modifiers);
+        controller.open(id("middle"));
+        settle();
+        ASSERT_TRUE(controller.previewShowing());
+        QQuickItem* focused = itemNamed(shown.contentItem(), c.focus);
+        ASSERT_TRUE(focused);
+        focused->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(focused->hasActiveFocus());
+        QTest::keyClick(&shown, c.key, c.modifiers);
+        settle();
+        ASSERT_TRUE(controller.nav().selected());
+        EXPECT_EQ(textOf(*controller.nav().selected()), c.keyed);
+        EXPECT_EQ(controller.previewShowing(), c.previewShowing);
+    }
+}
+
+// The list's header offers the columns on a right click: a checked entry for each column shown,
+// each showing or hiding its column.
+TEST_F(LibraryWindowTest, TheListHeaderOffersTheColumnsOnARightClick)
+{
+    menus = std::make_unique<std::vector<MenuSpec>>();
+    auto& libraryWindow = makeWindow();
+    add("first");
+    libraryWindow.show();
+    LibraryController& controller = *libraryWindow.controller();
+    controller.setList(true);
+    resizeTo(1000, 620);
+    QQuickItem* list = itemNamed(libraryWindow.window()->contentItem(), "libraryList");
+    ASSERT_TRUE(list);
+    auto* header = list->property("headerItem").value<QQuickItem*>();
+    ASSERT_TRUE(header);
+    QTest::mouseClick(libraryWindow.window(), Qt::RightButton, {},
+                      header->mapToScene(QPointF(300, header->height() / 2)).toPoint());
+    ASSERT_EQ(menus->size(), 1u);
+    std::vector<std::string> entries;
+    for (const MenuEntry& entry : menus->front())
+        entries.push_back(entry.title.toStdString() + (entry.checked ? " ✓" : ""));
+    EXPECT_EQ(entries, (std::vector<std::string>{"Preview ✓", "Extracted text", "Note", "Type ✓", "From ✓", "Pinboard",
+                                                 "Tags", "Size", "Reminder", "Copied ✓"}));
+    for (const MenuEntry& entry : menus->front())
+        if (entry.title == "Note")
+            entry.action();
+    settle();
+    EXPECT_TRUE(controller.options()->isShowing("note"));
+    QStringList titles;
+    for (QQuickItem* title : list->property("headerItem").value<QQuickItem*>()->childItems())
+        if (title->inherits("QQuickText"))
+            titles << title->property("text").toString();
+    EXPECT_TRUE(titles.contains("Note")) << titles.join(", ").toStdString();
+}
+
+// Choosing a picture with the preview beside the clips suggests Large preview 0.8 s later, once,
+// as the tips allow; its action turns Large preview on. The Large-preview button marks it used.
+TEST_F(LibraryWindowTest, APictureInThePaneSuggestsLargePreviewOnce)
+{
+    auto& libraryWindow = makeWindow();
+    add("words");
+    ASSERT_TRUE(store->addImageData(picture("PNG", 160, 120), std::nullopt, std::nullopt));
+    const Uuid shot = store->items().front().id;
+    ids["shot"] = shot;
+    add("newest");
+    struct Case {
+        const char* name;
+        std::function<void(LibraryController&)> then;  // within the pause
+        bool tipsOn;
+        bool shows;
+    } cases[] = {
+        {"a picture", {}, true, true},
+        {"moved on to a text, the pane still open", [this](LibraryController& c) { c.open(id("newest")); }, true, true},
+        {"the pane closed meanwhile", [](LibraryController& c) { c.closePreview(); }, true, false},
+        {"Large preview turned on meanwhile", [](LibraryController& c) { c.options()->setLargePreview(true); }, true,
+         false},
+        {"tips off", {}, false, false},
+    };
+    libraryWindow.show(ids.at("words"));
+    settle();
+    LargePreviewTip& tip = *libraryWindow.largePreviewTip();
+    LibraryController& controller = *libraryWindow.controller();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        helperTips.setProgress({});
+        settings.setTipsEnabled(c.tipsOn);
+        controller.options()->setLargePreview(false);
+        controller.open(id("words"));
+        controller.open(QString::fromStdString(shot.toString()));
+        scheduler.advance(0.5);
+        EXPECT_FALSE(tip.showing());
+        if (c.then)
+            c.then(controller);
+        scheduler.advance(0.4);
+        settle();
+        EXPECT_EQ(tip.showing(), c.shows);
+        EXPECT_EQ(helperTips.progress().shown.contains(HelperTip::largePreview), c.shows);
+        if (c.shows) {
+            QWindow* popover = nullptr;
+            for (QWindow* each : QGuiApplication::topLevelWindows())
+                if (each->objectName() == "largePreviewTip" && each->isVisible())
+                    popover = each;
+            EXPECT_TRUE(popover);
+            tip.turnOn();
+            settle();
+            EXPECT_TRUE(controller.options()->largePreview());
+            EXPECT_TRUE(helperTips.progress().used.contains(HelperTip::largePreview));
+            EXPECT_FALSE(tip.showing());
+        }
+        if (!c.shows)
+            continue;
+        // Shown once: not again.
+        controller.options()->setLargePreview(false);
+        controller.open(id("words"));
+        controller.open(QString::fromStdString(shot.toString()));
+        scheduler.advance(1);
+        EXPECT_FALSE(tip.showing());
+    }
+
+    helperTips.setProgress({});
+    QQuickItem* button = itemNamed(libraryWindow.window()->contentItem(), "largePreview");
+    ASSERT_TRUE(button);
+    QTest::mouseClick(libraryWindow.window(), Qt::LeftButton, {}, button->mapToScene(QPointF(11, 11)).toPoint());
+    EXPECT_TRUE(controller.options()->largePreview());
+    EXPECT_TRUE(helperTips.progress().used.contains(HelperTip::largePreview));
+}
+
+// With motion, the side pane slides in from the window's trailing edge and out to it, the large
+// preview fades in, and each comes to rest where it belongs.
+TEST_F(LibraryWindowTest, ThePaneSlidesInAndOutAndTheLargePreviewFades)
+{
+    reduceMotion = false;
+    auto& libraryWindow = makeWindow();
+    add("first");
+    add("second");
+    libraryWindow.show();
+    resizeTo(1001, 620);
+    LibraryController& controller = *libraryWindow.controller();
+    QQuickItem* pane = itemNamed(libraryWindow.window()->contentItem(), "previewPane");
+    ASSERT_TRUE(pane);
+    EXPECT_FALSE(pane->isVisible());
+    controller.open(id("first"));
+    settle();
+    EXPECT_GT(pane->x(), 1001 - 360 + 1) << "on its way in";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->x() == 1001 - 360; }, 2000));
+    controller.closePreview();
+    settle();
+    EXPECT_TRUE(pane->isVisible()) << "on its way out";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pane->isVisible(); }, 2000));
+
+    controller.options()->setLargePreview(true);
+    controller.togglePreview();
+    settle();
+    EXPECT_LT(pane->opacity(), 1);
+    EXPECT_EQ(pane->width(), 800);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->opacity() == 1; }, 2000));
 }
 
 // Text typed into the inspector's editor goes to its own clip when another clip is shown.
@@ -771,7 +1056,7 @@ TEST_F(LibraryListHistoryTest, CellsLineUpUnderTheirTitlesWithIconsAndRowsFitThe
             if (cell->property("column").toString() == "copied")
                 copied = cell;
         ASSERT_TRUE(copied);
-        EXPECT_EQ(copied->width(), 84 * zoom);
+        EXPECT_GE(copied->width(), 84 * zoom);
         QQuickItem* row = listRow("ok");
         ASSERT_TRUE(row);
 
@@ -791,7 +1076,9 @@ TEST_F(LibraryListHistoryTest, CellsLineUpUnderTheirTitlesWithIconsAndRowsFitThe
             5000));
         EXPECT_FALSE(itemNamed(listRow("Call the dentist"), "sourceIcon")->isVisible());
 
-        // Digits of one width: the copied and size cells.
+        // Digits of one width: the copied and size cells (scrolled to, where the list scrolls sideways).
+        list->setProperty("contentX", std::max(0.0, list->property("contentWidth").toDouble() - list->width()));
+        settle();
         std::vector<QQuickItem*> parts;
         row = listRow("ok");
         ASSERT_TRUE(row);
@@ -804,6 +1091,7 @@ TEST_F(LibraryListHistoryTest, CellsLineUpUnderTheirTitlesWithIconsAndRowsFitThe
         EXPECT_TRUE(figures.contains("1m ago")) << figures.join("|").toStdString();
     }
     controller.options()->setZoom(1);
+    list->setProperty("contentX", 0.0);
     settle();
     shoot("list-history-every-column");
 
@@ -853,15 +1141,115 @@ TEST_F(LibraryListHistoryTest, TheSelectedRowShowsWhollyBelowTheHeader)
     }
 }
 
-// The default columns at the window's usual size, and at zoom 2 scrolled sideways.
+// The default columns at the window's usual size, and at zoom 2 scrolled sideways: every copy
+// time shows whole, also a day's or more, written out in the locale.
 TEST_F(LibraryListHistoryTest, DefaultColumnsDrawAsAUserSeesThem)
 {
     QQuickItem* list = showList(960, false);
     ASSERT_TRUE(list);
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        window->controller()->options()->setZoom(zoom);
+        settle();
+        // (at zoom 2 the list scrolls sideways: to its end, where the times are)
+        list->setProperty("contentX", std::max(0.0, list->property("contentWidth").toDouble() - list->width()));
+        settle();
+        QStringList times;
+        for (const std::string& text : {std::string("ok"), std::string(meetingText)}) {
+            QQuickItem* row = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (row = listRow(text)); }, 3000));
+            std::vector<QQuickItem*> parts;
+            drawnParts(row, nullptr, parts);
+            for (QQuickItem* part : parts)
+                if (part->objectName() == "figures") {
+                    QFont font;
+                    font.setPixelSize(static_cast<int>(11 * zoom));
+                    const QString time = part->property("text").toString();
+                    times << time;
+                    EXPECT_LE(TabularText::layout(time, font).width, part->width()) << time.toStdString();
+                }
+        }
+        EXPECT_EQ(times.size(), 2);
+        EXPECT_TRUE(times.back().contains(':')) << times.join("|").toStdString() << ": the time of a day ago";
+    }
+    // At 130 % with the preview open the list scrolls sideways: nothing drawn in a row runs past
+    // the edge of what is seen (a text cut there ends in an ellipsis).
+    window->controller()->options()->setZoom(1.3);
+    window->controller()->open(id("ok"));
+    settle();
+    const double seenRight = list->mapToScene(QPointF(list->width(), 0)).x();
+    for (const std::string& text : {std::string("ok"), std::string(meetingText)}) {
+        SCOPED_TRACE(text);
+        QQuickItem* row = listRow(text);
+        ASSERT_TRUE(row);
+        std::vector<QQuickItem*> parts;
+        drawnParts(row, nullptr, parts);
+        for (QQuickItem* part : parts) {
+            // (a plain item draws nothing: a cell whose text gave way)
+            if (part->objectName() == "rowBackground"
+                || QString(part->metaObject()->className()).startsWith("QQuickItem"))
+                continue;
+            const QRectF drawn = part->mapRectToScene(part->boundingRect());
+            EXPECT_LE(drawn.right(), seenRight + 0.5)
+                << part->metaObject()->className() << " " << part->property("text").toString().toStdString();
+        }
+    }
+    shoot("list-history-130-preview");
+    window->controller()->closePreview();
+    window->controller()->options()->setZoom(1);
+    list->setProperty("contentX", 0.0);
+    settle();
     shoot("list-history");
     window->controller()->options()->setZoom(2);
     settle();
     shoot("list-history-zoom2");
+}
+
+// The board as a user meets it, at the sizes of a laptop's and a large screen's window: text cards
+// use their width below the hover buttons and end in whole lines, pictures take their proportions,
+// and the buttons of the card under the pointer cover none of its text.
+TEST_F(LibraryListHistoryTest, TheBoardDrawsAsAUserSeesIt)
+{
+    const auto more = [this] {
+        for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1200, 400}, {400, 1200}})
+            ASSERT_TRUE(store->addImageData(landscape(w, h, QColor(0x4A, 0x90, 0xC8)), std::nullopt, std::nullopt));
+        from(std::string(meetingText) + " " + meetingText, "Text Editor", "org.example.Editor", 60);
+        from("Short", "Text Editor", "org.example.Editor", 60);
+    };
+    ASSERT_TRUE(showList(960, false, more));
+    LibraryController& controller = *window->controller();
+    controller.setList(false);
+    for (const QSize size : {QSize(1440, 860), QSize(2560, 1400)}) {
+        SCOPED_TRACE(size.width());
+        resizeTo(size.width(), size.height());
+        QQuickItem* board = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (board = itemNamed(window->window()->contentItem(), "libraryBoard")); }, 3000));
+        settle();
+        // The long text's card, the pointer over it.
+        QQuickItem* card = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QQuickItem* each : board->property("contentItem").value<QQuickItem*>()->childItems())
+                    if (each->isVisible()
+                        && each->property("clipId").toString() == id(std::string(meetingText) + " " + meetingText))
+                        card = each;
+                return card != nullptr;
+            },
+            3000));
+        hover(card, {card->width() / 2, card->height() / 2});
+        QQuickItem* buttons = itemNamed(card, "libraryHoverCopy");
+        ASSERT_TRUE(buttons);
+        auto* excerpt = card->findChild<ExcerptText*>();
+        ASSERT_TRUE(excerpt);
+        excerpt->ensureLaidOut();
+        EXPECT_TRUE(excerpt->elided());
+        const QRectF text = excerpt->mapRectToScene(QRectF(0, 0, excerpt->lineWidthAt(0), excerpt->height()));
+        const QRectF covered = buttons->parentItem()->mapRectToScene(buttons->parentItem()->boundingRect());
+        EXPECT_FALSE(text.intersects(covered)) << "the first lines end before the buttons";
+        EXPECT_EQ(excerpt->lineWidthAt(40), excerpt->width()) << "the lines below them use the whole width";
+        shoot(size.width() == 1440 ? "board-1440" : "board-2560");
+    }
 }
 
 // A link shows its symbol until the store has its site icon, then the icon 9 in on a faint tile.

@@ -2,28 +2,44 @@ import QtQuick
 import QtQuick.Window
 import Morvel.Cards
 
-// A tip beside a view, its arrow on the popover's leading edge pointing at the view: a symbol, a
-// title, a message, an optional action and a close button. It lives in a window of its own so
-// that a panel's edges do not cut it. `texts` holds title, message, symbol and actionTitle.
+// A tip beside a view, its arrow on the popover's leading edge pointing at the view (or, with
+// `arrowEdge` "top", below the view, its arrow at the top pointing up at it): a symbol, a title, a
+// message, an optional action and a close button. It lives in a window of its own so that a
+// panel's edges do not cut it. `texts` holds title, message, symbol and actionTitle.
 Window {
     id: popover
     property Item anchorItem
     property var texts: ({})
+    property string arrowEdge: "leading"
     required property Theme theme
     signal actionChosen()
     signal closed()
 
     readonly property bool wanted: anchorItem !== null && texts && texts.title !== undefined
+    readonly property bool fromTop: arrowEdge === "top"
+    // Where the arrow points, along the edge it stands on.
+    property real arrowAt: fromTop ? width / 2 : height / 2
     flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
-    width: 280
-    height: body.implicitHeight + 24
+    width: fromTop ? 271 : 280
+    height: body.implicitHeight + 24 + (fromTop ? 9 : 0)
     // The builder takes the tip away when its panel hides.
     visible: wanted && anchorItem.visible
 
     function place() {
         if (!anchorItem)
             return
+        if (fromTop) {
+            // Centred under the view, within its screen.
+            const at = anchorItem.mapToGlobal(anchorItem.width / 2, anchorItem.height)
+            const screen = anchorItem.Window.window ? anchorItem.Window.window.screen : null
+            const left = screen ? screen.virtualX : 0
+            const right = screen ? screen.virtualX + screen.width : at.x + width
+            x = Math.round(Math.max(left, Math.min(at.x - width / 2, right - width)))
+            y = Math.round(at.y + 2)
+            arrowAt = Math.max(20, Math.min(width - 20, at.x - x))
+            return
+        }
         const at = anchorItem.mapToGlobal(anchorItem.width, anchorItem.height / 2)
         x = Math.round(at.x + 2)
         y = Math.round(at.y - height / 2)
@@ -34,9 +50,10 @@ Window {
     // The arrow, then the bubble.
     Canvas {
         id: arrow
-        width: 10
-        height: 20
-        y: Math.round((popover.height - height) / 2)
+        width: popover.fromTop ? 20 : 10
+        height: popover.fromTop ? 10 : 20
+        x: popover.fromTop ? Math.round(popover.arrowAt - 10) : 0
+        y: popover.fromTop ? 0 : Math.round((popover.height - height) / 2)
         onPaint: {
             const ctx = getContext("2d")
             ctx.fillStyle = popover.theme.controlBackground
@@ -47,17 +64,24 @@ Window {
                 return
             }
             ctx.beginPath()
-            ctx.moveTo(10, 0)
-            ctx.lineTo(0, 10)
-            ctx.lineTo(10, 20)
+            if (popover.fromTop) {
+                ctx.moveTo(0, 10)
+                ctx.lineTo(10, 0)
+                ctx.lineTo(20, 10)
+            } else {
+                ctx.moveTo(10, 0)
+                ctx.lineTo(0, 10)
+                ctx.lineTo(10, 20)
+            }
             ctx.closePath()
             ctx.fill()
         }
     }
     Rectangle {
-        x: 9
-        width: parent.width - 9
-        height: parent.height
+        x: popover.fromTop ? 0 : 9
+        y: popover.fromTop ? 9 : 0
+        width: parent.width - x
+        height: parent.height - y
         radius: 10
         color: popover.theme.controlBackground
         antialiasing: !shape.cuts  // (the shape's corners, no see-through pixel)
@@ -69,7 +93,9 @@ Window {
             id: shape
             anchors.fill: parent
             radius: parent.radius
-            polygon: [Qt.point(1, arrow.y), Qt.point(-9, arrow.y + 10), Qt.point(1, arrow.y + 20)]
+            polygon: popover.fromTop
+                     ? [Qt.point(arrow.x, 1), Qt.point(arrow.x + 10, -9), Qt.point(arrow.x + 20, 1)]
+                     : [Qt.point(1, arrow.y), Qt.point(-9, arrow.y + 10), Qt.point(1, arrow.y + 20)]
         }
 
         Row {
