@@ -43,7 +43,7 @@ class LibraryController final : public QObject {
     Q_PROPERTY(QString emptySymbol READ emptySymbol NOTIFY shownChanged)
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY shownChanged)
     // The window shows: the views of the clips and of the selected clip exist.
-    Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
+    Q_PROPERTY(bool windowOpen READ isOpen NOTIFY openChanged)
 
 public:
     static constexpr const char* viewModeKey = "morvel.library.viewMode";

@@ -84,6 +84,7 @@ void LibraryWindow::build()
     largePreviewTip_ = std::make_unique<LargePreviewTip>(*controller_, lent_.popup);
     auto window = std::make_unique<EngineWindow>();
     window->setTitle(QStringLiteral("Morvel Library"));
+    window->setHidesOnClose(true);
     MainMenu::offerIn(*window);
     window->setMinimumSize(minimumSize);
     window->resize(contentSize);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCloseEvent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <memory>
@@ -11,8 +12,23 @@ public:
     EngineWindow() : engine_(std::make_unique<QQmlEngine>()) {}
     QQmlEngine& engine() { return *engine_; }
 
+    // Closed (by the window manager or close()), the window only hides and keeps its native
+    // window, instead of letting Qt destroy it.
+    void setHidesOnClose(bool hides) { hidesOnClose_ = hides; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        QQuickWindow::closeEvent(event);
+        if (hidesOnClose_ && event->isAccepted()) {
+            event->ignore();
+            hide();
+        }
+    }
+
 private:
     std::unique_ptr<QQmlEngine> engine_;
+    bool hidesOnClose_ = false;
 };
 
 }

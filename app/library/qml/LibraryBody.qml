@@ -89,7 +89,7 @@ Rectangle {
             anchors.fill: parent
             // Made between frames after the window shows, and made again so after each closing; a
             // switch, at once.
-            active: root.library.open
+            active: root.library.windowOpen
             asynchronous: true
             onLoaded: {
                 asynchronous = false
@@ -130,7 +130,7 @@ Rectangle {
         }
         LibraryEmptyState {
             anchors.centerIn: parent
-            visible: root.library.open && root.library.clips.count === 0
+            visible: root.library.windowOpen && root.library.clips.count === 0
             library: root.library
             theme: root.theme
         }

@@ -70,7 +70,7 @@ Rectangle {
     }
     // The tip that suggests Large preview, under its button while the window shows.
     Loader {
-        active: pane.largePreviewTip.showing && pane.library.open && !pane.library.isLarge
+        active: pane.largePreviewTip.showing && pane.library.windowOpen && !pane.library.isLarge
                 && pane.Window.visibility !== Window.Hidden
         sourceComponent: TipPopover {
             objectName: "largePreviewTip"
@@ -103,7 +103,7 @@ Rectangle {
     // Made while the window shows.
     Loader {
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; leftMargin: 1; topMargin: 4 }
-        active: pane.library.open
+        active: pane.library.windowOpen
         sourceComponent: InspectorView {
             objectName: "inspector"
             inspector: pane.inspector

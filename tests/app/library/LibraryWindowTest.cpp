@@ -192,11 +192,14 @@ TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowHiddenWhenClosedAndShownAgainWher
     const QRect where = shown.geometry();
     ASSERT_TRUE(controller.nav().selected());
     const Uuid keyed = *controller.nav().selected();
+    const QPlatformWindow* native = shown.handle();
+    ASSERT_TRUE(native);
     shown.close();
     scheduler.runDue();
     settle();
     scheduler.runDue();
     EXPECT_EQ(libraryWindow.window(), &shown);
+    EXPECT_EQ(shown.handle(), native) << "the native window went with the close";
     EXPECT_FALSE(shown.isVisible());
     EXPECT_EQ(controller.clips()->count(), 0);
     EXPECT_EQ(controller.sidebar()->rowCount(), 0);
@@ -230,6 +233,44 @@ TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowHiddenWhenClosedAndShownAgainWher
     settle();
     scheduler.runDue();
     EXPECT_FALSE(itemNamed(shown.contentItem(), "libraryBoard"));
+}
+
+// A click on a clip, a row of the list or a card of the board, selects it alone and shows its
+// preview.
+TEST_F(LibraryWindowTest, AClickOnARowOrACardOpensItsClip)
+{
+    auto& libraryWindow = makeWindow();
+    add("oldest");
+    add("clicked");
+    add("newest");
+    libraryWindow.show();
+    settle();
+    QQuickWindow& shown = *libraryWindow.window();
+    LibraryController& controller = *libraryWindow.controller();
+    for (const bool list : {true, false}) {
+        SCOPED_TRACE(list ? "list" : "board");
+        controller.closePreview();
+        controller.setList(list);
+        QQuickItem* view = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (view = itemNamed(shown.contentItem(), list ? "libraryList" : "libraryBoard")); }, 3000));
+        QQuickItem* clip = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                settle();
+                for (QQuickItem* each : view->property("contentItem").value<QQuickItem*>()->childItems())
+                    if (each->isVisible() && each->property("clipId").toString() == id("clicked"))
+                        clip = each;
+                return clip != nullptr;
+            },
+            3000));
+        QTest::mouseClick(&shown, Qt::LeftButton, {}, clip->mapToScene(QPointF(30, 12)).toPoint());
+        settle();
+        ASSERT_TRUE(controller.nav().selected());
+        EXPECT_EQ(*controller.nav().selected(), ids.at("clicked"));
+        EXPECT_EQ(controller.selection(), std::vector<Uuid>{ids.at("clicked")});
+        EXPECT_TRUE(controller.previewShowing());
+    }
 }
 
 // Closed by any of its closers while a tooltip waits (the inspector's Paste, Ctrl+W, the clip
@@ -1154,22 +1195,31 @@ TEST_F(LibraryListHistoryTest, DefaultColumnsDrawAsAUserSeesThem)
         // (at zoom 2 the list scrolls sideways: to its end, where the times are)
         list->setProperty("contentX", std::max(0.0, list->property("contentWidth").toDouble() - list->width()));
         settle();
+        // Each row's time, once both rows are laid out at the zoom.
+        std::vector<QQuickItem*> figures;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                figures.clear();
+                for (const std::string& text : {std::string("ok"), std::string(meetingText)})
+                    if (QQuickItem* row = listRow(text)) {
+                        std::vector<QQuickItem*> parts;
+                        drawnParts(row, nullptr, parts);
+                        for (QQuickItem* part : parts)
+                            if (part->objectName() == "figures")
+                                figures.push_back(part);
+                    }
+                return figures.size() == 2;
+            },
+            3000));
         QStringList times;
-        for (const std::string& text : {std::string("ok"), std::string(meetingText)}) {
-            QQuickItem* row = nullptr;
-            ASSERT_TRUE(QTest::qWaitFor([&] { return (row = listRow(text)); }, 3000));
-            std::vector<QQuickItem*> parts;
-            drawnParts(row, nullptr, parts);
-            for (QQuickItem* part : parts)
-                if (part->objectName() == "figures") {
-                    QFont font;
-                    font.setPixelSize(static_cast<int>(11 * zoom));
-                    const QString time = part->property("text").toString();
-                    times << time;
-                    EXPECT_LE(TabularText::layout(time, font).width, part->width()) << time.toStdString();
-                }
+        for (QQuickItem* part : figures) {
+            QFont font;
+            font.setPixelSize(static_cast<int>(11 * zoom));
+            const QString time = part->property("text").toString();
+            times << time;
+            EXPECT_LE(TabularText::layout(time, font).width, part->width()) << time.toStdString();
         }
-        EXPECT_EQ(times.size(), 2);
+        ASSERT_EQ(times.size(), 2);
         EXPECT_TRUE(times.back().contains(':')) << times.join("|").toStdString() << ": the time of a day ago";
     }
     // At 130 % with the preview open the list scrolls sideways: nothing drawn in a row runs past
@@ -1180,8 +1230,8 @@ TEST_F(LibraryListHistoryTest, DefaultColumnsDrawAsAUserSeesThem)
     const double seenRight = list->mapToScene(QPointF(list->width(), 0)).x();
     for (const std::string& text : {std::string("ok"), std::string(meetingText)}) {
         SCOPED_TRACE(text);
-        QQuickItem* row = listRow(text);
-        ASSERT_TRUE(row);
+        QQuickItem* row = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (row = listRow(text)); }, 3000));
         std::vector<QQuickItem*> parts;
         drawnParts(row, nullptr, parts);
         for (QQuickItem* part : parts) {
