@@ -7,6 +7,8 @@
 #include "app/shell/tips/HelperTipStore.h"
 #include "app/store/PayloadFiles.h"
 #include "app/store/thumbnails/ThumbnailCache.h"
+#include "tests/app/ScreenChecks.h"
+#include "tests/app/ScreenContent.h"
 #include "tests/app/library/LibraryFixture.h"
 
 #include <QDir>
@@ -926,6 +928,55 @@ TEST_F(LibraryWindowTest, FilterReplacingTheClipsShowsThemFromTheListsTop)
         const std::vector<int> atEnd = madeRows();
         ASSERT_FALSE(atEnd.empty());
         EXPECT_EQ(atEnd.back(), 24);
+    }
+}
+
+// The library over a history as a user has it after a while (ten thousand everyday clips, and the
+// clips that stretch a window: a pinboard with a long name, Hebrew and Arabic, 5,000 lines, a big
+// picture, a document) in a laptop's and a large screen's window: the list, the board, and each
+// stretching clip in the preview beside them and in the large preview, every text and control
+// inside the window and whole.
+TEST_F(LibraryWindowTest, OverARealHistory)
+{
+    unlimited = true;
+    ScreenContent::writeHistory(dataPath("morvel.store"), 10000, scheduler.clock().now());
+    auto& libraryWindow = makeWindow();
+    ScreenContent::copy(*store, scheduler, root.path());
+    libraryWindow.show();
+    settle();
+    LibraryController& controller = *libraryWindow.controller();
+    ASSERT_EQ(controller.clips()->count(), 10005);
+    std::vector<Uuid> stretching;
+    for (std::size_t i = 0; i < 5; ++i)
+        stretching.push_back(store->items()[i].id);
+    QQuickWindow& shown = *libraryWindow.window();
+    for (const QSize size : {QSize(1440, 860), QSize(2560, 1400)}) {
+        resizeTo(size.width(), size.height());
+        for (const bool list : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << size.width() << (list ? " list" : " board"));
+            controller.closePreview();
+            controller.options()->setLargePreview(false);
+            controller.setList(list);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return itemNamed(shown.contentItem(), list ? "libraryList" : "libraryBoard"); }, 3000));
+            settle();
+            shown.grabWindow();
+            EXPECT_EQ(layoutFaults(shown), QStringList());
+            shoot(QStringLiteral("content-%1-%2").arg(list ? "list" : "board").arg(size.width()).toUtf8().constData());
+            for (const bool large : {false, true}) {
+                controller.options()->setLargePreview(large);
+                for (std::size_t i = 0; i < stretching.size(); ++i) {
+                    // The Hebrew, the Arabic, the 5,000 lines, the picture, the document.
+                    SCOPED_TRACE(::testing::Message() << (large ? "large preview of clip " : "preview of clip ") << i);
+                    controller.open(QString::fromStdString(stretching[i].toString()));
+                    settle();
+                    shown.grabWindow();
+                    EXPECT_EQ(layoutFaults(shown), QStringList());
+                }
+                if (list && size.width() == 1440)
+                    shoot(large ? "content-large-preview" : "content-preview");
+            }
+        }
     }
 }
 
