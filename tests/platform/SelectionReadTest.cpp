@@ -314,7 +314,8 @@ TEST(SelectionReadTest, ACopyBeingSentWhenAnotherComesIsReadToItsEnd)
     testing::SelectionOwner next({.forms = {{"UTF8_STRING", "copied right after"}}});
     ASSERT_LT(first.pieces(), pieces);
     ASSERT_TRUE(waitUntil([&] { return watched.count() == 2; }));
-    EXPECT_EQ(first.pieces(), pieces);
+    // The owner counts a piece once it is written: the last may be read before that.
+    EXPECT_TRUE(waitUntil([&] { return first.pieces() == pieces; }));
     const auto changes = watched.taken();
     EXPECT_LT(changes[0].changeCount, changes[1].changeCount);
     EXPECT_EQ(changes[0].first({QStringLiteral("image/png")}).value_or(QByteArray()), picture);
