@@ -814,16 +814,7 @@ SettingsPanel& AppDelegate::settingsPanel()
         else if (desktop.contains(QStringLiteral("KDE")))
             open(QStringLiteral("systemsettings"), {QStringLiteral("kcm_notifications")});
     };
-    services.runningAppNames = [] {
-        QStringList names;
-        for (const ListedWindow& window : X11WindowList().frontToBack()) {
-            if (window.layer != 0)
-                continue;
-            if (const auto name = window.info.name())
-                names << QString::fromStdString(*name);
-        }
-        return names;
-    };
+    services.openWindows = [] { return X11WindowList().frontToBack(); };
     services.confirmClearHistory = &Alerts::confirmClearHistory;
     services.confirmDeletePinboard = &Alerts::confirmDeletePinboard;
     services.previewSkinChange = [this] { statusBar_->previewSkinChange(); };

@@ -2,6 +2,7 @@
 #include "app/settings/PaneFollow.h"
 #include "app/shell/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace morvel {
@@ -43,8 +44,12 @@ QStringList PrivacyPane::runningAppNames() const
 {
     const QStringList excluded = excludedApps();
     QStringList names;
-    for (const QString& name : services_.runningAppNames ? services_.runningAppNames() : QStringList()) {
-        const QString nfc = name.normalized(QString::NormalizationForm_C);
+    for (const ListedWindow& window : services_.openWindows ? services_.openWindows() : std::vector<ListedWindow>()) {
+        // Programs' own windows only (no panels or docks), and none of Morvel's.
+        const auto name = window.info.name();
+        if (window.layer != 0 || !name || window.info.pid == QCoreApplication::applicationPid())
+            continue;
+        const QString nfc = QString::fromStdString(*name).normalized(QString::NormalizationForm_C);
         if (nfc.isEmpty() || names.contains(nfc)
             || std::any_of(excluded.begin(), excluded.end(), [&](const QString& listed) {
                    return listed.normalized(QString::NormalizationForm_C) == nfc;

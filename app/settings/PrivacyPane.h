@@ -32,7 +32,8 @@ public:
     void setNewAppName(const QString& value);
     bool canAdd() const;
 
-    // The running programs not yet ignored, without repeats, in code point order of their NFC forms.
+    // The running programs (Morvel aside) not yet ignored, without repeats, in code point order of
+    // their NFC forms.
     Q_INVOKABLE QStringList runningAppNames() const;
     // Adds the trimmed name unless it is empty or listed already.
     Q_INVOKABLE void addExcluded(const QString& name);

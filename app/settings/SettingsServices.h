@@ -1,10 +1,12 @@
 #pragma once
 #include "app/shell/Alerts.h"
+#include "platform/windows/WindowList.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QObject;
 
@@ -45,8 +47,8 @@ struct SettingsServices {
     // Whether reminders may reach the user as notifications: true, false, or not known.
     std::function<std::optional<bool>()> notificationsAllowed = {};
     std::function<void()> openNotificationSettings = {};
-    // The names of the programs with windows open now (empty: none).
-    std::function<QStringList()> runningAppNames = {};
+    // The windows open now, frontmost first (empty: none).
+    std::function<std::vector<ListedWindow>()> openWindows = {};
     // The modal questions (empty: cancelled).
     std::function<ClearHistoryChoice(int pinnedCount, int reminderCount)> confirmClearHistory = {};
     std::function<void(const QString& name, int clipCount, const std::function<void(bool deletingClips)>& remove)>

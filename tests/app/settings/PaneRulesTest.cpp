@@ -144,8 +144,22 @@ TEST(PaneRulesTest, IgnoredPrograms)
 {
     Store s;
     SettingsServices services = s.services();
-    services.runningAppNames = [] {
-        return QStringList{"mousepad", "Xterm", "notes", "Notes", "e\u0301cho", "\u00E9cho", "firefox", "Xterm"};
+    services.openWindows = [] {
+        std::vector<ListedWindow> windows;
+        const auto add = [&](const char* name, long long pid, std::int64_t layer = 0) {
+            ListedWindow window;
+            window.info.pid = pid;
+            window.info.appName = QString::fromUtf8(name);
+            window.layer = layer;
+            windows.push_back(window);
+        };
+        int pid = 100;
+        for (const char* name :
+             {"mousepad", "Xterm", "notes", "Notes", "e\u0301cho", "\u00E9cho", "firefox", "Xterm", ""})
+            add(name, ++pid);
+        add("Panel", ++pid, 1);                             // the desktop's own, not a program's window
+        add("Morvel", QCoreApplication::applicationPid());  // the settings window itself
+        return windows;
     };
     PrivacyPane privacy(services);
     privacy.setNewAppName("  Notes\t");
