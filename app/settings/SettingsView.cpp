@@ -50,8 +50,6 @@ SettingsView::SettingsView(const SettingsServices& services, MatColorPanel& colo
     , privacy_(new PrivacyPane(services_, this))
     , intelligence_(new IntelligencePane(services_, this))
 {
-    if (services_.makeSyncPane)
-        sync_ = services_.makeSyncPane(this);
     connect(pinboards_, &PinboardsPane::historyChanged, general_, &GeneralPane::refreshDiskUsage);
     sectionShown();
 }
@@ -62,7 +60,7 @@ QVariantList SettingsView::sections() const
 {
     QVariantList rows;
     for (const SettingsSection each : SettingsSections::allCases) {
-        if (!paneOf(each))
+        if (!listed(each))
             continue;
         rows.append(QVariantMap{{QStringLiteral("name"), nameOf(each)},
                                 {QStringLiteral("title"), SettingsSections::title(each)},
@@ -76,7 +74,7 @@ QString SettingsView::section() const { return nameOf(section_); }
 void SettingsView::setSection(const QString& name)
 {
     const auto chosen = SettingsSections::fromString(name.toStdString());
-    if (!chosen || !paneOf(*chosen) || *chosen == section_)
+    if (!chosen || !listed(*chosen) || *chosen == section_)
         return;
     if (section_ == SettingsSection::opening)
         opening_->disappear();
@@ -136,9 +134,16 @@ QObject* SettingsView::paneOf(SettingsSection of) const
     case SettingsSection::intelligence:
         return intelligence_;
     case SettingsSection::icloud:
-        return services_.syncListed && services_.syncListed() ? sync_ : nullptr;
+        return sync_;
     }
     return nullptr;
+}
+
+bool SettingsView::listed(SettingsSection section) const
+{
+    if (section == SettingsSection::icloud)
+        return services_.makeSyncPane && services_.syncListed && services_.syncListed();
+    return paneOf(section) != nullptr;
 }
 
 void SettingsView::applicationActivated() { opening_->refreshAccessibility(); }
@@ -151,6 +156,8 @@ void SettingsView::sectionShown()
     }
     if (section_ == SettingsSection::reminders)
         reminders_->refreshPermission();
+    if (section_ == SettingsSection::icloud && !sync_)
+        sync_ = services_.makeSyncPane(this);
 }
 
 }

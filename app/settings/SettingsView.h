@@ -42,13 +42,15 @@ public:
     // The QML file that draws the chosen pane, and the object it draws.
     QString paneSource() const;
     QObject* pane() const;
-    // The pane object of a section (nullptr for one not built).
+    // The pane object of a section (nullptr for one not built, and for Sync until it is first shown:
+    // its model reads the sync key from the Secret Service).
     QObject* paneOf(SettingsSection of) const;
 
     // The application came to the front.
     void applicationActivated();
 
 private:
+    bool listed(SettingsSection section) const;
     void sectionShown();
 
     SettingsServices services_;

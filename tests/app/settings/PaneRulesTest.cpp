@@ -181,6 +181,34 @@ TEST(PaneRulesTest, IgnoredPrograms)
     EXPECT_EQ(s.settings.excludedApps().get(), QStringList{"notes"});
 }
 
+// The Sync pane's model reads the sync key from the Secret Service (which can start the keyring):
+// it is made the first time the pane is shown, not with the window, and only once.
+TEST(PaneRulesTest, SyncPaneIsMadeWhenFirstShown)
+{
+    Store s;
+    SettingsServices services = s.services();
+    int made = 0;
+    QObject syncModel;
+    services.makeSyncPane = [&](QObject*) -> QObject* {
+        ++made;
+        return &syncModel;
+    };
+    services.syncListed = [] { return true; };
+    MatColorPanel colours;
+    SettingsView view(services, colours);
+    EXPECT_EQ(made, 0);
+    QStringList names;
+    for (const QVariant& row : view.sections())
+        names << row.toMap().value("name").toString();
+    EXPECT_TRUE(names.contains("icloud"));
+    view.setSection("icloud");
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(view.pane(), &syncModel);
+    view.setSection("general");
+    view.setSection("icloud");
+    EXPECT_EQ(made, 1);
+}
+
 TEST(PaneRulesTest, PinboardDrops)
 {
     const std::vector<std::string> boards{"A", "B", "C"};
