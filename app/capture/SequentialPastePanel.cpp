@@ -88,7 +88,7 @@ void SequentialPastePanel::show()
     content_->setParentItem(window->contentItem());
 
     window->show();
-    WindowLevels::restack();
+    WindowLevels::orderFront(*window);
 }
 
 EngineWindow* SequentialPastePanel::ensureWindow()

@@ -13,6 +13,7 @@
 #include "app/shell/hotkeys/HotkeyRefusals.h"
 #include "app/shell/LegacyRename.h"
 #include "app/shell/MainMenu.h"
+#include "app/shell/WindowLevelKeeper.h"
 #include "app/shell/MorvelLinks.h"
 #include "app/shell/MoveToApplicationsWindow.h"
 #include "app/shell/QmlWarmUp.h"
@@ -231,6 +232,7 @@ void AppDelegate::applicationDidFinishLaunching()
                                                                       if (statusBar_)
                                                                           settingsPanel().show();
                                                                   }});
+    levelKeeper_ = std::make_unique<WindowLevelKeeper>(*scheduler_);
     AppMover::reportPlaceIfAsked(QCoreApplication::arguments(), captureLog(), *defaults_);
     AppMover::finishMoveIfJustMoved(QCoreApplication::arguments(), captureLog(), *defaults_, settings(), *loginItem_);
 

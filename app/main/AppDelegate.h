@@ -34,6 +34,7 @@ class Popup;
 class Updater;
 class LibraryWindow;
 class MainMenu;
+class WindowLevelKeeper;
 class ThumbnailCache;
 class ClipboardStore;
 class DesktopSearchProvider;
@@ -186,6 +187,7 @@ private:
     AppState appState_;
     // The keys every normal window of ours has (Ctrl+, Ctrl+Q, Ctrl+W, Ctrl+M).
     std::unique_ptr<MainMenu> mainMenu_;
+    std::unique_ptr<WindowLevelKeeper> levelKeeper_;
     // Last, so that the window goes before the services it shows.
     std::unique_ptr<SettingsPanel> settingsPanel_;
     std::unique_ptr<Updater> updater_;

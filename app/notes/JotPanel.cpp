@@ -279,7 +279,7 @@ void JotPanel::putOnScreen(QPoint topLeft, bool activate)
     window_->setProperty("_q_showWithoutActivating", !activate);
     window_->show();
     window_->raise();
-    WindowLevels::restack();
+    WindowLevels::orderFront(*window_);
     if (activate) {
         window_->requestActivate();
         WindowSystem::activate(window_->winId());

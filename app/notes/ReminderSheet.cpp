@@ -117,7 +117,7 @@ void ReminderSheet::makeWindow()
     WindowSystem::prepareFloatingPanel(*window_);
     WindowLevels::set(*window_, WindowLevels::popUpMenu);
     window_->show();
-    WindowLevels::restack();
+    WindowLevels::orderFront(*window_);
     window_->requestActivate();
     WindowSystem::activate(window_->winId());
     insistOnKeyboard(focusRetries);

@@ -37,7 +37,8 @@ void MatColorPanel::open(const QColor& colour, std::function<void(const QColor&)
     placeBeside(beside);
     dialog_->raise();
     dialog_->activateWindow();
-    WindowLevels::restack();
+    if (QWindow* window = dialog_->windowHandle())
+        WindowLevels::orderFront(*window);
 }
 
 void MatColorPanel::close()

@@ -47,7 +47,7 @@ void SettingsPanel::show()
     window_->show();
     window_->raise();
     window_->requestActivate();
-    WindowLevels::restack();
+    WindowLevels::orderFront(*window_);
 }
 
 void SettingsPanel::lower()

@@ -8,5 +8,8 @@ namespace morvel {
 // that pictures come out the same everywhere, with a QApplication. Checks for leaks once the tests are done
 // (LeakCheck.h). The tests' result, or 1 when the X server did not start.
 int runDrawingTests(int& argc, char** argv, const std::function<int()>& tests);
+// The same with a window manager (PrivateWindowManager) on that X server: for how windows stack
+// and take the keyboard. 1 also when the window manager did not start.
+int runDesktopTests(int& argc, char** argv, const std::function<int()>& tests);
 
 }

@@ -17,6 +17,27 @@ Display* display()
     return x11 ? x11->display() : nullptr;
 }
 
+// The child of the root that holds the window: its frame, or the window itself; 0 when it is gone.
+Window topLevelOf(Display* d, Window window)
+{
+    Window current = window;
+    // A frame is a few windows deep at most.
+    for (int depth = 0; depth < 8; ++depth) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, current, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return current;
+        current = parent;
+    }
+    return current;
+}
+
 }
 
 void WindowSystem::prepareFloatingPanel(QWindow& window)
@@ -113,6 +134,50 @@ std::optional<bool> WindowSystem::hasInputFocus(WId window)
     int revertTo = 0;
     XGetInputFocus(d, &focus, &revertTo);
     return focus == window;
+}
+
+std::vector<WId> WindowSystem::stackingOrder(const std::vector<WId>& windows)
+{
+    Display* d = display();
+    if (!d)
+        return {};
+    std::vector<std::pair<Window, WId>> tops;
+    for (const WId window : windows) {
+        XWindowAttributes attributes{};
+        if (window != 0 && XGetWindowAttributes(d, window, &attributes) && attributes.map_state == IsViewable)
+            tops.emplace_back(topLevelOf(d, window), window);
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+        return {};
+    std::vector<WId> order;
+    for (unsigned int i = 0; i < count; ++i) {
+        for (const auto& [top, window] : tops) {
+            if (top == children[i])
+                order.push_back(window);
+        }
+    }
+    if (children)
+        XFree(children);
+    return order;
+}
+
+void WindowSystem::stackBelow(WId window, WId above)
+{
+    Display* d = display();
+    if (!d || window == 0 || above == 0)
+        return;
+    const Window sibling = topLevelOf(d, above);
+    if (sibling == 0 || sibling == window)
+        return;
+    XWindowChanges changes{};
+    changes.sibling = sibling;
+    changes.stack_mode = Below;
+    XConfigureWindow(d, window, CWSibling | CWStackMode, &changes);
+    XFlush(d);
 }
 
 QRegion WindowSystem::roundedShape(const QRectF& bounds, double radius)

@@ -3,6 +3,7 @@
 #include <QRegion>
 #include <QWindow>
 #include <optional>
+#include <vector>
 
 namespace morvel {
 
@@ -24,6 +25,13 @@ struct WindowSystem {
     static bool startMove(QWindow& window, QPointF pressedAt);
     // Whether the window has the X input focus (nothing without an X display).
     static std::optional<bool> hasInputFocus(WId window);
+    // The windows (mapped ones: others are left out) in the order they stand on the screen, bottom
+    // first, each counted where its top-level window stands (the frame a window manager put around it).
+    static std::vector<WId> stackingOrder(const std::vector<WId>& windows);
+    // Puts a window outside the window manager (override-redirect) right below another window's
+    // top-level window. A window manager keeps its own windows under such windows: this is how one of
+    // them goes under a managed window.
+    static void stackBelow(WId window, WId above);
     // A rounded rectangle as a window's shape: without a compositor a see-through corner shows
     // black, so the corners are cut by the shape instead.
     static QRegion roundedShape(const QRectF& bounds, double radius);

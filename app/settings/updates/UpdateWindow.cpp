@@ -17,6 +17,7 @@ UpdateWindow::UpdateWindow(UpdateChecker& checker, UpdateWindowServices services
 {
     services.close = [this] { close(); };
     model_ = std::make_unique<UpdateWindowModel>(checker, std::move(services));
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &UpdateWindow::focusWindowChanged);
 }
 
 UpdateWindow::~UpdateWindow() = default;
@@ -27,7 +28,6 @@ void UpdateWindow::show()
         window_ = std::make_unique<QQuickView>(&engine_(), nullptr);
         window_->setTitle(QStringLiteral("Software Update"));
         window_->setFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        window_->setProperty(marker, true);
         MainMenu::offerIn(*window_);
         window_->setResizeMode(QQuickView::SizeRootObjectToView);
         window_->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue<QObject*>(model_.get())}});
@@ -41,7 +41,15 @@ void UpdateWindow::show()
     window_->show();
     window_->raise();
     window_->requestActivate();
-    WindowLevels::restack();
+    WindowLevels::orderFront(*window_);
+}
+
+void UpdateWindow::focusWindowChanged(QWindow* window)
+{
+    if (window_ && window == window_.get() && WindowLevels::level(*window) < level) {
+        WindowLevels::set(*window, level);
+        WindowLevels::orderFront(*window);
+    }
 }
 
 void UpdateWindow::close()

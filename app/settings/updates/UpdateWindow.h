@@ -7,18 +7,18 @@
 
 class QQmlEngine;
 class QQuickView;
+class QWindow;
 
 namespace morvel {
 
 // The update window: opened by a check the user asked for (the menus' "Check for Updates…", the
 // updates section's "Install") and by a daily check that found a release. It floats above the
-// settings window. Main thread.
+// settings window (WindowLevelKeeper keeps it there), and takes its level back whenever it becomes
+// the active window with a lower one (an alert lowered it meanwhile). Main thread.
 class UpdateWindow final : public QObject {
     Q_OBJECT
 public:
     static constexpr int level = 103;
-    // The property that marks our updater's windows among the application's windows.
-    static constexpr const char* marker = "morvelUpdaterWindow";
 
     UpdateWindow(UpdateChecker& checker, UpdateWindowServices services, std::function<QQmlEngine&()> engine,
                  QObject* parent = nullptr);
@@ -31,6 +31,8 @@ public:
     UpdateWindowModel& model() { return *model_; }
 
 private:
+    void focusWindowChanged(QWindow* window);
+
     std::function<QQmlEngine&()> engine_;
     std::unique_ptr<UpdateWindowModel> model_;
     std::unique_ptr<QQuickView> window_;

@@ -264,7 +264,7 @@ void StatusBarController::showPopup(bool asPreview)
         WindowLevels::set(*popupPanel_, WindowLevels::popUpMenu);
         popupPanel_->show();
     }
-    WindowLevels::restack();
+    WindowLevels::orderFront(*popupPanel_);
     if (displaced(*popupPanel_, origin))
         popupPanel_->setPosition(origin.toPoint());
     updateCornerOutline();
