@@ -895,7 +895,7 @@ void AppDelegate::startReminders()
     cardLent.pickTime = [this](const Uuid& id) { pickReminderTime(id); };
     reminderCard_ = std::make_unique<ReminderCard>(std::move(cardLent));
     reminderCardPanel_ = std::make_unique<ReminderCardPanel>(
-        *reminderCard_, [] { return StatusBarController::targetScreen(QCursor::pos()); });
+        *reminderCard_, *scheduler_, [] { return StatusBarController::targetScreen(QCursor::pos()); });
     connect(reminderCard_.get(), &ReminderCard::moreRequested, this, [this] { statusBar_->showPopup(false); });
     ReminderSchedulerServices services{
         .store = *store_, .scheduler = *scheduler_, .presence = *presence_, .notifications = notifications()};

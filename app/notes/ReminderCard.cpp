@@ -70,8 +70,8 @@ void ReminderCard::remove(const Uuid& id)
         hide();
         return;
     }
+    // The card shrinks where it is (its content's height follows the rows).
     emit changed();
-    emit presented();
 }
 
 void ReminderCard::prune()

@@ -86,7 +86,7 @@ public:
 signals:
     void changed();
     void hoveringChanged();
-    // The card should come down (or change size where it is); go back up.
+    // The card should come down (laid out again where it is, when it is up); go back up.
     void presented();
     void dismissed();
     void moreRequested();

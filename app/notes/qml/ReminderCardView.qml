@@ -7,13 +7,15 @@ Rectangle {
     id: root
 
     required property QtObject card
+    // The band at the top of the screen the content keeps clear of (a panel).
+    property int topInset: 0
 
     readonly property var rows: card.rows
     readonly property bool single: rows.length === 1
     readonly property var first: single ? rows[0] : ({})
 
     width: 440
-    implicitHeight: content.implicitHeight + 10 + 14
+    implicitHeight: content.implicitHeight + topInset + 10 + 14
     color: "transparent"
 
     // It hangs from the top edge: square at the top, round at the bottom.
@@ -249,7 +251,7 @@ Rectangle {
     Column {
         id: content
         x: 18
-        y: 10
+        y: root.topInset + 10
         width: parent.width - 36
         spacing: 12
 

@@ -1,4 +1,5 @@
 import QtQuick
+import "../shell"
 
 // The sheet for one clip's reminder: the clip, its note, a day on the month grid and a time, or a
 // quick time, and when the clip comes back; Cancel and Set Reminder.
@@ -58,6 +59,13 @@ Rectangle {
             anchors.fill: parent
             onClicked: button.clicked()
         }
+    }
+
+    // Dragging the background moves the sheet; a click stays a click.
+    WindowDragArea {
+        objectName: "background"
+        anchors.fill: parent
+        onDragStarted: root.Window.window.startSystemMove()
     }
 
     Shortcut {

@@ -4,6 +4,7 @@
 #include "tests/app/ScreenChecks.h"
 #include "tests/app/ScreenContent.h"
 #include "tests/app/notes/RemindersFixture.h"
+#include "tests/platform/WaitUntil.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -145,10 +146,12 @@ TEST_F(ReminderCardTest, ThePanelHangsFromTheTopCentreAndTakesNoKeys)
     const Uuid link = addClip("https://example.com/invoices/2026");
     store->setNote("Pay the <b>invoice</b>", link);
     reminders().set(now() + 60, false, link);
-    ReminderCardPanel panel(realCard, [] { return QGuiApplication::primaryScreen(); });
+    ReminderCardPanel panel(realCard, scheduler, [] { return QGuiApplication::primaryScreen(); });
     scheduler.advance(60.5);
     ASSERT_NE(panel.window(), nullptr);
     EngineWindow& window = *panel.window();
+    // It slides down into place.
+    ASSERT_TRUE(waitUntil([&] { return !panel.moving(); }));
     EXPECT_TRUE(window.flags() & Qt::X11BypassWindowManagerHint);
     EXPECT_TRUE(window.flags() & Qt::WindowDoesNotAcceptFocus);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -169,6 +172,7 @@ TEST_F(ReminderCardTest, ThePanelHangsFromTheTopCentreAndTakesNoKeys)
     // The list lays out when the window is drawn; the panel then takes the new height.
     window.grabWindow();
     QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !panel.moving(); }));
     EXPECT_GT(window.geometry().height(), 180);
     window.grabWindow().save(screenshot("reminder-card-several"));
 #endif
@@ -178,12 +182,13 @@ TEST_F(ReminderCardTest, ThePanelHangsFromTheTopCentreAndTakesNoKeys)
 // inside the card and whole.
 TEST_F(ReminderCardTest, LongAndRightToLeftClipsStayInside)
 {
-    ReminderCardPanel panel(realCard, [] { return QGuiApplication::primaryScreen(); });
+    ReminderCardPanel panel(realCard, scheduler, [] { return QGuiApplication::primaryScreen(); });
     due({ScreenContent::manyLines(), ScreenContent::hebrew, ScreenContent::arabic});
     ASSERT_NE(panel.window(), nullptr);
     EngineWindow& window = *panel.window();
     window.grabWindow();  // the list lays out when drawn; the panel then takes its height
     QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !panel.moving(); }));
     EXPECT_EQ(layoutFaults(window).join(QLatin1Char('\n')).toStdString(), "");
 #ifdef MORVEL_SCREENSHOTS
     window.grabWindow().save(screenshot("reminder-card-content"));
