@@ -89,7 +89,7 @@ void ClipboardMonitor::checkNow()
         lookAgain();
 }
 
-void ClipboardMonitor::copyUserText(const QString& text)
+void ClipboardMonitor::copyUserText(const QString& text, const std::optional<WindowInfo>& source)
 {
     auto* data = new QMimeData;
     data->setText(text);
@@ -100,7 +100,15 @@ void ClipboardMonitor::copyUserText(const QString& text)
         log([] { return QStringLiteral("Morvel's quick edit copy: saving is paused — not recorded"); });
         return;
     }
-    services_.store.addText(text.toStdString(), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    const auto name = source ? source->name() : std::nullopt;
+    if (name && services_.excludedApps && services_.excludedApps().contains(QString::fromStdString(*name))) {
+        log([name = QString::fromStdString(*name)] {
+            return QStringLiteral("Morvel's quick edit copy: %1 is on the ignored apps list — not recorded").arg(name);
+        });
+        return;
+    }
+    services_.store.addText(text.toStdString(), std::nullopt, std::nullopt, name,
+                            source ? source->appID() : std::nullopt);
     log([] { return QStringLiteral("Morvel's quick edit copy recorded"); });
 }
 

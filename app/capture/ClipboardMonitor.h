@@ -42,8 +42,9 @@ public:
     long lastChangeCount() const { return lastChangeCount_; }
 
     // A text the user made in Morvel (quick edit's Copy): put on the clipboard as plain text and
-    // kept as a copy is, unless capture is paused. An empty text only empties the clipboard.
-    void copyUserText(const QString& text);
+    // kept as a copy made in `source` is (the program the user came from), unless capture is paused
+    // or that program is ignored. An empty text only empties the clipboard.
+    void copyUserText(const QString& text, const std::optional<WindowInfo>& source = std::nullopt);
 
     // The next form a read fetches, given what it has so far: none for concealed content; else the
     // forms the capture keeps, in KeptFormRule's order, until one serves; then, when sizes are

@@ -7,6 +7,7 @@
 #include "platform/windows/WindowSystem.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -27,6 +28,28 @@ QQuickWindow* QuickEditPanel::window() const { return window_.get(); }
 
 bool QuickEditPanel::isOpen() const { return window_ && window_->isVisible(); }
 
+void QuickEditPanel::open()
+{
+    if (isOpen()) {
+        show(QString());
+        return;
+    }
+    present(new QuickEditView(QuickEditView::Start::reading, QString(), copier(), this));
+    QPointer<QuickEditView> reading(view_);
+    const auto filled = [this, reading](std::optional<QString> text) {
+        // A view closed meanwhile waits for nothing.
+        if (!reading || reading != view_)
+            return;
+        if (!text && lent_.newestTextClip)
+            text = lent_.newestTextClip();
+        reading->fill(text.value_or(QString()));
+    };
+    if (lent_.readClipboardText)
+        lent_.readClipboardText(filled);
+    else
+        filled(std::nullopt);
+}
+
 void QuickEditPanel::show(const QString& text)
 {
     if (isOpen()) {
@@ -35,13 +58,26 @@ void QuickEditPanel::show(const QString& text)
         WindowSystem::activate(window_->winId());
         return;
     }
+    present(new QuickEditView(text, copier(), this));
+}
+
+std::function<void(const QString&)> QuickEditPanel::copier()
+{
+    return [this](const QString& text) {
+        if (lent_.copy)
+            lent_.copy(text, cameFrom_);
+    };
+}
+
+void QuickEditPanel::present(QuickEditView* view)
+{
     EngineWindow* window = ensureWindow();
     cameFrom_ = lent_.windows.previousForeignWindow();
 
     delete content_;
     content_ = nullptr;
     delete view_;
-    view_ = new QuickEditView(text, lent_.copy, this);
+    view_ = view;
     connect(view_, &QuickEditView::closeRequested, this, &QuickEditPanel::hide);
     QQmlComponent component(&window->engine(), QUrl(QStringLiteral("qrc:/morvel/capture/QuickEditView.qml")));
     content_ = qobject_cast<QQuickItem*>(
@@ -60,7 +96,7 @@ void QuickEditPanel::show(const QString& text)
     if (screen)
         window->setPosition(screen->availableGeometry().center() - QPoint(width / 2, height / 2));
     window->show();
-    WindowLevels::restack();
+    WindowLevels::orderFront(*window);
     window->raise();
     window->requestActivate();
     WindowSystem::activate(window->winId());

@@ -67,6 +67,7 @@
 #include "core/base/UserLocale.h"
 #include "core/onboarding/OnboardingPolicy.h"
 #include "core/secrets/SensitiveDataDetector.h"
+#include "platform/clipboard/ClipboardText.h"
 #include "platform/session/AutostartLoginItem.h"
 #include "platform/session/DBusSingleInstance.h"
 #include "platform/desktop/FreedesktopNotifications.h"
@@ -374,22 +375,9 @@ void AppDelegate::startPopup()
             store_->writeToClipboard(item, false, true);
         }
     };
-    services.newestTextClip = [this]() -> std::optional<QString> {
-        if (!store_)
-            return std::nullopt;
-        for (const ClipItem& item : store_->items()) {
-            if (item.content.isText())
-                return QString::fromStdString(item.content.text());
-        }
-        return std::nullopt;
-    };
-    services.clipboardText = [this]() -> std::optional<QString> {
-        const QString text = clipboard_->text();
-        return text.isEmpty() ? std::nullopt : std::optional(text);
-    };
-    services.showQuickEdit = [this](const QString& text) {
+    services.showQuickEdit = [this] {
         if (capture_)
-            quickEditPanel().show(text);
+            quickEditPanel().open();
     };
     services.allowsHover = [this](const QScreen& screen) { return hoverScreens_->allowsHover(screen); };
     services.quickPasteUsed = [this] {
@@ -710,8 +698,18 @@ SequentialPastePanel& AppDelegate::sequentialPastePanel()
 QuickEditPanel& AppDelegate::quickEditPanel()
 {
     if (!quickEditPanel_)
-        quickEditPanel_ = std::make_unique<QuickEditPanel>(
-            QuickEditPanel::Lent{*windows_, [this](const QString& text) { capture_->monitor().copyUserText(text); }});
+        quickEditPanel_ = std::make_unique<QuickEditPanel>(QuickEditPanel::Lent{
+            .windows = *windows_,
+            .copy = [this](const QString& text,
+                           const std::optional<WindowInfo>& source) { capture_->monitor().copyUserText(text, source); },
+            .readClipboardText = [this](auto done) { ClipboardText::read(*clipboard_, std::move(done)); },
+            .newestTextClip = [this]() -> std::optional<QString> {
+                for (const ClipItem& item : store_->items()) {
+                    if (item.content.isText())
+                        return QString::fromStdString(item.content.text());
+                }
+                return std::nullopt;
+            }});
     return *quickEditPanel_;
 }
 

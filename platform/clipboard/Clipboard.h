@@ -23,8 +23,6 @@ public:
 
     virtual ~Clipboard() = default;
     virtual long changeCount() const = 0;
-    // The plain text on the clipboard, or a null string when it holds none.
-    virtual QString text() const = 0;
     // Replaces the whole content with one write (one change); takes ownership of data. False when
     // the clipboard was not taken (another program's copy came first): nothing is counted then.
     virtual bool write(QMimeData* data) = 0;

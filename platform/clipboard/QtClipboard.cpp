@@ -98,14 +98,6 @@ long QtClipboard::changeCount() const { return selection_ ? selection_->changeCo
 
 bool QtClipboard::watching() const { return !selection_ || selection_->connected(); }
 
-QString QtClipboard::text() const
-{
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (!data || !data->hasText())
-        return {};
-    return data->text();
-}
-
 bool QtClipboard::write(QMimeData* data)
 {
     writing_ = true;

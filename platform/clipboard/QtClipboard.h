@@ -25,7 +25,6 @@ public:
     // Whether other programs' copies are counted yet: the X connection that counts them opens on
     // its own thread a moment after construction (at once without an X display).
     bool watching() const;
-    QString text() const override;
     bool write(QMimeData* data) override;
     bool ownsContent() const override;
     void copyToPrimary() override;

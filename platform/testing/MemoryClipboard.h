@@ -21,7 +21,8 @@ public:
     void answerThrough(Scheduler* scheduler) { scheduler_ = scheduler; }
 
     long changeCount() const override { return changeCount_; }
-    QString text() const override
+    // The plain text held now (a null string for none).
+    QString text() const
     {
         if (data_)
             return data_->hasText() ? data_->text() : QString();

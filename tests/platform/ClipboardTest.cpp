@@ -1,3 +1,4 @@
+#include "platform/clipboard/ClipboardText.h"
 #include "platform/clipboard/QtClipboard.h"
 
 #include <QClipboard>
@@ -68,7 +69,10 @@ TEST(ClipboardTest, OwnWritesCountOnceAndForeignOwnersCountOnce)
     ASSERT_TRUE(settle([&] { return !clipboard.ownsContent() && clipboard.changeCount() >= start + 2; }));
     EXPECT_EQ(clipboard.changeCount(), start + 2);
     EXPECT_FALSE(clipboard.ownsContent());
-    EXPECT_EQ(clipboard.text(), QStringLiteral("theirs"));
+    std::optional<std::optional<QString>> theirs;
+    ClipboardText::read(clipboard, [&](std::optional<QString> text) { theirs = text; });
+    ASSERT_TRUE(settle([&] { return theirs.has_value(); }));
+    EXPECT_EQ(*theirs, QStringLiteral("theirs"));
 
     auto* again = new QMimeData;
     again->setText(QStringLiteral("ours again"));

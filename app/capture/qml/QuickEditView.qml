@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 
 // Quick edit: the text in an editor that has the caret at once, and under a faint line the
-// character count, Cancel (Escape) and Copy (Ctrl+Return).
+// character count, Cancel (Escape) and Copy (Ctrl+Return). While the clipboard is being read the
+// editor is empty and takes the text when it comes, unless the user has begun to type.
 Rectangle {
     id: root
 
@@ -76,6 +77,9 @@ Rectangle {
             objectName: "editor"
             onTextChanged: root.view.text = text
             textFormat: TextEdit.PlainText
+            // (Never read-only: a text field that turns editable asks the clipboard's owner whether
+            // there is text to paste, on this thread, and an owner that never answers holds it up.)
+            placeholderText: root.view.reading ? "Reading the clipboard\u2026" : ""
             wrapMode: TextEdit.Wrap
             selectByMouse: true
             font.pixelSize: 14
@@ -133,15 +137,28 @@ Rectangle {
                 objectName: "copy"
                 label: "Copy"
                 prominent: true
+                enabled: !root.view.reading
+                opacity: enabled ? 1 : 0.5
                 onPressed: root.view.copy()
             }
         }
     }
 
-    // The caret goes into the text once the window is up.
-    Component.onCompleted: Qt.callLater(() => {
+    function takeText() {
         editor.text = root.view.text
-        editor.forceActiveFocus()
         editor.cursorPosition = editor.length
+    }
+
+    Connections {
+        target: root.view
+        function onFilled() { root.takeText() }
+    }
+
+    // The caret goes into the text once the window is up (unless the view went meanwhile).
+    Component.onCompleted: Qt.callLater(() => {
+        if (!root)
+            return
+        root.takeText()
+        editor.forceActiveFocus()
     })
 }

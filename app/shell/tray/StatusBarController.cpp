@@ -170,11 +170,8 @@ void StatusBarController::showStatusMenu()
 
 void StatusBarController::openQuickEdit()
 {
-    std::optional<QString> text = s_.clipboardText ? s_.clipboardText() : std::nullopt;
-    if (!text)
-        text = s_.newestTextClip ? s_.newestTextClip() : std::nullopt;
     if (s_.showQuickEdit)
-        s_.showQuickEdit(text.value_or(QString()));
+        s_.showQuickEdit();
 }
 
 void StatusBarController::pasteHistoryByDigit(int digit)

@@ -72,10 +72,8 @@ struct StatusBarServices {
     // newest) to the clipboard and make it the newest.
     std::function<int()> historyCount = {};
     std::function<void(int position)> writeHistoryItem = {};
-    // Quick edit: the clipboard's plain text, else the newest text clip, else nothing.
-    std::function<std::optional<QString>()> clipboardText = {};
-    std::function<std::optional<QString>()> newestTextClip = {};
-    std::function<void(const QString& text)> showQuickEdit = {};
+    // Quick edit, on the clipboard's plain text (else the newest text clip's, else none).
+    std::function<void()> showQuickEdit = {};
     // The quick-paste tip's feature was used.
     std::function<void()> quickPasteUsed = {};
     // The settings window's mat colour panel is open (keeps a skin preview open).

@@ -1,5 +1,6 @@
 #include "app/capture/QuickEditPanel.h"
 #include "app/capture/QuickEditView.h"
+#include "platform/clipboard/ClipboardText.h"
 #include "tests/app/ScreenChecks.h"
 #include "tests/app/ScreenContent.h"
 #include "tests/app/capture/CaptureFixture.h"
@@ -54,8 +55,17 @@ protected:
         monitor = std::make_unique<ClipboardMonitor>(captureServices());
         monitor->start();
         windows.previousForeign = editor;
-        panel = std::make_unique<QuickEditPanel>(
-            QuickEditPanel::Lent{windows, [this](const QString& text) { monitor->copyUserText(text); }});
+        panel = std::make_unique<QuickEditPanel>(QuickEditPanel::Lent{
+            .windows = windows,
+            .copy = [this](const QString& text,
+                           const std::optional<WindowInfo>& source) { monitor->copyUserText(text, source); },
+            .readClipboardText = [this](auto done) { ClipboardText::read(memoryClipboard, std::move(done)); },
+            .newestTextClip = [this]() -> std::optional<QString> {
+                for (const ClipItem& clip : store->items())
+                    if (clip.content.isText())
+                        return QString::fromStdString(clip.content.text());
+                return std::nullopt;
+            }});
     }
 
     void TearDown() override
@@ -122,6 +132,9 @@ TEST_F(QuickEditPanelTest, TypedTextIsCopiedKeptOnceAndTheKeyboardGoesBack)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(memoryClipboard.text(), QStringLiteral("Dear Sam, hi"));
     EXPECT_EQ(texts(), std::vector<std::string>{"Dear Sam, hi"});
+    // Kept as a copy made where the user came from, which stayed in front on other desktops.
+    EXPECT_EQ(store->items().front().details().sourceApp, std::optional<std::string>("Text Editor"));
+    EXPECT_EQ(store->items().front().details().sourceAppID, std::optional<std::string>("org.gnome.gedit"));
     ASSERT_FALSE(windows.activations.empty());
     EXPECT_EQ(windows.activations.back(), editor);
 }
@@ -209,6 +222,82 @@ TEST_F(QuickEditPanelTest, CopyWhilePausedOrEmptyOnlyWritesTheClipboard)
         EXPECT_EQ(memoryClipboard.text(), c.text);
         EXPECT_FALSE(panel->isOpen());
     }
+    EXPECT_TRUE(texts().empty());
+}
+
+// The hotkey opens the window at once; the clipboard's text fills it in when the read answers,
+// else the newest text clip's, else nothing. Until then nothing is typed or copied.
+TEST_F(QuickEditPanelTest, OpensAtOnceAndFillsInWhatTheReadBrings)
+{
+    struct Case {
+        const char* name;
+        QString clipboard;  // null: holds no text
+        bool clipped;       // a text clip in the history
+        const char* shown;
+    } cases[] = {
+        {"the clipboard's text", "on the clipboard", true, "on the clipboard"},
+        {"no text there: the newest text clip", QString(), true, "kept earlier"},
+        {"neither", QString(), false, ""},
+    };
+    captureEnabled = false;  // the clipboard's copies stay out of the history
+    addText("kept earlier");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.clipped)
+            store->clear(true);
+        memoryClipboard.copyFromElsewhere(c.clipboard);
+        settle();
+        panel->open();
+        ASSERT_TRUE(panel->isOpen());
+        ASSERT_TRUE(panel->view()->reading());
+        panel->view()->copy();
+        EXPECT_TRUE(panel->isOpen()) << "nothing to copy before the text came";
+        settle();
+        EXPECT_FALSE(panel->view()->reading());
+        EXPECT_EQ(panel->view()->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(item("editor")->property("text").toString(), QString::fromUtf8(c.shown));
+        QTest::keyClick(panel->window(), Qt::Key_Escape);
+        settle();
+    }
+}
+
+// An answer that comes after the window was closed and opened again fills nothing in; nor one that
+// comes after the user began to type.
+TEST_F(QuickEditPanelTest, ALateAnswerFillsNoLaterOpening)
+{
+    memoryClipboard.copyFromElsewhere("first");
+    settle();
+    panel->open();
+    QuickEditView* first = panel->view();
+    ASSERT_TRUE(first->reading());
+    first->cancel();
+    ASSERT_FALSE(panel->isOpen());
+    panel->show("typed afresh");
+    QCoreApplication::processEvents();
+    settle();
+    EXPECT_EQ(panel->view()->text(), QStringLiteral("typed afresh"));
+    EXPECT_FALSE(panel->view()->reading());
+
+    panel->view()->cancel();
+    panel->open();
+    QCoreApplication::processEvents();
+    for (const char letter : {'m', 'i', 'n', 'e'})
+        QTest::keyClick(panel->window(), letter);
+    EXPECT_FALSE(panel->view()->reading());
+    settle();
+    EXPECT_EQ(panel->view()->text(), QStringLiteral("mine"));
+    EXPECT_EQ(item("editor")->property("text").toString(), QStringLiteral("mine"));
+}
+
+// The copy counts as one made in the program the user came from: an ignored program's is not kept.
+TEST_F(QuickEditPanelTest, ACopyFromAnIgnoredProgramIsNotKept)
+{
+    excludedApps = {QStringLiteral("Text Editor")};
+    panel->show("private");
+    settle();
+    panel->view()->copy();
+    settle();
+    EXPECT_EQ(memoryClipboard.text(), QStringLiteral("private"));
     EXPECT_TRUE(texts().empty());
 }
 
