@@ -347,6 +347,7 @@ Notifications::Message ReminderScheduler::message(const ClipItem& item)
     const std::string excerpt = ReminderText::excerpt(item, ReminderText::notificationLimit);
     message.body = hasNote ? "Reminder\n" + excerpt : excerpt;
     message.actions = {{"copy", "Copy"}, {"snooze", "Snooze 1 hour"}, {"done", "Done"}};
+    message.sound = true;
     return message;
 }
 

@@ -86,6 +86,8 @@ void FreedesktopNotifications::post(const std::string& key, const Message& messa
     actions << QString::fromLatin1(clickAction) << QString();
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), desktopEntry_);
+    if (message.sound)
+        hints.insert(QStringLiteral("sound-name"), QString::fromLatin1(soundName));
     QDBusMessage call = method(QStringLiteral("Notify"));
     // The person is away when one is posted, and it is withdrawn from here: it never expires.
     call << appName_ << entry.id << desktopEntry_ << QString::fromStdString(message.title)

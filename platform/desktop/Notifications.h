@@ -16,6 +16,8 @@ public:
         std::string body;   // plain text; escaped here where the server takes markup
         // (action id, button title), in order.
         std::vector<std::pair<std::string, std::string>> actions;
+        // Heard as well as seen: the desktop's usual sound for a message that comes in.
+        bool sound = false;
         bool operator==(const Message&) const = default;
     };
     // A click on the notification itself.

@@ -2,6 +2,7 @@
 #include "tests/platform/PrivateBus.h"
 
 #include <QDBusConnection>
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QProcess>
@@ -23,6 +24,7 @@ public:
         QString summary;
         QString body;
         QStringList actions;
+        QVariantMap hints;
         int expireTimeout = -1;
     };
 
@@ -34,8 +36,8 @@ public:
             connection.send(message.createReply(QVariant(capabilities_)));
         } else if (member == "Notify") {
             const auto args = message.arguments();
-            notified.push_back(
-                {args[1].toUInt(), args[3].toString(), args[4].toString(), args[5].toStringList(), args[7].toInt()});
+            notified.push_back({args[1].toUInt(), args[3].toString(), args[4].toString(), args[5].toStringList(),
+                                qdbus_cast<QVariantMap>(args[6]), args[7].toInt()});
             const uint id = args[1].toUInt() != 0 ? args[1].toUInt() : nextId_++;
             message.setDelayedReply(true);
             const QDBusMessage reply = message.createReply(QVariant(id));
@@ -105,7 +107,7 @@ protected:
 };
 
 const Notifications::Message kMessage{
-    "Pay <rent>", "Reminder\n<a href=\"x\">a & b</a>", {{"copy", "Copy"}, {"done", "Done"}}};
+    "Pay <rent>", "Reminder\n<a href=\"x\">a & b</a>", {{"copy", "Copy"}, {"done", "Done"}}, true};
 
 TEST_F(NotificationsTest, PostsReplacesWithdrawsAndAnswersButtonsByKey)
 {
@@ -123,6 +125,8 @@ TEST_F(NotificationsTest, PostsReplacesWithdrawsAndAnswersButtonsByKey)
     EXPECT_EQ(first.body, "Reminder\n&lt;a href=\"x\"&gt;a &amp; b&lt;/a&gt;");
     EXPECT_EQ(first.actions, (QStringList{"copy", "Copy", "done", "Done", "default", ""}));
     EXPECT_EQ(first.expireTimeout, 0);
+    EXPECT_EQ(first.hints.value("desktop-entry").toString(), "com.velquor.morvel");
+    EXPECT_EQ(first.hints.value("sound-name").toString(), "message-new-instant");
 
     // Posting under the same key replaces the notification the server gave back.
     waitUntil([] { return false; }, 100);

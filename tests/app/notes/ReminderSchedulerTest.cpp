@@ -287,6 +287,8 @@ TEST_F(ReminderSchedulerTest, NotificationTextsComeFromTheNoteAndTheExcerpt)
     EXPECT_EQ(message.body, "Reminder\n<b>bold</b> & more");
     EXPECT_EQ(message.actions, (std::vector<std::pair<std::string, std::string>>{
                                    {"copy", "Copy"}, {"snooze", "Snooze 1 hour"}, {"done", "Done"}}));
+    // Heard: the desktop's sound for a message that comes in.
+    EXPECT_TRUE(message.sound);
 }
 
 }
