@@ -71,6 +71,7 @@
 #include "platform/session/AutostartLoginItem.h"
 #include "platform/session/DBusSingleInstance.h"
 #include "platform/desktop/FreedesktopNotifications.h"
+#include "platform/desktop/SystemdReminderBackups.h"
 #include "platform/session/PortalMotionPreference.h"
 #include "platform/session/SessionPresence.h"
 #include "platform/time/WallClockWatch.h"
@@ -895,8 +896,12 @@ void AppDelegate::startReminders()
     reminderCardPanel_ = std::make_unique<ReminderCardPanel>(
         *reminderCard_, *scheduler_, [] { return StatusBarController::targetScreen(QCursor::pos()); });
     connect(reminderCard_.get(), &ReminderCard::moreRequested, this, [this] { statusBar_->showPopup(false); });
-    ReminderSchedulerServices services{
-        .store = *store_, .scheduler = *scheduler_, .presence = *presence_, .notifications = notifications()};
+    reminderBackups_ = std::make_unique<SystemdReminderBackups>(SystemdReminderBackups::standard());
+    ReminderSchedulerServices services{.store = *store_,
+                                       .scheduler = *scheduler_,
+                                       .presence = *presence_,
+                                       .notifications = notifications(),
+                                       .backups = reminderBackups_.get()};
     services.calendar = calendar;
     services.card = reminderCard_.get();
     services.cardsEnabled = [this] { return settings().reminderCardsEnabled().get(); };
@@ -1014,9 +1019,14 @@ void AppDelegate::applicationWillTerminate()
     settingsPanel_.reset();
     library_.reset();
     popup_.reset();
-    // Reminders stay stored on their clips; the next start presents those that fall due meanwhile.
+    // Reminders stay stored on their clips; those still ahead are left with the desktop, and the
+    // next start presents those that fell due meanwhile.
     jotPanel_.reset();
+    if (reminders_)
+        reminders_->syncBackups(0);
     reminders_.reset();
+    // What is handed over is left before Morvel goes.
+    reminderBackups_.reset();
     reminderCardPanel_.reset();
     reminderCard_.reset();
     sequentialPastePanel_.reset();

@@ -60,6 +60,7 @@ class ToastCenter;
 class QuitSignals;
 class FreedesktopNotifications;
 class Notifications;
+class SystemdReminderBackups;
 class JotPanel;
 class ReminderCard;
 class ReminderCardPanel;
@@ -179,6 +180,7 @@ private:
     std::unique_ptr<WallClockWatch> wallClock_;
     std::unique_ptr<SessionPresence> presence_;
     std::unique_ptr<FreedesktopNotifications> notifications_;
+    std::unique_ptr<SystemdReminderBackups> reminderBackups_;
     std::unique_ptr<ReminderCard> reminderCard_;
     std::unique_ptr<ReminderCardPanel> reminderCardPanel_;
     std::unique_ptr<ReminderScheduler> reminders_;

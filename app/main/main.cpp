@@ -9,10 +9,13 @@
 #include "platform/files/JsonDefaultsFile.h"
 #include "platform/process/QuickRenderer.h"
 #include "platform/cloud/SyncBackend.h"
+#include "platform/desktop/SystemdReminderBackups.h"
 #include "platform/time/QtScheduler.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +31,15 @@ int runCloudProbe(int argc, char** argv)
     return morvel::CloudProbe::run(*database, account.server().isSet(), stdout);
 }
 
+// A reminder's timer fired while Morvel was not running (SystemdReminderBackups): its notification,
+// and nothing else of the program.
+int deliverReminder(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return morvel::SystemdReminderBackups::deliver(qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                                   QString::fromLocal8Bit(argv[2]), QDBusConnection::sessionBus());
+}
+
 }
 
 int main(int argc, char** argv)
@@ -35,6 +47,8 @@ int main(int argc, char** argv)
     morvel::HeapTuning::returnLargeBlocks();
     if (morvel::CloudProbe::requested())
         return runCloudProbe(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], morvel::SystemdReminderBackups::deliverOption) == 0)
+        return deliverReminder(argc, argv);
     morvel::FramePacing::drawChangesPromptly();
     QApplication app(argc, argv);
     morvel::QuickRenderer::chooseForDisplay();

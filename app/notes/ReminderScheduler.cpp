@@ -56,6 +56,9 @@ void ReminderScheduler::start()
     if (started_)
         return;
     started_ = true;
+    // What an earlier run left goes: this run presents it, and leaves again what is still ahead.
+    if (services_.backups && services_.backups->available())
+        services_.backups->removeAll();
     services_.notifications.onAction(
         [this](const std::string& key, const std::string& action) { answer(key, action); });
     services_.notifications.onAvailableChanged([this] { emit notificationsAllowedChanged(); });
@@ -151,7 +154,45 @@ void ReminderScheduler::check()
     const auto due = ReminderRules::toShow(entries(), at, services_.calendar());
     if (!due.empty())
         present(due, at);
+    syncBackups(handOffWhileRunning);
     armTimer();
+}
+
+void ReminderScheduler::syncBackups(double handOff)
+{
+    if (!services_.backups || !services_.backups->available())
+        return;
+    const Instant at = now();
+    const Calendar calendar = services_.calendar();
+    std::map<Uuid, Instant> wanted;
+    for (const auto& entry : entries()) {
+        if (!ReminderRules::shouldNotify(entry.reminder))
+            continue;
+        const Instant fire = ReminderRules::fireDate(entry.reminder, calendar);
+        if (fire - at > handOff)
+            wanted.emplace(entry.id, fire);
+    }
+    std::vector<Uuid> stale;
+    for (const auto& [id, date] : backups_) {
+        const auto found = wanted.find(id);
+        if (found == wanted.end() || found->second != date)
+            stale.push_back(id);
+    }
+    if (!stale.empty()) {
+        services_.backups->remove(stale);
+        for (const Uuid& id : stale)
+            backups_.erase(id);
+    }
+    // A backup still wanted for the same time is left as it is, words and all.
+    for (const auto& [id, fire] : wanted) {
+        if (backups_.count(id))
+            continue;
+        const ClipItem* item = find(id);
+        if (!item)
+            continue;
+        services_.backups->add({id, fire, message(*item)});
+        backups_[id] = fire;
+    }
 }
 
 bool ReminderScheduler::personIsAtTheMac() const

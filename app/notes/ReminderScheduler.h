@@ -8,6 +8,7 @@
 #include "core/reminders/QuickTimeOption.h"
 #include "core/reminders/ReminderRules.h"
 #include "platform/desktop/Notifications.h"
+#include "platform/desktop/ReminderBackups.h"
 #include "platform/session/Presence.h"
 #include "platform/time/Scheduler.h"
 
@@ -15,6 +16,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,6 +33,8 @@ struct ReminderSchedulerServices {
     Scheduler& scheduler;
     Presence& presence;
     Notifications& notifications;
+    // Where reminders are left for while Morvel is not running (null: nowhere).
+    ReminderBackups* backups = nullptr;
     // The user's calendar now (its zone is read afresh, so a zone change counts at the next check).
     std::function<Calendar()> calendar = {};
     std::function<bool()> cardsEnabled = {};
@@ -46,8 +50,10 @@ struct ReminderSchedulerServices {
 // Turns the reminders stored on clips into cards and notifications at their time, and is the one
 // way the interface sets, snoozes, completes, copies, opens and removes a reminder. Waits are
 // counted on the scheduler's wall clock and re-armed after every change, so a clock or zone change
-// and a suspend are caught up. Reminders that fell due while Morvel was not running are presented
-// by the first check after start. Main thread.
+// and a suspend are caught up. Each reminder more than handOffWhileRunning ahead is also left with
+// the desktop (ReminderBackups), and at quit every future one, so that it comes while Morvel is not
+// running; at start everything left is taken back. Reminders that fell due while Morvel was not
+// running are presented by the first check after start. Main thread.
 class ReminderScheduler final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariant notificationsAllowed READ notificationsAllowedValue NOTIFY notificationsAllowedChanged)
@@ -55,6 +61,9 @@ public:
     static constexpr double heartbeatSeconds = 60;
     static constexpr double timerSlack = 0.5;
     static constexpr const char* notificationPrefix = "morvel.reminder.";
+    // A reminder is left with the desktop only while it is further ahead than this; nearer, the
+    // scheduler presents it itself.
+    static constexpr double handOffWhileRunning = 90;
 
     // Events after which the scheduler checks again, each after its own delay.
     enum class Event { woke, sessionActive, clockSet, timeZoneChanged, popupHidden, jotClosed, unlocked };
@@ -66,6 +75,9 @@ public:
     // Once: the items subscription, the presence events, the heartbeat and a first check.
     void start();
     void check();
+    // Makes the backups left match the reminders never presented that fire more than `handOff`
+    // seconds from now: a check passes handOffWhileRunning, the quit 0.
+    void syncBackups(double handOff);
     // Schedules its own delayed check for the event; nothing coalesces them.
     void eventHappened(Event event);
 
@@ -117,6 +129,8 @@ private:
     std::set<Scheduler::Token> delayed_;
     std::optional<std::vector<ReminderRules::Item>> lastEntries_;
     mutable std::optional<std::vector<ReminderRules::Item>> entries_;
+    // The backups left in this run, with the fire date each was left for.
+    std::map<Uuid, Instant> backups_;
 };
 
 }

@@ -12,7 +12,7 @@
 namespace morvel {
 
 namespace {
-const QString kService = QStringLiteral("com.velquor.morvel");
+const QString kService = QString::fromLatin1(DBusSingleInstance::serviceName);
 const QString kPath = QStringLiteral("/com/velquor/morvel");
 }
 

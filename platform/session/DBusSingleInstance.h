@@ -13,6 +13,9 @@ class DBusSingleInstance final : public QObject, public SingleInstance {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.velquor.morvel")
 public:
+    // The name the running Morvel holds on the session bus.
+    static constexpr const char* serviceName = "com.velquor.morvel";
+
     explicit DBusSingleInstance(QString lockFolder, QObject* parent = nullptr);
     ~DBusSingleInstance() override;
 

@@ -1,4 +1,5 @@
 #include "platform/desktop/FreedesktopNotifications.h"
+#include "platform/desktop/SystemdReminderBackups.h"
 #include "tests/platform/PrivateBus.h"
 
 #include <QDBusConnection>
@@ -7,7 +8,10 @@
 #include <QDBusVirtualObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace morvel {
@@ -231,6 +235,51 @@ TEST_F(NotificationsTest, ARealServerShowsReplacesAnswersAndCloses)
     EXPECT_TRUE(waitUntil([&] { return displayed() == "0"; })) << displayed().toStdString();
     dunst.terminate();
     dunst.waitForFinished();
+}
+// A reminder's timer fired while Morvel was not running: the words left for it are shown once, with
+// the sound and no buttons (nothing is there to answer them); nothing while Morvel runs, for a clip
+// with nothing left, or for an argument that is no UUID.
+TEST_F(NotificationsTest, AReminderLeftWithTheDesktopIsShownOnceWhileMorvelIsNotRunning)
+{
+    RecordingServer server({"actions", "body", "body-markup"});
+    serve(server);
+    QTemporaryDir runtime;
+    const Uuid clip = *Uuid::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    const QString words = SystemdReminderBackups::wordsFile(runtime.path(), clip);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(words).path()));
+    const auto leave = [&] {
+        QFile file(words);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"title": "Pay <rent>", "body": "Reminder\nthe <b>invoice</b>", "sound": true})");
+    };
+    // Blocking calls: made on another thread while this one serves the bus.
+    const auto deliver = [&](const QString& argument) {
+        auto done = std::async(std::launch::async, [&] {
+            return SystemdReminderBackups::deliver(runtime.path(), argument, bus.connect("deliverer"));
+        });
+        EXPECT_TRUE(waitUntil([&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        return done.get();
+    };
+
+    leave();
+    {
+        QDBusConnection morvel = bus.connect("morvel");
+        ASSERT_TRUE(morvel.registerService("com.velquor.morvel"));
+        EXPECT_EQ(deliver("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"), 0);
+        EXPECT_TRUE(server.notified.empty());
+        EXPECT_TRUE(QFile::exists(words));
+        morvel.unregisterService("com.velquor.morvel");
+    }
+    EXPECT_EQ(deliver("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"), 0);
+    ASSERT_EQ(server.notified.size(), 1u);
+    EXPECT_EQ(server.notified[0].summary, "Pay <rent>");
+    EXPECT_EQ(server.notified[0].body, "Reminder\nthe &lt;b&gt;invoice&lt;/b&gt;");
+    EXPECT_TRUE(server.notified[0].actions.isEmpty());
+    EXPECT_EQ(server.notified[0].hints.value("sound-name").toString(), "message-new-instant");
+    EXPECT_FALSE(QFile::exists(words));
+    EXPECT_EQ(deliver("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"), 0);
+    EXPECT_EQ(deliver("../../etc/passwd"), 2);
+    EXPECT_EQ(server.notified.size(), 1u);
 }
 
 }

@@ -166,6 +166,82 @@ TEST_F(ReminderSchedulerTest, OverdueRemindersArePresentedAtStart)
     EXPECT_EQ(reminder(first)->state, ClipReminder::State::due);
 }
 
+// A reminder more than 90 s ahead is left with the desktop, for while Morvel is not running; the
+// first check nearer than that takes it back, and the scheduler presents it itself. A moved reminder's
+// backup is replaced in one check; a reminder never further than 90 s gets none.
+TEST_F(ReminderSchedulerTest, RemindersAheadAreLeftWithTheDesktopWhileFarEnough)
+{
+    reminders().start();
+    EXPECT_EQ(backups.clearings, 1) << "what an earlier run left is taken back first";
+    const Uuid far = addClip("in ten minutes");
+    const Uuid near = addClip("in a minute");
+    const Uuid moved = addClip("at two, then three");
+    const double fire = now() + 600;
+    reminders().set(fire, false, far);
+    reminders().set(now() + 60, false, near);
+    reminders().set(now() + 3600, true, moved);
+    scheduler.runDue();
+    ASSERT_EQ(backups.pending.size(), 2u);
+    EXPECT_EQ(backups.pending.at(far).fireAt, fire);
+    EXPECT_EQ(backups.pending.at(far).message, ReminderScheduler::message(clip(far)));
+    EXPECT_TRUE(backups.pending.at(far).message.sound);
+    EXPECT_EQ(backups.pending.count(near), 0u);
+
+    const int removalsBefore = backups.removals;
+    reminders().set(now() + 7200, true, moved);
+    scheduler.runDue();
+    EXPECT_EQ(backups.removals, removalsBefore + 1);
+    EXPECT_EQ(backups.pending.at(moved).fireAt, ReminderRules::fireDate(*reminder(moved), Calendar(zone, "en_GB")));
+
+    // The checks of the heartbeat, each minute: 120 s ahead it stays, 60 s ahead it goes.
+    scheduler.advance(fire - 120 - now());
+    EXPECT_EQ(backups.pending.count(far), 1u);
+    scheduler.advance(60);
+    EXPECT_EQ(backups.pending.count(far), 0u);
+    scheduler.advance(fire + 0.5 - now());
+    EXPECT_THAT(card.shows, ElementsAre(RecordingCard::Show{{near}, false}, RecordingCard::Show{{far}, false}));
+    EXPECT_EQ(backups.pending.count(near), 0u);
+    reminders().done(moved);
+    scheduler.runDue();
+    EXPECT_TRUE(backups.pending.empty());
+}
+
+// At quit every reminder still ahead and never presented is left, however near; at the next start
+// all of it is taken back before the first check, which presents what fell due meanwhile.
+TEST_F(ReminderSchedulerTest, AtQuitEveryReminderStillAheadIsLeft)
+{
+    const Uuid soon = addClip("in thirty seconds");
+    const Uuid passed = addClip("a second ago");
+    const Uuid posted = addClip("posted while away");
+    store->setReminder(ClipReminder(now() + 30, std::nullopt, now() - 600), soon);
+    store->setReminder(ClipReminder(now() - 1, std::nullopt, now() - 600), passed);
+    ClipReminder notified(now() + 3600, std::nullopt, now() - 600);
+    notified.notifiedAt = now() - 60;
+    store->setReminder(notified, posted);
+    reminders().syncBackups(0);
+    ASSERT_EQ(backups.pending.size(), 1u);
+    EXPECT_EQ(backups.pending.begin()->first, soon);
+
+    scheduler_.reset();
+    restart();
+    const int clearings = backups.clearings;
+    reminders().start();
+    EXPECT_EQ(backups.clearings, clearings + 1);
+    EXPECT_THAT(card.shows, ElementsAre(RecordingCard::Show{{passed}, false}));
+}
+
+// Where nothing can be left (no user service manager), nothing is asked of it.
+TEST_F(ReminderSchedulerTest, WithoutAPlaceForBackupsRemindersWaitForMorvel)
+{
+    backups.availableNow = false;
+    reminders().start();
+    const Uuid far = addClip("in an hour");
+    reminders().set(now() + 3600, false, far);
+    scheduler.runDue();
+    reminders().syncBackups(0);
+    EXPECT_EQ(backups.adds + backups.removals + backups.clearings, 0);
+}
+
 // The buttons of a notification, and a click on it.
 TEST_F(ReminderSchedulerTest, NotificationButtonsActOnTheirClip)
 {

@@ -2,6 +2,7 @@
 #include "app/notes/ReminderScheduler.h"
 #include "platform/testing/FakePresence.h"
 #include "platform/testing/RecordingNotifications.h"
+#include "platform/testing/RecordingReminderBackups.h"
 #include "tests/app/store/StoreFixture.h"
 
 #include <QDir>
@@ -46,8 +47,11 @@ protected:
     ReminderScheduler& reminders()
     {
         if (!scheduler_) {
-            ReminderSchedulerServices s{
-                .store = *store, .scheduler = scheduler, .presence = presence, .notifications = notifications};
+            ReminderSchedulerServices s{.store = *store,
+                                        .scheduler = scheduler,
+                                        .presence = presence,
+                                        .notifications = notifications,
+                                        .backups = &backups};
             s.calendar = [this] { return Calendar(zone, "en_GB"); };
             s.cardsEnabled = [this] { return cardsOn; };
             s.popupOpen = [this] { return popupOpen; };
@@ -95,6 +99,7 @@ protected:
     bool withCard = true;
     FakePresence presence;
     RecordingNotifications notifications;
+    RecordingReminderBackups backups;
     RecordingCard card;
     // Another card in place of the recording one.
     ReminderCardSurface* surface = nullptr;
