@@ -1,17 +1,19 @@
 #pragma once
+#include "platform/clipboard/ClipboardSnapshot.h"
+
 #include <optional>
 #include <string>
 
 namespace morvel {
 
-// The address of the page in a browser's front tab, for the source of a copy made in a browser.
-// Linux browsers offer no way to ask for it (no scripting interface, no accessibility attribute
-// that all of them fill), so the answer is always nothing, and no process is started. A lookup
-// added later must run off the main thread and start any program with an argument vector: the
-// application's name comes from the window in front and must never become part of a command
-// or script text.
+// The address of the page a copy was made in, for the source of a copy made in a browser. The
+// Chromium family adds it to every copy from a page (ClipboardTypes::sourceURL), so it is read with
+// the copy itself, on the selection thread; no other browser offers a way to ask for it (Linux has
+// no scripting interface to them). Nothing is started and nothing waits.
 struct BrowserTabInspector {
-    static std::optional<std::string> currentTabURL(const std::string& appName, const std::string& appID);
+    // The address the copy came with, when it parses as an address with a scheme; nothing else of
+    // the owner's bytes is taken.
+    static std::optional<std::string> pageAddress(const ClipboardSnapshot& snapshot);
 };
 
 }

@@ -1,6 +1,5 @@
 #include "app/capture/Capture.h"
 
-#include "app/capture/BrowserTabInspector.h"
 #include "app/capture/CaptureTestHooks.h"
 #include "app/capture/ClipboardKeeper.h"
 #include "app/capture/ClipboardMonitor.h"
@@ -43,11 +42,6 @@ Capture::Capture(Lent lent, std::function<void(CaptureServices&)> configure)
     CaptureServices services{lent.clipboard, lent.scheduler, lent.store, windows_,
                              *keys_,         *modifiers_,    *focus_,    *trust_};
     services.offMainThread = CaptureServices::threadPool();
-    // Answered at once: the inspector asks nothing of the browser on Linux.
-    services.currentTabURL = [](const std::string& appName, const std::string& appID,
-                                std::function<void(std::optional<std::string>)> answer) {
-        answer(BrowserTabInspector::currentTabURL(appName, appID));
-    };
     if (configure)
         configure(services);
     // While the sequential paste's panel is up, Escape pressed anywhere stops the run.

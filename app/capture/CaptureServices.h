@@ -54,10 +54,6 @@ struct CaptureServices {
     // The sequential paste's progress panel.
     std::function<void()> presentSequentialPastePanel;
     std::function<void()> dismissSequentialPastePanel;
-    // The address of a browser's current tab, answered on the main thread (nothing when unknown).
-    std::function<void(const std::string& appName, const std::string& appID,
-                       std::function<void(std::optional<std::string> url)> answer)>
-        currentTabURL;
 
     // Runs `work` on another thread, then `then` on the main thread; unset, both run at once.
     using OffMainThread = std::function<void(std::function<void()> work, std::function<void()> then)>;

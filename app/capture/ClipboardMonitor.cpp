@@ -1,5 +1,7 @@
 #include "app/capture/ClipboardMonitor.h"
 
+#include "app/capture/BrowserTabInspector.h"
+
 #include "app/shell/CaptureLog.h"
 #include "app/store/ClipboardStore.h"
 #include "core/capture/ConcealedClipboard.h"
@@ -230,13 +232,14 @@ void ClipboardMonitor::poll(ClipboardSnapshot snapshot)
         return QStringLiteral("cc=%1 local change from %2. types: %3").arg(cc).arg(name, describe(snapshot, withSizes));
     });
     QPointer<ClipboardMonitor> self(this);
-    handleSoon(std::move(snapshot), source, [self, cc, source](bool stored, std::optional<Uuid> kept) {
+    const auto page = BrowserTabInspector::pageAddress(snapshot);
+    handleSoon(std::move(snapshot), source, [self, cc, source, page](bool stored, std::optional<Uuid> kept) {
         if (!self)
             return;
         if (stored) {
             self->log([cc] { return QStringLiteral("cc=%1 captured on first read").arg(cc); });
             self->noteCaptured(cc, kept);
-            self->captureSourceSiteIfNeeded(source);
+            self->captureSourceSiteIfNeeded(source, page);
         } else {
             self->deferredSource_ = source;
             self->scheduleRecapture(cc, 1, false);
@@ -358,7 +361,7 @@ void ClipboardMonitor::recapture(long changeCount, int attempt, bool isRemote, c
                         .arg(remoteText, seconds);
                 });
                 self->noteCaptured(cc, kept);
-                self->captureSourceSiteIfNeeded(source);
+                self->captureSourceSiteIfNeeded(source, BrowserTabInspector::pageAddress(snapshot));
                 return;
             }
             const bool withSizes = self->logsSizes() && !isRemote;
@@ -372,21 +375,15 @@ void ClipboardMonitor::recapture(long changeCount, int attempt, bool isRemote, c
         });
 }
 
-void ClipboardMonitor::captureSourceSiteIfNeeded(const Source& source)
+void ClipboardMonitor::captureSourceSiteIfNeeded(const Source& source, const std::optional<std::string>& pageAddress)
 {
     if (!source.name || !source.appID || !BrowserSiteNamer::isSupportedBrowser(source.appID))
         return;
-    if (services_.store.items().empty() || !services_.currentTabURL)
+    if (services_.store.items().empty() || !pageAddress)
         return;
-    const Uuid id = services_.store.items().front().id;
-    QPointer<ClipboardMonitor> self(this);
-    services_.currentTabURL(*source.name, *source.appID, [self, id](std::optional<std::string> url) {
-        if (!self || !url)
-            return;
-        const auto parsed = Url::parse(*url);
-        const auto siteName = parsed ? BrowserSiteNamer::friendlyName(*parsed) : std::nullopt;
-        self->services_.store.applySourceSite(id, *url, siteName);
-    });
+    const auto parsed = Url::parse(*pageAddress);
+    const auto siteName = parsed ? BrowserSiteNamer::friendlyName(*parsed) : std::nullopt;
+    services_.store.applySourceSite(services_.store.items().front().id, *pageAddress, siteName);
 }
 
 }

@@ -111,7 +111,8 @@ private:
     void noteSettled(long changeCount);
     void scheduleRecapture(long changeCount, int attempt, bool remote);
     void recapture(long changeCount, int attempt, bool remote, const ClipboardSnapshot& snapshot, double readSeconds);
-    void captureSourceSiteIfNeeded(const Source& source);
+    // The page a browser's copy came from, on the newest clip.
+    void captureSourceSiteIfNeeded(const Source& source, const std::optional<std::string>& pageAddress);
     // The program that made the copy: the one whose window owned the clipboard when the change was
     // seen, else the one in front now.
     Source sourceOf(const ClipboardSnapshot& snapshot);

@@ -256,6 +256,9 @@ std::optional<QString> ClipboardMonitor::nextForm(const ClipboardSnapshot& sofar
         names.push_back(type.toStdString());
     if (ConcealedClipboard::shouldIgnore(names))
         return std::nullopt;
+    // The page a browser's copy came from, while its owner is there to say (a few bytes).
+    if (const auto page = firstOffered(types, ClipboardTypes::sourceURL()); page && !sofar.asked.contains(*page))
+        return page;
     const auto picture = pictureType(types);
     if (const auto needed = neededForm(sofar, picture))
         return needed;

@@ -10,8 +10,23 @@ namespace morvel {
 const std::vector<std::string>& BrowserSiteNamer::supportedBrowserAppIDs()
 {
     static const std::vector<std::string> ids{
-        "com.apple.Safari",    "com.google.Chrome",       "com.brave.Browser",         "com.microsoft.edgemac",
-        "com.vivaldi.Vivaldi", "com.operasoftware.Opera", "com.operasoftware.OperaGX",
+        "chromium",
+        "chromium-browser",
+        "google-chrome",
+        "google-chrome-beta",
+        "google-chrome-unstable",
+        "brave-browser",
+        "microsoft-edge",
+        "microsoft-edge-beta",
+        "microsoft-edge-dev",
+        "vivaldi-stable",
+        "opera",
+        "org.chromium.Chromium",
+        "com.google.Chrome",
+        "com.brave.Browser",
+        "com.microsoft.Edge",
+        "com.vivaldi.Vivaldi",
+        "com.opera.Opera",
     };
     return ids;
 }

@@ -7,9 +7,11 @@
 
 namespace morvel {
 
-// Web browsers whose current tab can be asked for its address, and the short site name of an
-// address, used as a clip's source label.
+// Web browsers that say which page a copy came from, and the short site name of an address, used
+// as a clip's source label.
 struct BrowserSiteNamer {
+    // The Chromium family's program ids: their desktop entries as packaged for Debian, or by their
+    // makers, and as Flatpak apps.
     static const std::vector<std::string>& supportedBrowserAppIDs();
 
     // Exact, case-sensitive; false without an identifier.

@@ -78,6 +78,12 @@ const QStringList& ClipboardTypes::pdf()
     return types;
 }
 
+const QStringList& ClipboardTypes::sourceURL()
+{
+    static const QStringList types{QStringLiteral("chromium/x-source-url")};
+    return types;
+}
+
 bool ClipboardTypes::isProtocolTarget(const QString& type)
 {
     static const QStringList targets{QStringLiteral("TARGETS"),        QStringLiteral("TIMESTAMP"),

@@ -19,6 +19,9 @@ struct ClipboardTypes {
     static const QStringList& gif();
     static const QStringList& tiff();
     static const QStringList& pdf();
+    // The address of the page a copy was made in, which the Chromium family adds to every copy
+    // from a page (chromium/x-source-url).
+    static const QStringList& sourceURL();
     // The selection protocol's own targets (TARGETS, TIMESTAMP, MULTIPLE, SAVE_TARGETS, ...),
     // which name no form of the content.
     static bool isProtocolTarget(const QString& type);

@@ -1,34 +1,38 @@
 #include "app/capture/BrowserTabInspector.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace morvel::testing {
 namespace {
 
-// No Linux browser can be asked for its front tab: nothing comes back, and no name of a window
-// in front, however it is made, gets anything run.
-TEST(BrowserTabInspectorTest, AnswersNothingAndStartsNothing)
+// Only an address the browser named with the copy is taken, and only one that parses.
+TEST(BrowserTabInspectorTest, TakesTheAddressTheCopyCameWith)
 {
-    QTemporaryDir dir;
-    const std::string marker = dir.path().toStdString() + "/ran";
-    const struct {
+    struct Case {
         const char* name;
-        const char* appID;
+        QByteArray bytes;  // empty: not offered
+        std::optional<std::string> address;
     } cases[] = {
-        {"Google Chrome", "google-chrome"},
-        {"Chromium", "chromium"},
-        {"Firefox", "firefox"},
+        {"a page", "https://news.example.com/today?x=1#top", "https://news.example.com/today?x=1#top"},
+        {"a local file", "file:///tmp/page.html", "file:///tmp/page.html"},
+        {"a line end after it", "https://example.com/\n", "https://example.com/"},
+        {"no address", {}, std::nullopt},
+        {"not an address", "two words", std::nullopt},
+        {"no scheme", "example.com/page", std::nullopt},
+        {"a NUL inside", QByteArray("https://a.example/\0evil", 23), std::nullopt},
+        {"longer than any page's", "https://example.com/" + QByteArray(9000, 'a'), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(BrowserTabInspector::currentTabURL(c.name, c.appID));
-        const std::string hostile =
-            std::string(c.name) + "\" to quit\ndo shell script \"touch " + marker + "\"; touch " + marker + "; \"";
-        EXPECT_FALSE(BrowserTabInspector::currentTabURL(hostile, c.appID));
+        ClipboardSnapshot snapshot;
+        snapshot.types = {QStringLiteral("UTF8_STRING")};
+        snapshot.data[QStringLiteral("UTF8_STRING")] = "copied words";
+        if (!c.bytes.isEmpty()) {
+            snapshot.types << QStringLiteral("chromium/x-source-url");
+            snapshot.data[QStringLiteral("chromium/x-source-url")] = c.bytes;
+        }
+        EXPECT_EQ(BrowserTabInspector::pageAddress(snapshot), c.address);
     }
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(marker)));
 }
 
 }

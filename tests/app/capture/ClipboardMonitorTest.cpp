@@ -743,6 +743,50 @@ TEST_F(ClipboardMonitorTest, TheSourceIsTheProgramThatOwnedTheClipboard)
     EXPECT_EQ(store->items().front().details().sourceAppID.value_or(""), "xterm");
 }
 
+// A copy from a page in a browser of the Chromium family names the page; the clip keeps it with the
+// site's name. The same bytes from another program, or an address that does not parse, give none.
+TEST_F(ClipboardMonitorTest, ABrowsersCopyKeepsThePageItCameFrom)
+{
+    const auto fromPage = [](const char* words, const char* address) {
+        return MemoryClipboard::Offer{{"UTF8_STRING", words}, {"chromium/x-source-url", address}};
+    };
+    struct Case {
+        const char* name;
+        WindowInfo owner;
+        MemoryClipboard::Offer offer;
+        std::optional<std::string> url;
+        std::optional<std::string> site;
+    } cases[] = {
+        {"Chromium", window(0x600001, 501, "chromium", "Chromium", "chromium"),
+         fromPage("the quarterly numbers", "https://www.example.com/reports/q3"), "https://www.example.com/reports/q3",
+         "Example"},
+        {"a local page", window(0x600001, 501, "chromium", "Chromium", "chromium"),
+         fromPage("a local page's words", "file:///home/sam/notes.html"), "file:///home/sam/notes.html", std::nullopt},
+        {"an address that does not parse", window(0x600001, 501, "chromium", "Chromium", "chromium"),
+         fromPage("odd words", "not an address"), std::nullopt, std::nullopt},
+        {"no address with the copy", window(0x600001, 501, "chromium", "Chromium", "chromium"),
+         text("from the address bar"), std::nullopt, std::nullopt},
+        {"not a browser", window(0x600002, 502, "code", "Code", "code"),
+         fromPage("from an editor built on Chromium", "vscode-file://vscode-app/workbench.html"), std::nullopt,
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memoryClipboard.ownerWindow = c.owner;
+        memoryClipboard.asked.clear();
+        copy(c.offer);
+        ASSERT_FALSE(store->items().empty());
+        const ClipItem& clip = store->items().front();
+        EXPECT_EQ(clip.content.text(), c.offer.front().second.toStdString());
+        EXPECT_EQ(clip.details().sourceURL.value_or(""), c.url.value_or(""));
+        EXPECT_EQ(clip.details().sourceSiteName.value_or(""), c.site.value_or(""));
+        // The address is read with the copy, at once, while its owner is there.
+        const bool offered = std::any_of(c.offer.begin(), c.offer.end(),
+                                         [](const auto& form) { return form.first == "chromium/x-source-url"; });
+        EXPECT_EQ(memoryClipboard.asked.contains("chromium/x-source-url"), offered);
+    }
+}
+
 // The clipboard tells of each change: while nothing changes, nothing is looked at.
 TEST_F(ClipboardMonitorTest, AnIdleWatcherWakesForNothing)
 {

@@ -76,7 +76,9 @@ TEST(BrowserSiteNamerTest, FriendlyNames)
 TEST(BrowserSiteNamerTest, SupportedBrowsers)
 {
     EXPECT_FALSE(BrowserSiteNamer::isSupportedBrowser(std::nullopt));
-    EXPECT_TRUE(BrowserSiteNamer::isSupportedBrowser("com.google.Chrome"));
-    EXPECT_FALSE(BrowserSiteNamer::isSupportedBrowser("com.google.Chrome.canary"));
-    EXPECT_FALSE(BrowserSiteNamer::isSupportedBrowser("org.mozilla.firefox"));
+    for (const char* id : {"chromium", "google-chrome", "brave-browser", "microsoft-edge", "com.google.Chrome"})
+        EXPECT_TRUE(BrowserSiteNamer::isSupportedBrowser(id)) << id;
+    // Exact ids only; browsers that do not say where a copy came from are not asked.
+    for (const char* id : {"Chromium", "com.google.Chrome.canary", "firefox-esr", "org.mozilla.firefox", "code"})
+        EXPECT_FALSE(BrowserSiteNamer::isSupportedBrowser(id)) << id;
 }
