@@ -12,6 +12,7 @@
 #include "app/shell/hotkeys/HotkeyManager.h"
 #include "app/shell/hotkeys/HotkeyRefusals.h"
 #include "app/shell/LegacyRename.h"
+#include "app/shell/AboutWindow.h"
 #include "app/shell/MainMenu.h"
 #include "app/shell/WindowLevelKeeper.h"
 #include "app/shell/MorvelLinks.h"
@@ -348,6 +349,11 @@ void AppDelegate::startPopup()
     services.captureLog = [this](const std::function<QString()>& message) { captureLog().log(message); };
     services.menu.quit = [this] { quit(); };
     services.menu.openSettings = [this] { settingsPanel().show(); };
+    services.menu.showAbout = [this] {
+        if (!about_)
+            about_ = std::make_unique<AboutWindow>([this]() -> QQmlEngine& { return engine(); });
+        about_->show();
+    };
     services.menu.checkForUpdates = [this] { updater().checkFromUser(); };
     services.matColorPanelOpen = [this] { return settingsPanel_ && settingsPanel_->matColorPanel().isOpen(); };
     services.menu.openLibrary = [this] { openLibrary(std::nullopt); };
@@ -1017,6 +1023,7 @@ void AppDelegate::applicationWillTerminate()
     // The views go first, then the watcher; closing the store saves what is unsaved and removes
     // the private paste folders.
     settingsPanel_.reset();
+    about_.reset();
     library_.reset();
     popup_.reset();
     // Reminders stay stored on their clips; those still ahead are left with the desktop, and the

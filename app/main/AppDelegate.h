@@ -33,6 +33,7 @@ class SequentialPastePanel;
 class Popup;
 class Updater;
 class LibraryWindow;
+class AboutWindow;
 class MainMenu;
 class WindowLevelKeeper;
 class ThumbnailCache;
@@ -190,6 +191,7 @@ private:
     // The keys every normal window of ours has (Ctrl+, Ctrl+Q, Ctrl+W, Ctrl+M).
     std::unique_ptr<MainMenu> mainMenu_;
     std::unique_ptr<WindowLevelKeeper> levelKeeper_;
+    std::unique_ptr<AboutWindow> about_;
     // Last, so that the window goes before the services it shows.
     std::unique_ptr<SettingsPanel> settingsPanel_;
     std::unique_ptr<Updater> updater_;

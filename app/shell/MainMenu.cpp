@@ -1,5 +1,7 @@
 #include "app/shell/MainMenu.h"
 
+#include "platform/windows/WindowSystem.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -31,6 +33,33 @@ MainMenu::MainMenu(Commands commands, QObject* parent) : QObject(parent), comman
 }
 
 void MainMenu::offerIn(QWindow& window) { window.setProperty(offeredIn, true); }
+
+std::vector<QWindow*> MainMenu::openWindows()
+{
+    std::vector<QWindow*> windows;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->property(offeredIn).toBool())
+            windows.push_back(window);
+    }
+    return windows;
+}
+
+void MainMenu::bringForward(QWindow& window)
+{
+    if (window.visibility() == QWindow::Minimized)
+        window.showNormal();
+    window.raise();
+    window.requestActivate();
+    WindowSystem::activate(window.winId());
+}
+
+void MainMenu::hideAll()
+{
+    for (QWindow* window : openWindows()) {
+        if (canMinimize(*window))
+            window->showMinimized();
+    }
+}
 
 void MainMenu::focusWindowChanged(QWindow* window)
 {
@@ -73,6 +102,8 @@ std::function<void()> MainMenu::command(const QKeySequence& key, QWindow& window
             if (target)
                 target->close();
         };
+    if (key == hideKey())
+        return &MainMenu::hideAll;
     if (key == minimizeKey() && canMinimize(window))
         return [target = QPointer(&window)] {
             if (target)

@@ -12,7 +12,9 @@
 #include <QCursor>
 #include <QEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <utility>
 
 namespace morvel {
@@ -155,6 +157,22 @@ QMenu* StatusBarController::buildStatusMenu()
     add(QStringLiteral("Open Library"), QKeySequence(Qt::CTRL | Qt::Key_L), s_.menu.openLibrary, s_.appWindows.library);
     add(QStringLiteral("Settings\u2026"), MainMenu::settingsKey(), s_.menu.openSettings, s_.appWindows.settings);
     menu->addSeparator();
+    // The open windows, as a menu bar's Window menu lists them: the one in front checked.
+    const std::vector<QWindow*> windows = MainMenu::openWindows();
+    for (QWindow* window : windows) {
+        QAction* item = menu->addAction(window->title());
+        item->setCheckable(true);
+        item->setChecked(window == QGuiApplication::focusWindow());
+        connect(item, &QAction::triggered, menu, [window = QPointer<QWindow>(window)] {
+            if (window)
+                MainMenu::bringForward(*window);
+        });
+    }
+    if (!windows.empty()) {
+        add(QStringLiteral("Hide Morvel"), MainMenu::hideKey(), &MainMenu::hideAll);
+        menu->addSeparator();
+    }
+    add(QStringLiteral("About Morvel"), QKeySequence(), s_.menu.showAbout);
     add(QStringLiteral("Check for Updates\u2026"), QKeySequence(), s_.menu.checkForUpdates);
     menu->addSeparator();
     add(QStringLiteral("Quit Morvel"), MainMenu::quitKey(), s_.menu.quit);

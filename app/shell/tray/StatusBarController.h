@@ -32,6 +32,7 @@ class Tray;
 struct StatusMenuActions {
     std::function<void()> openLibrary;
     std::function<void()> openSettings;
+    std::function<void()> showAbout;
     std::function<void()> checkForUpdates;
     std::function<void()> quit;
 };

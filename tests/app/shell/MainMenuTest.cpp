@@ -1,9 +1,12 @@
 #include "app/shell/MainMenu.h"
+#include "app/shell/AboutWindow.h"
 #include "app/shell/AlertDialog.h"
 #include "app/shell/QuitConfirmation.h"
 #include "tests/app/shell/StatusBarFixture.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QQuickView>
 #include <QPushButton>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -120,6 +123,53 @@ TEST_F(MainMenuTest, WhereTheKeysDoNothing)
     EXPECT_FALSE(tool->windowStates().testFlag(Qt::WindowMinimized));
     press(*tool, Qt::Key_W);
     EXPECT_FALSE(tool->isVisible());
+}
+
+// Ctrl+H hides Morvel: each window of ours that can come back from its task-bar entry is minimised;
+// the status menu lists the open windows, the one in front checked, and brings one back.
+TEST_F(MainMenuTest, HideMorvelAndTheWindowList)
+{
+    const auto panel = window(false, Qt::Tool);
+    const auto library = window(true);
+    library->setTitle(QStringLiteral("Morvel"));
+    const auto tool = window(true, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    tool->setTitle(QStringLiteral("Quick Edit"));
+    EXPECT_EQ(MainMenu::openWindows(), (std::vector<QWindow*>{library.get(), tool.get()}));
+
+    StatusBarFixture fixture([](StatusBarServices&) {});
+    std::unique_ptr<QMenu> statusMenu(fixture.controller->buildStatusMenu());
+    QStringList titles;
+    for (QAction* action : statusMenu->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text())
+                      + (action->isChecked() ? QStringLiteral(" (front)") : QString());
+    EXPECT_EQ(titles, (QStringList{"Open Library", "Settings\u2026", "-", "Morvel", "Quick Edit (front)", "Hide Morvel",
+                                   "-", "About Morvel", "Check for Updates\u2026", "-", "Quit Morvel"}));
+
+    press(*tool, Qt::Key_H);
+    EXPECT_TRUE(library->windowStates().testFlag(Qt::WindowMinimized));
+    EXPECT_FALSE(tool->windowStates().testFlag(Qt::WindowMinimized));
+    EXPECT_TRUE(panel->isVisible());
+    statusMenu->actions()[3]->trigger();
+    EXPECT_FALSE(library->windowStates().testFlag(Qt::WindowMinimized));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(library.get()));
+}
+
+// About Morvel: the program's name, this build's version and the copyright.
+TEST_F(MainMenuTest, AboutMorvel)
+{
+    AboutWindow about([this]() -> QQmlEngine& { return engine; });
+    about.show();
+    ASSERT_NE(about.window(), nullptr);
+    EXPECT_EQ(about.window()->title(), QStringLiteral("About Morvel"));
+    const auto text = [&](const char* name) {
+        const auto* item = about.window()->rootObject()->findChild<QQuickItem*>(name);
+        return item ? item->property("text").toString() : QString();
+    };
+    EXPECT_EQ(text("name"), QStringLiteral("Morvel"));
+    EXPECT_TRUE(text("version").startsWith(QStringLiteral("Version "))) << text("version").toStdString();
+    EXPECT_EQ(text("copyright"), QStringLiteral("\u00A9 2026 Velquor"));
+    about.show();
+    EXPECT_EQ(MainMenu::openWindows(), std::vector<QWindow*>{about.window()});
 }
 
 // Ctrl+Q goes through the quit confirmation: the question comes, and Cancel keeps Morvel running.

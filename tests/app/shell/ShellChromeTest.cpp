@@ -96,8 +96,8 @@ TEST(ShellChromeTest, TrayIconFollowsCaptureAndCountsOpenMenus)
     QStringList titles;
     for (QAction* action : menu->actions())
         titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(titles,
-              (QStringList{"Open Library", "Settings\u2026", "-", "Check for Updates\u2026", "-", "Quit Morvel"}));
+    EXPECT_EQ(titles, (QStringList{"Open Library", "Settings\u2026", "-", "About Morvel", "Check for Updates\u2026",
+                                   "-", "Quit Morvel"}));
     menu->actions().last()->trigger();
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(menu->actions().first()->isEnabled());  // no library yet
