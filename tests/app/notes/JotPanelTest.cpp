@@ -43,7 +43,10 @@ protected:
                                 .calendar = [this] { return london; },
                                 .defaults = defaults.get(),
                                 .windows = &windows};
-            lent.presentMenu = [this](MenuSpec menu, QPointF) { menus.push_back(std::move(menu)); };
+            lent.presentMenu = [this](MenuSpec menu, QPointF at) {
+                menus.push_back(std::move(menu));
+                menuPoints.push_back(at);
+            };
             lent.pickTime = [this](const Uuid& id) { sheetsFor.push_back(id); };
             lent.drawn = drawn;
             panel_ = std::make_unique<JotPanel>(std::move(lent));
@@ -101,6 +104,7 @@ protected:
     SettingsStore settings;
     FakeActiveWindowTracker windows;
     std::vector<MenuSpec> menus;
+    std::vector<QPointF> menuPoints;
     std::vector<Uuid> sheetsFor;
     int closes = 0;
     std::unique_ptr<JotPanel> panel_;
@@ -445,6 +449,17 @@ TEST_F(JotPanelTest, TheWindow)
     waitForSettledFrames(*window);
     window->grabWindow().save(screenshot("jot-panel-copied-before"));
 #endif
+    // The two menus open down from their control's top-left corner, wherever in it the click was.
+    for (const char* name : {"boardPicker", "clockButton"}) {
+        auto* control = window->contentItem()->findChild<QQuickItem*>(name);
+        ASSERT_NE(control, nullptr) << name;
+        const QPoint corner = window->mapToGlobal(control->mapToScene(QPointF(0, 0)).toPoint());
+        const QPointF inside = control->mapToScene(QPointF(control->width() - 6, control->height() - 6));
+        menuPoints.clear();
+        QTest::mouseClick(window, Qt::LeftButton, {}, inside.toPoint());
+        ASSERT_EQ(menuPoints.size(), 1u) << name;
+        EXPECT_EQ(menuPoints.front().toPoint(), corner) << name;
+    }
     jot.view()->clickNote();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window, 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return note->hasActiveFocus(); }));
