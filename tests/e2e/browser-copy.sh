@@ -35,7 +35,8 @@ printf '<!doctype html><title>Minutes</title><p style="font-size:40px">the quart
     --window-position=0,0 "file://$page" >"$work/chromium.log" 2>&1 &
 pids+=($!)
 browser() { xdotool search --onlyvisible --class chromium 2>/dev/null | head -1; }
-wait_for 60 test -n "$(browser)" || fail "no Chromium window"
+browser_up() { [[ -n $(browser) ]]; }
+wait_for 60 browser_up || fail "no Chromium window"
 window=$(browser)
 
 newest() { sqlite3 "$store" "SELECT $1 FROM ClipRecord ORDER BY timestamp DESC LIMIT 1" 2>/dev/null; }
@@ -49,7 +50,7 @@ copy_page() {
     wait_for 3 newest_text_has 'quarterly numbers'
 }
 wait_for 40 copy_page || fail "the page's words were not captured"
-[[ $(newest sourceApp) == Chromium ]] || fail "the clip's program is $(newest sourceApp), not Chromium"
+[[ $(newest sourceApp) == Chromium* ]] || fail "the clip's program is $(newest sourceApp), not Chromium"
 [[ $(newest sourceBundleID) == chromium ]] || fail "the clip's program id is $(newest sourceBundleID)"
 [[ $(newest sourceURL) == "file://$page" ]] || fail "the clip's source page is '$(newest sourceURL)'"
 

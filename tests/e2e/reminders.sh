@@ -105,8 +105,12 @@ while (($(date +%s) < fire + 20)); do
     sleep 0.5
 done
 ((early == 0)) || fail "no reminder card by 20 s after the fire time"
-eval "$(xdotool getwindowgeometry --shell "$card")"
-((Y == 0)) || fail "the card does not hang from the top of the screen (y $Y)"
+# It slides down into place over 0.3 s.
+card_at_top() {
+    eval "$(xdotool getwindowgeometry --shell "$card")"
+    ((Y == 0))
+}
+wait_for 2 card_at_top || fail "the card does not hang from the top of the screen (y $Y)"
 wait_for 5 was_shown || fail "the record does not say the reminder was shown: $(stored)"
 sleep 0.5
 import -window "$card" "$shots/reminder-card-e2e.png" 2>/dev/null

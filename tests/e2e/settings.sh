@@ -81,8 +81,9 @@ for i in "${!panes[@]}"; do
     import -window "$window" "$screens/settings-${panes[$i]}.png" 2>/dev/null || echo "note: no picture of ${panes[$i]}"
 done
 
-# "Check for Updates…", the status menu's third item: the update window opens and tells how the
-# check went (this build's feed is out of reach here); Escape closes it.
+# "Check for Updates…", the status menu's item above "Quit Morvel" (the open windows are listed
+# above it): the update window opens and tells how the check went (this build's feed is out of reach
+# here); Escape closes it.
 update_window() {
     local w
     for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
@@ -91,7 +92,7 @@ update_window() {
     return 1
 }
 open_menu || fail "the status menu did not open"
-xdotool key Down Down Down Return
+xdotool key Up Up Return
 wait_for 10 update_window >/dev/null || fail "Check for Updates… opened no window: $(windows)"
 sleep 0.4
 import -window "$(update_window)" "$screens/update-window.png" 2>/dev/null || echo "note: no picture of the update window"
