@@ -46,8 +46,9 @@ public:
         for (const char* name : {"systemd-run", "systemctl"}) {
             QFile script(bin.path() + "/" + name);
             script.open(QIODevice::WriteOnly);
-            script.write("#!/bin/sh\nprintf '%s' \"$(basename \"$0\")\" >>\"" + log().toUtf8()
-                         + "\"\nfor a in \"$@\"; do printf ' [%s]' \"$a\" >>\"" + log().toUtf8() + "\"; done\necho >>\""
+            // The line is written at once, so that a reader never finds half of it.
+            script.write("#!/bin/sh\nline=$(basename \"$0\")\nfor a in \"$@\"; do line=\"$line [$a]\"; done\n"
+                         "printf '%s\\n' \"$line\" >>\""
                          + log().toUtf8() + "\"\n");
             script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         }
