@@ -140,21 +140,21 @@ void TooltipPresenter::watch(QQuickWindow* window)
         window_->installEventFilter(this);
 }
 
+// Only the watched window is filtered. It is not compared with window_: a window being destroyed is
+// no QQuickWindow any more when its Hide comes, and reading the QPointer then casts it as one.
 bool TooltipPresenter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window_) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::Hide:
-            dismiss();
-            break;
-        default:
-            break;
-        }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::Hide:
+        dismiss();
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }
