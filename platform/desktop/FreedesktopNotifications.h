@@ -31,8 +31,8 @@ public:
 
     // The body as sent: with `&`, `<` and `>` escaped when the server renders markup.
     static QString bodyText(const std::string& body, bool serverTakesMarkup);
-    // The sound asked for with Message::sound: the themed sound of the freedesktop sound naming
-    // specification for a message that comes in. Servers play nothing unless a notification names
+    // The sound asked for with Message::sound: the freedesktop sound theme's name for a message
+    // that comes in. Servers play nothing unless a notification names
     // one (`suppress-sound` false is only the default restated); the sound theme every theme
     // falls back to has this one.
     static constexpr const char* soundName = "message-new-instant";

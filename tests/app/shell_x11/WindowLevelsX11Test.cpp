@@ -79,20 +79,27 @@ void settle()
     waitUntil([] { return false; }, 400);
 }
 
-// The settings window (102) and the update window above it (103): a click into the settings window
-// gives it the keyboard, and the window manager raises it; the update window is back on top at
-// once.
-TEST(WindowLevelsX11Test, AHigherLevelStaysAboveAWindowTheUserClicks)
-{
+// The settings window (102) and the update window above it (103), under the level keeper.
+class SettingsUnderUpdate : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        show(settings, {100, 100, 500, 400}, 102, Qt::lightGray);
+        ASSERT_TRUE(waitUntil([&] { return managed(settings); }));
+        show(update, {350, 300, 400, 200}, 103, Qt::white);
+        ASSERT_TRUE(waitUntil([&] { return managedAbove(update, settings); }));
+    }
+
     QtScheduler scheduler;
-    WindowLevelKeeper keeper(scheduler);
+    WindowLevelKeeper keeper{scheduler};
     QQuickWindow settings;
     QQuickWindow update;
-    show(settings, {100, 100, 500, 400}, 102, Qt::lightGray);
-    ASSERT_TRUE(waitUntil([&] { return managed(settings); }));
-    show(update, {350, 300, 400, 200}, 103, Qt::white);
-    ASSERT_TRUE(waitUntil([&] { return managedAbove(update, settings); }));
+};
 
+// A click into the settings window gives it the keyboard, and the window manager raises it; the
+// update window is back on top at once.
+TEST_F(SettingsUnderUpdate, AHigherLevelStaysAboveAWindowTheUserClicks)
+{
     click({150, 150});
     ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == &settings; }));
     settle();
@@ -103,17 +110,8 @@ TEST(WindowLevelsX11Test, AHigherLevelStaysAboveAWindowTheUserClicks)
 // Disabled: the keeper's restack after the window manager's raise can come before the click's focus
 // marks the clicked window in front, and then puts the other window back over it (fails about one run
 // in two).
-TEST(WindowLevelsX11Test, DISABLED_TwoWindowsOfOneLevelStandAsTheUserClicked)
+TEST_F(SettingsUnderUpdate, DISABLED_TwoWindowsOfOneLevelStandAsTheUserClicked)
 {
-    QtScheduler scheduler;
-    WindowLevelKeeper keeper(scheduler);
-    QQuickWindow settings;
-    QQuickWindow update;
-    show(settings, {100, 100, 500, 400}, 102, Qt::lightGray);
-    ASSERT_TRUE(waitUntil([&] { return managed(settings); }));
-    show(update, {350, 300, 400, 200}, 103, Qt::white);
-    ASSERT_TRUE(waitUntil([&] { return managedAbove(update, settings); }));
-
     QQuickWindow colours;
     show(colours, {120, 420, 300, 200}, 102, Qt::darkGray);
     ASSERT_TRUE(waitUntil([&] { return managedAbove(colours, settings); }));
