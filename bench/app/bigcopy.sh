@@ -24,9 +24,7 @@ echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 home=$work/morvel
 seeded_home "$home" "$clips" false
 store=$home/.local/share/Morvel/morvel.store
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
-app=$!
-started+=($app)
+launch_morvel_in "$home"
 COPY_PROBE_LABEL="warming up" python3 "$probe" "$store" warm 240 || { echo "bigcopy: morvel captured nothing" >&2; exit 1; }
 sleep 3  # the start's work is over
 python3 "$probe" "$store" big "$megabytes" "$offer" "$app"

@@ -30,9 +30,8 @@ defaults["morvel.move.declinedPath"] = sys.argv[2]
 with open(sys.argv[1], "w") as f:
     json.dump(defaults, f)
 PY
-    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
-    local app=$!
-    started+=($app)
+    local app
+    launch_morvel_in "$home"
     local data=$home/.local/share/Morvel
     for _ in $(seq 300); do [[ -S $data/bridge.sock ]] && break; sleep 0.1; done
     [[ -S $data/bridge.sock ]] || { echo "bridge-burst: morvel opened no socket" >&2; return 1; }

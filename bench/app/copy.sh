@@ -33,9 +33,8 @@ morvel_run() {
     local label="capture log $([[ $1 == true ]] && echo on || echo off), $clips clips"
     seeded_home "$home" "$clips" "$log"
     local store=$home/.local/share/Morvel/morvel.store
-    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
-    local app=$!
-    started+=($app)
+    local app
+    launch_morvel_in "$home"
     # The watcher starts once the store is open: copy until it has taken one.
     COPY_PROBE_LABEL="warming up" python3 "$probe" "$store" warm 240 || { echo "copy: morvel captured nothing" >&2; exit 1; }
     COPY_PROBE_LABEL=$label python3 "$probe" "$store" xclip "$copies"

@@ -73,13 +73,24 @@ with open(path, "w") as f:
 PY
 }
 
+# morvel_env <home> <command...>: runs the command with that home's folders, not the caller's.
+morvel_env() {
+    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$1" XDG_RUNTIME_DIR="$1/run" "${@:2}"
+}
+
+# launch_morvel_in <home> [NAME=value...]: Morvel in that home with those variables, in the
+# background ($app, stopped at exit).
+launch_morvel_in() {
+    morvel_env "$1" "${@:2}" "$morvel" >/dev/null 2>&1 &
+    app=$!
+    started+=($app)
+}
+
 # start_morvel_in <home>: Morvel in that seeded home ($app), once its hotkeys are taken and its
 # store and popup view have had time to load; false when it did not start.
 start_morvel_in() {
     local home=$1 _
-    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
-    app=$!
-    started+=($app)
+    launch_morvel_in "$home"
     for _ in $(seq 200); do grep -qs 'hotkeys registered' "$home/.local/share/Morvel/diagnostics.log" && break; sleep 0.1; done
     grep -qs 'hotkeys registered' "$home/.local/share/Morvel/diagnostics.log" || return 1
     sleep 5 # the store loads and the popup view is built

@@ -18,9 +18,7 @@ echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $morvel"
 home=$work/home
 seeded_home "$home" "$clips" false
 store=$home/.local/share/Morvel/morvel.store
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
-app=$!
-started+=($app)
+launch_morvel_in "$home"
 python3 "$probe" "$store" warm 240 || { echo "longcopy: morvel captured nothing" >&2; exit 1; }
 COPY_PROBE_LABEL="$clips clips" python3 "$probe" "$store" longline "$rounds" "$kilobytes"
 kill -TERM "$app"

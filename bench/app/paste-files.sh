@@ -20,9 +20,7 @@ chmod 700 "$home/run"
 # A build run from outside its tree (an earlier one, for comparison) is not offered a move.
 echo "{\"morvel.onboarding.state\": \"completed\", \"morvel.move.declinedPath\": \"$(dirname "$morvel")\"}" \
     >"$home/.config/Morvel/defaults.json"
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" MORVEL_TEST_HOOKS=1 "$morvel" \
-    >/dev/null 2>&1 &
-started+=($!)
+launch_morvel_in "$home" MORVEL_TEST_HOOKS=1
 store=$home/.local/share/Morvel/morvel.store
 
 clips() { sqlite3 "$store" "select count(*) from ClipRecord" 2>/dev/null || echo 0; }

@@ -17,9 +17,7 @@ echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 home=$work/home
 mkdir -p "$home/run"
 chmod 700 "$home/run"
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
-app=$!
-started+=($app)
+launch_morvel_in "$home"
 sleep 4  # started, store open, views built
 xdotool mousemove 960 700
 

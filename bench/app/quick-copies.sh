@@ -24,8 +24,7 @@ chmod 700 "$home/run"
 # A build run from outside its tree (an earlier one, for comparison) is not offered a move.
 echo "{\"morvel.onboarding.state\": \"completed\", \"morvel.move.declinedPath\": \"$(dirname "$morvel")\"}" \
     >"$home/.config/Morvel/defaults.json"
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/run" "$morvel" >/dev/null 2>&1 &
-started+=($!)
+launch_morvel_in "$home"
 
 PYTHONPATH=$root/tests/e2e/helpers python3 - "$home/.local/share/Morvel/morvel.store" "$offer" "$rounds" "$work" <<'PY'
 import os, sqlite3, subprocess, sys, time

@@ -65,10 +65,6 @@ field() { sed -n "s/^$2: \([0-9.]*\).*/\1/p" <<<"$1" | head -1; }
 # Waits until no process of the pid is left (at most 60 s).
 ended() { for _ in $(seq 600); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; }
 
-morvel_env() {
-    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$1" XDG_RUNTIME_DIR="$1/run" "${@:2}"
-}
-
 # follow <home> <seconds> <chord|-> [quiet]: starts morvel under xprobe, its main thread pinged over
 # the session bus unless quiet (the pings cost it some CPU); sets $out and $pid.
 follow() {
