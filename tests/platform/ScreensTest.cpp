@@ -2,14 +2,13 @@
 #include "platform/windows/Edid.h"
 #include "platform/windows/X11Screens.h"
 #include "tests/platform/WaitUntil.h"
+#include "tests/platform/Xrandr.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -130,14 +129,11 @@ TEST(PowerSuppliesTest, OnlyAnInternalBatteryMakesALaptop)
     EXPECT_FALSE(PowerSupplies::hasInternalBattery(QStringLiteral("/nonexistent/power_supply")));
 }
 
-bool xrandr(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xrandr"), arguments) == 0; }
-
 // Two RandR monitors on the private X server: the laptop panel (on the server's one output, which
 // has no EDID) and an external screen made without an output.
 TEST(X11ScreensTest, MonitorsGetIdsNamesAndTheBuiltInPanel)
 {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")
-        || QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty())
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || !hasXrandr())
         GTEST_SKIP() << "needs an X display and xrandr";
     X11Screens screens;
     int changes = 0;
@@ -153,10 +149,7 @@ TEST(X11ScreensTest, MonitorsGetIdsNamesAndTheBuiltInPanel)
         return list;
     };
     const bool two = waitUntil([&] { return names() == QStringList{"HDMI-1", "eDP-1"}; });
-    const auto cleanUp = qScopeGuard([] {
-        xrandr({"--delmonitor", "eDP-1"});
-        xrandr({"--delmonitor", "HDMI-1"});
-    });
+    const auto cleanUp = qScopeGuard([] { deleteMonitors({"eDP-1", "HDMI-1"}); });
     ASSERT_TRUE(two) << names().join(u',').toStdString();
     EXPECT_GT(changes, 0);
     EXPECT_GT(screens.generation(), before);

@@ -13,6 +13,7 @@
 #include "platform/input/X11PointerMonitor.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 #include "platform/windows/WindowSystem.h"
+#include "tests/platform/Xrandr.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,9 +24,7 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QQuickWindow>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QScreen>
 #include <QSet>
 #include <QWindow>
@@ -219,15 +218,9 @@ TEST(HoverOverlaysX11Test, TheRealPointerRehearsesAndClicksGoThrough)
 // Two screens side by side: the overlay follows the pointer to the other one within a poll.
 TEST(HoverOverlaysX11Test, TheOverlayFollowsThePointerAcrossScreens)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty())
+    if (!hasXrandr())
         GTEST_SKIP() << "needs xrandr";
-    const auto xrandr = [](const QStringList& arguments) {
-        return QProcess::execute(QStringLiteral("xrandr"), arguments) == 0;
-    };
-    const auto cleanUp = qScopeGuard([&xrandr] {
-        for (const char* name : {"LEFT-1", "RIGHT-1"})
-            xrandr({"--delmonitor", name});
-    });
+    const auto cleanUp = qScopeGuard([] { deleteMonitors({"LEFT-1", "RIGHT-1"}); });
     ASSERT_TRUE(xrandr({"--setmonitor", "RIGHT-1", "640/170x800/212+640+0", "screen"}));
     ASSERT_TRUE(xrandr({"--setmonitor", "LEFT-1", "640/170x800/212+0+0", "none"}));
     QElapsedTimer waiting;

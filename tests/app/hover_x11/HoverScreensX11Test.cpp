@@ -6,23 +6,20 @@
 #include "platform/testing/ManualScheduler.h"
 #include "platform/testing/MemoryDefaultsFile.h"
 #include "platform/windows/X11Screens.h"
+#include "tests/platform/Xrandr.h"
 
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace morvel {
 namespace {
-
-bool xrandr(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xrandr"), arguments) == 0; }
 
 QStringList screenNames()
 {
@@ -59,12 +56,9 @@ const QScreen* screenNamed(const QString& name)
 // set of screens; opening it takes the question away.
 TEST(HoverScreensX11Test, ClosingTheLidAsksOncePerSetOfScreens)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty())
+    if (!hasXrandr())
         GTEST_SKIP() << "needs xrandr";
-    const auto cleanUp = qScopeGuard([] {
-        for (const char* name : {"eDP-1", "HDMI-1", "DP-2"})
-            xrandr({"--delmonitor", name});
-    });
+    const auto cleanUp = qScopeGuard([] { deleteMonitors({"eDP-1", "HDMI-1", "DP-2"}); });
     // HDMI-1 holds the server's one output, so that no screen of the output's own shows up when
     // eDP-1 goes.
     ASSERT_TRUE(xrandr({"--setmonitor", "HDMI-1", "640/170x800/212+640+0", "screen"}));

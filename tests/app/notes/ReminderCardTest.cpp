@@ -34,17 +34,6 @@ protected:
         reminders().start();
     }
 
-    // Clips whose reminders fall due together a minute on, shown on the card by one check.
-    std::vector<Uuid> due(const std::vector<std::string>& texts)
-    {
-        std::vector<Uuid> ids;
-        for (const auto& text : texts) {
-            ids.push_back(addClip(text));
-            reminders().set(now() + 60, false, ids.back());
-        }
-        scheduler.advance(60.5);
-        return ids;
-    }
     static QString key(const Uuid& id) { return QString::fromStdString(id.toString()); }
 
     std::vector<Uuid> picked;

@@ -73,6 +73,18 @@ protected:
         return store->items().front().id;
     }
 
+    // Clips whose reminders fall due together a minute on, brought out by one check.
+    std::vector<Uuid> due(const std::vector<std::string>& texts)
+    {
+        std::vector<Uuid> ids;
+        for (const auto& text : texts) {
+            ids.push_back(addClip(text));
+            reminders().set(now() + 60, false, ids.back());
+        }
+        scheduler.advance(60.5);
+        return ids;
+    }
+
     const ClipItem& clip(const Uuid& id) const
     {
         return *std::find_if(store->items().begin(), store->items().end(),

@@ -8,14 +8,13 @@
 #include "platform/windows/WindowSystem.h"
 #include "tests/app/notes/RemindersFixture.h"
 #include "tests/platform/WaitUntil.h"
+#include "tests/platform/Xrandr.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QStandardPaths>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -62,17 +61,6 @@ protected:
         reminders().start();
     }
 
-    // Clips whose reminders fall due together a minute on, shown on the card by one check.
-    std::vector<Uuid> due(const std::vector<std::string>& texts)
-    {
-        std::vector<Uuid> ids;
-        for (const auto& text : texts) {
-            ids.push_back(addClip(text));
-            reminders().set(now() + 60, false, ids.back());
-        }
-        scheduler.advance(60.5);
-        return ids;
-    }
     EngineWindow& window() { return *panel.window(); }
     bool still() const { return !panel.moving(); }
 
@@ -137,14 +125,10 @@ TEST_F(ReminderCardX11Test, ItSlidesDownAndUp)
 // changes size where it is, though the pointer is on the other screen by then.
 TEST_F(ReminderCardX11Test, ItChangesSizeOnItsOwnScreen)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty())
+    if (!hasXrandr())
         GTEST_SKIP() << "needs xrandr";
-    const auto xrandr = [](const QStringList& arguments) {
-        return QProcess::execute(QStringLiteral("xrandr"), arguments) == 0;
-    };
-    const auto cleanUp = qScopeGuard([&xrandr] {
-        for (const char* name : {"LEFT-1", "RIGHT-1"})
-            xrandr({"--delmonitor", name});
+    const auto cleanUp = qScopeGuard([] {
+        deleteMonitors({"LEFT-1", "RIGHT-1"});
         waitUntil([] { return QGuiApplication::screens().size() == 1; });
     });
     ASSERT_TRUE(xrandr({"--setmonitor", "LEFT-1", "960/254x1200/318+0+0", "screen"}));
