@@ -61,10 +61,21 @@ protected:
         reminders().start();
     }
 
+    // What a reminder sheet on the primary screen borrows.
+    ReminderSheet::Lent sheetLent()
+    {
+        return ReminderSheet::Lent{.store = *store,
+                                   .scheduler = scheduler,
+                                   .calendar = [] { return Calendar("Europe/London", "en_GB"); },
+                                   .windows = &sheetWindows,
+                                   .targetScreen = [] { return QGuiApplication::primaryScreen(); },
+                                   .beep = {}};
+    }
     EngineWindow& window() { return *panel.window(); }
     bool still() const { return !panel.moving(); }
 
     QScreen* target = QGuiApplication::primaryScreen();
+    FakeActiveWindowTracker sheetWindows;
     ReminderCard realCard;
     ReminderCardPanel panel;
 };
@@ -183,13 +194,7 @@ TEST_F(ReminderCardX11Test, WithoutACompositorItTakesTheCardsOutline)
 // a click leaves it where it is.
 TEST_F(ReminderCardX11Test, TheSheetMovesByItsBackground)
 {
-    FakeActiveWindowTracker windows;
-    ReminderSheet sheet(ReminderSheet::Lent{.store = *store,
-                                            .scheduler = scheduler,
-                                            .calendar = [] { return Calendar("Europe/London", "en_GB"); },
-                                            .windows = &windows,
-                                            .targetScreen = [] { return QGuiApplication::primaryScreen(); },
-                                            .beep = {}});
+    ReminderSheet sheet(sheetLent());
     sheet.setReminders(reminders());
     sheet.show(addClip("move me"));
     ASSERT_NE(sheet.window(), nullptr);
@@ -230,13 +235,7 @@ TEST_F(ReminderCardX11Test, TheSheetOpenedFromTheCardStandsOverIt)
 {
     QtScheduler realTime;
     WindowLevelKeeper keeper(realTime);
-    FakeActiveWindowTracker windows;
-    ReminderSheet sheet(ReminderSheet::Lent{.store = *store,
-                                            .scheduler = scheduler,
-                                            .calendar = [] { return Calendar("Europe/London", "en_GB"); },
-                                            .windows = &windows,
-                                            .targetScreen = [] { return QGuiApplication::primaryScreen(); },
-                                            .beep = {}});
+    ReminderSheet sheet(sheetLent());
     sheet.setReminders(reminders());
     const auto ids = due({"send the slides to Anna"});
     ASSERT_TRUE(waitUntil([&] { return still(); }));
