@@ -1,10 +1,11 @@
 #include "platform/testing/PrivateWindowManager.h"
 
+#include "platform/testing/TiedChild.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <chrono>
 #include <csignal>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -35,12 +36,8 @@ PrivateWindowManager::PrivateWindowManager()
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return;
-    const pid_t parent = getpid();
-    pid_ = fork();
+    pid_ = forkTiedChild();
     if (pid_ == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(127);
         execlp("openbox", "openbox", static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -1,9 +1,10 @@
 #include "platform/testing/PrivateXServer.h"
 
+#include "platform/testing/TiedChild.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,14 +17,8 @@ PrivateXServer::PrivateXServer(const std::string& screen)
         std::perror("Xvfb: pipe");
         return;
     }
-    const pid_t parent = getpid();
-    pid_ = fork();
+    pid_ = forkTiedChild();
     if (pid_ == 0) {
-        // Xvfb goes with the test program also when that ends without its destructors (a crash, a
-        // leak report): left behind, it would keep the program's output open and ctest waiting.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(127);
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
