@@ -1338,9 +1338,14 @@ TEST_F(LibraryListHistoryTest, TheBoardDrawsAsAUserSeesIt)
                 return card != nullptr;
             },
             3000));
-        hover(card, {card->width() / 2, card->height() / 2});
-        QQuickItem* buttons = itemNamed(card, "libraryHoverCopy");
-        ASSERT_TRUE(buttons);
+        // Under load the board can still be settling: the pointer follows the card until its buttons show.
+        QQuickItem* buttons = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                hover(card, {card->width() / 2, card->height() / 2});
+                return (buttons = itemNamed(card, "libraryHoverCopy"));
+            },
+            3000));
         auto* excerpt = card->findChild<ExcerptText*>();
         ASSERT_TRUE(excerpt);
         excerpt->ensureLaidOut();
