@@ -70,8 +70,26 @@ protected:
                 return found;
         return nullptr;
     }
-    static void settle()
+    // Events handled and, while the window shows, its view there (made between frames after each
+    // showing) and a frame drawn since, however long a loaded machine takes.
+    void settle()
     {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QQuickWindow* shown = window ? window->window() : nullptr;
+        if (!shown || !shown->isVisible())
+            return;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [shown] {
+                return itemNamed(shown->contentItem(), "libraryList")
+                       || itemNamed(shown->contentItem(), "libraryBoard");
+            },
+            10000));
+        bool drawn = false;
+        const auto connection = QObject::connect(shown, &QQuickWindow::frameSwapped, [&drawn] { drawn = true; });
+        shown->update();
+        EXPECT_TRUE(QTest::qWaitFor([&drawn] { return drawn; }, 10000));
+        QObject::disconnect(connection);
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
