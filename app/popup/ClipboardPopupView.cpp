@@ -90,6 +90,8 @@ void ClipboardPopupView::disappeared()
 void ClipboardPopupView::popupWillShow()
 {
     popupShowing();
+    if (!isPasteBoard_)
+        search_.popupWillShow();
     if (services_.refreshPasteAccess)
         services_.refreshPasteAccess();
     if (!isPasteBoard_)
@@ -105,6 +107,8 @@ void ClipboardPopupView::popupWillHide()
     tips_.cancelPending();
     tips_.dismissCoach();
     pills_.dropArrangement();
+    if (!isPasteBoard_)
+        search_.popupWillHide();
 }
 
 void ClipboardPopupView::popupSessionExpired()

@@ -188,19 +188,10 @@ Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     lent.tips.statusChanged = [self](const std::string& id, TipStatus status) {
         self->view_->tips()->tipStatusChanged(id, status);
     };
-    // The search's folding of the history, begun a moment after the popup first shows (its first
-    // frame drawn, before the first keystroke as a rule) and kept from then on: an idle Morvel
-    // that was never opened holds no folded copy of its history.
-    connect(&statusBar, &StatusBarController::popupWillShow, this, [self] {
-        if (!self->warmSearch_)
-            self->warmSearch_ =
-                self->lent_.scheduler.schedule(warmSearchDelay, [self] { self->view_->search()->warmSearch(); });
-    });
 }
 
 Popup::~Popup()
 {
-    lent_.scheduler.cancel(warmSearch_);
     lent_.tips.statusChanged = nullptr;
     // The board's window and engine, and the popup's item in the panel (which outlives us), go
     // before the view and the theme their bindings read.

@@ -35,9 +35,6 @@ class ToastCenter;
 class Popup final : public QObject {
     Q_OBJECT
 public:
-    // Tuning: seconds from the popup's first showing to the search's folding of the history.
-    static constexpr double warmSearchDelay = 0.3;
-
     // What the rest of the application lends.
     struct Lent {
         AppDefaults& defaults;
@@ -87,7 +84,6 @@ private:
     std::unique_ptr<ClipSearchIndex> searchIndex_;
     PopupServices services_;
     std::unique_ptr<ClipboardPopupView> view_;
-    Scheduler::Token warmSearch_ = 0;
     std::unique_ptr<CardServices> cards_;
     Theme* theme_ = nullptr;
     QQmlEngine* preparedEngine_ = nullptr;

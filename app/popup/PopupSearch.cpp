@@ -10,6 +10,7 @@
 #include "core/base/UnicodeText.h"
 #include "core/popup/EmptyStateMessage.h"
 #include "core/reminders/ReminderRules.h"
+#include "platform/process/HeapTuning.h"
 
 #include <QThreadPool>
 #include <algorithm>
@@ -31,6 +32,12 @@ PopupSearch::PopupSearch(const PopupServices& services, PopupTransition& transit
     reminderCount_ = reminderCount();
     behindStore_ = hiddenPopup();
     refilter(true);
+}
+
+PopupSearch::~PopupSearch()
+{
+    services_.scheduler.cancel(warm_);
+    services_.scheduler.cancel(letGo_);
 }
 
 // MARK: State
@@ -333,6 +340,27 @@ void PopupSearch::warmSearch()
         QThreadPool::globalInstance()->start(std::move(job));
     };
     services_.searchIndex.warm(services_.store.items(), services_.now(), services_.userCalendar(), run);
+}
+
+void PopupSearch::popupWillShow()
+{
+    services_.scheduler.cancel(letGo_);
+    letGo_ = 0;
+    if (!warm_)
+        warm_ = services_.scheduler.schedule(warmSearchDelay, [this] { warmSearch(); });
+}
+
+void PopupSearch::popupWillHide()
+{
+    services_.scheduler.cancel(letGo_);
+    letGo_ = services_.scheduler.schedule(foldingKeptAfterClose, [this] {
+        letGo_ = 0;
+        services_.scheduler.cancel(warm_);
+        warm_ = 0;
+        services_.searchIndex.letGo();
+        // The folding's blocks lay between others in the heaps of the threads that folded.
+        HeapTuning::giveBackFreedPages();
+    });
 }
 
 void PopupSearch::showFiltered(std::vector<const ClipItem*> shown)

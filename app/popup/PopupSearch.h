@@ -7,6 +7,8 @@
 #include "app/popup/LatestJobRunner.h"
 #include "app/popup/PopupServices.h"
 #include "app/store/ClipSearchIndex.h"
+#include "core/popup/PopupSessionExpiry.h"
+#include "platform/time/Scheduler.h"
 #include "core/store/ClipCategory.h"
 
 #include <chrono>
@@ -47,10 +49,16 @@ public:
     // The strip's rows: the first clips shown, and as many more each time it is scrolled near its
     // last (a history of a million is never handed to the view whole).
     static constexpr std::size_t stripRows = 200;
+    // Seconds from the popup's showing to the search's folding of the history (its first frame
+    // drawn, before the first keystroke as a rule), and from its closing to letting the folding go:
+    // a popup opened again within its session shows its search as it was left.
+    static constexpr double warmSearchDelay = 0.3;
+    static constexpr double foldingKeptAfterClose = PopupSessionExpiry::ttl;
 
     // `pictureSizes` measures the first cards' pictures before their rows are shown.
     PopupSearch(const PopupServices& services, PopupTransition& transition, CardPictureSizes& pictureSizes,
                 bool isPasteBoard, QObject* parent = nullptr);
+    ~PopupSearch() override;
 
     // A hidden popup does no work for the store's changes: its strip lets go of its rows, which
     // point into the store's list, and follows the store again when the popup shows.
@@ -92,6 +100,11 @@ public:
     // Folds the history's search fields off the main thread now, so the first keystroke finds
     // them folded (it waits for the folding when it comes first, off the main thread too).
     void warmSearch();
+    // The popup shows: the history is folded a moment later, unless still held. It hides: the
+    // folding is let go of once the session is over, its memory given back (an idle Morvel holds
+    // no folded copy of its history).
+    void popupWillShow();
+    void popupWillHide();
     // The minute's tick: the Reminders order and its overdue marks follow the clock.
     void clockTicked();
 
@@ -152,6 +165,8 @@ private:
     bool storeChanged_ = true;
     const bool isPasteBoard_;
     bool behindStore_ = false;
+    Scheduler::Token warm_ = 0;  // kept once run, until the folding is let go of
+    Scheduler::Token letGo_ = 0;
 };
 
 }

@@ -238,6 +238,12 @@ void ClipSearchIndex::warm(const ClipList& items, Instant now, const Calendar& c
     run([snapshot = this->snapshot(items, now, calendar)] { snapshot->ready(); });
 }
 
+void ClipSearchIndex::letGo()
+{
+    kept_ = false;
+    releaseUnlessKept();
+}
+
 void ClipSearchIndex::releaseUnlessKept()
 {
     if (kept_)

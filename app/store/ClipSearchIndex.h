@@ -121,6 +121,11 @@ public:
     // searched the history while nothing else keeps its folding closes without it. The next
     // search folds again. (Snapshots still held keep what they read.)
     void releaseUnlessKept();
+    // Lets the folding and the kept matches go, even those warm() asked to keep (the popup, long
+    // closed). The next search, or warm(), folds again.
+    void letGo();
+    // Whether a folding (or a snapshot to fold) is held.
+    bool holdsFolding() const { return current_ != nullptr; }
     // With false, every query grades every clip (the plain reading the fast path is checked
     // against).
     void setShortcuts(bool enabled) { shortcuts_ = enabled; }

@@ -11,7 +11,8 @@
 #   - CPU time to start: what the process used in the seconds xprobe followed it (not pinged, no key
 #     pressed: 10 s and a second more per 40,000 clips);
 #   - own (anonymous) memory per clip over the empty program's, with the popup never shown, shown
-#     and closed again;
+#     and closed again, at once and a minute later (the popup's session over, its search lets the
+#     folded history go);
 #   - disk per clip: the store's files after a start and a quit;
 #   - wake-ups a second while idle (context switches of every thread, and of the main thread);
 #   - in process: a keystroke until the strip is drawn (bench_app_popup, p95), a library search
@@ -119,6 +120,8 @@ PY
     fig[mem-shown-$n]=$(settled_kib "$pid")
     xdotool key Escape
     fig[mem-closed-$n]=$(settled_kib "$pid")
+    sleep 60
+    fig[mem-later-$n]=$(settled_kib "$pid")
     if ((idle > 0)) && { ((n == 0)) || ((n == ${sizes[0]})); }; then
         fig[wake-$n]=$(wakeups "$pid")
     fi
@@ -214,11 +217,13 @@ mapfile -t v < <(values hotkey); row "hotkey while opening -> popup mapped, time
 mapfile -t v < <(values keys); row "keystroke -> strip drawn p95 (ms, in process)" "${v[@]}"
 mapfile -t v < <(values search); row "library search -> drawn p95 (ms, in process)" "${v[@]}"
 mapfile -t v < <(values wheel); row "library list wheel frame p95 (ms, in process)" "${v[@]}"
-for state in hidden shown closed; do
+for state in hidden shown closed later; do
     out=()
     for n in "${cols[@]}"; do out+=("$(per_clip "${fig[mem-$state-0]}" "${fig[mem-$state-$n]}" "$n")"); done
-    $copyq_ran && out+=("$(per_clip "${fig[cq-mem-$state-0]}" "${fig[cq-mem-$state-10000]}" 10000)")
-    row "own memory per clip, popup $state (KiB)" "${out[@]}"
+    $copyq_ran && [[ $state != later ]] && out+=("$(per_clip "${fig[cq-mem-$state-0]}" "${fig[cq-mem-$state-10000]}" 10000)")
+    label="popup $state"
+    [[ $state == later ]] && label="a minute after closing"
+    row "own memory per clip, $label (KiB)" "${out[@]}"
 done
 out=()
 for n in "${cols[@]}"; do out+=("$((fig[mem-shown-$n] / 1024))"); done

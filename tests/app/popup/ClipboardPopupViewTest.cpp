@@ -87,6 +87,44 @@ TEST_F(ClipboardPopupViewTest, HidingKeepsTheSessionUntilItExpires)
     EXPECT_EQ(board.search()->searchText(), QStringLiteral("alp"));
 }
 
+// The history is folded for search a moment after the popup shows, kept while the popup is in use
+// (closed and opened again within its session) and let go of once the session is over.
+TEST_F(ClipboardPopupViewTest, TheSearchsFoldingIsHeldOnlyWhileThePopupIsInUse)
+{
+    open();
+    add("alpha");
+    add("beta");
+    auto& popup = makeView();
+    EXPECT_FALSE(searchIndex.holdsFolding()) << "a popup never shown folds nothing";
+    popup.popupWillShow();
+    scheduler.advance(PopupSearch::warmSearchDelay);
+    ASSERT_TRUE(searchIndex.holdsFolding());
+
+    popup.popupWillHide();
+    scheduler.advance(PopupSearch::foldingKeptAfterClose - 1);
+    popup.popupWillShow();
+    EXPECT_TRUE(searchIndex.holdsFolding()) << "opened again within the session";
+    popup.popupWillHide();
+    scheduler.advance(PopupSearch::foldingKeptAfterClose - 1);
+    EXPECT_TRUE(searchIndex.holdsFolding()) << "the session counts from the last close";
+    scheduler.advance(1);
+    EXPECT_FALSE(searchIndex.holdsFolding());
+
+    popup.popupSessionExpired();
+    popup.popupWillShow();
+    scheduler.advance(PopupSearch::warmSearchDelay);
+    EXPECT_TRUE(searchIndex.holdsFolding()) << "folded again at the next showing";
+    popup.search()->setSearchText(QStringLiteral("bet"));
+    ASSERT_EQ(popup.search()->filtered().size(), 1u);
+    EXPECT_EQ(popup.search()->filtered()[0]->content.text(), "beta");
+
+    // The paste board shows on its own and leaves the popup's folding alone.
+    auto& board = makeView(true);
+    board.popupWillHide();
+    scheduler.advance(PopupSearch::foldingKeptAfterClose + 1);
+    EXPECT_TRUE(searchIndex.holdsFolding());
+}
+
 TEST_F(ClipboardPopupViewTest, OpensAreRecordedAndMultiSelectIsShared)
 {
     open();
