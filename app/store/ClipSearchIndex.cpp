@@ -202,6 +202,9 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
         if (same) {
             entry = std::move(*known);
         } else {
+            // A block's worth to a batch: a whole history's first folding is spread over the cores.
+            if (batch->sources.size() == blockClips)
+                batch = std::make_shared<FoldBatch>(now, calendar);
             const std::shared_ptr<FoldBatch> into =
                 item.content.text().size() >= largeText ? std::make_shared<FoldBatch>(now, calendar) : batch;
             entry = {item.id,        item.content, item.sharedDetails(),

@@ -42,7 +42,7 @@ public:
     // Queries whose matches are kept: enough to take back a word typed letter by letter.
     static constexpr std::size_t rememberedQueries = 12;
     // A text from this size on is folded in a batch and a block of its own, whose folding goes when
-    // the clip does; smaller folded fields are packed in blocks of `blockClips` clips.
+    // the clip does; smaller folded fields are packed in blocks of `blockClips` clips, a batch each.
     static constexpr std::size_t largeText = 64 * 1024;
     static constexpr std::size_t blockClips = 4096;
     // Bytes to fold from which the folding is spread over every core.

@@ -225,6 +225,23 @@ void BM_IndexedSearchKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_IndexedSearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 
+// A whole history's first folding, as the popup's showing starts it (and the first keystroke waits
+// for): texts of the lengths people copy.
+void BM_FirstFolding(benchmark::State& state)
+{
+    Fixture fixture(static_cast<int>(state.range(0)), Fixture::Clips::realisticTexts);
+    auto store = fixture.open();
+    const Calendar calendar("UTC", "en_US");
+    for (auto _ : state) {
+        ClipSearchIndex index;
+        benchmark::DoNotOptimize(index.snapshot(store->items(), 800000000, calendar)->ready().size());
+        state.PauseTiming();
+        index.letGo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstFolding)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // A letter added to the query's last word: only the matches kept from the query before are graded,
 // each where that one's phrase was found (scattered over the folded history), or, where it held
 // every word, for the last word alone.
