@@ -47,6 +47,19 @@ void ClipDetailsPool::share(ClipItem& item)
     sweepIfGrown();
 }
 
+void ClipDetailsPool::share(ClipItem& item, Taken& taken)
+{
+    if (!item.details_)
+        return;
+    const auto [at, added] = taken.try_emplace(item.details_.get());
+    if (!added) {
+        item.details_ = at->second;
+        return;
+    }
+    share(item);
+    at->second = item.details_;
+}
+
 void ClipDetailsPool::clear()
 {
     pooled_.clear();

@@ -17,6 +17,10 @@ public:
     // Gives the clip the pool's copy of details equal to its own (its own copy joins the pool when
     // there is none yet).
     void share(ClipItem& item);
+    // The same for clips pooled by another pool (a batch read on another thread): each copy they
+    // share is looked up once, the answers kept in `taken`. The other pool outlives `taken`.
+    using Taken = std::unordered_map<const ClipDetails*, std::shared_ptr<ClipDetails>>;
+    void share(ClipItem& item, Taken& taken);
     // Forgets every pooled copy (the clips keep theirs).
     void clear();
     std::size_t size() const { return pooled_.size(); }

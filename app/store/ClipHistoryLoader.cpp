@@ -23,10 +23,13 @@ void ClipHistoryLoader::take(ClipRecord&& record, Batch& batch)
         ++batch.undecodable;
         return;
     }
-    batch.keys.push_back(item->content.isText() ? TextDuplicateIndex::keys(item->content.text())
-                                                : TextDuplicateIndex::Keys());
+    if (item->content.isText())
+        TextDuplicateIndex::append(batch.texts, item->id, TextDuplicateIndex::keys(item->content.text()));
+    batch.details.share(*item);
     batch.items.push_back(std::move(*item));
 }
+
+void ClipHistoryLoader::finish(Batch& batch) { TextDuplicateIndex::sort(batch.texts); }
 
 ClipHistoryLoader::Batch ClipHistoryLoader::next()
 {
@@ -38,6 +41,7 @@ ClipHistoryLoader::Batch ClipHistoryLoader::next()
     const auto page = database_ ? database_->readPage(
                           after_, count, [&batch](ClipRecord&& record) { take(std::move(record), batch); }, &error)
                                 : std::nullopt;
+    finish(batch);
     if (!page) {
         batch.failure = error;
         batch.finished = true;

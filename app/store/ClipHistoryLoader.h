@@ -1,5 +1,6 @@
 #pragma once
 #include "app/store/ClipDatabase.h"
+#include "app/store/ClipDetailsPool.h"
 #include "app/store/ClipItem.h"
 #include "app/store/TextDuplicateIndex.h"
 
@@ -11,8 +12,8 @@
 namespace morvel {
 
 // The history past its first page, read on another thread a batch at a time through a read-only
-// connection of its own: the records are turned into clips there, and the duplicate keys of their
-// texts worked out, so the main thread only puts them in place.
+// connection of its own: the records are turned into clips there, their details pooled and the
+// duplicate keys of their texts worked out and sorted, so the main thread only puts them in place.
 class ClipHistoryLoader {
 public:
     // Tuning: records read per batch: the first few small, so the newest come in soon, then an
@@ -22,7 +23,8 @@ public:
 
     struct Batch {
         std::vector<ClipItem> items;
-        std::vector<TextDuplicateIndex::Keys> keys;  // of each item's text; empty for other kinds
+        TextDuplicateIndex::Entries texts;  // the keys of the items' texts, sorted
+        ClipDetailsPool details;            // the items' details, shared within the batch
         // Records whose long texts are in files of their own, read once the rest is in.
         std::vector<ClipRecord> textsApart;
         int undecodable = 0;
@@ -41,6 +43,8 @@ public:
     // The clip of a record, as read at start: nothing for a record that does not decode, and a
     // record whose text is kept apart to `textsApart`.
     static void take(ClipRecord&& record, Batch& batch);
+    // Once the batch's records are all taken.
+    static void finish(Batch& batch);
 
 private:
     const std::string path_;

@@ -162,7 +162,8 @@ void ClipboardStore::loadFromStore()
     if (!page)
         throw StoreOpenError(dataFolder() + QStringLiteral("/morvel.store"), QString::fromStdString(error));
     loading_ = page->records == firstPage;
-    takeBatch(std::move(first), true);
+    ClipHistoryLoader::finish(first);
+    takeBatch(first, true);
     if (!loading_)
         return;
     auto loader = std::make_shared<ClipHistoryLoader>(database_->path(), *page->last);
@@ -176,11 +177,12 @@ void ClipboardStore::loadFromStore()
         if (batch.failure)
             throw StoreOpenError(dataFolder() + QStringLiteral("/morvel.store"),
                                  QString::fromStdString(*batch.failure));
-        takeBatch(std::move(batch), false);
+        takeBatch(batch, false);
     }
 }
 
-// The next batch is read while this one is put in place.
+// The next batch is read while this one is put in place; what is left of it (the emptied clips,
+// their keys, the copies of details that pooled here) is freed off the main thread.
 void ClipboardStore::loadNextBatch(std::shared_ptr<ClipHistoryLoader> loader)
 {
     auto batch = std::make_shared<ClipHistoryLoader::Batch>();
@@ -190,24 +192,27 @@ void ClipboardStore::loadNextBatch(std::shared_ptr<ClipHistoryLoader> loader)
                                     return;
                                 if (!batch->finished)
                                     store->loadNextBatch(loader);
-                                store->takeBatch(std::move(*batch), false);
+                                store->takeBatch(*batch, false);
+                                store->services_.offMainThread([batch] { *batch = {}; }, [] {});
                             });
 }
 
-void ClipboardStore::takeBatch(ClipHistoryLoader::Batch batch, bool first)
+void ClipboardStore::takeBatch(ClipHistoryLoader::Batch& batch, bool first)
 {
-    std::vector<std::pair<Uuid, TextDuplicateIndex::Keys>> texts;
-    texts.reserve(batch.items.size());
-    for (std::size_t i = 0; i < batch.items.size(); ++i) {
-        ClipItem& item = batch.items[i];
-        if (!catchUp(item))
+    ClipDetailsPool::Taken taken;
+    std::set<Uuid> dropped;
+    for (ClipItem& item : batch.items) {
+        if (!catchUp(item)) {
+            if (item.content.isText())
+                dropped.insert(item.id);
             continue;
-        detailsPool_.share(item);
-        if (!batch.keys[i].empty())
-            texts.emplace_back(item.id, std::move(batch.keys[i]));
+        }
+        detailsPool_.share(item, taken);
         items_.push_back(std::move(item));
     }
-    textIndex_.add(std::move(texts));
+    if (!dropped.empty())
+        std::erase_if(batch.texts, [&dropped](const auto& entry) { return dropped.count(entry.id) > 0; });
+    textIndex_.merge(batch.texts);
     for (auto& record : batch.textsApart)
         unreadTexts_.push_back(std::move(record));
     undecodableWhileLoading_ += batch.undecodable;

@@ -280,7 +280,7 @@ private:
     void loadFromStore();
     void loadNextBatch(std::shared_ptr<ClipHistoryLoader> loader);
     // `first`: the first page, told with the store's opening.
-    void takeBatch(ClipHistoryLoader::Batch batch, bool first);
+    void takeBatch(ClipHistoryLoader::Batch& batch, bool first);
     // What waits for every clip: the one-time jobs, the trim, the leftover files, long texts.
     void finishLoading();
     // What happened to the history while its older part was still being read, done to each clip

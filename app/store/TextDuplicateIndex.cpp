@@ -46,13 +46,22 @@ void TextDuplicateIndex::add(const Uuid& id, const Keys& textKeys)
     }
 }
 
-void TextDuplicateIndex::add(std::vector<std::pair<Uuid, Keys>> texts)
+void TextDuplicateIndex::append(Entries& entries, const Uuid& id, const Keys& textKeys)
+{
+    for (const auto key : textKeys)
+        entries.push_back({key, id});
+}
+
+void TextDuplicateIndex::sort(Entries& entries)
+{
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+}
+
+void TextDuplicateIndex::merge(const Entries& sorted)
 {
     const auto before = static_cast<std::ptrdiff_t>(entries_.size());
-    for (const auto& [id, textKeys] : texts)
-        for (const auto key : textKeys)
-            entries_.push_back({key, id});
-    std::sort(entries_.begin() + before, entries_.end());
+    entries_.insert(entries_.end(), sorted.begin(), sorted.end());
     std::inplace_merge(entries_.begin(), entries_.begin() + before, entries_.end());
     entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
 }

@@ -16,13 +16,24 @@ namespace morvel {
 class TextDuplicateIndex {
 public:
     using Keys = std::vector<std::uint64_t>;
+    struct Entry {
+        std::uint64_t key;
+        Uuid id;
+        auto operator<=>(const Entry&) const = default;
+    };
+    // The keys of many texts, sorted (any thread), to be merged in one pass.
+    using Entries = std::vector<Entry>;
+
     // The keys of a text: what add() and candidates() work out from it (any thread).
     static Keys keys(std::string_view text);
 
     void add(const Uuid& id, std::string_view text) { add(id, keys(text)); }
     void add(const Uuid& id, const Keys& textKeys);
-    // Many at once (a batch of the history as it is read): one pass over the index.
-    void add(std::vector<std::pair<Uuid, Keys>> texts);
+    // Many at once (a batch of the history as it is read): the entries are sorted where they were
+    // made, so the index only merges them.
+    static void append(Entries& entries, const Uuid& id, const Keys& textKeys);
+    static void sort(Entries& entries);
+    void merge(const Entries& sorted);
     void remove(const Uuid& id, std::string_view text);
     void clear() { entries_.clear(); }
     std::set<Uuid> candidates(std::string_view text) const { return candidates(keys(text)); }
@@ -30,13 +41,7 @@ public:
     std::size_t size() const { return entries_.size(); }
 
 private:
-    struct Entry {
-        std::uint64_t key;
-        Uuid id;
-        auto operator<=>(const Entry&) const = default;
-    };
-
-    std::vector<Entry> entries_;  // sorted
+    Entries entries_;  // sorted
 };
 
 }

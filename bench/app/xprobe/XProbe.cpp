@@ -13,7 +13,7 @@
 //     WM_CLASS) is embedded; then, unless the bus call is "-", how fast its main thread answers a
 //     method call over the session bus ("service:path:method", which the main thread answers), one
 //     call after the other, and when it answered the last call that waited over 100 ms (the main
-//     thread is free from then on).
+//     thread is free from then on), and each call that waited that long.
 //     The chord, unless "-", is pressed once, 0.7 s after the icon is embedded (the store is being
 //     opened then), and timed until a window of that name is mapped; every mapping of that window
 //     is counted (a press the program takes late is played again later). Then the CPU time the
@@ -30,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -434,6 +435,15 @@ int start(Display* display, double seconds, const char* className, const std::st
         std::printf("main thread free: %.0f ms (%zu answers, the first after %.0f ms, longest wait %.0f ms)\n",
                     std::max(freeAt, embedded), answers.size(),
                     answers.empty() ? -1.0 : answers.front().sent + answers.front().waited, longest);
+        // Where the main thread was held up: each wait over 100 ms, when it began and how long it was.
+        std::string waits;
+        int held = 0;
+        for (const auto& answer : answers)
+            if (answer.waited > 100 && ++held <= 40)
+                waits +=
+                    " " + std::to_string(std::lround(answer.sent)) + "+" + std::to_string(std::lround(answer.waited));
+        std::printf("waits over 100 ms: %d (ms from start + ms waited:%s%s)\n", held, waits.c_str(),
+                    held > 40 ? " ..." : "");
     }
     if (chord != "-")
         std::printf("hotkey pressed at %.0f ms, window shown after %.0f ms, shown %d times\n", pressedAt, answered,

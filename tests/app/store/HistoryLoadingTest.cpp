@@ -5,8 +5,9 @@ namespace {
 
 class HistoryLoadingTest : public StoreFixture {
 protected:
-    // More clips than the first page and two batches: "clip 0" the newest, ten seconds apart; every
-    // hundredth on the "Kept" pinboard; the records at `undecodable` damaged.
+    // More clips than the first page and two batches: "clip 0" the newest, ten seconds apart, all
+    // copied from "Editor"; every hundredth on the "Kept" pinboard; the records at `undecodable`
+    // damaged.
     static constexpr int kClips = static_cast<int>(ClipboardStore::firstPage + 2 * ClipHistoryLoader::batchRecords) + 7;
 
     void seed(const std::set<int>& undecodable = {})
@@ -18,6 +19,7 @@ protected:
             item.id = Uuid::random();
             item.timestamp = 900000 - i * 10.0;
             item.content = ClipContent::makeText("clip " + std::to_string(i));
+            item.editDetails().sourceApp = "Editor";
             if (i % 100 == 0) {
                 item.editDetails().pinboardName = "Kept";
                 item.isPinned = true;
@@ -86,6 +88,43 @@ TEST_F(HistoryLoadingTest, TheNewestClipsAreThereAtOnceAndTheRestFollows)
     offMainThread = {};
     EXPECT_EQ(restart().items().size(), static_cast<std::size_t>(kClips - 3));
     EXPECT_FALSE(store->loading());
+}
+
+// Clips read a batch at a time are the same to the store as clips read at once: equal details are
+// one copy, whichever batch brought them, and a copy of an older clip's text is that clip again
+// (white space around it or not), while a clip cleared as it came is no clip to match.
+TEST_F(HistoryLoadingTest, ClipsReadInBatchesShareDetailsAndAreFoundAsDuplicates)
+{
+    seed();
+    handOff();
+    open();
+    runHanded();  // the first start tags every clip, each its own copy then
+    auto& s = restart();
+    ASSERT_TRUE(s.loading());
+    s.clear(false);  // takes every clip off the pinboard as it comes
+    addText("clip 1");
+    runHanded();
+    std::set<const ClipDetails*> copies;
+    for (const ClipItem& item : s.items())
+        if (item.details().pinboardName)
+            copies.insert(&item.details());
+    EXPECT_EQ(copies.size(), 1u);
+    const std::size_t clips = s.items().size();
+    ASSERT_EQ(clips, static_cast<std::size_t>((kClips + 99) / 100 + 1));
+
+    const std::string old = "clip " + std::to_string(kClips - 1 - (kClips - 1) % 100);
+    const auto at = std::find_if(s.items().begin(), s.items().end(),
+                                 [&old](const ClipItem& item) { return item.content.text() == old; });
+    ASSERT_NE(at, s.items().end());
+    const Uuid id = at->id;
+    for (const std::string& copy : {old, "  " + old + "\n"}) {
+        SCOPED_TRACE(copy);
+        addText(copy);
+        EXPECT_EQ(s.items().size(), clips);
+        EXPECT_EQ(s.items().front().id, id);
+    }
+    addText("clip " + std::to_string(ClipboardStore::firstPage + 1));
+    EXPECT_EQ(s.items().size(), clips + 1);
 }
 
 // What the user does while the older clips are read happens to them too as they come in, and to
