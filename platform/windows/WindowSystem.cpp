@@ -107,6 +107,18 @@ bool WindowSystem::startMove(QWindow& window, QPointF pressedAt)
         XFree(data);
     if (!supported)
         return false;
+    // The button already up (the press and the moves reached us late): the drag is over. A window
+    // manager would take it all the same and leave the window following the pointer until a click.
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rootX, &rootY, &x, &y, &buttons)
+        || (buttons & Button1Mask) == 0)
+        return false;
     // The button's grab is ours until the window manager takes the pointer.
     XUngrabPointer(d, CurrentTime);
     const double ratio = window.devicePixelRatio();

@@ -21,7 +21,8 @@ struct WindowSystem {
     static void focus(WId window);
     // Hands a drag of the window to the window manager (_NET_WM_MOVERESIZE) as though it had started
     // where the button was pressed (global, in Qt's coordinates), so the spot pressed stays under
-    // the pointer however far it has gone since. False without a window manager that moves windows.
+    // the pointer however far it has gone since. False without a window manager that moves windows,
+    // or when the first button is no longer held (the drag ended before it could be handed over).
     static bool startMove(QWindow& window, QPointF pressedAt);
     // Whether the window has the X input focus (nothing without an X display).
     static std::optional<bool> hasInputFocus(WId window);
