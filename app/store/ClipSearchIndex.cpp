@@ -128,9 +128,15 @@ const std::vector<ClipSearchIndex::Span>& ClipSearchIndex::Snapshot::ready() con
             folded.push_back(&batch->folded());
         for (std::size_t i = 0; i < places_.size(); ++i)
             order_[i] = (*folded[places_[i].batch])[places_[i].slot];
-        std::vector<Place>().swap(places_);
+        readied_.store(true, std::memory_order_release);
     });
     return order_;
+}
+
+const ClipSearchIndex::Span& ClipSearchIndex::Snapshot::foldedAt(std::size_t position) const
+{
+    const Place place = places_[position];
+    return batches_[place.batch]->folded()[place.slot];
 }
 
 bool ClipSearchIndex::Snapshot::readySoon() const
@@ -270,8 +276,12 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
                        std::size_t shift, bool lastWordGrew, const std::function<bool()>& stop, Cut* cut) const
 {
     constexpr std::size_t npos = std::string_view::npos;
-    const std::vector<Span>& order = snapshot.ready();
-    const std::size_t count = candidates ? candidates->size() : order.size();
+    // The head of a ranking of clips not yet folded folds only the batches it reads.
+    const std::size_t phraseLimit = cut ? cut->phraseLimit : 0;
+    const bool lazy = phraseLimit && !snapshot.isReady();
+    const std::vector<Span>* order = lazy ? nullptr : &snapshot.ready();
+    const auto spanAt = [&](std::uint32_t i) -> const Span& { return lazy ? snapshot.foldedAt(i) : (*order)[i]; };
+    const std::size_t count = candidates ? candidates->size() : snapshot.ids.size();
     // A phrase of one small letter or digit: a clip's byte mask tells whether it holds it (not
     // where: it is looked for from the start once it grows).
     const bool oneByte = shortcuts_ && query.foldedPhrase.size() == 1 && ByteMask::isOwn(query.foldedPhrase[0]);
@@ -282,7 +292,6 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
     // With a cut: the kept phrase matches among the first `counted` matches.
     std::size_t phrases = 0;
     std::size_t counted = 0;
-    const std::size_t phraseLimit = cut ? cut->phraseLimit : 0;
     if (!phraseLimit)
         matches.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
@@ -296,8 +305,9 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
             return matches;
         }
         const std::uint32_t i = candidates ? (*candidates)[k].index : static_cast<std::uint32_t>(k);
-        if (oneByte && !order[i].filter) {
-            if (order[i].bytes & byteBit)
+        const Span& span = spanAt(i);
+        if (oneByte && !span.filter) {
+            if (span.bytes & byteBit)
                 matches.push_back({i, 0});
             continue;
         }
@@ -308,13 +318,13 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
             const std::uint32_t before = (*candidates)[k].phraseAt;
             from = before == nowhere ? npos : before - std::min<std::size_t>(before, shift);
             // Mostly it is right there (a letter typed on): its first occurrence.
-            if (from != npos && order[i].text().substr(from, query.foldedPhrase.size()) == query.foldedPhrase) {
+            if (from != npos && span.text().substr(from, query.foldedPhrase.size()) == query.foldedPhrase) {
                 matches.push_back({i, static_cast<std::uint32_t>(from)});
                 continue;
             }
             // The phrase is nowhere, and the words but the last are known to be there.
             if (from == npos && lastWordGrew) {
-                if (TextClipSearch::holds(order[i].text(), query.foldedWords.back(), order[i].filter))
+                if (TextClipSearch::holds(span.text(), query.foldedWords.back(), span.filter))
                     matches.push_back({i, nowhere});
                 continue;
             }
@@ -322,8 +332,7 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
         // (The phrase is found exactly where the grade is exactPhrase: the query's phrase is not
         // empty here.)
         std::size_t at = npos;
-        if (TextClipSearch::quality(query, order[i].text(), from, at, order[i].filter)
-            != TextClipSearch::MatchQuality::none)
+        if (TextClipSearch::quality(query, span.text(), from, at, span.filter) != TextClipSearch::MatchQuality::none)
             matches.push_back({i, at == npos ? nowhere : static_cast<std::uint32_t>(at)});
     }
     if (matches.capacity() > 2 * matches.size())

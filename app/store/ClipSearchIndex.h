@@ -75,6 +75,10 @@ public:
         // Whether what is still to fold is little (a few clips of common size), so that `ready`
         // may be asked on a thread that must not wait.
         bool readySoon() const;
+        // Whether `ready` has answered: every clip folded and placed.
+        bool isReady() const { return readied_.load(std::memory_order_acquire); }
+        // Any thread: the folded fields at a list position, folding only its batch first.
+        const Span& foldedAt(std::size_t position) const;
 
     private:
         friend class ClipSearchIndex;
@@ -84,8 +88,9 @@ public:
             std::uint32_t slot;
         };
         std::vector<std::shared_ptr<FoldBatch>> batches_;
-        mutable std::vector<Place> places_;
+        std::vector<Place> places_;
         mutable std::once_flag made_;
+        mutable std::atomic<bool> readied_{false};
         mutable std::vector<Span> order_;
     };
 

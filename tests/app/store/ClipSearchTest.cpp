@@ -284,6 +284,38 @@ TEST(ClipSearchIndexTest, TheHeadOfARankingIsItsStart)
     }
 }
 
+// Over a history not folded yet, the head of a ranking folds only the batches of clips it reads,
+// and is still the start of the whole ranking, which folds the rest.
+TEST(ClipSearchIndexTest, TheHeadOfAnUnfoldedHistoryFoldsOnlyWhatItReads)
+{
+    ClipList items;
+    for (std::size_t i = 0; i < 3 * ClipSearchIndex::blockClips; ++i)
+        items.push_back(textClip((i % 3 == 0 ? "red apple " : "apple, red ") + std::to_string(i)));
+    std::vector<bool> odd(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        odd[i] = i % 2 == 1;
+    const std::vector<bool>* const oddOut = &odd;
+    for (const std::vector<bool>* kept : {static_cast<const std::vector<bool>*>(nullptr), oddOut}) {
+        SCOPED_TRACE(kept ? "odd places" : "every place");
+        ClipSearchIndex index;
+        const auto snapshot = index.snapshot(items, kNow, kCalendar);
+        const auto head = index.rankHead(*snapshot, "red apple", 200, kept);
+        ASSERT_TRUE(head);
+        EXPECT_FALSE(head->complete);
+        EXPECT_FALSE(snapshot->isReady());
+        EXPECT_FALSE(snapshot->readySoon());  // the later batches are still to fold
+        auto whole = *index.rank(*snapshot, "red apple");
+        EXPECT_TRUE(snapshot->isReady());
+        ClipSearchIndex plain;
+        plain.setShortcuts(false);
+        EXPECT_EQ(whole, *plain.rank(*plain.snapshot(items, kNow, kCalendar), "red apple"));
+        if (kept)
+            std::erase_if(whole, [&](std::uint32_t i) { return !(*kept)[i]; });
+        ASSERT_EQ(head->positions.size(), 200U);
+        EXPECT_EQ(head->positions, std::vector(whole.begin(), whole.begin() + 200));
+    }
+}
+
 // A phrase that grows letter by letter is looked for only from where its shorter self occurs:
 // the same answers where the longer one occurs only later, or nowhere, in a long text.
 TEST(ClipSearchIndexTest, AGrowingPhraseAnswersAsThePlainSearch)
