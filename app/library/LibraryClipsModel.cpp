@@ -81,10 +81,13 @@ void LibraryClipsModel::toggleRevealed(const QString& id)
         emit dataChanged(index(row), index(row), {TitleRole, RevealedRole, TagsRole, ExtractedTextRole});
 }
 
-void LibraryClipsModel::rowShown(const QString& id, bool textWanted)
+void LibraryClipsModel::rowShown(const QString& id, bool textWanted, int row)
 {
     const auto clip = Uuid::parse(id.toStdString());
-    const int row = clip ? rowOf(*clip) : -1;
+    if (!clip)
+        return;
+    if (row < 0 || row >= count() || rows_[static_cast<std::size_t>(row)].id != *clip)
+        row = rowOf(*clip);
     if (row < 0)
         return;
     const ClipItem& item = *rows_[static_cast<std::size_t>(row)].item;

@@ -72,7 +72,8 @@ public:
     // A row came on screen, or its clip or the visibility of the extracted-text column changed: a
     // link's preview is fetched, a picture's metadata made, and while the column shows a picture
     // without stored recognised text is recognised (kept by clip id while the window lives).
-    Q_INVOKABLE void rowShown(const QString& id, bool textWanted);
+    // `row`, where the view has it, spares looking the clip up among every row.
+    Q_INVOKABLE void rowShown(const QString& id, bool textWanted, int row = -1);
     // Measures came in late (a video's length): the size cells are asked again.
     void sizesLearned();
 

@@ -46,6 +46,7 @@ LibraryController::LibraryController(LibraryServices services, QObject* parent)
     , options_(services_.defaults)
     , videoLengths_(services_.store.videoDirectory())
     , searchJobs_(services_.runSearch)
+    , restJobs_(services_.runSearch)
 {
     options_.setLeastWidths({{LibraryColumn::copied, copiedWidth(services_.calendar)}});
     const auto mode = services_.defaults.string(viewModeKey);
@@ -137,6 +138,7 @@ void LibraryController::setOpen(bool open)
     }
     emit openChanged();
     searchJobs_.cancel();
+    restJobs_.cancel();
     sidebar_.clear();
     clips_.clear();
     services_.searchIndex.releaseUnlessKept();
@@ -146,6 +148,7 @@ void LibraryController::refresh(bool storeChanged)
 {
     // Whatever search was on its way is older than this.
     searchJobs_.cancel();
+    restJobs_.cancel();
     if (!open_)
         return;
     const ClipList& items = services_.store.items();
@@ -172,40 +175,83 @@ void LibraryController::refresh(bool storeChanged)
 
 // The ranking grades each clip on its own and keeps list order within a rank, so the ranked
 // history filtered is the filtered history ranked. The filter is read here (clips are not read
-// off the main thread); the grading runs on the search's thread.
+// off the main thread); the grading runs on the search's thread. The first screens of rows come
+// first (grading stops once they are known, and only the clips it reads are folded); the rest
+// follows on a job of its own.
 void LibraryController::startSearch(const std::string& query)
 {
     const ClipList& items = services_.store.items();
     const Instant now = services_.now ? services_.now() : 0;
     const Calendar calendar = services_.calendar ? services_.calendar() : Calendar::utc();
     auto snapshot = services_.searchIndex.snapshot(items, now, calendar);
-    auto kept = std::make_shared<std::vector<bool>>(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        (*kept)[i] = filter_.shows(items[i]);
+    std::shared_ptr<std::vector<bool>> kept;
+    if (filter_.kind != LibraryFilter::Kind::all) {
+        kept = std::make_shared<std::vector<bool>>(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+            (*kept)[i] = filter_.shows(items[i]);
+    }
     ClipSearchIndex& index = services_.searchIndex;
     searchJobs_.start([this, &index, snapshot, query, kept](const std::function<bool()>& stop) {
-        auto positions = index.rank(*snapshot, query, stop);
-        if (!positions)
+        auto head = index.rankHead(*snapshot, query, headRows, kept.get(), stop);
+        if (!head)
             return LatestJobRunner::Delivery();
-        std::erase_if(*positions, [&](std::uint32_t i) { return !(*kept)[i]; });
-        return LatestJobRunner::Delivery([this, snapshot, positions = std::move(*positions)] {
-            // A change of the store since started a newer search; the count only guards it.
-            const ClipList& current = services_.store.items();
-            if (current.size() != snapshot->ids.size())
+        return LatestJobRunner::Delivery([this, snapshot, query, kept, head = std::move(*head)] {
+            auto rows = rowsAt(*snapshot, head.positions);
+            if (!rows)
                 return;
-            std::vector<ClipRow> rows;
-            rows.reserve(positions.size());
-            for (const std::uint32_t i : positions)
-                rows.push_back({snapshot->ids[i], &current[i]});
-            show(std::move(rows), false);
+            show(std::move(*rows), false, !head.complete);
+            if (!head.complete)
+                startRest(snapshot, query, kept);
         });
     });
 }
 
-void LibraryController::show(std::vector<ClipRow> rows, bool storeChanged)
+// Every match, once the first rows are shown: they are its first, so those rows stay.
+void LibraryController::startRest(std::shared_ptr<const ClipSearchIndex::Snapshot> snapshot, const std::string& query,
+                                  std::shared_ptr<std::vector<bool>> kept)
+{
+    ClipSearchIndex& index = services_.searchIndex;
+    restJobs_.start([this, &index, snapshot, query, kept](const std::function<bool()>& stop) {
+        auto positions = index.rank(*snapshot, query, stop);
+        if (!positions)
+            return LatestJobRunner::Delivery();
+        if (kept)
+            std::erase_if(*positions, [&](std::uint32_t i) { return !(*kept)[i]; });
+        return LatestJobRunner::Delivery([this, snapshot, positions = std::move(*positions)] {
+            if (auto rows = rowsAt(*snapshot, positions))
+                show(std::move(*rows), false);
+        });
+    });
+}
+
+std::optional<std::vector<ClipRow>> LibraryController::rowsAt(const ClipSearchIndex::Snapshot& snapshot,
+                                                              const std::vector<std::uint32_t>& positions) const
+{
+    // A change of the store since started a newer search; the count only guards it.
+    const ClipList& current = services_.store.items();
+    if (current.size() != snapshot.ids.size())
+        return std::nullopt;
+    std::vector<ClipRow> rows;
+    rows.reserve(positions.size());
+    for (const std::uint32_t i : positions)
+        rows.push_back({snapshot.ids[i], &current[i]});
+    return rows;
+}
+
+// A key acts on the newest search's whole answer.
+void LibraryController::finishSearch()
+{
+    if (searchJobs_.pending())
+        searchJobs_.finish();
+    if (restJobs_.pending())
+        restJobs_.finish();
+}
+
+void LibraryController::show(std::vector<ClipRow> rows, bool storeChanged, bool head)
 {
     clips_.setRows(std::move(rows), storeChanged);
-    listChanged();
+    if (!head)
+        listChanged();
     emit shownChanged();
 }
 
@@ -402,9 +448,7 @@ void LibraryController::toggleLargePreview() { options_.setLargePreview(!options
 
 bool LibraryController::handleKey(int key, int modifiers)
 {
-    // A key acts on the newest search's answer.
-    if (searchJobs_.pending())
-        searchJobs_.finish();
+    finishSearch();
     const bool shift = (modifiers & Qt::ShiftModifier) != 0;
     const bool command = (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
     const bool large = isLarge();
@@ -457,8 +501,7 @@ bool LibraryController::handlePreviewKey(int key)
 {
     if (!previewShowing())
         return false;
-    if (searchJobs_.pending())
-        searchJobs_.finish();
+    finishSearch();
     std::optional<LibraryPreviewKeys::Arrow> arrow;
     switch (key) {
     case Qt::Key_Escape:

@@ -8,6 +8,7 @@
 #include "app/library/LibrarySidebarModel.h"
 #include "app/library/VideoLengths.h"
 #include "app/popup/LatestJobRunner.h"
+#include "app/store/ClipSearchIndex.h"
 #include "core/library/LibraryPreviewState.h"
 
 #include <QObject>
@@ -47,6 +48,9 @@ class LibraryController final : public QObject {
 
 public:
     static constexpr const char* viewModeKey = "morvel.library.viewMode";
+    // A search shows its first this many rows as soon as they are known (a few screens of the list
+    // or the board), then the rest.
+    static constexpr std::size_t headRows = 200;
 
     explicit LibraryController(LibraryServices services, QObject* parent = nullptr);
 
@@ -133,7 +137,14 @@ private:
     void rebuildSidebar();
     void refresh(bool storeChanged);
     void startSearch(const std::string& query);
-    void show(std::vector<ClipRow> rows, bool storeChanged);
+    void startRest(std::shared_ptr<const ClipSearchIndex::Snapshot> snapshot, const std::string& query,
+                   std::shared_ptr<std::vector<bool>> kept);
+    // The rows of these places of the snapshot's list; nothing when the store changed since.
+    std::optional<std::vector<ClipRow>> rowsAt(const ClipSearchIndex::Snapshot& snapshot,
+                                               const std::vector<std::uint32_t>& positions) const;
+    void finishSearch();
+    // `head`: the first rows of a search whose rest is on its way (the selection stays meanwhile).
+    void show(std::vector<ClipRow> rows, bool storeChanged, bool head = false);
     void listChanged();
     void setNav(LibraryPreviewState<Uuid> nav, std::vector<Uuid> selected, std::optional<Uuid> anchor);
     const ClipItem* clip(const Uuid& id) const;
@@ -152,7 +163,9 @@ private:
     LibraryPreviewState<Uuid> nav_;
     std::vector<Uuid> selected_;  // in the order they were selected
     std::optional<Uuid> anchor_;  // where a Shift range starts
+    // A search's first rows, then the rest of its rows.
     LatestJobRunner searchJobs_;
+    LatestJobRunner restJobs_;
 };
 
 }

@@ -9,6 +9,7 @@ import Morvel.Library
 // shows no hover buttons.
 Item {
     id: row
+    required property int index
     required property string clipId
     required property bool selected
     required property string title
@@ -79,7 +80,7 @@ Item {
                                 : "transparent")
     }
     // A link's preview, a picture's metadata and, while its column shows, its recognised text.
-    function shown() { row.library.clips.rowShown(row.clipId, row.textWanted) }
+    function shown() { row.library.clips.rowShown(row.clipId, row.textWanted, row.index) }
     onClipIdChanged: shown()
     onTextWantedChanged: shown()
     Component.onCompleted: shown()

@@ -168,6 +168,8 @@ int main(int argc, char** argv)
             FrameTimes::settle(20);
         }
 
+    if (!searches.empty())
+        std::printf("first search (\"i\", the history folded on the way): %.1f ms\n", searches.front());
     reportResident("after the searches");
     std::vector<double> switches;
     for (int round = 0; round < rounds; ++round) {

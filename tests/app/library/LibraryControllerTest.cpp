@@ -97,6 +97,54 @@ TEST_F(LibraryControllerTest, SearchRanksOffTheMainThreadAndOnlyTheNewestAnswerS
     EXPECT_EQ(shown(), (std::vector<std::string>{"a new report", "beta report"}));
 }
 
+// A search with more matches than its first rows shows those rows as soon as they are known, the
+// selection kept meanwhile, then every match in the order of the whole ranking; a filter keeps its
+// own clips in both.
+TEST_F(LibraryControllerTest, ALongSearchShowsItsFirstRowsThenEveryMatch)
+{
+    unlimited = true;
+    open();
+    const int phrases = static_cast<int>(LibraryController::headRows) + 40;
+    std::vector<std::string> phraseTexts;
+    std::vector<std::string> wordTexts;
+    for (int i = 0; i < phrases; ++i) {
+        add("red apple " + std::to_string(i), i % 2 == 0 ? std::optional<std::string>("Editor") : std::nullopt);
+        phraseTexts.insert(phraseTexts.begin(), "red apple " + std::to_string(i));
+        if (i % 20 == 0) {
+            add("apple " + std::to_string(i) + ", red");
+            wordTexts.insert(wordTexts.begin(), "apple " + std::to_string(i) + ", red");
+        }
+    }
+    makeLibrary();
+    std::vector<std::string> whole = phraseTexts;
+    whole.insert(whole.end(), wordTexts.begin(), wordTexts.end());
+    library->open(id("red apple 0"));
+    ASSERT_EQ(selected(), std::vector<std::string>{"red apple 0"});
+
+    holdSearches = true;
+    library->setSearchText("red apple");
+    ASSERT_EQ(heldSearches.size(), 1U);
+    heldSearches[0]();
+    const auto head = std::vector(whole.begin(), whole.begin() + LibraryController::headRows);
+    EXPECT_EQ(shown(), head);
+    EXPECT_EQ(keyed(), "red apple 0");  // kept, though not among the first rows
+    EXPECT_EQ(library->selectionCount(), 1);
+    ASSERT_EQ(heldSearches.size(), 2U);
+    heldSearches[1]();
+    EXPECT_EQ(shown(), whole);
+    EXPECT_EQ(selected(), std::vector<std::string>{"red apple 0"});
+
+    // Within a filter: the filtered clips of the same order, first rows and then the rest.
+    holdSearches = false;
+    library->setFilter(LibraryFilter::source("Editor"));
+    library->setSearchText("red apple");
+    std::vector<std::string> editors;
+    for (int i = phrases - 1; i >= 0; --i)
+        if (i % 2 == 0)
+            editors.push_back("red apple " + std::to_string(i));
+    EXPECT_EQ(shown(), editors);
+}
+
 TEST_F(LibraryControllerTest, ChangingTheFilterEmptiesTheSearchButChoosingItAgainDoesNot)
 {
     seed();
@@ -929,6 +977,13 @@ TEST_F(LibraryControllerTest, ListCellsMeasureEachKindNameItsProgramAndReadPictu
     const QString shotId = QString::fromStdString(shot.toString());
     cells.rowShown(shotId, false);
     EXPECT_EQ(asked, (std::vector<std::string>{"link https://example.org/a", "metadata"}));
+    // The row the view gives spares looking the clip up; a row that holds another clip by now, or
+    // none, is not taken for it.
+    asked.clear();
+    const QString link = id("https://example.org/a");
+    for (const int row : {cells.rowOfClip(link), cells.rowOf(shot), cells.count() + 5})
+        cells.rowShown(link, false, row);
+    EXPECT_EQ(asked, std::vector<std::string>(3, "link https://example.org/a"));
     EXPECT_EQ(cell(shot, LibraryClipsModel::ExtractedTextRole), "");
     EXPECT_EQ(cell(scan, LibraryClipsModel::ExtractedTextRole), "Invoice\nTotal 42");
     asked.clear();
