@@ -58,12 +58,20 @@ void TextDuplicateIndex::sort(Entries& entries)
     entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
 }
 
+// From the back, into room the index grows by: each entry moves once and nothing else is allocated
+// (a merge in place would take a buffer of half the index each time).
 void TextDuplicateIndex::merge(const Entries& sorted)
 {
-    const auto before = static_cast<std::ptrdiff_t>(entries_.size());
-    entries_.insert(entries_.end(), sorted.begin(), sorted.end());
-    std::inplace_merge(entries_.begin(), entries_.begin() + before, entries_.end());
-    entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
+    const auto kept = static_cast<std::ptrdiff_t>(entries_.size());
+    entries_.resize(entries_.size() + sorted.size());
+    auto out = entries_.end();
+    auto from = entries_.begin() + kept;
+    for (auto next = sorted.end(); next != sorted.begin();) {
+        if (from != entries_.begin() && *(from - 1) > *(next - 1))
+            *--out = *--from;
+        else
+            *--out = *--next;
+    }
 }
 
 void TextDuplicateIndex::remove(const Uuid& id, std::string_view text)

@@ -30,7 +30,7 @@ public:
     void add(const Uuid& id, std::string_view text) { add(id, keys(text)); }
     void add(const Uuid& id, const Keys& textKeys);
     // Many at once (a batch of the history as it is read): the entries are sorted where they were
-    // made, so the index only merges them.
+    // made, so the index only merges them. Their clips are not in the index yet.
     static void append(Entries& entries, const Uuid& id, const Keys& textKeys);
     static void sort(Entries& entries);
     void merge(const Entries& sorted);

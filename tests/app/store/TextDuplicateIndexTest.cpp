@@ -29,6 +29,35 @@ TEST(TextDuplicateIndexTest, FindsWhatTheDuplicateRuleFinds)
     }
 }
 
+// Batches merged in (sorted where they were read, in any order, interleaving with what is in,
+// empty, or holding texts already stored under other clips) name the same clips as adding each
+// text on its own.
+TEST(TextDuplicateIndexTest, MergedBatchesNameWhatAddedTextsName)
+{
+    std::vector<std::pair<Uuid, std::string>> clips;
+    for (int i = 0; i < 60; ++i)
+        clips.emplace_back(Uuid::random(), (i % 7 == 0 ? " text " : "text ") + std::to_string(i % 45));
+    const std::vector<std::pair<std::size_t, std::size_t>> batches = {{0, 10}, {40, 60}, {10, 10}, {10, 40}};
+    TextDuplicateIndex added, merged;
+    for (const auto& [id, text] : clips)
+        added.add(id, text);
+    for (const auto& [from, to] : batches) {
+        TextDuplicateIndex::Entries entries;
+        for (std::size_t i = from; i < to; ++i)
+            TextDuplicateIndex::append(entries, clips[i].first, TextDuplicateIndex::keys(clips[i].second));
+        TextDuplicateIndex::sort(entries);
+        merged.merge(entries);
+    }
+    EXPECT_EQ(merged.size(), added.size());
+    for (const auto& [id, text] : clips) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(merged.candidates(text), added.candidates(text));
+        EXPECT_TRUE(merged.candidates(text).contains(id));
+    }
+    merged.remove(clips[3].first, clips[3].second);
+    EXPECT_FALSE(merged.candidates(clips[3].second).contains(clips[3].first));
+}
+
 TEST(TextDuplicateIndexTest, RemovingForgetsOnlyThatClip)
 {
     TextDuplicateIndex index;
