@@ -569,13 +569,15 @@ void AppDelegate::openStore()
     startBridge();
     statusBar_->historyOpened();
     // What looks at every clip waits until the older ones are read (off this thread): the tips of
-    // features the history already holds count as used, and sync compares the whole history.
+    // features the history already holds count as used, and sync compares the whole history. It
+    // comes on a turn of its own, after the store's last batch and the work that ends its loading.
     const auto loaded = [this] {
         helperTips_->noteWhatsAlreadyUsed(store_->featuresInUse(), settings());
         startSync();
     };
     if (store_->loading())
-        connect(store_.get(), &ClipboardStore::historyLoaded, this, loaded, Qt::SingleShotConnection);
+        connect(store_.get(), &ClipboardStore::historyLoaded, this, loaded,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     else
         loaded();
 }
@@ -644,7 +646,8 @@ void AppDelegate::startDesktopSearch()
                 store_->desktopSearch().index(store_->items());
         };
         if (store_->loading())
-            connect(store_.get(), &ClipboardStore::historyLoaded, this, index, Qt::SingleShotConnection);
+            connect(store_.get(), &ClipboardStore::historyLoaded, this, index,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         else
             index();
     });
