@@ -36,6 +36,16 @@ onboarding_window() {
     return 1
 }
 no_onboarding_window() { ! onboarding_window >/dev/null; }
+# The onboarding window ($window) and its size ($size), once it shows. Found and measured in one
+# go: a search misses windows now and then while the program makes and drops others.
+onboarding_shown() {
+    window=$(onboarding_window) &&
+        size=$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry:/ {print $2}') && [[ -n $size ]]
+}
+# What $app shows, for a failure's message.
+windows() { for w in $(xdotool search --pid "$app" 2>/dev/null); do
+    echo "$w '$(xdotool getwindowname "$w")' $(xdotool getwindowgeometry "$w" | grep Geometry)"; done; }
+running() { ended "$app" && echo ended || echo running; }
 stored() { python3 -c 'import json, sys; print(json.load(open(sys.argv[1])).get(sys.argv[2], "-"))' "$defaults" "$1" 2>/dev/null; }
 has_focus() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
 # The settings are written a moment after they change: asked for again each time.
@@ -52,10 +62,8 @@ picture() { import -window "$window" "$screens/onboarding-$1-$renderer.png" 2>/d
 
 # The first start: the window, not the tray.
 start_morvel
-wait_for 15 onboarding_window >/dev/null || fail "a fresh home showed no onboarding window"
-window=$(onboarding_window)
-eval "$(xdotool getwindowgeometry --shell "$window")"
-((WIDTH == 770 && HEIGHT == 438)) || fail "the onboarding window is ${WIDTH}x$HEIGHT"
+wait_for 15 onboarding_shown || fail "a fresh home showed no onboarding window ($(running): $(windows))"
+[[ $size == 770x438 ]] || fail "the onboarding window is $size"
 wait_for 5 has_focus "$window" || fail "the onboarding window did not get the keyboard"
 wait_for 5 saved_as inProgress welcome ||
     fail "the start of the onboarding was not saved: $(cat "$defaults")"
@@ -90,14 +98,12 @@ picture features
 # Closing it halfway ends morvel, and the next start comes back to the same step.
 # As a user does it: the window manager closes the active window.
 xdotool key alt+F4
-wait_for 10 ended "$app" || fail "closing the onboarding window did not end morvel"
+# Quitting waits for the canvases' painting thread to finish its picture: seconds in a sanitizer
+# build on a busy machine (half a minute seen).
+wait_for 60 ended "$app" || fail "closing the onboarding window did not end morvel"
 [[ $(stored morvel.onboarding.state) == inProgress ]] || fail "the early close was recorded as: $(stored morvel.onboarding.state)"
 start_morvel
-windows() { for w in $(xdotool search --pid "$app" 2>/dev/null); do
-    echo "$w '$(xdotool getwindowname "$w")' $(xdotool getwindowgeometry "$w" | grep Geometry)"; done; }
-wait_for 15 onboarding_window >/dev/null ||
-    fail "the start after an early close showed no onboarding ($(ended "$app" && echo ended || echo running): $(windows))"
-window=$(onboarding_window)
+wait_for 15 onboarding_shown || fail "the start after an early close showed no onboarding ($(running): $(windows))"
 wait_for 5 has_focus "$window" || fail "the resumed onboarding did not get the keyboard"
 sleep 1
 [[ $(stored morvel.onboarding.step) == features ]] || fail "the onboarding resumed at $(stored morvel.onboarding.step)"
