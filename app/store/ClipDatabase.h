@@ -65,12 +65,15 @@ public:
     ClipDatabase(const ClipDatabase&) = delete;
     ClipDatabase& operator=(const ClipDatabase&) = delete;
 
-    // The store version this program writes (PRAGMA user_version).
-    static constexpr int kVersion = 1;
+    // The store version this program writes (PRAGMA user_version). 2: a text's content in its
+    // compact form (ClipContent::encode), no longer JSON.
+    static constexpr int kVersion = 2;
 
     // Opens or creates the file; nothing and an error text when it cannot be read, or was written
     // by a newer version. Then the file is left as it was: it is read before anything is written,
-    // and a lower version than its own is never written into it.
+    // and a lower version than its own is never written into it. A file of an earlier version is
+    // brought to this one in one transaction (a failure leaves its clips as they were), then
+    // compacted.
     static std::unique_ptr<ClipDatabase> open(const std::string& path, std::string* error = nullptr);
 
     void setBusyTimeout(int milliseconds);
@@ -155,6 +158,11 @@ private:
     bool exec(const char* sql, std::string* error);
     // Adds the columns that a file made by an earlier version lacks.
     bool addMissingColumns(std::string* error);
+    // Rewrites every text's content in its compact form and sets the version, in one transaction;
+    // then gives back the room that left.
+    bool compactTexts(std::string* error);
+    // Gives back the room the compact texts left (best effort).
+    void vacuum();
     sqlite3_stmt* prepare(const std::string& sql);
     bool run(const Operation& operation);
     bool upsert(const ClipRecord& record);

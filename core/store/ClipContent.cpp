@@ -1,6 +1,7 @@
 #include "core/store/ClipContent.h"
 
 #include "core/store/CanonicalEquality.h"
+#include "core/base/Deflate.h"
 #include "core/base/NamedEnum.h"
 #include "core/base/UnicodeText.h"
 
@@ -23,46 +24,70 @@ std::optional<std::string> takeString(nlohmann::json& object, const char* name)
     return std::move(it->get_ref<std::string&>());
 }
 
-// The bytes a JSON string escapes as the encoder below writes them: quote, backslash and the
-// control characters; everything else is copied.
-std::size_t escapedLength(unsigned char c)
+// The first byte of a text's stored form (a JSON form starts with "{").
+constexpr char kPlainText = '\x01';
+constexpr char kDeflatedText = '\x02';
+// A shorter text is kept as it is: deflating would save it a few bytes and cost every start.
+constexpr std::size_t kDeflateFrom = 256;
+
+void appendLength(std::string& out, std::size_t length)
 {
-    if (c == '"' || c == '\\' || c == '\b' || c == '\t' || c == '\n' || c == '\f' || c == '\r')
-        return 2;
-    return c < 0x20 ? 6 : 1;
+    do {
+        const auto low = static_cast<unsigned char>(length & 0x7F);
+        length >>= 7;
+        out += static_cast<char>(length ? low | 0x80 : low);
+    } while (length);
+}
+
+// The length at the start of `bytes`, which it then leaves out.
+std::optional<std::size_t> takeLength(std::string_view& bytes)
+{
+    std::size_t length = 0;
+    for (unsigned shift = 0; shift < 64 && !bytes.empty(); shift += 7) {
+        const auto byte = static_cast<unsigned char>(bytes.front());
+        bytes.remove_prefix(1);
+        length |= std::size_t{byte & 0x7Fu} << shift;
+        if (!(byte & 0x80))
+            return length;
+    }
+    return std::nullopt;
+}
+
+std::string encodeValidText(std::string_view text)
+{
+    if (text.size() >= kDeflateFrom) {
+        if (const auto deflated = Deflate::compress(text)) {
+            std::string out(1, kDeflatedText);
+            appendLength(out, text.size());
+            if (out.size() + deflated->size() < text.size() + 1)
+                return out + *deflated;
+        }
+    }
+    std::string out;
+    out.reserve(text.size() + 1);
+    out += kPlainText;
+    out += text;
+    return out;
+}
+
+// A text in a form encodeValidText() writes; nothing for any other form.
+std::optional<std::string> compactText(std::string_view stored)
+{
+    if (stored.empty() || (stored.front() != kPlainText && stored.front() != kDeflatedText))
+        return std::nullopt;
+    std::optional<std::string> text;
+    std::string_view rest = stored.substr(1);
+    if (stored.front() == kPlainText) {
+        text = std::string(rest);
+    } else if (const auto length = takeLength(rest)) {
+        text = Deflate::inflate(rest, *length);
+    }
+    if (!text || !UnicodeText::isValidUtf8(*text))
+        return std::nullopt;
+    return text;
 }
 
 constexpr std::string_view kTextHead = R"({"text":{"_0":")", kTextTail = R"("}})";
-
-// The bytes of `part` as the JSON library escapes them in a string, appended to `out`. Byte by
-// byte, so a text may be cut anywhere, even inside a character.
-void appendEscaped(std::string& out, std::string_view part)
-{
-    static constexpr char hex[] = "0123456789abcdef";
-    std::size_t run = 0;  // the start of the bytes copied as they are
-    for (std::size_t i = 0; i < part.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(part[i]);
-        const std::size_t length = escapedLength(byte);
-        if (length == 1)
-            continue;
-        out.append(part.substr(run, i - run));
-        run = i + 1;
-        out += '\\';
-        if (length == 6) {
-            out += "u00";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xF];
-            continue;
-        }
-        out += byte == '\b'   ? 'b'
-               : byte == '\t' ? 't'
-               : byte == '\n' ? 'n'
-               : byte == '\f' ? 'f'
-               : byte == '\r' ? 'r'
-                              : part[i];
-    }
-    out.append(part.substr(run));
-}
 
 int hexDigit(char c)
 {
@@ -75,10 +100,9 @@ int hexDigit(char c)
     return -1;
 }
 
-// The text of {"text":{"_0":"..."}} as the encoder above writes it (escapes for quote, backslash,
-// slash and control characters only), read without the JSON library: nearly every record is
-// such, and the library took half of a start's reading. Nothing for any other form, which the
-// library then reads (or refuses) as before.
+// The text of {"text":{"_0":"..."}} as this program wrote it (escapes for quote, backslash, slash
+// and control characters only), read without the JSON library, which is slow for a store of them.
+// Nothing for any other form, which the library then reads (or refuses).
 std::optional<std::string> plainText(std::string_view json)
 {
     if (json.size() < kTextHead.size() + kTextTail.size() || !json.starts_with(kTextHead) || !json.ends_with(kTextTail))
@@ -127,7 +151,7 @@ std::optional<std::string> plainText(std::string_view json)
                     return std::nullopt;
                 value = value * 16 + digit;
             }
-            if (value >= 0x80)  // beyond what the encoder writes so
+            if (value >= 0x80)  // beyond what this program wrote so
                 return std::nullopt;
             out += static_cast<char>(value);
             i += 4;
@@ -162,7 +186,7 @@ std::optional<std::string> ClipContent::payloadName() const
 std::string ClipContent::encode() const
 {
     if (isText() && UnicodeText::isValidUtf8(value()))
-        return encodeText(value());
+        return encodeValidText(value());
     nlohmann::json payload = nlohmann::json::object();
     if (isText()) {
         payload["_0"] = value();
@@ -177,45 +201,13 @@ std::string ClipContent::encode() const
     return top.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::size_t ClipContent::encodedTextSize(std::string_view text)
+std::optional<ClipContent> ClipContent::decode(std::string_view stored)
 {
-    std::size_t size = kTextHead.size() + kTextTail.size();
-    for (const char c : text)
-        size += escapedLength(static_cast<unsigned char>(c));
-    return size;
-}
-
-std::string ClipContent::encodeText(std::string_view text)
-{
-    std::string out;
-    out.reserve(encodedTextSize(text));
-    encodeText(text, text.size(), [&out](std::string_view piece) {
-        out += piece;
-        return true;
-    });
-    return out;
-}
-
-bool ClipContent::encodeText(std::string_view text, std::size_t pieceBytes,
-                             const std::function<bool(std::string_view)>& write)
-{
-    std::string piece(kTextHead);
-    const std::size_t step = std::max<std::size_t>(pieceBytes, 1);
-    for (std::size_t start = 0; start < text.size(); start += step) {
-        appendEscaped(piece, text.substr(start, step));
-        if (!write(piece))
-            return false;
-        piece.clear();
-    }
-    piece += kTextTail;
-    return write(piece);
-}
-
-std::optional<ClipContent> ClipContent::decode(std::string_view json)
-{
-    if (auto text = plainText(json))
+    if (auto text = compactText(stored))
         return makeText(std::move(*text));
-    nlohmann::json top = nlohmann::json::parse(json, nullptr, false);
+    if (auto text = plainText(stored))
+        return makeText(std::move(*text));
+    nlohmann::json top = nlohmann::json::parse(stored, nullptr, false);
     if (top.is_discarded() || !top.is_object())
         return std::nullopt;
     nlohmann::json* payload = nullptr;

@@ -56,17 +56,14 @@ public:
     // The payload file name, or nothing for text.
     std::optional<std::string> payloadName() const;
 
-    // {"text":{"_0":...}}, {"image":{"filename":...}}, {"file":{"filename":...,"originalName":...}}.
+    // The stored form. A text: byte 1 and the text as it is, or (from 256 bytes) byte 2, the text's
+    // length (LEB128) and the text deflated, whichever is shorter. The other kinds, and a text that is not valid
+    // UTF-8 (its faults replaced), as JSON: {"image":{"filename":...}},
+    // {"file":{"filename":...,"originalName":...}}, {"text":{"_0":...}}.
     std::string encode() const;
-    // The same for a text (valid UTF-8), written piece by piece so that a long one is never held
-    // encoded whole: `write` takes the encoded bytes in order, those of about `pieceBytes` of the
-    // text at a time, and stops it by answering false (then so does this).
-    static std::size_t encodedTextSize(std::string_view text);
-    static std::string encodeText(std::string_view text);
-    static bool encodeText(std::string_view text, std::size_t pieceBytes,
-                           const std::function<bool(std::string_view)>& write);
-    // Exactly one of the five case members must be present; other members are ignored.
-    static std::optional<ClipContent> decode(std::string_view json);
+    // Reads encode()'s forms and a text's JSON form, which older stores hold. Of a JSON form,
+    // exactly one of the five case members must be present; other members are ignored.
+    static std::optional<ClipContent> decode(std::string_view stored);
 
     // Same case and canonically equal payloads.
     friend bool operator==(const ClipContent& a, const ClipContent& b);

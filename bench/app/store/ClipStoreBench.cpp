@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -25,7 +26,7 @@ namespace {
 // A store folder holding n clips: mostly texts, some pictures, files and videos; or texts only,
 // of the lengths people copy.
 struct Fixture {
-    enum class Clips { mixed, realisticTexts };
+    enum class Clips { mixed, realisticTexts, realisticTextsAsJson };
 
     explicit Fixture(int n, Clips clips = Clips::mixed) : scheduler(800000000), defaults(file, scheduler)
     {
@@ -33,7 +34,7 @@ struct Fixture {
             defaults.set(flag, true);
         QDir().mkpath(root.path() + "/Morvel");
         auto db = ClipDatabase::open((root.path() + "/Morvel/morvel.store").toStdString());
-        if (clips == Clips::realisticTexts) {
+        if (clips != Clips::mixed) {
             std::mt19937_64 random(3);
             std::vector<std::string> texts;
             for (int i = 0; i < n; ++i)
@@ -43,6 +44,16 @@ struct Fixture {
             MixedClips::write(*db, n, 800000000);
         }
         db->save();
+        // Each text as JSON, the form of stores of the first version (read as they are).
+        if (clips == Clips::realisticTextsAsJson) {
+            const auto records = db->fetchAll();
+            for (auto record : records.value_or(std::vector<ClipRecord>())) {
+                const std::string text = ClipContent::decode(record.contentData).value().text();
+                record.contentData = nlohmann::json{{"text", {{"_0", text}}}}.dump();
+                db->insert(std::move(record));
+            }
+            db->save();
+        }
     }
 
     std::unique_ptr<ClipboardStore> open(decltype(StoreServices::offMainThread) offMainThread = {})
@@ -80,6 +91,22 @@ void BM_OpenStore(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Opening a store of 100,000 texts of the lengths people copy, each kept in its compact form (as it
+// is, or deflated from 256 bytes) or, for comparison, as JSON (the form older stores hold).
+void BM_OpenStoreOfTexts(benchmark::State& state)
+{
+    const bool json = state.range(0) == 1;
+    Fixture fixture(100000, json ? Fixture::Clips::realisticTextsAsJson : Fixture::Clips::realisticTexts);
+    for (auto _ : state) {
+        auto store = fixture.open();
+        benchmark::DoNotOptimize(store->items().size());
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenStoreOfTexts)->ArgName("json")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // What an open store keeps per clip, with a history of n texts of realistic lengths (20 to 2,000
 // characters, about 430 on average): the growth of anonymous memory from before opening to after,

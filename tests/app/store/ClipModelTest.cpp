@@ -77,7 +77,7 @@ TEST(ClipContentTest, EncodingRoundTripsAwkwardText)
         SCOPED_TRACE(json);
         EXPECT_EQ(ClipContent::decode(json), content);
     }
-    EXPECT_EQ(ClipContent::makeText("hi").encode(), R"({"text":{"_0":"hi"}})");
+    EXPECT_EQ(ClipContent::makeText("hi").encode(), "\x01hi");
 }
 
 TEST(ClipContentTest, EqualityIsCanonical)

@@ -1,12 +1,15 @@
 #include "StoreFixture.h"
 
 #include "app/store/ClipDatabase.h"
+#include "app/store/StoreOpenError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <thread>
 
@@ -14,6 +17,27 @@ namespace morvel::testing {
 namespace {
 
 class StorePersistenceTest : public StoreFixture {};
+
+void sql(const QString& path, const char* statement)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// The one number a statement answers.
+std::int64_t intOf(const std::string& path, const char* statement)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, statement, -1, &s, nullptr);
+    const std::int64_t value = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return value;
+}
 
 TEST_F(StorePersistenceTest, FirstStartCreatesAnEmptyStore)
 {
@@ -280,7 +304,7 @@ TEST(ClipDatabaseTest, FilesOfTheFirstSchemaReadAndWriteAsBefore)
     ASSERT_EQ(records->size(), 1u);
     const ClipRecord& kept = records->front();
     EXPECT_EQ(kept.id, "6F9619FF-8B86-D011-B42D-00C04FC964FF");
-    EXPECT_EQ(kept.contentData, R"({"text":{"_0":"kept"}})");
+    EXPECT_EQ(kept.contentData, "\x01kept");  // its compact form
     EXPECT_EQ(kept.timestamp, 12.5);
     EXPECT_EQ(kept.sourceApp, "Editor");
     EXPECT_FALSE(kept.sourceAppID);
@@ -308,6 +332,111 @@ TEST(ClipDatabaseTest, FilesOfTheFirstSchemaReadAndWriteAsBefore)
     records = ClipDatabase::open(first)->fetchAll();
     ASSERT_EQ(records->size(), 1u);
     EXPECT_EQ(records->front(), changed);
+}
+
+// A store of the first version holds each text as JSON. Opened, every text takes its compact form
+// in one transaction and the file gives back the room; every clip reads as it did, in the same
+// order, and what is not a text (a picture, a record that cannot be read) stays byte for byte.
+TEST_F(StorePersistenceTest, AStoreOfTheFirstVersionOpensWithEveryClipAndItsTextsCompacted)
+{
+    auto& s = open();
+    for (int i = 0; i < 300; ++i)
+        s.addText("clip " + std::to_string(i) + " of the history, a line\nand \"quoted\" caf\xC3\xA9 \xF0\x9F\x8E\x89 "
+                      + std::string(std::size_t(i % 7) * 80, 'x'),
+                  std::nullopt, std::nullopt, "Editor", "org.example.editor");
+    ASSERT_TRUE(s.addImageData(picture("PNG", 4, 3), std::nullopt, std::nullopt));
+    const auto before = s.items();
+    store.reset();
+    const std::string path = dataPath("morvel.store").toStdString();
+    const std::string unreadable = Uuid::random().toString();
+    std::map<std::string, std::string> firstForms;
+    {
+        auto db = ClipDatabase::open(path);
+        const auto records = db->fetchAll();
+        ASSERT_TRUE(records);
+        for (auto record : *records) {
+            if (const auto content = ClipContent::decode(record.contentData); content && content->isText())
+                record.contentData = nlohmann::json{{"text", {{"_0", content->text()}}}}.dump();
+            firstForms[record.id] = record.contentData;
+            db->insert(record);
+        }
+        ClipRecord bad;
+        bad.id = unreadable;
+        bad.contentData = R"({"text":{"_0":5}})";
+        bad.categoryRaw = "text";
+        db->insert(bad);
+        firstForms[unreadable] = bad.contentData;
+        ASSERT_FALSE(db->save());
+    }
+    sql(dataPath("morvel.store"), "PRAGMA user_version = 1; VACUUM;");
+    const auto firstSize = QFileInfo(dataPath("morvel.store")).size();
+
+    const auto& after = open().items();
+    EXPECT_EQ(after, before);
+    store.reset();
+    EXPECT_LT(QFileInfo(dataPath("morvel.store")).size(), firstSize * 3 / 4);
+    const auto records = ClipDatabase::open(path)->fetchAll();
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), firstForms.size());
+    for (const auto& record : *records) {
+        SCOPED_TRACE(record.id);
+        const std::string& first = firstForms.at(record.id);
+        if (record.id == unreadable || first.starts_with(R"({"image")")) {
+            EXPECT_EQ(record.contentData, first);
+            continue;
+        }
+        const std::string text = ClipContent::decode(first).value().text();
+        EXPECT_EQ(ClipContent::decode(record.contentData).value().text(), text);
+        if (text.size() >= 256) {
+            EXPECT_EQ(record.contentData.front(), '\x02');
+            EXPECT_LT(record.contentData.size(), text.size() / 2);
+        } else {
+            EXPECT_TRUE(record.contentData.front() == '\x01' || record.contentData.front() == '\x02');
+        }
+    }
+    EXPECT_EQ(intOf(path, "PRAGMA user_version"), ClipDatabase::kVersion);
+}
+
+// When the texts cannot be rewritten (here another program holds the file's write lock), the store
+// is refused with the reason and left as it was: still of the first version, each text as it was.
+TEST_F(StorePersistenceTest, AStoreThatCannotBeCompactedIsRefusedAndLeftAsItWas)
+{
+    open();
+    addText("one text");
+    addText("another text " + std::string(300, 'y'));
+    store.reset();
+    const std::string path = dataPath("morvel.store").toStdString();
+    {
+        auto db = ClipDatabase::open(path);
+        const auto records = db->fetchAll();
+        ASSERT_TRUE(records);
+        for (auto record : *records) {
+            record.contentData =
+                nlohmann::json{{"text", {{"_0", ClipContent::decode(record.contentData)->text()}}}}.dump();
+            db->insert(record);
+        }
+        ASSERT_FALSE(db->save());
+    }
+    sql(dataPath("morvel.store"), "PRAGMA user_version = 1;");
+    const auto firstForms = ClipDatabase::openReader(path)->fetchAll().value();
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        open();
+        ADD_FAILURE() << "opened";
+    } catch (const StoreOpenError& error) {
+        EXPECT_TRUE(error.reason().contains(QLatin1String("could not be brought to this version's form")))
+            << error.reason().toStdString();
+    }
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(intOf(path, "PRAGMA user_version"), 1);
+    EXPECT_EQ(ClipDatabase::openReader(path)->fetchAll().value(), firstForms);
+
+    // Once the file is free, it opens with both texts.
+    EXPECT_EQ(open().items().size(), 2u);
 }
 
 // Files made before kept HTML where RTF goes; opened, it moves to its own column.

@@ -1,13 +1,16 @@
 #include "core/store/ClipContent.h"
 
+#include "core/base/Deflate.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace morvel {
 namespace {
 
-// A text's stored form is what the JSON library writes for it, byte for byte, however it is made.
-TEST(ClipContentEncodingTest, TextIsStoredAsTheJsonLibraryWritesIt)
+// A text is stored as it is or deflated, whichever is shorter, and reads back byte for byte; one
+// that is not valid UTF-8 is stored as JSON with its faults replaced, as the JSON library does.
+TEST(ClipContentEncodingTest, TextsReadBackFromTheirCompactForm)
 {
     const std::string every = [] {
         std::string all;
@@ -15,35 +18,72 @@ TEST(ClipContentEncodingTest, TextIsStoredAsTheJsonLibraryWritesIt)
             all += static_cast<char>(c);
         return all;
     }();
-    const std::string cases[] = {
-        "plain words",
-        "",
-        std::string("nul \0 inside", 12),
-        "quote \" backslash \\ slash / tab \t line\r\n feed \f back \b bell \a esc \x1b del \x7f",
-        every,
-        "caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D \xF0\x9F\x98\x80 \xE2\x80\xA8",
-        "\xFF\xFE not UTF-8 \xC3",  // replaced as the library replaces it
+    std::string sentences;
+    while (sentences.size() < 100000)
+        sentences += "Dear customer, the invoice 2024-" + std::to_string(sentences.size()) + " is attached.\n";
+    struct Case {
+        std::string text;
+        char form;  // the first byte
+    } cases[] = {
+        {"plain words", '\x01'},
+        {"", '\x01'},
+        {std::string("nul \0 inside", 12), '\x01'},
+        {"quote \" backslash \\ slash / tab \t line\r\n feed \f back \b bell \a esc \x1b del \x7f", '\x01'},
+        {every, '\x01'},
+        {"caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D \xF0\x9F\x98\x80 \xE2\x80\xA8", '\x01'},
+        {sentences.substr(0, 438), '\x02'},
+        {sentences, '\x02'},
+        {"\xFF\xFE not UTF-8 \xC3", '{'},
     };
-    for (const auto& text : cases) {
-        SCOPED_TRACE(::testing::PrintToString(text));
-        const nlohmann::json expected = {{"text", {{"_0", text}}}};
-        const std::string encoded = ClipContent::makeText(text).encode();
-        EXPECT_EQ(encoded, expected.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text.substr(0, 60)));
+        const std::string encoded = ClipContent::makeText(c.text).encode();
+        ASSERT_FALSE(encoded.empty());
+        EXPECT_EQ(encoded.front(), c.form);
         const auto decoded = ClipContent::decode(encoded);
         ASSERT_TRUE(decoded);
-        if (text.find('\xFF') == std::string::npos) {
-            EXPECT_EQ(decoded->text(), text);
-            // Written in pieces cut anywhere (inside a character too), it is the same bytes.
-            EXPECT_EQ(ClipContent::encodedTextSize(text), encoded.size());
-            for (const std::size_t pieceBytes : {1, 2, 3, 7, 1000}) {
-                std::string pieces;
-                EXPECT_TRUE(ClipContent::encodeText(text, pieceBytes, [&pieces](std::string_view piece) {
-                    pieces += piece;
-                    return true;
-                }));
-                EXPECT_EQ(pieces, encoded) << pieceBytes;
-            }
+        ASSERT_TRUE(decoded->isText());
+        if (c.form == '{') {
+            const nlohmann::json expected = {{"text", {{"_0", c.text}}}};
+            EXPECT_EQ(encoded, expected.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            continue;
         }
+        EXPECT_EQ(decoded->text(), c.text);
+        EXPECT_LE(encoded.size(), c.text.size() + 1);
+        if (c.form == '\x02') {
+            EXPECT_LT(encoded.size(), c.text.size() / 2);
+        }
+    }
+}
+
+// A damaged compact form reads as nothing (the record is kept, not shown), never as another text.
+TEST(ClipContentEncodingTest, ADamagedCompactFormIsNoText)
+{
+    std::string text;
+    while (text.size() < 300)
+        text += "a text long enough to be deflated, ";
+    const std::string stream = Deflate::compress(text).value();
+    const auto deflated = [&stream](std::size_t size, std::string_view bytes) {
+        std::string form = "\x02";
+        for (; size >= 0x80; size >>= 7)
+            form += static_cast<char>((size & 0x7F) | 0x80);
+        return form + static_cast<char>(size) + std::string(bytes);
+    };
+    ASSERT_EQ(ClipContent::makeText(text).encode(), deflated(text.size(), stream));
+    const std::string forms[] = {
+        deflated(text.size(), std::string_view(stream).substr(0, stream.size() - 3)),
+        deflated(text.size(), stream + "x"),
+        deflated(text.size() + 1, stream),
+        deflated(text.size() - 1, stream),
+        deflated(std::size_t{1} << 50, stream),
+        std::string("\x02"),
+        std::string("\x02\x80"),
+        std::string(11, '\xFF').replace(0, 1, "\x02"),  // a length past 64 bits
+        std::string("\x01\xFF\xFE not UTF-8"),
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(::testing::PrintToString(form.substr(0, 12)));
+        EXPECT_FALSE(ClipContent::decode(form));
     }
 }
 
@@ -78,13 +118,6 @@ TEST(ClipContentEncodingTest, AnyFormReadsAsTheJsonLibraryReadsIt)
             EXPECT_EQ(decoded->text(), *expected);
         }
     }
-}
-
-TEST(ClipContentEncodingTest, AWriterThatFailsStopsTheEncoding)
-{
-    int writes = 0;
-    EXPECT_FALSE(ClipContent::encodeText("one two three", 2, [&writes](std::string_view) { return ++writes < 2; }));
-    EXPECT_EQ(writes, 2);
 }
 
 }
