@@ -176,9 +176,16 @@ if kind == "text":
     store = os.path.join(data_folder, "morvel.store")
     db = sqlite3.connect(f"file:{store}?mode=ro", uri=True)
     apart = db.execute("SELECT count(*) FROM ClipRecord WHERE textApart = 1").fetchone()[0]
-    inside = db.execute("SELECT count(*) FROM ClipRecord WHERE length(contentData) > 1000000").fetchone()[0]
-    saved = set()
-    for (content,) in db.execute("SELECT contentData FROM ClipRecord WHERE length(contentData) > 1000000"):
+    saved, inside = set(), 0
+    for (content,) in db.execute("SELECT contentData FROM ClipRecord WHERE textApart = 0"):
+        if content[:1] == b"\x02":  # deflated after the text's length
+            at = 1
+            while content[at] & 0x80:
+                at += 1
+            content = zlib.decompress(content[at + 1:], -15)
+        if len(content) <= 1000000:
+            continue
+        inside += 1
         marker = content.find(b"burst-marker-")
         if marker >= 0:
             saved.add(content[marker + 13:content.index(b"-", content.index(b"-", marker + 13) + 1)].decode())

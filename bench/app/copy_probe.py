@@ -27,6 +27,7 @@ import sys
 import tempfile
 import threading
 import time
+import zlib
 
 NEWEST = "select contentData from ClipRecord where rowid = (select max(rowid) from ClipRecord)"
 
@@ -40,21 +41,34 @@ def token():
     return letters
 
 
+def readable(stored):
+    """A stored content's bytes with a text as it was copied: kept as it is after byte 1, or deflated
+    after byte 2 and the text's length (LEB128); any other form as stored."""
+    data = stored if isinstance(stored, bytes) else str(stored).encode()
+    if data[:1] == b"\x01":
+        return data[1:]
+    if data[:1] == b"\x02":
+        at = 1
+        while data[at] & 0x80:
+            at += 1
+        return zlib.decompress(data[at + 1:], -15)
+    return data
+
+
 def newest(db):
     try:
         row = db.execute(NEWEST).fetchone()
     except sqlite3.OperationalError:  # the writer holds a lock for a moment
         return None
-    return row[0] if row else None
+    return readable(row[0]) if row else None
 
 
 def any_holding(db, needle):
     try:
-        row = db.execute("select contentData from ClipRecord where instr(contentData, ?) > 0 limit 1",
-                         (needle,)).fetchone()
+        rows = db.execute("select contentData from ClipRecord").fetchall()
     except sqlite3.OperationalError:
         return None
-    return row[0] if row else None
+    return next((text for text in (readable(row[0]) for row in rows) if needle in text), None)
 
 
 def wait_stored(db, text, since, timeout=5.0, newest_only=True):
@@ -242,7 +256,8 @@ def newest_text_head(db):
     if not row or row[2] is None:
         return None
     if not row[1]:
-        return (row[2] if isinstance(row[2], bytes) else row[2].encode()), row[3]
+        whole = db.execute("select contentData from ClipRecord where id = ?", (row[0],)).fetchone()
+        return (readable(whole[0])[:64] if whole else b""), row[3]
     path = os.path.join(os.path.dirname(db_path(db)), "texts", row[0] + ".txt")
     with open(path, "rb") as f:
         return f.read(64), os.path.getsize(path)

@@ -42,7 +42,8 @@ def records(db, since):
     kinds = []
     for rowid, data in rows:
         data = data if isinstance(data, bytes) else str(data).encode()
-        kinds.append((rowid, "image" if data.startswith(b'{"image"') else "text" if data.startswith(b'{"text"') else "?"))
+        text = data.startswith(b'{"text"') or data[:1] in (b"\x01", b"\x02")  # JSON, as it is or deflated
+        kinds.append((rowid, "image" if data.startswith(b'{"image"') else "text" if text else "?"))
     return kinds
 
 

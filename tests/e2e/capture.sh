@@ -62,7 +62,7 @@ target_is() { [[ $(test_hook PasteTarget) == "$1" ]]; }
 hooks_answer() { [[ -n $(test_hook PasteTarget) ]]; }
 wait_for 20 hooks_answer || fail "the test hooks do not answer"
 
-clips() { sqlite3 "$store" "select contentData from ClipRecord order by timestamp desc" 2>/dev/null; }
+clips() { python3 "$(dirname "${BASH_SOURCE[0]}")/helpers/clips.py" "$store"; }
 newest() { clips | head -1; }
 newest_has() { newest | grep -q -- "$1"; }
 newest_source() { sqlite3 "$store" "select sourceApp from ClipRecord order by timestamp desc limit 1" 2>/dev/null; }

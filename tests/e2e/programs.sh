@@ -38,8 +38,8 @@ echo "{\"captureDiagnostics\": $diagnostics, \"morvel.onboarding.state\": \"comp
     >"$home/.config/Morvel/defaults.json"
 launch_morvel
 
-clips() { sqlite3 "$store" "select contentData from ClipRecord order by timestamp desc" 2>/dev/null; }
-newest() { sqlite3 "$store" "select contentData from ClipRecord order by timestamp desc limit 1" 2>/dev/null; }
+clips() { python3 "$(dirname "${BASH_SOURCE[0]}")/helpers/clips.py" "$store"; }
+newest() { python3 "$(dirname "${BASH_SOURCE[0]}")/helpers/clips.py" "$store" 1; }
 newest_has() { newest | grep -q -- "$1"; }
 newest_source() { sqlite3 "$store" "select sourceApp from ClipRecord order by timestamp desc limit 1" 2>/dev/null; }
 count_of() { clips | grep -c -- "$1"; }
@@ -131,7 +131,8 @@ done
 # A picture, then a text a moment later: both stored, the picture whole and first. xclip sends it
 # in pieces, and goes on after the text's copy took the clipboard; so does a Qt program that stays.
 rowid() { sqlite3 "$store" "select coalesce(max(rowid), 0) from ClipRecord" 2>/dev/null; }
-kinds_since() { sqlite3 "$store" "select substr(contentData, 3, 4) from ClipRecord where rowid > $1 order by rowid"; }
+kinds_since() { sqlite3 "$store" "select iif(cast(substr(contentData, 1, 9) as text) = '{\"image\"', 'imag', 'text')
+                                  from ClipRecord where rowid > $1 order by rowid"; }
 payload_size() { # the newest picture clip's payload: width x height
     local name
     name=$(sqlite3 "$store" "select contentData from ClipRecord where cast(contentData as text) like '{\"image\"%' order by rowid desc limit 1" \
