@@ -89,7 +89,10 @@ bool WindowLevels::ordered()
     const auto place = [&](WId id) { return std::find(standing.begin(), standing.end(), id); };
     // A pair the wrong way round counts across levels, and within one where a window outside the
     // window manager is in it (its place is ours alone to give); two managed windows of one level
-    // stand as the user last put them. Windows not mapped yet are not counted.
+    // stand as the window manager put them, unless the one under is the window with the keyboard,
+    // put in front after the other (a restack of ours that was under way when the user clicked it
+    // put the other back over it). Windows not mapped yet are not counted.
+    const QWindow* keyboard = QGuiApplication::focusWindow();
     for (std::size_t i = 0; i < windows.size(); ++i) {
         for (std::size_t j = i + 1; j < windows.size(); ++j) {
             const auto lower = place(wanted[i]);
@@ -97,7 +100,7 @@ bool WindowLevels::ordered()
             if (lower == standing.end() || upper == standing.end() || lower < upper)
                 continue;
             if (level(*windows[i]) != level(*windows[j]) || outsideWindowManager(*windows[i])
-                || outsideWindowManager(*windows[j]))
+                || outsideWindowManager(*windows[j]) || windows[j] == keyboard)
                 return false;
         }
     }

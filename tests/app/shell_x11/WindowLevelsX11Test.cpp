@@ -106,11 +106,10 @@ TEST_F(SettingsUnderUpdate, AHigherLevelStaysAboveAWindowTheUserClicks)
     EXPECT_TRUE(managedAbove(update, settings)) << "the settings window stays over the update window";
 }
 
-// Two windows of one level stand as the user last put them, under a window of a higher level.
-// Disabled: the keeper's restack after the window manager's raise can come before the click's focus
-// marks the clicked window in front, and then puts the other window back over it (fails about one run
-// in two).
-TEST_F(SettingsUnderUpdate, DISABLED_TwoWindowsOfOneLevelStandAsTheUserClicked)
+// Two windows of one level stand as the user last put them, under a window of a higher level. The
+// click comes as soon as the second window is up, while the restack of its showing can still be on
+// its way to the window manager, landing after the click's raise.
+TEST_F(SettingsUnderUpdate, TwoWindowsOfOneLevelStandAsTheUserClicked)
 {
     QQuickWindow colours;
     show(colours, {120, 420, 300, 200}, 102, Qt::darkGray);
@@ -120,6 +119,26 @@ TEST_F(SettingsUnderUpdate, DISABLED_TwoWindowsOfOneLevelStandAsTheUserClicked)
     settle();
     EXPECT_TRUE(managedAbove(settings, colours));
     EXPECT_TRUE(managedAbove(update, settings));
+}
+
+// A panel that never takes the keyboard (sequential paste) comes in front of its level when pressed,
+// over the window of that level that has the keyboard.
+TEST_F(SettingsUnderUpdate, APanelWithoutTheKeyboardStaysInFrontWhenPressed)
+{
+    QQuickWindow panel;
+    panel.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    show(panel, {120, 420, 300, 200}, 102, Qt::darkGray);
+    ASSERT_TRUE(waitUntil([&] { return managedAbove(panel, settings); }));
+    click({150, 150});
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == &settings; }));
+    ASSERT_TRUE(waitUntil([&] { return managedAbove(settings, panel); }));
+    settle();
+    click({200, 550});
+    ASSERT_TRUE(waitUntil([&] { return managedAbove(panel, settings); }));
+    settle();
+    EXPECT_TRUE(managedAbove(panel, settings));
+    EXPECT_TRUE(managedAbove(update, panel));
+    EXPECT_EQ(QGuiApplication::focusWindow(), &settings);
 }
 
 // A window outside the window manager (the reminder card) and a managed one of the same level (the
