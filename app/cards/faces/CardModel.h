@@ -61,6 +61,7 @@ class CardModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString text READ text NOTIFY contentChanged)
     Q_PROPERTY(int textTopMargin READ textTopMargin NOTIFY stateChanged)
     Q_PROPERTY(QSizeF textReservedCorner READ textReservedCorner NOTIFY stateChanged)
+    Q_PROPERTY(bool textRightToLeft READ textRightToLeft NOTIFY contentChanged)
     Q_PROPERTY(morvel::LinkFace link READ link NOTIFY stateChanged)
 
     // The info strip.
@@ -153,8 +154,10 @@ public:
     int textTopMargin() const;
     // The card's top-trailing corner kept free of text for the builder's controls (the library
     // board's hover buttons, 8 in from the edges, 22 high and 56 wide, with 10 beside them): the
-    // lines beside it end 66 from the trailing edge, those below it 10.
+    // lines beside it end 66 from the trailing edge, those below it 10. The trailing edge is the
+    // text's: the left one for a right-to-left text, which starts on the right.
     QSizeF textReservedCorner() const { return reservesTopTrailing_ ? QSizeF(56, 30) : QSizeF(); }
+    bool textRightToLeft() const { return excerpt_.text().isRightToLeft(); }
     bool linkKeepsTopFree() const { return isMultiSelect_ || topControlsShowing(); }
     LinkFace link() const;
 

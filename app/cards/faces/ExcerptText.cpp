@@ -93,6 +93,11 @@ double ExcerptText::lineWidthAt(double top) const
     return top < reservedCorner_.height() ? std::max(1.0, whole - reservedCorner_.width()) : whole;
 }
 
+double ExcerptText::lineLeftAt(double top) const
+{
+    return rightToLeft_ && top < reservedCorner_.height() ? std::min(reservedCorner_.width(), width() - 1) : 0;
+}
+
 void ExcerptText::setViewportY(double y)
 {
     if (y == viewportY_)
@@ -244,10 +249,14 @@ void ExcerptText::fitAndElide(bool textGoesOn)
         if (!line.isValid())
             break;
         double width = lineWidthAt(laidBottom_);
-        if (i == kept - 1)
+        double x = lineLeftAt(laidBottom_);
+        if (i == kept - 1) {
+            // The ellipsis goes at the line's end: in a right-to-left text, on its left.
             width = std::max(1.0, width - ellipsis);
+            x += rightToLeft_ ? ellipsis : 0;
+        }
         line.setLineWidth(width);
-        line.setPosition(QPointF(0, laidBottom_));
+        line.setPosition(QPointF(x, laidBottom_));
         laidBottom_ += line.height();
         ++lineCount_;
     }
@@ -262,9 +271,9 @@ void ExcerptText::begin(const QString& text, const QList<QTextLayout::FormatRang
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // A right-to-left text (by its first strong letter) is set from the right: a layout keeps to the
     // left unless told.
-    const bool rightToLeft = text.isRightToLeft();
-    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setAlignment((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+    rightToLeft_ = text.isRightToLeft();
+    option.setTextDirection(rightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment((rightToLeft_ ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
     layout_->setTextOption(option);
     layout_->setFormats(formats);
     layout_->setCacheEnabled(true);
@@ -294,7 +303,7 @@ void ExcerptText::addLines(double bottom)
             break;
         }
         line.setLineWidth(lineWidthAt(laidBottom_));
-        line.setPosition(QPointF(0, laidBottom_));
+        line.setPosition(QPointF(lineLeftAt(laidBottom_), laidBottom_));
         laidBottom_ += line.height();
         ++lineCount_;
     }

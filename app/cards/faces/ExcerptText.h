@@ -14,7 +14,8 @@ namespace morvel {
 // Styled runs drawn as wrapped plain text: weights per run, matches on a marker, at most
 // `maximumLineCount` lines (0: all) and, with a line limit, only the whole lines that fit
 // `maximumHeight` (0: any height); a text cut short ends its last line with an ellipsis. The lines
-// beside `reservedCorner` (its height from the top) end that much short of the trailing edge.
+// beside `reservedCorner` (its height from the top) end that much short of the text's trailing
+// edge: the corner is the top right, and the top left in a right-to-left text.
 // QML's own Text has no marker and its rich text ignores the line limit, and neither may read
 // markup from a clip's text. The item paints the lines that meet
 // its own rectangle from `viewportY` down, so a long text scrolls under a Flickable without a
@@ -57,6 +58,8 @@ public:
     bool elided() const { return elided_; }
     // The width of a line that starts `top` below the item's top.
     double lineWidthAt(double top) const;
+    // Where that line starts: past the corner, in a right-to-left text beside it.
+    double lineLeftAt(double top) const;
     double viewportY() const { return viewportY_; }
     void setViewportY(double y);
 
@@ -103,6 +106,7 @@ private:
     double laidOutWidth_ = -1;
     bool dirty_ = true;
     bool open_ = false;  // lines remain to be laid out
+    bool rightToLeft_ = false;
     double laidBottom_ = 0;
     std::unique_ptr<QTextLayout> layout_;
 };

@@ -102,6 +102,7 @@ Item {
                 height: cardHeight
 
                 TileView {
+                    id: tile
                     anchors.fill: parent
                     theme: boardView.theme
                     item: cell.item
@@ -127,8 +128,11 @@ Item {
                     acceptedButtons: Qt.RightButton
                     onTapped: (point) => boardView.actions.showMenu(cell.clipId, cell.mapToGlobal(point.position))
                 }
-                Loader {  // made while the pointer is over the card
-                    anchors { top: parent.top; right: parent.right; margins: 8 }
+                // Made while the pointer is over the card, in the corner its text keeps free: the
+                // top right, the top left over a right-to-left text.
+                Loader {
+                    y: 8
+                    x: tile.cardModel.textRightToLeft ? 8 : parent.width - width - 8
                     active: cardHover.hovered && !cell.sensitive
                     sourceComponent: LibraryHoverActions {
                         actions: boardView.actions

@@ -266,6 +266,64 @@ TEST(ExcerptTextTest, RightToLeftTextsAreSetFromTheRight)
     }
 }
 
+// A corner kept free at the top for the board's hover buttons (56 wide, 30 high) is on the text's
+// trailing side: beside it the lines of a left-to-right text end short of the right edge, and
+// those below reach it. A right-to-left text starts every line at the right edge, the last line of
+// a text cut short too (its ellipsis on its left), and beside the corner, on the left, its lines
+// end short (set 56 in from the right, a short text read as centred).
+TEST(ExcerptTextTest, TheReservedCornerIsOnTheTextsTrailingSide)
+{
+    const QString hebrew = QStringLiteral("\u05D4\u05E4\u05D2\u05D9\u05E9\u05D4 \u05E0\u05D3\u05D7\u05EA\u05D4 "
+                                          "\u05DC\u05D9\u05D5\u05DD \u05D7\u05DE\u05D9\u05E9\u05D9 ");
+    const QString arabic =
+        QStringLiteral("\u062A\u0645 \u0646\u0642\u0644 \u0627\u0644\u0627\u062C\u062A\u0645\u0627\u0639 "
+                       "\u0625\u0644\u0649 \u064A\u0648\u0645 ");
+    const QString english = QStringLiteral("Meeting moved to Thursday. ");
+    struct Case {
+        const char* name;
+        QString text;
+        QSizeF corner;
+        bool elided;
+    } cases[] = {
+        {"Hebrew, two lines beside the corner", hebrew.repeated(2), QSizeF(56, 30), false},
+        {"Hebrew, cut short beside the corner", hebrew.repeated(10), QSizeF(56, 30), true},
+        {"Arabic, cut short beside the corner", arabic.repeated(10), QSizeF(56, 30), true},
+        {"Arabic, cut short", arabic.repeated(10), QSizeF(), true},
+        {"English, cut short beside the corner", english.repeated(10), QSizeF(56, 30), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExcerptText excerpt;
+        QFont font;
+        font.setPixelSize(12);
+        excerpt.setFont(font);
+        excerpt.setWidth(200);
+        excerpt.setReservedCorner(c.corner);
+        excerpt.setMaximumLineCount(6);
+        excerpt.setRuns(StyledRuns({{c.text, StyledRun::Weight::regular, false}}));
+        excerpt.ensureLaidOut();
+        ASSERT_GE(excerpt.lineCount(), 2);
+        EXPECT_EQ(excerpt.elided(), c.elided);
+        const double edge = 200 - c.corner.width();
+        bool reachesTheEdge = false;
+        for (int i = 0; i < excerpt.lineCount(); ++i) {
+            const QRectF line = excerpt.lineRect(i);
+            SCOPED_TRACE(i);
+            if (c.text.isRightToLeft()) {
+                EXPECT_NEAR(line.right(), 200, 1);
+                EXPECT_GE(line.left(), (line.top() < c.corner.height() ? c.corner.width() : 0) - 0.5);
+            } else {
+                EXPECT_NEAR(line.left(), 0, 1);
+                EXPECT_LE(line.right(), (line.top() < c.corner.height() ? edge : 200) + 0.5);
+                reachesTheEdge |= line.right() > edge;
+            }
+        }
+        if (!c.text.isRightToLeft()) {
+            EXPECT_TRUE(reachesTheEdge) << "the lines below the corner have the whole width";
+        }
+    }
+}
+
 // The info strip's type pill is always whole, beside a long text's word count and a date; the age
 // gives way (a date first by its time of day) and never reaches under the pill.
 TEST_F(TileViewTest, TheInfoStripKeepsTheWholePill)

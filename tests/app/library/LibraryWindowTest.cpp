@@ -981,6 +981,45 @@ TEST_F(LibraryWindowTest, OverARealHistory)
             shown.grabWindow();
             EXPECT_EQ(layoutFaults(shown), QStringList());
             shoot(QStringLiteral("content-%1-%2").arg(list ? "list" : "board").arg(size.width()).toUtf8().constData());
+            if (!list) {
+                // The pointer resting on the Hebrew and the Arabic card: the buttons in the corner
+                // their text keeps free (the top left: the text starts on the right), every line
+                // clear of them and set from the right edge.
+                QQuickItem* board = itemNamed(shown.contentItem(), "libraryBoard");
+                ASSERT_TRUE(board);
+                for (std::size_t i : {0, 1}) {
+                    QQuickItem* card = nullptr;
+                    for (QQuickItem* each : board->property("contentItem").value<QQuickItem*>()->childItems())
+                        if (each->isVisible()
+                            && each->property("clipId").toString() == QString::fromStdString(stretching[i].toString()))
+                            card = each;
+                    ASSERT_TRUE(card);
+                    hover(card, {card->width() / 2, card->height() / 2});
+                    QQuickItem* copy = itemNamed(card, "libraryHoverCopy");
+                    auto* excerpt = card->findChild<ExcerptText*>();
+                    ASSERT_TRUE(copy && excerpt);
+                    excerpt->ensureLaidOut();
+                    const QRectF buttons = copy->parentItem()->mapRectToScene(copy->parentItem()->boundingRect());
+                    const QRectF inCard = card->mapRectToScene(card->boundingRect());
+                    EXPECT_LT(buttons.center().x(), inCard.center().x()) << "the buttons sit on the text's end";
+                    ASSERT_GT(excerpt->lineCount(), 0);
+                    // The card under the pointer shrinks a little: its edge is measured in its own terms.
+                    QQuickItem* tile = excerpt->parentItem();
+                    while (tile && !tile->property("reservesTopTrailing").isValid())
+                        tile = tile->parentItem();
+                    ASSERT_TRUE(tile);
+                    for (int line = 0; line < excerpt->lineCount(); ++line) {
+                        EXPECT_FALSE(excerpt->mapRectToScene(excerpt->lineRect(line)).intersects(buttons))
+                            << "line " << line;
+                        EXPECT_NEAR(excerpt->mapRectToItem(tile, excerpt->lineRect(line)).right(), tile->width() - 10,
+                                    1)
+                            << "line " << line;
+                    }
+                }
+                shoot(QStringLiteral("content-board-hover-%1").arg(size.width()).toUtf8().constData());
+                QTest::mouseMove(&shown, QPoint(2, shown.height() - 2));
+                settle();
+            }
             for (const bool large : {false, true}) {
                 controller.options()->setLargePreview(large);
                 for (std::size_t i = 0; i < stretching.size(); ++i) {
