@@ -336,8 +336,16 @@ std::optional<std::vector<const ClipItem*>> PopupSearch::resolved(const ClipSear
 
 void PopupSearch::warmSearch()
 {
-    const auto run = services_.runOffMainThread ? services_.runOffMainThread : [](std::function<void()> job) {
+    const auto pool = services_.runOffMainThread ? services_.runOffMainThread : [](std::function<void()> job) {
         QThreadPool::globalInstance()->start(std::move(job));
+    };
+    // The folding's passing blocks are freed in the heaps of every thread that folded, which keep
+    // what lies free at their top while the popup is up: given back once it is done.
+    const auto run = [pool](std::function<void()> job) {
+        pool([job = std::move(job)] {
+            job();
+            HeapTuning::giveBackFreedPages();
+        });
     };
     services_.searchIndex.warm(services_.store.items(), services_.now(), services_.userCalendar(), run);
 }
