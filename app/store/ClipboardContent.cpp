@@ -52,6 +52,8 @@ std::optional<ClipboardContent> ClipboardContent::make(const ClipItem& item, boo
         const QUrl url = QUrl::fromLocalFile(path);
         made.urls_ = {url};
         made.forms_.emplace_back(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url.toEncoded());
+        // As text, its path, as file managers give it: what a terminal or an editor pastes (not the URL).
+        made.forms_.emplace_back(plainType, path.toUtf8());
     };
     switch (content.kind()) {
     case ClipContent::Kind::text:

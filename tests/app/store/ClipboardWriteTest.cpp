@@ -66,7 +66,7 @@ TEST_F(ClipboardWriteTest, APictureTooLargeToDecodeGoesOutAsItsPNG)
 
 // A file clip goes on the clipboard under the name it had: as the file it was copied from while
 // that is still there as it was, else as a copy of its payload in a private folder of the runtime
-// folder (made again at each write).
+// folder (made again at each write). As text it is that file's path, which a terminal pastes.
 TEST_F(ClipboardWriteTest, AFileClipIsOfferedFromWhereItWasCopiedWhileUnchanged)
 {
     const QString folder = root.path() + "/src";
@@ -99,6 +99,7 @@ TEST_F(ClipboardWriteTest, AFileClipIsOfferedFromWhereItWasCopiedWhileUnchanged)
             ASSERT_NE(memoryClipboard.mimeData(), nullptr);
             const QString offered = memoryClipboard.mimeData()->urls().value(0).toLocalFile();
             EXPECT_EQ(QFileInfo(offered).fileName(), "report.pdf");
+            EXPECT_EQ(memoryClipboard.mimeData()->text().toStdString(), offered.toStdString());
             const auto copies = QDir(root.path() + "/run").entryList({"morvel-paste-*"}, QDir::Dirs);
             if (c.fromSource) {
                 EXPECT_EQ(offered, source);
