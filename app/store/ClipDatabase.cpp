@@ -186,7 +186,7 @@ std::unique_ptr<ClipDatabase> ClipDatabase::open(const std::string& path, std::s
     if (!database->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", error)
         || !database->exec(createTable.c_str(), error) || !database->addMissingColumns(error))
         return nullptr;
-    if (*version < kVersion && !database->compactTexts(error))
+    if (*version < kVersion && !database->raiseVersion(error))
         return nullptr;
     return database;
 }
@@ -221,50 +221,16 @@ bool ClipDatabase::addMissingColumns(std::string* error)
                    error);
 }
 
-bool ClipDatabase::compactTexts(std::string* error)
+bool ClipDatabase::raiseVersion(std::string* error)
 {
-    // Texts get their compact form; every other content (and one that cannot be read) stays as it is.
-    const auto compact = [](sqlite3_context* context, int, sqlite3_value** values) {
-        const auto* data = static_cast<const char*>(sqlite3_value_blob(values[0]));
-        const std::string_view stored(data ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(values[0])));
-        const auto content = ClipContent::decode(stored);
-        if (!content || !content->isText()) {
-            sqlite3_result_value(context, values[0]);
-            return;
-        }
-        const std::string encoded = content->encode();
-        sqlite3_result_blob64(context, encoded.data(), encoded.size(), SQLITE_TRANSIENT);
-    };
-    if (sqlite3_create_function_v2(db_, "morvel_compact_content", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   compact, nullptr, nullptr, nullptr)
-        != SQLITE_OK) {
-        if (error)
-            *error = lastError();
-        return false;
-    }
-    const std::string sql = "BEGIN IMMEDIATE; UPDATE ClipRecord SET contentData = morvel_compact_content(contentData) "
-                            "WHERE substr(CAST(contentData AS BLOB), 1, 8) = CAST('{\"text\":' AS BLOB); "
-                            "PRAGMA user_version = "
-                            + std::to_string(kVersion) + "; COMMIT;";
-    const auto changesBefore = sqlite3_total_changes64(db_);
+    // The texts an earlier version wrote stay as they are (they read as before; rewriting a large
+    // history would hold the opening for as long): new and changed clips take the compact form.
     std::string failure;
-    const bool done = exec(sql.c_str(), &failure);
-    if (!done) {
-        exec("ROLLBACK", nullptr);
-        if (error)
-            *error = "its clips could not be brought to this version's form (" + failure + ")";
-    }
-    sqlite3_create_function_v2(db_, "morvel_compact_content", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
-                               nullptr);
-    if (done && sqlite3_total_changes64(db_) > changesBefore)
-        vacuum();
-    return done;
-}
-
-void ClipDatabase::vacuum()
-{
-    // Each step empties the log, which would otherwise hold a copy of the whole file.
-    exec("PRAGMA wal_checkpoint(TRUNCATE); VACUUM; PRAGMA wal_checkpoint(TRUNCATE);", nullptr);
+    if (exec(("PRAGMA user_version = " + std::to_string(kVersion) + ";").c_str(), &failure))
+        return true;
+    if (error)
+        *error = "its clips could not be brought to this version's form (" + failure + ")";
+    return false;
 }
 
 std::optional<int> ClipDatabase::userVersion(std::string* error)

@@ -72,8 +72,7 @@ public:
     // Opens or creates the file; nothing and an error text when it cannot be read, or was written
     // by a newer version. Then the file is left as it was: it is read before anything is written,
     // and a lower version than its own is never written into it. A file of an earlier version is
-    // brought to this one in one transaction (a failure leaves its clips as they were), then
-    // compacted.
+    // marked as this one; its clips stay as they were (both forms read).
     static std::unique_ptr<ClipDatabase> open(const std::string& path, std::string* error = nullptr);
 
     void setBusyTimeout(int milliseconds);
@@ -158,11 +157,9 @@ private:
     bool exec(const char* sql, std::string* error);
     // Adds the columns that a file made by an earlier version lacks.
     bool addMissingColumns(std::string* error);
-    // Rewrites every text's content in its compact form and sets the version, in one transaction;
-    // then gives back the room that left.
-    bool compactTexts(std::string* error);
-    // Gives back the room the compact texts left (best effort).
-    void vacuum();
+    // Marks a file of an earlier version as this version's: from then on an older Morvel, which
+    // cannot read the compact form, refuses it.
+    bool raiseVersion(std::string* error);
     sqlite3_stmt* prepare(const std::string& sql);
     bool run(const Operation& operation);
     bool upsert(const ClipRecord& record);

@@ -304,7 +304,7 @@ TEST(ClipDatabaseTest, FilesOfTheFirstSchemaReadAndWriteAsBefore)
     ASSERT_EQ(records->size(), 1u);
     const ClipRecord& kept = records->front();
     EXPECT_EQ(kept.id, "6F9619FF-8B86-D011-B42D-00C04FC964FF");
-    EXPECT_EQ(kept.contentData, "\x01kept");  // its compact form
+    EXPECT_EQ(kept.contentData, R"({"text":{"_0":"kept"}})");
     EXPECT_EQ(kept.timestamp, 12.5);
     EXPECT_EQ(kept.sourceApp, "Editor");
     EXPECT_FALSE(kept.sourceAppID);
@@ -334,10 +334,10 @@ TEST(ClipDatabaseTest, FilesOfTheFirstSchemaReadAndWriteAsBefore)
     EXPECT_EQ(records->front(), changed);
 }
 
-// A store of the first version holds each text as JSON. Opened, every text takes its compact form
-// in one transaction and the file gives back the room; every clip reads as it did, in the same
-// order, and what is not a text (a picture, a record that cannot be read) stays byte for byte.
-TEST_F(StorePersistenceTest, AStoreOfTheFirstVersionOpensWithEveryClipAndItsTextsCompacted)
+// A store of the first version holds each text as JSON. Opened, it is marked as this version's at
+// once, without rewriting its history: every clip reads as it did, in the same order, and each
+// record stays byte for byte.
+TEST_F(StorePersistenceTest, AStoreOfTheFirstVersionOpensWithEveryClipAsItWas)
 {
     auto& s = open();
     for (int i = 0; i < 300; ++i)
@@ -369,37 +369,20 @@ TEST_F(StorePersistenceTest, AStoreOfTheFirstVersionOpensWithEveryClipAndItsText
         ASSERT_FALSE(db->save());
     }
     sql(dataPath("morvel.store"), "PRAGMA user_version = 1; VACUUM;");
-    const auto firstSize = QFileInfo(dataPath("morvel.store")).size();
 
-    const auto& after = open().items();
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(open().items(), before);
     store.reset();
-    EXPECT_LT(QFileInfo(dataPath("morvel.store")).size(), firstSize * 3 / 4);
     const auto records = ClipDatabase::open(path)->fetchAll();
     ASSERT_TRUE(records);
     ASSERT_EQ(records->size(), firstForms.size());
-    for (const auto& record : *records) {
-        SCOPED_TRACE(record.id);
-        const std::string& first = firstForms.at(record.id);
-        if (record.id == unreadable || first.starts_with(R"({"image")")) {
-            EXPECT_EQ(record.contentData, first);
-            continue;
-        }
-        const std::string text = ClipContent::decode(first).value().text();
-        EXPECT_EQ(ClipContent::decode(record.contentData).value().text(), text);
-        if (text.size() >= 256) {
-            EXPECT_EQ(record.contentData.front(), '\x02');
-            EXPECT_LT(record.contentData.size(), text.size() / 2);
-        } else {
-            EXPECT_TRUE(record.contentData.front() == '\x01' || record.contentData.front() == '\x02');
-        }
-    }
+    for (const auto& record : *records)
+        EXPECT_EQ(record.contentData, firstForms.at(record.id)) << record.id;
     EXPECT_EQ(intOf(path, "PRAGMA user_version"), ClipDatabase::kVersion);
 }
 
-// When the texts cannot be rewritten (here another program holds the file's write lock), the store
-// is refused with the reason and left as it was: still of the first version, each text as it was.
-TEST_F(StorePersistenceTest, AStoreThatCannotBeCompactedIsRefusedAndLeftAsItWas)
+// When the file cannot be marked (here another program holds its write lock), the store is refused
+// with the reason and left as it was: still of the first version, each text as it was.
+TEST_F(StorePersistenceTest, AStoreThatCannotBeUpgradedIsRefusedAndLeftAsItWas)
 {
     open();
     addText("one text");
