@@ -3,6 +3,7 @@
 #include "app/popup/PasteBoardPanel.h"
 #include "app/shell/SkinChrome.h"
 #include "core/popup/PasteBoardFrame.h"
+#include "tests/platform/WaitUntil.h"
 
 #include <QCloseEvent>
 #include <QQuickItem>
@@ -63,8 +64,8 @@ TEST_F(PasteBoardPanelTest, TheFirstShowBuildsTheBoardCentredAroundThePopupView)
     // The view fills the window as it is resized.
     ASSERT_TRUE(content);
     board.panel()->resize(900, 400);
-    settle();
-    EXPECT_EQ(content->size(), QSizeF(900, 400));
+    EXPECT_TRUE(waitUntil([this] { return content->size() == QSizeF(900, 400); }))
+        << content->width() << "x" << content->height();
 
     // A second show keeps the one window.
     QQuickWindow* first = board.panel();
