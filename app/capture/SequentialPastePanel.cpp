@@ -70,12 +70,8 @@ void SequentialPastePanel::show()
     delete view_;
     transition_ = std::make_unique<PanelTransition>();
     view_ = new SequentialPasteView(lent_.runner, *transition_, placed.slideFrom, this);
-    connect(view_, &SequentialPasteView::moveRequested, this, [this] {
-        if (!window_)
-            return;
-        userMoving_ = true;
-        window_->startSystemMove();
-    });
+    // The view moves the window itself; a move from then on is the user's.
+    connect(view_, &SequentialPasteView::moveRequested, this, [this] { userMoving_ = true; });
     auto& engine = window->engine();
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/morvel/capture/SequentialPasteView.qml")));
     content_ = qobject_cast<QQuickItem*>(

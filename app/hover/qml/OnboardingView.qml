@@ -19,7 +19,6 @@ Item {
     // Dragging the background moves the window (it has no title bar); a click stays a click.
     WindowDragArea {
         anchors.fill: parent
-        onDragStarted: view.Window.window.startSystemMove()
     }
 
     DotGrid { anchors.fill: parent }

@@ -65,7 +65,6 @@ Rectangle {
     WindowDragArea {
         objectName: "background"
         anchors.fill: parent
-        onDragStarted: root.Window.window.startSystemMove()
     }
 
     Shortcut {

@@ -19,7 +19,6 @@ Rectangle {
     // Dragging the background moves the window; a click stays a click.
     WindowDragArea {
         anchors.fill: parent
-        onDragStarted: view.Window.window.startSystemMove()
     }
 
     Column {

@@ -190,7 +190,7 @@ TEST_F(ReminderCardX11Test, WithoutACompositorItTakesTheCardsOutline)
 #endif
 }
 
-// The sheet moves by its background: a drag past the drag distance hands it to the window manager;
+// The sheet moves by its background: a drag past the drag distance moves it with the pointer;
 // a click leaves it where it is.
 TEST_F(ReminderCardX11Test, TheSheetMovesByItsBackground)
 {
@@ -222,8 +222,8 @@ TEST_F(ReminderCardX11Test, TheSheetMovesByItsBackground)
         pointer(grab + QPoint(12 * step, 8 * step));
     pointer(grab + QPoint(120, 80), false);
     XCloseDisplay(display);
-    // It follows the pointer from where the drag passed the drag distance (the first step).
-    EXPECT_TRUE(waitUntil([&] { return window.position() == start + QPoint(108, 72); }, 3000))
+    // It follows the pointer, the spot pressed staying under it.
+    EXPECT_TRUE(waitUntil([&] { return window.position() == start + QPoint(120, 80); }, 3000))
         << start.x() << "," << start.y() << " to " << window.position().x() << "," << window.position().y();
     EXPECT_TRUE(sheet.isOpen());
     sheet.close();
