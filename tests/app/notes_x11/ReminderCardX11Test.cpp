@@ -221,10 +221,25 @@ TEST_F(ReminderCardX11Test, TheSheetMovesByItsBackground)
     for (int step = 1; step <= 10; ++step)
         pointer(grab + QPoint(12 * step, 8 * step));
     pointer(grab + QPoint(120, 80), false);
-    XCloseDisplay(display);
     // It follows the pointer, the spot pressed staying under it.
     EXPECT_TRUE(waitUntil([&] { return window.position() == start + QPoint(120, 80); }, 3000))
         << start.x() << "," << start.y() << " to " << window.position().x() << "," << window.position().y();
+
+    // A quick drag that reaches the program only once the button is up (a busy program): the sheet
+    // goes as far as the drag went and no further.
+    const QPoint moved = window.position();
+    const QPoint from = grab + QPoint(120, 80);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    for (int step = 1; step <= 5; ++step)
+        XTestFakeMotionEvent(display, -1, from.x() + 10 * step, from.y() + 6 * step, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    waitUntil([&] { return window.position() == moved + QPoint(50, 30); }, 3000);
+    pointer(from + QPoint(200, 150));
+    waitUntil([] { return false; }, 400);
+    XCloseDisplay(display);
+    EXPECT_EQ(window.position(), moved + QPoint(50, 30))
+        << moved.x() << "," << moved.y() << " to " << window.position().x() << "," << window.position().y();
     EXPECT_TRUE(sheet.isOpen());
     sheet.close();
 }
