@@ -23,7 +23,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fail() {
     echo "FAIL: $*"
     echo "newest clips:"
-    declare -F clips >/dev/null && clips | head -5
+    [[ -n ${store:-} ]] && clips | head -5
     [[ -f $work/out.log ]] && cat "$work/out.log"
     [[ -f ${log:-} ]] && cat "$log"
     exit 1
@@ -62,10 +62,6 @@ target_is() { [[ $(test_hook PasteTarget) == "$1" ]]; }
 hooks_answer() { [[ -n $(test_hook PasteTarget) ]]; }
 wait_for 20 hooks_answer || fail "the test hooks do not answer"
 
-clips() { python3 "$(dirname "${BASH_SOURCE[0]}")/helpers/clips.py" "$store"; }
-newest() { clips | head -1; }
-newest_has() { newest | grep -q -- "$1"; }
-newest_source() { sqlite3 "$store" "select sourceApp from ClipRecord order by timestamp desc limit 1" 2>/dev/null; }
 # With the log on, its line is there; with the default settings there is no log, and the check is
 # left to what the others see.
 logged() { [[ $settings != diagnostics ]] || grep -q -- "$1" "$log"; }
@@ -76,7 +72,6 @@ dealt_after() { local now; now=$(change); [[ $now == *:settled ]] && ((${now%%:*
 # The change count of the newest "local change" line of the log.
 last_change() { grep -o 'cc=[0-9]* local change' "$log" | tail -1 | grep -o '[0-9]*'; }
 copy_text() { printf '%s' "$1" | xclip -selection clipboard; }
-clipboard_is() { [[ $(xclip -selection clipboard -o 2>/dev/null) == "$1" ]]; }
 activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1; }
 
 # xclip copies: text, a picture, a file list.

@@ -122,6 +122,14 @@ launch_morvel() {
     fi
 }
 
+# The stored clips' texts, newest first (`clips [how many]`, as helpers/clips.py prints them), what
+# the newest holds and the program it came from; and whether the clipboard holds a text.
+clips() { python3 "$(dirname "${BASH_SOURCE[0]}")/helpers/clips.py" "$store" "$@"; }
+newest() { clips 1; }
+newest_has() { newest | grep -q -- "$1"; }
+newest_source() { sqlite3 "file:$store?mode=ro" "select sourceApp from ClipRecord order by timestamp desc limit 1" 2>/dev/null; }
+clipboard_is() { [[ $(xclip -selection clipboard -o 2>/dev/null) == "$1" ]]; }
+
 # Starts Morvel in the private session with a tray host running, and waits until its tray icon is
 # embedded ($icon) and it watches the clipboard (the launch's bridge line, after those of the
 # launches before); $app is its process.

@@ -24,10 +24,7 @@ start_private_session
 echo '{"morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
 launch_morvel
 
-clips() { python3 "$(dirname "${BASH_SOURCE[0]}")/helpers/clips.py" "$store" "$@"; }
-newest_has() { clips 1 | grep -q -- "$1"; }
 copied() { printf '%s' "$1" | xclip -selection clipboard; }
-clipboard_is() { [[ $(xclip -selection clipboard -o 2>/dev/null) == "$1" ]]; }
 warm() {
     copied "warming up"
     newest_has '"warming up"'

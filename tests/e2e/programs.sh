@@ -22,7 +22,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fail() {
     echo "FAIL: $*"
     echo "newest clips:"
-    declare -F clips >/dev/null && clips | head -5 | cut -c1-200
+    [[ -n ${store:-} ]] && clips | head -5 | cut -c1-200
     [[ -f $work/out.log ]] && cat "$work/out.log"
     [[ -f $work/xterm.log ]] && tail -5 "$work/xterm.log"
     [[ -f ${log:-} ]] && tail -40 "$log"
@@ -38,12 +38,7 @@ echo "{\"captureDiagnostics\": $diagnostics, \"morvel.onboarding.state\": \"comp
     >"$home/.config/Morvel/defaults.json"
 launch_morvel
 
-clips() { python3 "$(dirname "${BASH_SOURCE[0]}")/helpers/clips.py" "$store"; }
-newest() { python3 "$(dirname "${BASH_SOURCE[0]}")/helpers/clips.py" "$store" 1; }
-newest_has() { newest | grep -q -- "$1"; }
-newest_source() { sqlite3 "$store" "select sourceApp from ClipRecord order by timestamp desc limit 1" 2>/dev/null; }
 count_of() { clips | grep -c -- "$1"; }
-clipboard_is() { [[ $(xclip -selection clipboard -o 2>/dev/null) == "$1" ]]; }
 clipboard_offers() { xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx -- "$1"; }
 uri_list_has() { xclip -selection clipboard -o -t text/uri-list 2>/dev/null | grep -q -- "$1"; }
 window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | tail -1; }
@@ -131,7 +126,7 @@ done
 # A picture, then a text a moment later: both stored, the picture whole and first. xclip sends it
 # in pieces, and goes on after the text's copy took the clipboard; so does a Qt program that stays.
 rowid() { sqlite3 "$store" "select coalesce(max(rowid), 0) from ClipRecord" 2>/dev/null; }
-kinds_since() { sqlite3 "$store" "select iif(cast(substr(contentData, 1, 9) as text) = '{\"image\"', 'imag', 'text')
+kinds_since() { sqlite3 "$store" "select iif(cast(substr(contentData, 1, 8) as text) = '{\"image\"', 'imag', 'text')
                                   from ClipRecord where rowid > $1 order by rowid"; }
 payload_size() { # the newest picture clip's payload: width x height
     local name

@@ -17,7 +17,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fail() {
     echo "FAIL: $*"
     echo "newest clips:"
-    declare -F clips >/dev/null && clips | head -5 | cut -c1-200
+    [[ -n ${store:-} ]] && clips | head -5 | cut -c1-200
     echo "typed in the terminal:"
     [[ -f $work/typed.txt ]] && cat "$work/typed.txt"
     [[ -f $work/out.log ]] && tail -20 "$work/out.log"
@@ -30,9 +30,6 @@ start_private_session
 echo '{"morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
 launch_morvel
 
-clips() { python3 "$(dirname "${BASH_SOURCE[0]}")/helpers/clips.py" "$store" "$@"; }
-newest_has() { clips 1 | grep -q -- "$1"; }
-newest_source() { sqlite3 "file:$store?mode=ro" "select sourceApp from ClipRecord order by timestamp desc limit 1" 2>/dev/null; }
 copied() { printf '%s' "$1" | xclip -selection clipboard; }
 warm() {
     copied "warming up"
