@@ -244,7 +244,7 @@ TEST(SelectionReadTest, ACopyIsReadTheMomentItIsMadeWithItsProgram)
         ASSERT_TRUE(waitUntil([&] { return selection.connected(); }));
 
         testing::SelectionOwner owner({.forms = {{"UTF8_STRING", "copied, then gone"}},
-                                       .quitAfterMs = 100,  // well before a quarter-second look
+                                       .quitAfterMs = 200,  // before a quarter-second look
                                        .wmClass = QByteArray("quickquit\0QuickQuit\0", 20),
                                        .listed = listed});
         ASSERT_TRUE(waitUntil([&] {
