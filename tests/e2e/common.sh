@@ -129,6 +129,23 @@ newest() { clips 1; }
 newest_has() { newest | grep -q -- "$1"; }
 newest_source() { sqlite3 "file:$store?mode=ro" "select sourceApp from ClipRecord order by timestamp desc limit 1" 2>/dev/null; }
 clipboard_is() { [[ $(xclip -selection clipboard -o 2>/dev/null) == "$1" ]]; }
+copied() { printf '%s' "$1" | xclip -selection clipboard; }
+# Whether Morvel keeps copies yet (the watcher starts once the store is open).
+warm() {
+    copied "warming up"
+    newest_has '"warming up"'
+}
+
+# A desktop (an X server, openbox, a private session) with Morvel on its default settings, past the
+# onboarding, once it keeps copies.
+start_morvel_on_defaults() {
+    start_x_server 1280x800x24 || fail "Xvfb did not start"
+    start_window_manager || fail "no window manager"
+    start_private_session
+    echo '{"morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
+    launch_morvel
+    wait_for 20 warm || fail "morvel captures nothing"
+}
 
 # Starts Morvel in the private session with a tray host running, and waits until its tray icon is
 # embedded ($icon) and it watches the clipboard (the launch's bridge line, after those of the

@@ -18,18 +18,7 @@ fail() {
     exit 1
 }
 
-start_x_server 1280x800x24 || fail "Xvfb did not start"
-start_window_manager || fail "no window manager"
-start_private_session
-echo '{"morvel.onboarding.state": "completed"}' >"$home/.config/Morvel/defaults.json"
-launch_morvel
-
-copied() { printf '%s' "$1" | xclip -selection clipboard; }
-warm() {
-    copied "warming up"
-    newest_has '"warming up"'
-}
-wait_for 20 warm || fail "morvel captures nothing"
+start_morvel_on_defaults
 
 password='Vx7-quill-Harbor-42' user='marta.secret.login'
 vault=$work/vault.kdbx

@@ -45,11 +45,6 @@ window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | tail -1; }
 has_window() { [[ -n $(window_of "$1") ]]; }
 
 # The watcher starts once the store is open.
-copied() { printf '%s' "$1" | xclip -selection clipboard; }
-warm() {
-    copied "warming up"
-    newest_has '"warming up"'
-}
 wait_for 20 warm || fail "morvel captures nothing"
 
 # xterm copies and quits as its shell ends, 50 to 250 ms later (a quick hand; an xterm that quits
