@@ -1,6 +1,7 @@
 #include "app/store/ClipSearchIndex.h"
 
 #include "app/store/ClipSearch.h"
+#include "app/store/PrefixBlockRunner.h"
 #include "core/search/ByteMask.h"
 #include "core/base/UnicodeText.h"
 
@@ -158,13 +159,20 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
     next->ids.reserve(items.size());
     next->places_.reserve(items.size());
     auto batch = std::make_shared<FoldBatch>(now, calendar);
-    // The batches the snapshot reads, each once: marked with the snapshot's place for it.
+    // The batches the snapshot reads, each once: marked with the snapshot's place for it. (Clips
+    // next to each other are mostly of one batch.)
     std::unordered_map<const FoldBatch*, std::uint32_t> batchPlaces;
+    const FoldBatch* lastBatch = nullptr;
+    std::uint32_t lastPlace = 0;
     const auto placeOf = [&](const std::shared_ptr<FoldBatch>& of) {
+        if (of.get() == lastBatch)
+            return lastPlace;
         const auto [it, added] = batchPlaces.try_emplace(of.get(), static_cast<std::uint32_t>(next->batches_.size()));
         if (added)
             next->batches_.push_back(of);
-        return it->second;
+        lastBatch = of.get();
+        lastPlace = it->second;
+        return lastPlace;
     };
     std::vector<Entry> before = std::move(entries_);
     entries_.clear();
@@ -268,9 +276,9 @@ void ClipSearchIndex::releaseUnlessKept()
     nextAgeChange_.reset();
 }
 
-// Grades the candidates (every clip when null) in list order. (Split over threads, the grading
-// was no faster at the 95th percentile on a busy machine: starting the threads and waiting for
-// the slowest cost what the split saved.)
+// Grades the candidates (every clip when null) in list order: the first stride on the calling
+// thread (the head of a common query is known within it), the rest in blocks of a stride on the
+// idle cores too, the blocks' matches put together in list order.
 std::optional<std::vector<ClipSearchIndex::Match>>
 ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const std::vector<Match>* candidates,
                        std::size_t shift, bool lastWordGrew, const std::function<bool()>& stop, Cut* cut) const
@@ -286,30 +294,13 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
     // where: it is looked for from the start once it grows).
     const bool oneByte = shortcuts_ && query.foldedPhrase.size() == 1 && ByteMask::isOwn(query.foldedPhrase[0]);
     const std::uint64_t byteBit = oneByte ? ByteMask::bit(query.foldedPhrase[0]) : 0;
-    // Room for every candidate up front: growing a list of 100,000 matches step by step cost more
-    // than grading them.
-    std::vector<Match> matches;
-    // With a cut: the kept phrase matches among the first `counted` matches.
-    std::size_t phrases = 0;
-    std::size_t counted = 0;
-    if (!phraseLimit)
-        matches.reserve(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        if (stop && k % gradeStride == gradeStride - 1 && stop())
-            return std::nullopt;
-        for (; phraseLimit && counted < matches.size(); ++counted)
-            if (matches[counted].phrase() && (!cut->kept || (*cut->kept)[matches[counted].index]))
-                ++phrases;
-        if (phraseLimit && phrases >= phraseLimit) {
-            cut->cut = true;
-            return matches;
-        }
+    const auto gradeOne = [&](std::size_t k, std::vector<Match>& matches) {
         const std::uint32_t i = candidates ? (*candidates)[k].index : static_cast<std::uint32_t>(k);
         const Span& span = spanAt(i);
         if (oneByte && !span.filter) {
             if (span.bytes & byteBit)
                 matches.push_back({i, 0});
-            continue;
+            return;
         }
         // This phrase holds the candidate's: it occurs only where that one does (a long text's
         // phrase is then not read again from its start at every keystroke).
@@ -320,13 +311,13 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
             // Mostly it is right there (a letter typed on): its first occurrence.
             if (from != npos && span.text().substr(from, query.foldedPhrase.size()) == query.foldedPhrase) {
                 matches.push_back({i, static_cast<std::uint32_t>(from)});
-                continue;
+                return;
             }
             // The phrase is nowhere, and the words but the last are known to be there.
             if (from == npos && lastWordGrew) {
                 if (TextClipSearch::holds(span.text(), query.foldedWords.back(), span.filter))
                     matches.push_back({i, nowhere});
-                continue;
+                return;
             }
         }
         // (The phrase is found exactly where the grade is exactPhrase: the query's phrase is not
@@ -334,6 +325,61 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
         std::size_t at = npos;
         if (TextClipSearch::quality(query, span.text(), from, at, span.filter) != TextClipSearch::MatchQuality::none)
             matches.push_back({i, at == npos ? nowhere : static_cast<std::uint32_t>(at)});
+    };
+    // With a cut: whether a match counts towards its limit.
+    const auto counts = [cut](const Match& match) {
+        return match.phrase() && (!cut->kept || (*cut->kept)[match.index]);
+    };
+    // The place after the last candidate: a cut there is no cut (every clip was graded).
+    const std::uint32_t lastPlace =
+        count == 0 ? 0 : (candidates ? (*candidates)[count - 1].index : static_cast<std::uint32_t>(count - 1));
+
+    // Room for every candidate up front: growing a list of 100,000 matches step by step cost more
+    // than grading them.
+    std::vector<Match> matches;
+    if (!phraseLimit)
+        matches.reserve(count);
+    std::size_t phrases = 0;
+    const std::size_t first = std::min(count, gradeStride);
+    for (std::size_t k = 0; k < first; ++k) {
+        const std::size_t before = matches.size();
+        gradeOne(k, matches);
+        if (phraseLimit && matches.size() > before && counts(matches.back()) && ++phrases >= phraseLimit
+            && k + 1 < count) {
+            cut->cut = true;
+            return matches;
+        }
+    }
+    const std::size_t blocks = (count - first + gradeStride - 1) / gradeStride;
+    std::vector<std::vector<Match>> found(blocks);
+    const auto work = [&](std::size_t block) {
+        const std::size_t from = first + block * gradeStride;
+        const std::size_t to = std::min(count, from + gradeStride);
+        for (std::size_t k = from; k < to; ++k)
+            gradeOne(k, found[block]);
+    };
+    // With a cut, blocks stop being handed out once those done in a row hold enough phrase matches.
+    std::size_t seen = phrases;
+    const auto enough = [&](std::size_t block) {
+        for (const Match& match : found[block])
+            seen += counts(match) ? 1 : 0;
+        return seen >= phraseLimit;
+    };
+    const auto done = PrefixBlockRunner::run(
+        blocks, work, phraseLimit ? std::function<bool(std::size_t)>(enough) : std::function<bool(std::size_t)>(), stop,
+        shortcuts_ ? QThread::idealThreadCount() : 1);
+    if (done.stopped)
+        return std::nullopt;
+    // Where the serial reading would have stopped: after the match that reached the limit.
+    for (std::size_t block = 0; block < done.prefix; ++block) {
+        for (const Match& match : found[block]) {
+            matches.push_back(match);
+            if (phraseLimit && counts(match) && ++phrases >= phraseLimit && match.index != lastPlace) {
+                cut->cut = true;
+                return matches;
+            }
+        }
+        std::vector<Match>().swap(found[block]);
     }
     if (matches.capacity() > 2 * matches.size())
         matches.shrink_to_fit();  // kept with the query

@@ -49,7 +49,8 @@ public:
     static constexpr std::size_t worthThreads = 8 * 1024 * 1024;
     // Bytes still to fold that a snapshot calls ready soon.
     static constexpr std::size_t readySoonBytes = 256 * 1024;
-    // How many clips are graded between two looks at whether to stop.
+    // How many clips are graded between two looks at whether to stop; past the first, a stride at
+    // a time on each idle core.
     static constexpr std::size_t gradeStride = 4096;
 
     // A clip's folded fields (PreparedFields::folded), its spread bucket and, for a long text, the
@@ -131,8 +132,8 @@ public:
     void letGo();
     // Whether a folding (or a snapshot to fold) is held.
     bool holdsFolding() const { return current_ != nullptr; }
-    // With false, every query grades every clip (the plain reading the fast path is checked
-    // against).
+    // With false, every query grades every clip, on one thread (the plain reading the fast path
+    // is checked against).
     void setShortcuts(bool enabled) { shortcuts_ = enabled; }
 
 private:

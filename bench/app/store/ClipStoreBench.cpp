@@ -17,6 +17,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <malloc.h>
 #include <random>
 
@@ -268,6 +269,68 @@ void BM_FirstFolding(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FirstFolding)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The head of a ranking (the strip's 200 rows) of a query that few clips hold as a phrase, over
+// a folded history of 100,000 texts of the lengths people copy, with nothing kept from queries
+// before: every clip is graded. Argument: 1 as the program runs (on the idle cores too), 0 the
+// plain reading on one thread.
+void BM_RarePhraseHead(benchmark::State& state)
+{
+    Fixture fixture(100000, Fixture::Clips::realisticTexts);
+    auto store = fixture.open();
+    const Calendar calendar("UTC", "en_US");
+    ClipSearchIndex index;
+    index.setShortcuts(state.range(0) != 0);
+    const char* queries[] = {"invoice 4", "customer 9", "thanks 7", "report 3", "the of and"};
+    std::vector<double> times;
+    std::size_t q = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        index.itemsChanged();
+        const auto snapshot = index.snapshot(store->items(), 800000000, calendar);
+        snapshot->ready();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        auto head = index.rankHead(*snapshot, queries[q++ % std::size(queries)], 200, nullptr);
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(head->positions.size());
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["p95_ms"] = times[times.size() * 95 / 100];
+    state.counters["median_ms"] = times[times.size() / 2];
+}
+BENCHMARK(BM_RarePhraseHead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The search's snapshot of the list (taken on the main thread at the first keystroke after any
+// change), over a history of 100,000 texts: argument 0, the first (nothing folded yet); 1, after a
+// copy came in at the front of a history already folded.
+void BM_SearchSnapshot(benchmark::State& state)
+{
+    Fixture fixture(100000, Fixture::Clips::realisticTexts);
+    auto store = fixture.open();
+    const Calendar calendar("UTC", "en_US");
+    ClipList items = store->items();
+    const bool afterCopy = state.range(0) != 0;
+    std::mt19937_64 random(11);
+    std::optional<ClipSearchIndex> index;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!afterCopy || !index) {
+            index.emplace();
+            if (afterCopy)
+                index->snapshot(items, 800000000, calendar)->ready();
+        }
+        ClipItem copy;
+        copy.id = Uuid::random(random);
+        copy.content = ClipContent::makeText(MixedClips::realisticText(random));
+        copy.timestamp = 800000000;
+        items.push_front(std::move(copy));
+        index->itemsChanged();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(index->snapshot(items, 800000000, calendar)->ids.size());
+    }
+}
+BENCHMARK(BM_SearchSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A letter added to the query's last word: only the matches kept from the query before are graded,
 // each where that one's phrase was found (scattered over the folded history), or, where it held

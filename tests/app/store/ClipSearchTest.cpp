@@ -316,6 +316,75 @@ TEST(ClipSearchIndexTest, TheHeadOfAnUnfoldedHistoryFoldsOnlyWhatItReads)
     }
 }
 
+// A history of many strides is graded on several threads: rankings and heads are still those of
+// the plain reading on one thread, for phrases few clips hold (some only near the end), common
+// words, words apart, letters and nothing; with and without places left out, however few rows are
+// wanted; and a ranking stopped on the way answers nothing, while the next query answers in full.
+TEST(ClipSearchIndexTest, GradingSpreadOverThreadsAnswersAsThePlainReading)
+{
+    ClipList items;
+    std::mt19937_64 random(11);
+    const char* const words[] = {"invoice", "meeting", "budget", "review", "total", "draft"};
+    const std::size_t count = 6 * ClipSearchIndex::gradeStride + 123;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string text = std::string(words[random() % std::size(words)]) + " " + std::to_string(random() % 90) + " "
+                           + words[random() % std::size(words)];
+        // A rare phrase: a few near the start, more in the last strides; its words apart elsewhere.
+        if (i == 17 || i == 4000 || i % 5000 == 4999 || i + 3 == count)
+            text += " red plum";
+        else if (i % 7001 == 0)
+            text = "plum, not red: " + text;
+        items.push_back(textClip(text));
+    }
+    std::vector<bool> everyThird(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        everyThird[i] = i % 3 != 0;
+    const std::vector<bool>* const everyThirdOut = &everyThird;
+    ClipSearchIndex plain;
+    plain.setShortcuts(false);
+    const auto plainSnapshot = plain.snapshot(items, kNow, kCalendar);
+    ClipSearchIndex index;
+    const auto snapshot = index.snapshot(items, kNow, kCalendar);
+    for (const char* query : {"red plum", "plum red", "invoice 4", "budget 8", "invoice", "i", "7", "zzz", "red plum",
+                              "red plu", "draft 1 review"}) {
+        const auto whole = *plain.rank(*plainSnapshot, query);
+        for (const std::vector<bool>* kept : {static_cast<const std::vector<bool>*>(nullptr), everyThirdOut}) {
+            auto shown = whole;
+            if (kept)
+                std::erase_if(shown, [&](std::uint32_t i) { return !(*kept)[i]; });
+            for (const std::size_t want : {std::size_t(1), std::size_t(5), std::size_t(200), count}) {
+                SCOPED_TRACE(std::string(query) + (kept ? ", every third out" : "") + ", want " + std::to_string(want));
+                const auto head = index.rankHead(*snapshot, query, want, kept);
+                ASSERT_TRUE(head);
+                if (head->complete) {
+                    EXPECT_EQ(head->positions, shown);
+                } else {
+                    // Cut short: exactly the rows wanted, phrase matches all.
+                    ASSERT_EQ(head->positions.size(), want);
+                    EXPECT_EQ(head->positions, std::vector(shown.begin(), shown.begin() + want));
+                }
+            }
+        }
+        SCOPED_TRACE(query);
+        EXPECT_EQ(*index.rank(*snapshot, query), whole);
+    }
+    // Stopped on the way, then extended.
+    for (const int asks : {0, 1, 3}) {
+        SCOPED_TRACE(asks);
+        index.itemsChanged();
+        const auto fresh = index.snapshot(items, kNow, kCalendar);
+        int asked = 0;
+        const auto stopped = index.rank(*fresh, "budget", [&] { return asked++ >= asks; });
+        // (Other threads may have graded every later stride before the next ask.)
+        if (asks == 0) {
+            EXPECT_FALSE(stopped);
+        } else if (stopped) {
+            EXPECT_EQ(*stopped, *plain.rank(*plainSnapshot, "budget"));
+        }
+        EXPECT_EQ(*index.rank(*fresh, "budget 1"), *plain.rank(*plainSnapshot, "budget 1"));
+    }
+}
+
 // A phrase that grows letter by letter is looked for only from where its shorter self occurs:
 // the same answers where the longer one occurs only later, or nowhere, in a long text.
 TEST(ClipSearchIndexTest, AGrowingPhraseAnswersAsThePlainSearch)
