@@ -276,12 +276,12 @@ void ClipSearchIndex::releaseUnlessKept()
     nextAgeChange_.reset();
 }
 
-// Grades the candidates (every clip when null) in list order: the first stride on the calling
-// thread (the head of a common query is known within it), the rest in blocks of a stride on the
-// idle cores too, the blocks' matches put together in list order.
-std::optional<std::vector<ClipSearchIndex::Match>>
-ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const std::vector<Match>* candidates,
-                       std::size_t shift, bool lastWordGrew, const std::function<bool()>& stop, Cut* cut) const
+// Grades the candidates in list order: the first stride on the calling thread (the head of a
+// common query is known within it), the rest in blocks of a stride on the idle cores too, the
+// blocks' matches put together in list order.
+ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query,
+                                               Candidates candidates, std::size_t shift, bool lastWordGrew,
+                                               const std::function<bool()>& stop, Cut* cut) const
 {
     constexpr std::size_t npos = std::string_view::npos;
     // The head of a ranking of clips not yet folded folds only the batches it reads.
@@ -289,13 +289,18 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
     const bool lazy = phraseLimit && !snapshot.isReady();
     const std::vector<Span>* order = lazy ? nullptr : &snapshot.ready();
     const auto spanAt = [&](std::uint32_t i) -> const Span& { return lazy ? snapshot.foldedAt(i) : (*order)[i]; };
-    const std::size_t count = candidates ? candidates->size() : snapshot.ids.size();
+    const std::vector<Match>* known = candidates.known;
+    const std::size_t knownCount = known ? known->size() : 0;
+    const std::size_t count = knownCount + (snapshot.ids.size() - candidates.tail);
+    const auto placeOf = [&](std::size_t k) {
+        return k < knownCount ? (*known)[k].index : static_cast<std::uint32_t>(candidates.tail + (k - knownCount));
+    };
     // A phrase of one small letter or digit: a clip's byte mask tells whether it holds it (not
     // where: it is looked for from the start once it grows).
     const bool oneByte = shortcuts_ && query.foldedPhrase.size() == 1 && ByteMask::isOwn(query.foldedPhrase[0]);
     const std::uint64_t byteBit = oneByte ? ByteMask::bit(query.foldedPhrase[0]) : 0;
     const auto gradeOne = [&](std::size_t k, std::vector<Match>& matches) {
-        const std::uint32_t i = candidates ? (*candidates)[k].index : static_cast<std::uint32_t>(k);
+        const std::uint32_t i = placeOf(k);
         const Span& span = spanAt(i);
         if (oneByte && !span.filter) {
             if (span.bytes & byteBit)
@@ -305,8 +310,8 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
         // This phrase holds the candidate's: it occurs only where that one does (a long text's
         // phrase is then not read again from its start at every keystroke).
         std::size_t from = 0;
-        if (candidates && shift != npos) {
-            const std::uint32_t before = (*candidates)[k].phraseAt;
+        if (k < knownCount && shift != npos) {
+            const std::uint32_t before = (*known)[k].phraseAt;
             from = before == nowhere ? npos : before - std::min<std::size_t>(before, shift);
             // Mostly it is right there (a letter typed on): its first occurrence.
             if (from != npos && span.text().substr(from, query.foldedPhrase.size()) == query.foldedPhrase) {
@@ -330,13 +335,17 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
     const auto counts = [cut](const Match& match) {
         return match.phrase() && (!cut->kept || (*cut->kept)[match.index]);
     };
-    // The place after the last candidate: a cut there is no cut (every clip was graded).
-    const std::uint32_t lastPlace =
-        count == 0 ? 0 : (candidates ? (*candidates)[count - 1].index : static_cast<std::uint32_t>(count - 1));
+    // Cut after the match that reached the limit: every place up to it was graded.
+    const auto cutAfter = [&](Graded& graded) {
+        cut->cut = true;
+        graded.through = graded.matches.back().index + 1;
+        return std::move(graded);
+    };
 
     // Room for every candidate up front: growing a list of 100,000 matches step by step cost more
     // than grading them.
-    std::vector<Match> matches;
+    Graded graded;
+    std::vector<Match>& matches = graded.matches;
     if (!phraseLimit)
         matches.reserve(count);
     std::size_t phrases = 0;
@@ -345,10 +354,8 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
         const std::size_t before = matches.size();
         gradeOne(k, matches);
         if (phraseLimit && matches.size() > before && counts(matches.back()) && ++phrases >= phraseLimit
-            && k + 1 < count) {
-            cut->cut = true;
-            return matches;
-        }
+            && k + 1 < count)
+            return cutAfter(graded);
     }
     const std::size_t blocks = (count - first + gradeStride - 1) / gradeStride;
     std::vector<std::vector<Match>> found(blocks);
@@ -368,22 +375,23 @@ ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query, const
     const auto done = PrefixBlockRunner::run(
         blocks, work, phraseLimit ? std::function<bool(std::size_t)>(enough) : std::function<bool(std::size_t)>(), stop,
         shortcuts_ ? QThread::idealThreadCount() : 1);
-    if (done.stopped)
-        return std::nullopt;
     // Where the serial reading would have stopped: after the match that reached the limit.
+    const std::uint32_t lastPlace = count == 0 ? 0 : placeOf(count - 1);
     for (std::size_t block = 0; block < done.prefix; ++block) {
         for (const Match& match : found[block]) {
             matches.push_back(match);
-            if (phraseLimit && counts(match) && ++phrases >= phraseLimit && match.index != lastPlace) {
-                cut->cut = true;
-                return matches;
-            }
+            if (phraseLimit && counts(match) && ++phrases >= phraseLimit && match.index != lastPlace)
+                return cutAfter(graded);
         }
         std::vector<Match>().swap(found[block]);
     }
+    // Stopped: the places before the first candidate not graded.
+    const std::size_t through = first + done.prefix * gradeStride;
+    graded.stopped = done.stopped;
+    graded.through = through < count ? placeOf(through) : static_cast<std::uint32_t>(snapshot.ids.size());
     if (matches.capacity() > 2 * matches.size())
         matches.shrink_to_fit();  // kept with the query
-    return matches;
+    return graded;
 }
 
 std::vector<std::uint32_t> ClipSearchIndex::ranked(const Snapshot& snapshot, const std::vector<Match>& matches)
@@ -432,12 +440,16 @@ std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rankUpTo(const Snapsh
     if (prepared.phrase.empty())
         return all();
     if (!shortcuts_) {
-        const auto matches = grade(snapshot, prepared, nullptr, std::string_view::npos, false, stop);
-        return matches ? std::optional(ranked(snapshot, *matches)) : std::nullopt;
+        const auto graded = grade(snapshot, prepared, {}, std::string_view::npos, false, stop);
+        return graded.stopped ? std::nullopt : std::optional(ranked(snapshot, graded.matches));
     }
 
-    // The same folded query answers alike; else the fewest kept matches that hold every answer.
+    // The same folded query answers alike; else the kept matches that leave the fewest clips to
+    // grade and hold every answer.
+    const std::size_t places = snapshot.ids.size();
     std::shared_ptr<const std::vector<Match>> narrowest;
+    Candidates candidates;
+    std::size_t fewest = places;
     std::size_t narrowestPhrase = 0;
     bool lastWordGrew = false;
     std::size_t shift = std::string_view::npos;
@@ -446,19 +458,22 @@ std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rankUpTo(const Snapsh
         for (auto it = recent_.begin(); it != recent_.end(); ++it) {
             if (it->version != snapshot.version)
                 continue;
-            if (it->query.foldedPhrase == prepared.foldedPhrase && it->query.foldedWords == prepared.foldedWords) {
-                Remembered same = std::move(*it);
+            const bool same =
+                it->query.foldedPhrase == prepared.foldedPhrase && it->query.foldedWords == prepared.foldedWords;
+            if (same && it->through == places) {
+                Remembered kept = std::move(*it);
                 recent_.erase(it);
-                recent_.push_back(std::move(same));
-                narrowest = recent_.back().matches;
-                return ranked(snapshot, *narrowest);
+                recent_.push_back(std::move(kept));
+                return ranked(snapshot, *recent_.back().matches);
             }
-            // Of as few, the longest phrase: it tells most about where this one can lie.
-            const bool better =
-                !narrowest || it->matches->size() < narrowest->size()
-                || (it->matches->size() == narrowest->size() && it->query.foldedPhrase.size() > narrowestPhrase);
-            if (better && TextClipSearch::narrows(it->query, prepared)) {
+            // Of as many, the longest phrase: it tells most about where this one can lie.
+            const std::size_t toGrade = it->matches->size() + (places - it->through);
+            const bool better = !narrowest || toGrade < fewest
+                                || (toGrade == fewest && it->query.foldedPhrase.size() > narrowestPhrase);
+            if (better && (same || TextClipSearch::narrows(it->query, prepared))) {
                 narrowest = it->matches;
+                candidates = {narrowest.get(), it->through};
+                fewest = toGrade;
                 narrowestPhrase = it->query.foldedPhrase.size();
                 const auto& before = it->query.foldedWords;
                 const auto& now = prepared.foldedWords;
@@ -470,29 +485,45 @@ std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rankUpTo(const Snapsh
             }
         }
     }
-    auto matches = grade(snapshot, prepared, narrowest.get(), shift, lastWordGrew, stop, cut);
-    if (!matches)
-        return std::nullopt;
+    auto graded = grade(snapshot, prepared, candidates, shift, lastWordGrew, stop, cut);
+    const bool whole = !graded.stopped && !(cut && cut->cut);
+    std::optional<std::vector<std::uint32_t>> result;
     if (cut && cut->cut) {
         // The phrase matches found, in list order; the word matches among them rank after every
         // phrase match, so none of them is in the head.
-        std::vector<std::uint32_t> head;
-        for (const Match& match : *matches)
+        result.emplace();
+        for (const Match& match : graded.matches)
             if (match.phrase())
-                head.push_back(match.index);
-        return head;
+                result->push_back(match.index);
     }
-    auto kept = std::make_shared<const std::vector<Match>>(std::move(*matches));
-    auto result = ranked(snapshot, *kept);
+    auto kept = std::make_shared<const std::vector<Match>>(std::move(graded.matches));
+    if (whole)
+        result = ranked(snapshot, *kept);
+    remember(snapshot, std::move(prepared), std::move(kept), graded.through);
+    return result;
+}
+
+void ClipSearchIndex::remember(const Snapshot& snapshot, SearchQuery query,
+                               std::shared_ptr<const std::vector<Match>> matches, std::uint32_t through)
+{
+    if (through == 0)
+        return;
     const std::lock_guard lock(recentLock_);
     // Matches of an older snapshot answer nothing any more.
     if (snapshot.version != versions_.load())
-        return result;
+        return;
     std::erase_if(recent_, [&](const Remembered& r) { return r.version != snapshot.version; });
+    const auto same = std::find_if(recent_.begin(), recent_.end(), [&](const Remembered& r) {
+        return r.query.foldedPhrase == query.foldedPhrase && r.query.foldedWords == query.foldedWords;
+    });
+    if (same != recent_.end()) {
+        if (same->through > through)
+            return;
+        recent_.erase(same);
+    }
     if (recent_.size() >= rememberedQueries)
         recent_.pop_front();
-    recent_.push_back({snapshot.version, std::move(prepared), std::move(kept)});
-    return result;
+    recent_.push_back({snapshot.version, std::move(query), std::move(matches), through});
 }
 
 std::vector<const ClipItem*> ClipSearchIndex::matchingSearch(const ClipList& items, std::string_view query, Instant now,

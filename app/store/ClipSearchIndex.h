@@ -34,8 +34,10 @@ namespace morvel {
 //
 // The matches of the last few queries are kept too: a query that only some kept query's matches
 // can answer (TextClipSearch::narrows, as when a keystroke extends the query or takes back what
-// was typed) grades only those; any other query grades every clip. The answers, set and order,
-// are those of grading every clip in list order.
+// was typed) grades only those; any other query grades every clip. A grading cut short (a head's,
+// or one stopped on the way) keeps the matches of the clips it went through: a later one grades
+// those and every clip after. The answers, set and order, are those of grading every clip in list
+// order.
 class ClipSearchIndex {
 public:
     // Tuning.
@@ -155,14 +157,30 @@ private:
         std::uint32_t phraseAt;
         bool phrase() const { return phraseAt != nowhere; }
     };
+    // The matches among the list's first `through` places, in list order: of every place once
+    // complete.
     struct Remembered {
         std::uint64_t version;
         SearchQuery query;
-        std::shared_ptr<const std::vector<Match>> matches;  // in list order
+        std::shared_ptr<const std::vector<Match>> matches;
+        std::uint32_t through = 0;
+    };
+    // What a grading reads: the matches of a query this one narrows (none: nothing known), and
+    // every place from `tail` on.
+    struct Candidates {
+        const std::vector<Match>* known = nullptr;
+        std::uint32_t tail = 0;
+    };
+    // What a grading found: the matches among the first `through` places (every place when it
+    // was neither cut nor stopped).
+    struct Graded {
+        std::vector<Match> matches;
+        std::uint32_t through = 0;
+        bool stopped = false;
     };
     // Looks at every clip: kept entries for those unchanged, the others to a new batch.
     void refresh(const ClipList& items, Instant now, const Calendar& calendar);
-    // `shift`: where the phrase of the query the candidates matched lies in this query's phrase
+    // `shift`: where the phrase of the query the known candidates matched lies in this query's phrase
     // (npos when it does not), so this one's phrase is looked for only where that one's occurs.
     // `lastWordGrew`: the queries' words are the same but the last, which this one extends, so a
     // candidate that held every word need only be asked for that one. With the shortcuts, a
@@ -174,9 +192,11 @@ private:
         const std::vector<bool>* kept = nullptr;
         bool cut = false;
     };
-    std::optional<std::vector<Match>> grade(const Snapshot& snapshot, const SearchQuery& query,
-                                            const std::vector<Match>* candidates, std::size_t shift, bool lastWordGrew,
-                                            const std::function<bool()>& stop, Cut* cut = nullptr) const;
+    Graded grade(const Snapshot& snapshot, const SearchQuery& query, Candidates candidates, std::size_t shift,
+                 bool lastWordGrew, const std::function<bool()>& stop, Cut* cut = nullptr) const;
+    // Keeps what a grading found, in place of what was kept of the same query.
+    void remember(const Snapshot& snapshot, SearchQuery query, std::shared_ptr<const std::vector<Match>> matches,
+                  std::uint32_t through);
     // rank() and rankHead(): everything, or as far as `cut` asks.
     std::optional<std::vector<std::uint32_t>> rankUpTo(const Snapshot& snapshot, std::string_view query,
                                                        const std::function<bool()>& stop, Cut* cut);

@@ -319,7 +319,7 @@ TEST(ClipSearchIndexTest, TheHeadOfAnUnfoldedHistoryFoldsOnlyWhatItReads)
 // A history of many strides is graded on several threads: rankings and heads are still those of
 // the plain reading on one thread, for phrases few clips hold (some only near the end), common
 // words, words apart, letters and nothing; with and without places left out, however few rows are
-// wanted; and a ranking stopped on the way answers nothing, while the next query answers in full.
+// wanted; and a ranking stopped on the way answers nothing, while the next queries answer in full.
 TEST(ClipSearchIndexTest, GradingSpreadOverThreadsAnswersAsThePlainReading)
 {
     ClipList items;
@@ -381,7 +381,18 @@ TEST(ClipSearchIndexTest, GradingSpreadOverThreadsAnswersAsThePlainReading)
         } else if (stopped) {
             EXPECT_EQ(*stopped, *plain.rank(*plainSnapshot, "budget"));
         }
-        EXPECT_EQ(*index.rank(*fresh, "budget 1"), *plain.rank(*plainSnapshot, "budget 1"));
+        // What the stopped one went through is kept: the same query, one extending it, one it
+        // does not narrow, and a head, all as the plain reading.
+        for (const char* next : {"budget", "budget 1", "budg", "budget 1 total"}) {
+            SCOPED_TRACE(next);
+            const auto whole = *plain.rank(*plainSnapshot, next);
+            const auto head = index.rankHead(*fresh, next, 5, nullptr);
+            ASSERT_TRUE(head);
+            const auto shown = std::min<std::ptrdiff_t>(5, std::ssize(whole));
+            EXPECT_EQ(std::vector(head->positions.begin(), head->positions.begin() + shown),
+                      std::vector(whole.begin(), whole.begin() + shown));
+            EXPECT_EQ(*index.rank(*fresh, next), whole);
+        }
     }
 }
 
