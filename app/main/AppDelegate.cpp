@@ -67,7 +67,6 @@
 #include "core/base/DataPaths.h"
 #include "core/base/UserLocale.h"
 #include "core/onboarding/OnboardingPolicy.h"
-#include "core/secrets/SensitiveDataDetector.h"
 #include "platform/clipboard/ClipboardText.h"
 #include "platform/session/AutostartLoginItem.h"
 #include "platform/session/DBusSingleInstance.h"
@@ -106,7 +105,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSysInfo>
-#include <QThreadPool>
 #include <QTimeZone>
 
 namespace morvel {
@@ -559,12 +557,6 @@ void AppDelegate::openStore()
     connect(store_.get(), &ClipboardStore::notice, toasts_.get(), &ToastCenter::show);
     store_->removeTemporaryPasteFolders();
     startDesktopSearch();
-    // The secret rules take a few hundred milliseconds to compile: do it before the first copy, off this thread.
-    // A pattern the engine refuses is left out, and the log says which.
-    QThreadPool::globalInstance()->start([] {
-        for (const auto& refusal : SensitiveDataDetector::prepare())
-            SystemLog::write("Morvel: the secret rule pattern of " + refusal.where + " is left out: " + refusal.reason);
-    });
     startCapture();
     startBridge();
     statusBar_->historyOpened();

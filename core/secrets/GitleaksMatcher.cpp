@@ -27,20 +27,16 @@ struct Span {
     std::string_view of(std::string_view text) const { return text.substr(start, length()); }
 };
 
-RE2::Options quietOptions()
-{
-    RE2::Options options;
-    options.set_log_errors(false);
-    return options;
-}
+using Compile = GitleaksMatcher::Compile;
 
-std::optional<Pattern> compiled(const std::string& pattern, std::string* error)
+// The pattern, compiled now or on first use; nothing, with the reason, when compiled now and refused.
+std::optional<Pattern> compiled(const std::string& pattern, Compile compile, std::string* error)
 {
-    const RE2::Options options = quietOptions();
-    auto regex = std::make_shared<const RE2>(pattern, options);
-    if (!regex->ok()) {
+    auto regex = std::make_shared<const LazyRegex>(pattern);
+    if (compile == Compile::atBuild) {
         *error = regex->error();
-        return std::nullopt;
+        if (!error->empty())
+            return std::nullopt;
     }
     return regex;
 }
@@ -49,7 +45,8 @@ std::optional<Pattern> compiled(const std::string& pattern, std::string* error)
 // compiles them: a flag such as "(?i)" set in one holds in the ones after it. A rule's allowlist
 // keeps its patterns apart.
 GitleaksMatcher::CompiledAllowlist compile(const GitleaksConfig::Allowlist& allowlist, bool joined,
-                                           const std::string& where, std::vector<GitleaksMatcher::Refusal>& refused)
+                                           const std::string& where, Compile when,
+                                           std::vector<GitleaksMatcher::Refusal>& refused)
 {
     GitleaksMatcher::CompiledAllowlist compiled{allowlist.target, allowlist.requireAll, {}, allowlist.stopwords};
     std::vector<std::string> patterns;
@@ -61,7 +58,7 @@ GitleaksMatcher::CompiledAllowlist compile(const GitleaksConfig::Allowlist& allo
     }
     for (const auto& pattern : patterns) {
         std::string error;
-        if (auto regex = ::morvel::compiled(pattern, &error))
+        if (auto regex = ::morvel::compiled(pattern, when, &error))
             compiled.regexes.push_back(std::move(*regex));
         else
             refused.push_back({where, std::move(error)});
@@ -95,8 +92,10 @@ bool excuses(const GitleaksMatcher::CompiledAllowlist& allowlist, const Finding&
                           : allowlist.target == Target::match ? finding.match
                                                               : finding.line();
         const std::string_view target = span.of(finding.text);
-        return std::any_of(allowlist.regexes.begin(), allowlist.regexes.end(),
-                           [&](const Pattern& regex) { return RE2::PartialMatch(target, *regex); });
+        return std::any_of(allowlist.regexes.begin(), allowlist.regexes.end(), [&](const Pattern& pattern) {
+            const RE2* regex = pattern->get();
+            return regex && RE2::PartialMatch(target, *regex);
+        });
     };
     auto stopwordHolds = [&] {
         return std::any_of(allowlist.stopwords.begin(), allowlist.stopwords.end(),
@@ -155,7 +154,12 @@ std::optional<std::size_t> firstStart(const RE2& pattern, std::string_view text,
 bool anyMatchReported(const GitleaksMatcher::CompiledRule& rule, const GitleaksMatcher::Loaded& rules,
                       std::string_view text)
 {
-    const RE2& regex = *rule.regex;
+    const RE2* compiled = rule.regex->get();
+    if (!compiled)
+        return false;
+    const RE2& regex = *compiled;
+    // A lead whose rest does not compile leaves the whole pattern to search from anywhere.
+    const RE2* lead = rule.lead ? rule.lead->rest->get() : nullptr;
     std::vector<re2::StringPiece> groups(static_cast<std::size_t>(regex.NumberOfCapturingGroups()) + 1);
     const re2::StringPiece whole(text.data(), text.size());
     std::optional<std::size_t> previousEnd;
@@ -163,8 +167,8 @@ bool anyMatchReported(const GitleaksMatcher::CompiledRule& rule, const GitleaksM
         // The first match starts at most `reach` bytes before the first match of the rest: the
         // whole pattern runs from there.
         std::size_t searchFrom = from;
-        if (rule.lead) {
-            const auto rest = firstStart(*rule.lead->rest, text, from);
+        if (lead) {
+            const auto rest = firstStart(*lead, text, from);
             if (!rest)
                 return false;
             auto begin = static_cast<int32_t>(std::max(from, *rest - std::min(*rest, rule.lead->reach)));
@@ -195,7 +199,7 @@ bool anyMatchReported(const GitleaksMatcher::CompiledRule& rule, const GitleaksM
 
 }
 
-GitleaksMatcher::Loaded GitleaksMatcher::build(std::string_view json)
+GitleaksMatcher::Loaded GitleaksMatcher::build(std::string_view json, Compile compile)
 {
     Loaded loaded;
     const auto config = GitleaksConfig::decode(json);
@@ -204,19 +208,21 @@ GitleaksMatcher::Loaded GitleaksMatcher::build(std::string_view json)
     std::set<std::string> keywords;
     for (const auto& rule : config->rules) {
         std::string error;
-        auto regex = ::morvel::compiled(rule.regex, &error);
+        auto regex = ::morvel::compiled(rule.regex, compile, &error);
         if (!regex) {
             loaded.refused.push_back({rule.id, std::move(error)});
             continue;
         }
-        CompiledRule compiledRule{rule.id, std::move(*regex), rule.keywords, rule.entropy, rule.secretGroup,
-                                  {},      leadOf(rule.regex)};
+        CompiledRule compiledRule{rule.id, std::move(*regex),          rule.keywords, rule.entropy, rule.secretGroup,
+                                  {},      leadOf(rule.regex, compile)};
         for (const auto& allowlist : rule.allowlists)
-            compiledRule.allowlists.push_back(compile(allowlist, false, rule.id + " allowlist", loaded.refused));
+            compiledRule.allowlists.push_back(
+                ::morvel::compile(allowlist, false, rule.id + " allowlist", compile, loaded.refused));
         keywords.insert(rule.keywords.begin(), rule.keywords.end());
         loaded.rules.push_back(std::move(compiledRule));
     }
-    loaded.globalAllowlist = compile(config->globalAllowlist, true, "global allowlist", loaded.refused);
+    loaded.globalAllowlist =
+        ::morvel::compile(config->globalAllowlist, true, "global allowlist", compile, loaded.refused);
     // std::string orders by byte, which for UTF-8 is code-point order.
     loaded.keywordIndex = KeywordSet({keywords.begin(), keywords.end()});
     return loaded;
@@ -224,7 +230,7 @@ GitleaksMatcher::Loaded GitleaksMatcher::build(std::string_view json)
 
 const GitleaksMatcher::Loaded& GitleaksMatcher::loaded()
 {
-    static const Loaded rules = build(gitleaksRulesJson());
+    static const Loaded rules = build(gitleaksRulesJson(), Compile::onFirstUse);
     return rules;
 }
 
@@ -271,7 +277,7 @@ double GitleaksMatcher::shannonEntropy(std::string_view text)
     return entropy;
 }
 
-std::optional<GitleaksMatcher::Lead> GitleaksMatcher::leadOf(const std::string& pattern)
+std::optional<GitleaksMatcher::Lead> GitleaksMatcher::leadOf(const std::string& pattern, Compile compile)
 {
     // Case flags are kept; each lazy run of name characters, which may match nothing and looks at
     // nothing around it, goes. A character takes at most four bytes.
@@ -293,7 +299,7 @@ std::optional<GitleaksMatcher::Lead> GitleaksMatcher::leadOf(const std::string& 
     if (reach == 0)
         return std::nullopt;
     std::string error;
-    auto compiledRest = ::morvel::compiled(kept + std::string(rest.data(), rest.size()), &error);
+    auto compiledRest = ::morvel::compiled(kept + std::string(rest.data(), rest.size()), compile, &error);
     if (!compiledRest)
         return std::nullopt;
     return Lead{std::move(*compiledRest), reach};

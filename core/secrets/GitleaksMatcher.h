@@ -8,8 +8,7 @@
 
 #include "core/secrets/GitleaksConfig.h"
 #include "core/secrets/KeywordSet.h"
-
-#include <re2/re2.h>
+#include "core/secrets/LazyRegex.h"
 
 namespace morvel {
 
@@ -18,12 +17,14 @@ namespace morvel {
 // time and with the meaning of the Go engine they are written for: "." refuses only a line feed,
 // \w \d \s \b and the POSIX classes are ASCII, case-insensitive matching folds one character to one
 // ("ß" is not "ss") and "$" without (?m) is the text's end. Keywords and stopwords are compared with
-// a lower-casing of one character to one ("İ" is "i"). The embedded set is decoded and compiled
-// once, on first use. Each rule runs on its own, so a text costs at most one linear pass per rule
-// whose keywords occur, plus a short one around each match.
+// a lower-casing of one character to one ("İ" is "i"). The embedded set is decoded on first use,
+// and each of its patterns compiled when a text first reaches it. Each rule runs on its own, so a
+// text costs at most one linear pass per rule whose keywords occur, plus a short one around each
+// match.
 struct GitleaksMatcher {
     using Allowlist = GitleaksConfig::Allowlist;
-    using Pattern = std::shared_ptr<const re2::RE2>;
+    // A pattern that does not compile never holds.
+    using Pattern = std::shared_ptr<const LazyRegex>;
 
     struct CompiledAllowlist {
         Allowlist::Target target = Allowlist::Target::secret;
@@ -60,7 +61,8 @@ struct GitleaksMatcher {
         bool operator==(const Refusal&) const = default;
     };
 
-    // Rules whose pattern does not compile are left out and listed; the others keep their order.
+    // Compiled at build, rules whose pattern does not compile are left out and listed; the others
+    // keep their order. Compiled on first use, every rule is kept and none is listed.
     struct Loaded {
         std::vector<CompiledRule> rules;
         CompiledAllowlist globalAllowlist;
@@ -69,10 +71,13 @@ struct GitleaksMatcher {
     };
 
     using Include = std::function<bool(const std::string& ruleId)>;
+    enum class Compile { atBuild, onFirstUse };
 
-    // Decodes and compiles a rule set; a text that does not decode gives no rules.
-    static Loaded build(std::string_view json);
-    // The embedded rule set, built once.
+    // Decodes a rule set and compiles its patterns, now or each when first used; a text that does
+    // not decode gives no rules.
+    static Loaded build(std::string_view json, Compile compile = Compile::atBuild);
+    // The embedded rule set, built once, its patterns compiled on first use. A test proves each of
+    // them compiles.
     static const Loaded& loaded();
 
     // The id of the first rule, in rule-set order, with a finding that no allowlist excuses, in a
@@ -85,8 +90,9 @@ struct GitleaksMatcher {
     static double shannonEntropy(std::string_view text);
     // Each character lower-cased on its own, as the keywords and stopwords are compared.
     static std::string lowercased(std::string_view text);
-    // The pattern without the optional runs it opens with, when it opens with some.
-    static std::optional<Lead> leadOf(const std::string& pattern);
+    // The pattern without the optional runs it opens with, when it opens with some (and, compiled
+    // at build, when that compiles).
+    static std::optional<Lead> leadOf(const std::string& pattern, Compile compile = Compile::atBuild);
 };
 
 }

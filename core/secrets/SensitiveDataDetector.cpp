@@ -68,14 +68,14 @@ std::optional<SensitiveDataDetector::Match> SensitiveDataDetector::detect(std::s
 
 bool SensitiveDataDetector::isSensitive(std::string_view text) { return detect(text).has_value(); }
 
-std::vector<GitleaksMatcher::Refusal> SensitiveDataDetector::prepare()
+void SensitiveDataDetector::prepare()
 {
     const icu::UnicodeString sample = icu::UnicodeString::fromUTF8("password = 4111 1111 1111 1111");
     hasPrivateKey(sample);
     hasVendorKeyOrToken(sample);
     hasCreditCard(sample);
     hasGenericSecret(sample);
-    return GitleaksMatcher::loaded().refused;
+    GitleaksMatcher::loaded();
 }
 
 bool SensitiveDataDetector::hasPrivateKey(const icu::UnicodeString& text)

@@ -23,9 +23,10 @@ struct SensitiveDataDetector {
     // The reason word of the first check that fires, or nothing.
     static std::optional<Match> detect(std::string_view text);
     static bool isSensitive(std::string_view text);
-    // Builds the rule set now, so the first copy is not the one that pays for it; gives the
-    // patterns of the rule set that were refused and left out.
-    static std::vector<GitleaksMatcher::Refusal> prepare();
+    // Compiles the detector's own patterns and decodes the rule set now, so the first text is not
+    // the one that pays for them (a few milliseconds); the rule set's patterns compile as texts
+    // reach them.
+    static void prepare();
 
     // The checks, each over the prepared text.
     static bool hasPrivateKey(const icu::UnicodeString& text);

@@ -6,6 +6,7 @@
 
 #include "core/base/UnicodeText.h"
 #include "core/secrets/GitleaksMatcher.h"
+#include "core/secrets/GitleaksRulesJson.h"
 #include "core/secrets/SensitiveDataDetector.h"
 #include "tests/core/secrets/MachineMadeTexts.h"
 #include "tests/core/secrets/SlowRuleTexts.h"
@@ -45,9 +46,28 @@ std::string fileText(const char* path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Compiles every pattern of the embedded set, which otherwise compile as texts reach them.
+void compileEveryPattern()
+{
+    const auto& loaded = GitleaksMatcher::loaded();
+    const auto compileAll = [](const auto& patterns) {
+        for (const auto& pattern : patterns)
+            pattern->get();
+    };
+    for (const auto& rule : loaded.rules) {
+        rule.regex->get();
+        if (rule.lead)
+            rule.lead->rest->get();
+        for (const auto& allowlist : rule.allowlists)
+            compileAll(allowlist.regexes);
+    }
+    compileAll(loaded.globalAllowlist.regexes);
+}
+
 void run(benchmark::State& state, const std::string& text)
 {
     SensitiveDataDetector::detect("warm up the rule set");
+    compileEveryPattern();
     for (auto _ : state)
         benchmark::DoNotOptimize(SensitiveDataDetector::detect(text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -101,6 +121,7 @@ void BM_EveryRuleOverRuleFile(benchmark::State& state)
 {
     const auto text = fileText(MORVEL_SOURCE_DIR "/resources/gitleaks/gitleaks.toml");
     const auto& rules = GitleaksMatcher::loaded().rules;
+    compileEveryPattern();
     for (auto _ : state) {
         for (const auto& rule : rules) {
             benchmark::DoNotOptimize(
@@ -109,11 +130,42 @@ void BM_EveryRuleOverRuleFile(benchmark::State& state)
     }
 }
 
+// The embedded set built with every pattern compiled at once.
+void BM_BuildRuleSetCompiled(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GitleaksMatcher::build(morvel::gitleaksRulesJson()));
+}
+
+// The embedded set built as the application builds it, then a first text: 1 KB of prose and
+// code (0), or every keyword of the set (1), which compiles each rule.
+void BM_BuildRuleSetAndFirstText(benchmark::State& state)
+{
+    std::string text = proseAndCode(1024);
+    if (state.range(0) == 1) {
+        text.clear();
+        for (const auto& keyword : GitleaksMatcher::loaded().keywordIndex.keywords())
+            text += keyword + " ";
+    }
+    const auto all = [](const std::string&) { return true; };
+    for (auto _ : state) {
+        const auto rules = GitleaksMatcher::build(morvel::gitleaksRulesJson(), GitleaksMatcher::Compile::onFirstUse);
+        benchmark::DoNotOptimize(GitleaksMatcher::firstFinding(text, all, rules));
+    }
+}
+
 constexpr int64_t k100 = 100000;
 constexpr int64_t m1 = 1000000;
 
 }
 
+BENCHMARK(BM_BuildRuleSetCompiled)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuildRuleSetAndFirstText)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Detect1KB)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DetectProseAndCode)
     ->Arg(k100)

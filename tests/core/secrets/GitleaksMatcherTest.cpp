@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/secrets/GitleaksMatcher.h"
+#include "core/secrets/GitleaksRulesJson.h"
 
 using namespace morvel;
 
@@ -24,6 +27,44 @@ GitleaksMatcher::Loaded oneRule(const std::string& members, const std::string& g
         global.empty() ? R"({"target":"secret","requireAll":false,"regexes":[],"stopwords":[]})" : global;
     return GitleaksMatcher::build(R"({"rules":[{"id":"r","keywords":["tok"],)" + members + R"(}],"globalAllowlist":)"
                                   + globalAllowlist + "}");
+}
+
+// Assignments of each of the rule's keywords to secrets shaped as the rule set's own examples are:
+// letters and digits of the lengths the rules ask for, hex, an id with hyphens.
+std::string assignmentsOf(const GitleaksMatcher::CompiledRule& rule)
+{
+    const std::string mixed = "Zq3xR8vN2mK7pL4wT9yB6cF1hJ5dG0sAaBcDeFgHiJkLmNoPqRsTuVwXyZ0a1b2c3d4e5f6g7";
+    std::vector<std::string> secrets = {"8f14e45fceea167a5a36dedd4bea2543aa5b7c1d",
+                                        "a1b2c3d4-e5f6-7a8b-9c0d-e1f2a3b4c5d6", "00" + mixed.substr(0, 40)};
+    for (const std::size_t length : {16, 20, 24, 25, 30, 32, 36, 40, 43, 45, 50, 64})
+        secrets.push_back(mixed.substr(0, length));
+    std::string text = "settings for the service\n";
+    for (const auto& keyword : rule.keywords) {
+        for (const auto& secret : secrets) {
+            text += "app." + keyword + "_api_key = \"" + secret + "\"\n";
+            text += "  \u017F\u017F" + keyword + "Token: " + secret + ";\n";
+            text += "export " + keyword + "=" + secret + "\n";
+        }
+    }
+    return text;
+}
+
+// What a small set with a broken rule and a broken global allowlist finds, compiled either way.
+void expectRuleOrderKeywordsAndInclude(const GitleaksMatcher::Loaded& rules)
+{
+    std::vector<std::string> asked;
+    auto recording = [&](const std::string& id) {
+        asked.push_back(id);
+        return true;
+    };
+    EXPECT_EQ(find(rules, "x GAMMA1 alpha2", recording), "a");  // the earlier rule wins
+    EXPECT_EQ(asked, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(find(rules, "GAMMA1 beta"), "c");
+    EXPECT_EQ(find(rules, "GAMMA1", [](const std::string& id) { return id != "c"; }), std::nullopt);
+    EXPECT_EQ(find(rules, "123"), std::nullopt);  // keywords absent: "d" not tried
+    EXPECT_EQ(find(rules, "ALPHA 123"), "d");     // keywords match the lower-cased text
+    EXPECT_EQ(find(rules, "nokeyword"), "e");     // no keywords: always tried
+    EXPECT_EQ(find(rules, ""), std::nullopt);
 }
 
 }
@@ -142,35 +183,34 @@ TEST(GitleaksMatcherTest, SecretGroupChoice)
     }
 }
 
+// Compiled at build, a pattern that does not compile is left out and listed; compiled on first
+// use, it is kept and never holds. Either way the set finds the same.
 TEST(GitleaksMatcherTest, RuleOrderKeywordsIncludeAndBrokenPatterns)
 {
-    const auto rules = GitleaksMatcher::build(R"({"rules":[
+    const char* json = R"({"rules":[
         {"id":"a","regex":"alpha\\d","keywords":["alpha"],"allowlists":[]},
         {"id":"b","regex":"(unclosed","keywords":["beta"],"allowlists":[]},
         {"id":"c","regex":"(?i)gamma\\d","keywords":["gamma"],"allowlists":[]},
         {"id":"d","regex":"\\d\\d\\d","keywords":["alpha","gamma"],"allowlists":[]},
         {"id":"e","regex":"nokeyword","keywords":[],"allowlists":[]}
-      ],"globalAllowlist":{"target":"secret","requireAll":false,"regexes":["(bad"],"stopwords":[]}})");
-    ASSERT_EQ(rules.rules.size(), 4u);  // "b" does not compile; the others keep their order
-    EXPECT_TRUE(rules.globalAllowlist.regexes.empty());
-    ASSERT_EQ(rules.refused.size(), 2u);
-    EXPECT_EQ(rules.refused[0].where, "b");
-    EXPECT_EQ(rules.refused[1].where, "global allowlist");
-    EXPECT_FALSE(rules.refused[0].reason.empty());
-
-    std::vector<std::string> asked;
-    auto recording = [&](const std::string& id) {
-        asked.push_back(id);
-        return true;
-    };
-    EXPECT_EQ(find(rules, "x GAMMA1 alpha2", recording), "a");  // the earlier rule wins
-    EXPECT_EQ(asked, (std::vector<std::string>{"a"}));
-    EXPECT_EQ(find(rules, "GAMMA1 beta"), "c");
-    EXPECT_EQ(find(rules, "GAMMA1", [](const std::string& id) { return id != "c"; }), std::nullopt);
-    EXPECT_EQ(find(rules, "123"), std::nullopt);  // keywords absent: "d" not tried
-    EXPECT_EQ(find(rules, "ALPHA 123"), "d");     // keywords match the lower-cased text
-    EXPECT_EQ(find(rules, "nokeyword"), "e");     // no keywords: always tried
-    EXPECT_EQ(find(rules, ""), std::nullopt);
+      ],"globalAllowlist":{"target":"secret","requireAll":false,"regexes":["(bad"],"stopwords":[]}})";
+    for (const auto compile : {GitleaksMatcher::Compile::atBuild, GitleaksMatcher::Compile::onFirstUse}) {
+        SCOPED_TRACE(compile == GitleaksMatcher::Compile::atBuild ? "at build" : "on first use");
+        const auto rules = GitleaksMatcher::build(json, compile);
+        if (compile == GitleaksMatcher::Compile::atBuild) {
+            ASSERT_EQ(rules.rules.size(), 4u);  // "b" does not compile; the others keep their order
+            EXPECT_TRUE(rules.globalAllowlist.regexes.empty());
+            ASSERT_EQ(rules.refused.size(), 2u);
+            EXPECT_EQ(rules.refused[0].where, "b");
+            EXPECT_EQ(rules.refused[1].where, "global allowlist");
+            EXPECT_FALSE(rules.refused[0].reason.empty());
+        } else {
+            ASSERT_EQ(rules.rules.size(), 5u);
+            EXPECT_TRUE(rules.refused.empty());
+            EXPECT_EQ(find(rules, "beta (unclosed"), std::nullopt);
+        }
+        expectRuleOrderKeywordsAndInclude(rules);
+    }
 }
 
 TEST(GitleaksMatcherTest, PatternsMeanWhatTheyMeanInGo)
@@ -260,6 +300,39 @@ TEST(GitleaksMatcherTest, EmbeddedRulesFindPublishedTokenShapes)
     EXPECT_EQ(GitleaksMatcher::firstFinding(withToken, notGeneric), "gitlab-pat");
 }
 
+// The application's set compiles each pattern when a text first reaches it, on whichever thread
+// asks first: threads racing to the first uses find what a set compiled at build finds.
+TEST(GitleaksMatcherTest, ASetCompiledOnFirstUseFindsWhatACompiledSetFinds)
+{
+    const auto compiled = GitleaksMatcher::build(gitleaksRulesJson());
+    const auto lazy = GitleaksMatcher::build(gitleaksRulesJson(), GitleaksMatcher::Compile::onFirstUse);
+    // Each rule asked alone of assignments of its keywords, so that every rule's patterns are reached.
+    struct Ask {
+        std::string rule;
+        std::string text;
+    };
+    std::vector<Ask> asks;
+    for (const auto& rule : compiled.rules)
+        asks.push_back({rule.id, assignmentsOf(rule)});
+    const auto answers = [&asks](const GitleaksMatcher::Loaded& rules) {
+        std::vector<std::optional<std::string>> found;
+        for (const auto& ask : asks)
+            found.push_back(find(rules, ask.text, [&ask](const std::string& id) { return id == ask.rule; }));
+        return found;
+    };
+    const auto expected = answers(compiled);
+    std::vector<std::vector<std::optional<std::string>>> found(4);
+    {
+        std::vector<std::jthread> threads;
+        for (auto& each : found)
+            threads.emplace_back([&] { each = answers(lazy); });
+    }
+    for (const auto& each : found)
+        EXPECT_EQ(each, expected);
+    EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](const auto& id) { return id.has_value(); }),
+              static_cast<std::ptrdiff_t>(asks.size() / 5));  // a quarter of the rules find one
+}
+
 TEST(GitleaksMatcherTest, LeadingLazyRunsAreLeftToTheSearchAround)
 {
     struct Case {
@@ -327,24 +400,11 @@ TEST(GitleaksMatcherTest, EmbeddedRulesFindTheSameWithoutTheirLead)
     }
     EXPECT_GT(leads, 90u);
 
-    // Letters and digits of the lengths the rules ask for, hex, an id with hyphens.
-    const std::string mixed = "Zq3xR8vN2mK7pL4wT9yB6cF1hJ5dG0sAaBcDeFgHiJkLmNoPqRsTuVwXyZ0a1b2c3d4e5f6g7";
-    std::vector<std::string> secrets = {"8f14e45fceea167a5a36dedd4bea2543aa5b7c1d",
-                                        "a1b2c3d4-e5f6-7a8b-9c0d-e1f2a3b4c5d6", "00" + mixed.substr(0, 40)};
-    for (const std::size_t length : {16, 20, 24, 25, 30, 32, 36, 40, 43, 45, 50, 64})
-        secrets.push_back(mixed.substr(0, length));
     std::size_t found = 0;
     for (const auto& rule : withLeads.rules) {
         if (!rule.lead)
             continue;
-        std::string text = "settings for the service\n";
-        for (const auto& keyword : rule.keywords) {
-            for (const auto& secret : secrets) {
-                text += "app." + keyword + "_api_key = \"" + secret + "\"\n";
-                text += "  \u017F\u017F" + keyword + "Token: " + secret + ";\n";
-                text += "export " + keyword + "=" + secret + "\n";
-            }
-        }
+        const std::string text = assignmentsOf(rule);
         const auto only = [&rule](const std::string& id) { return id == rule.id; };
         const auto answer = GitleaksMatcher::firstFinding(text, only, withLeads);
         EXPECT_EQ(answer, GitleaksMatcher::firstFinding(text, only, withoutLeads)) << rule.id;

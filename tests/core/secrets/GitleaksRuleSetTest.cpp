@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "core/secrets/GitleaksConfig.h"
@@ -46,12 +47,23 @@ TEST(GitleaksRuleSetTest, EmbeddedSetDecodesWithThePublishedCounts)
     EXPECT_EQ(global.stopwords.size(), 2u);
 }
 
+// The application compiles each pattern when a text first reaches it, where a refusal could only be
+// logged: every one is proved to compile here instead.
 TEST(GitleaksRuleSetTest, EveryPatternCompiles)
 {
-    const auto& loaded = GitleaksMatcher::loaded();
-    for (const auto& refusal : loaded.refused)
+    const auto compiled = GitleaksMatcher::build(gitleaksRulesJson());
+    for (const auto& refusal : compiled.refused)
         ADD_FAILURE() << refusal.where << ": " << refusal.reason;
-    EXPECT_EQ(loaded.rules.size(), 221u);
-    EXPECT_EQ(loaded.keywordIndex.keywords().size(), 244u);
-    EXPECT_EQ(loaded.globalAllowlist.regexes.size(), 1u);  // the 13 patterns as one alternation
+    std::size_t leads = 0;
+    for (const auto& rule : compiled.rules)
+        leads += rule.lead.has_value();
+    for (const auto* loaded : {&compiled, &GitleaksMatcher::loaded()}) {
+        EXPECT_EQ(loaded->rules.size(), 221u);
+        EXPECT_EQ(loaded->keywordIndex.keywords().size(), 244u);
+        EXPECT_EQ(loaded->globalAllowlist.regexes.size(), 1u);  // the 13 patterns as one alternation
+    }
+    // Each rule's search without its opening runs compiles too, or it would run without one.
+    const auto& lazy = GitleaksMatcher::loaded().rules;
+    EXPECT_EQ(std::count_if(lazy.begin(), lazy.end(), [](const auto& rule) { return rule.lead.has_value(); }),
+              static_cast<std::ptrdiff_t>(leads));
 }
