@@ -38,8 +38,9 @@ ReminderScheduler::ReminderScheduler(ReminderSchedulerServices services, QObject
     : QObject(parent)
     , services_(std::move(services))
 {
-    // A full history is slow to walk: the list is made again only after a change.
-    connect(&services_.store, &ClipboardStore::itemsChanged, this, [this] { entries_.reset(); });
+    // A full history is slow to walk: the list is made again only after a change, and only the
+    // clips that came in are looked at while the history is read.
+    connect(&services_.store, &ClipboardStore::itemsChanged, this, &ReminderScheduler::noteItemsChanged);
 }
 
 ReminderScheduler::~ReminderScheduler()
@@ -118,15 +119,29 @@ void ReminderScheduler::itemsChanged()
     check();
 }
 
+void ReminderScheduler::noteItemsChanged()
+{
+    if (!services_.store.lastChangeOnlyAppended())
+        entries_.reset();
+    else if (entries_)
+        scanFrom(scanned_);
+}
+
+void ReminderScheduler::scanFrom(std::size_t first) const
+{
+    const auto& items = services_.store.items();
+    for (std::size_t i = first; i < items.size(); ++i) {
+        if (const auto& reminder = items[i].details().reminder)
+            entries_->push_back({items[i].id, *reminder});
+    }
+    scanned_ = items.size();
+}
+
 const std::vector<ReminderRules::Item>& ReminderScheduler::entries() const
 {
     if (!entries_) {
-        std::vector<ReminderRules::Item> list;
-        for (const ClipItem& item : services_.store.items()) {
-            if (const auto& reminder = item.details().reminder)
-                list.push_back({item.id, *reminder});
-        }
-        entries_ = std::move(list);
+        entries_.emplace();
+        scanFrom(0);
     }
     return *entries_;
 }

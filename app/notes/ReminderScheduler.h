@@ -106,8 +106,12 @@ signals:
 
 private:
     QVariant notificationsAllowedValue() const;
-    // The clips with a reminder, newest first; kept until the history changes.
+    // The clips with a reminder, newest first; kept until the history changes, and followed as the
+    // older clips come in at its end.
     const std::vector<ReminderRules::Item>& entries() const;
+    void noteItemsChanged();
+    // Adds the reminders of the clips from `first` to the end to the entries.
+    void scanFrom(std::size_t first) const;
     const ClipItem* find(const Uuid& id) const;
     std::optional<ClipReminder> reminderOf(const Uuid& id) const;
     void itemsChanged();
@@ -129,6 +133,8 @@ private:
     std::set<Scheduler::Token> delayed_;
     std::optional<std::vector<ReminderRules::Item>> lastEntries_;
     mutable std::optional<std::vector<ReminderRules::Item>> entries_;
+    // How many of the store's clips the entries have looked at.
+    mutable std::size_t scanned_ = 0;
     // The backups left in this run, with the fire date each was left for.
     std::map<Uuid, Instant> backups_;
 };

@@ -226,7 +226,7 @@ void ClipboardStore::takeBatch(ClipHistoryLoader::Batch& batch, bool first)
         return;
     lastPublished_ = now();
     if (!first)
-        publishItems();
+        publishItems(true);
     if (!loading_ && built_)
         finishLoading();
 }
@@ -432,7 +432,11 @@ bool ClipboardStore::waitsForTheDisk(const ClipItem& item) const
 
 void ClipboardStore::flush() { save(); }
 
-void ClipboardStore::publishItems() { emit itemsChanged(); }
+void ClipboardStore::publishItems(bool onlyAppended)
+{
+    lastChangeOnlyAppended_ = onlyAppended;
+    emit itemsChanged();
+}
 
 void ClipboardStore::log(const std::function<QString()>& message) const
 {

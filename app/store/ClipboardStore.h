@@ -81,6 +81,9 @@ public:
     // come in at the end as they are read (references to the clips already in stay good).
     const ClipList& items() const { return items_; }
     bool loading() const { return loading_; }
+    // Whether the last itemsChanged told only of older clips read in, which came in at the end of
+    // items(); false after any other change.
+    bool lastChangeOnlyAppended() const { return lastChangeOnlyAppended_; }
     const std::vector<std::string>& pinboards() const { return pinboards_; }
     const PinboardMeta::Map& pinboardMeta() const { return pinboardMeta_; }
     const std::vector<std::string>& stripOrder() const { return stripOrder_; }
@@ -296,7 +299,7 @@ private:
     // Counts records that cannot be shown (then nothing unnamed is removed at start) and logs them.
     void noteUndecodable(int records);
     void save();
-    void publishItems();
+    void publishItems(bool onlyAppended = false);
     // Writes a picture's payload file; the error, with nothing left behind, when the disk refuses.
     std::optional<std::string> writePicture(const std::string& name, const QByteArray& png) const;
     // Pictures waiting for the disk, files waiting (copied in off the main thread), then the records.
@@ -406,6 +409,7 @@ private:
     std::vector<ClipRecord> unreadTexts_;  // until readTextsApart()
     bool loading_ = false;
     Instant lastPublished_ = 0;
+    bool lastChangeOnlyAppended_ = false;
     int undecodableWhileLoading_ = 0;
     // Pinboards renamed or deleted while loading, in order.
     struct BoardChange {

@@ -6,6 +6,7 @@ namespace morvel::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 using ReminderSchedulerTest = RemindersFixture;
 
 // What happens 0.5 s after a reminder's time, by who is at the computer and what is open.
@@ -228,6 +229,62 @@ TEST_F(ReminderSchedulerTest, AtQuitEveryReminderStillAheadIsLeft)
     reminders().start();
     EXPECT_EQ(backups.clearings, clearings + 1);
     EXPECT_THAT(card.shows, ElementsAre(RecordingCard::Show{{passed}, false}));
+}
+
+// While the history is read, a batch at a time, the reminders of the older clips are found as they
+// come in, each once, beside one set meanwhile on a new copy; one far ahead is left with the desktop.
+TEST_F(ReminderSchedulerTest, RemindersOfOlderClipsAreFoundAsTheHistoryIsRead)
+{
+    const int firstPage = static_cast<int>(ClipboardStore::firstPage);
+    const int batch = static_cast<int>(ClipHistoryLoader::batchRecords);
+    const int clips = firstPage + 2 * batch + 7;
+    // Overdue: one in the first page, one in each batch (the last one the oldest clip).
+    const std::vector<int> overdue = {5, firstPage + 3, firstPage + batch + 4, clips - 1};
+    const int ahead = firstPage + batch + 9;
+    std::map<int, Uuid> ids;
+    store.reset();
+    {
+        auto db = ClipDatabase::open(dataPath("morvel.store").toStdString());
+        for (int i = 0; i < clips; ++i) {
+            ClipItem item;
+            item.id = Uuid::random();
+            item.timestamp = now() - 100 - i;
+            item.content = ClipContent::makeText("clip " + std::to_string(i));
+            if (std::find(overdue.begin(), overdue.end(), i) != overdue.end())
+                item.editDetails().reminder = ClipReminder(now() - 60, std::nullopt, now() - 600);
+            if (i == ahead)
+                item.editDetails().reminder = ClipReminder(now() + 3600, std::nullopt, now() - 600);
+            ids[i] = item.id;
+            db->insert(ClipRecord::fromItem(item));
+        }
+        ASSERT_FALSE(db->save());
+    }
+    unlimited = true;
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> handed;
+    offMainThread = [&handed](std::function<void()> work, std::function<void()> then) {
+        handed.emplace_back(std::move(work), std::move(then));
+    };
+    open();
+    ASSERT_TRUE(store->loading());
+    reminders().start();
+    EXPECT_THAT(card.shows, ElementsAre(RecordingCard::Show{{ids[5]}, false}));
+
+    const Uuid copied = addClip("copied while the history is read");
+    store->setReminder(ClipReminder(now() - 1, std::nullopt, now() - 600), copied);
+    while (!handed.empty()) {
+        auto [work, then] = std::move(handed.front());
+        handed.erase(handed.begin());
+        work();
+        then();
+        scheduler.advance(ClipboardStore::loadingPublishSeconds + 0.1);
+    }
+    ASSERT_FALSE(store->loading());
+    std::vector<Uuid> shown;
+    for (const auto& show : card.shows)
+        shown.insert(shown.end(), show.ids.begin(), show.ids.end());
+    EXPECT_THAT(shown,
+                UnorderedElementsAre(ids[overdue[0]], ids[overdue[1]], ids[overdue[2]], ids[overdue[3]], copied));
+    EXPECT_EQ(backups.pending.count(ids[ahead]), 1u);
 }
 
 // Where nothing can be left (no user service manager), nothing is asked of it.
