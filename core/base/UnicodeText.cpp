@@ -86,6 +86,12 @@ const icu::Normalizer2* nfdNormalizer()
 std::string normalized(const icu::Normalizer2* normalizer, std::string_view utf8)
 {
     UErrorCode status = U_ZERO_ERROR;
+    // Most texts are in the form already: well-formed UTF-8 is checked where it stands, with no copy
+    // in UTF-16. Ill-formed bytes go the long way, which makes each a U+FFFD.
+    if (UnicodeText::isValidUtf8(utf8)
+        && normalizer->isNormalizedUTF8(icu::StringPiece(utf8.data(), length32(utf8)), status) && U_SUCCESS(status))
+        return std::string(utf8);
+    status = U_ZERO_ERROR;
     const icu::UnicodeString result = normalizer->normalize(UnicodeText::toUnicode(utf8), status);
     return U_SUCCESS(status) ? UnicodeText::toUtf8(result) : std::string(utf8);
 }

@@ -62,6 +62,29 @@ TEST(UnicodeTextTest, NormalisationAgreesWithUnicodeTestFile)
     ASSERT_TRUE(read) << "install unicode-data";
 }
 
+// Texts already in the form come back as they are; ill-formed bytes become U+FFFD in either form.
+TEST(UnicodeTextTest, NormalisationOfTextsInTheFormAndOfIllFormedBytes)
+{
+    struct Case {
+        const char* text;
+        const char* nfc;
+        const char* nfd;
+    } cases[] = {
+        {"plain ASCII", "plain ASCII", "plain ASCII"},
+        {"caf\u00E9 \U0001F600", "caf\u00E9 \U0001F600", "cafe\u0301 \U0001F600"},
+        {"a\xFF"
+         "b",
+         "a\uFFFDb", "a\uFFFDb"},
+        {"caf\xC3", "caf\uFFFD", "caf\uFFFD"},
+        {"e\xCC\x81\xFF", "\u00E9\uFFFD", "e\u0301\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(UnicodeText::nfc(c.text), c.nfc);
+        EXPECT_EQ(UnicodeText::nfd(c.text), c.nfd);
+    }
+}
+
 TEST(UnicodeTextTest, CharacterSets)
 {
     struct Case {
