@@ -332,6 +332,41 @@ void BM_SearchSnapshot(benchmark::State& state)
 }
 BENCHMARK(BM_SearchSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Where the memory of a shown popup's search goes, per clip of a history of n texts of realistic
+// lengths: the store's list (as BM_MemoryPerClip), then the index's look at the list (an entry a
+// clip and the snapshot's order), then the folding (each clip's folded fields and where they lie),
+// each the growth of anonymous memory once the heaps gave back their free pages, as the popup does.
+void BM_SearchMemoryPerClip(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Fixture fixture(n, Fixture::Clips::realisticTexts);
+    const Calendar calendar("UTC", "en_US");
+    const auto settled = [] {
+        malloc_trim(0);
+        return anonymousBytes();
+    };
+    const auto perClip = [n](double bytes) { return bytes / n / 1024; };
+    for (auto _ : state) {
+        const double empty = settled();
+        auto store = fixture.open();
+        const double opened = settled();
+        double textBytes = 0;
+        for (const ClipItem& item : store->items())
+            textBytes += static_cast<double>(item.content.text().size());
+        ClipSearchIndex index;
+        const auto snapshot = index.snapshot(store->items(), 800000000, calendar);
+        const double looked = settled();
+        benchmark::DoNotOptimize(snapshot->ready().size());
+        const double folded = settled();
+        state.counters["text_KiB_per_clip"] = perClip(textBytes);
+        state.counters["store_KiB_per_clip"] = perClip(opened - empty);
+        state.counters["look_KiB_per_clip"] = perClip(looked - opened);
+        state.counters["folding_KiB_per_clip"] = perClip(folded - looked);
+        state.counters["shown_KiB_per_clip"] = perClip(folded - empty);
+    }
+}
+BENCHMARK(BM_SearchMemoryPerClip)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // A letter added to the query's last word: only the matches kept from the query before are graded,
 // each where that one's phrase was found (scattered over the folded history), or, where it held
 // every word, for the last word alone.
