@@ -19,6 +19,7 @@ std::vector<std::optional<std::string>> ClipSearch::searchFields(const ClipConte
                                                                  Instant timestamp, Instant now,
                                                                  const Calendar& calendar)
 {
+    // (`textField` counts these six.)
     std::vector<std::optional<std::string>> fields{details.note,      details.ownTags,      details.smartTag,
                                                    details.sourceApp, details.pinboardName, details.sourceSiteName};
     switch (content.kind()) {

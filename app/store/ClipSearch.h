@@ -14,7 +14,9 @@ namespace morvel {
 struct ClipSearch {
     static std::vector<std::optional<std::string>> searchFields(const ClipItem& item, Instant now,
                                                                 const Calendar& calendar);
-    // The same from what a clip's fields are read from.
+    // The same from what a clip's fields are read from. A text clip's text is the field at
+    // `textField`.
+    static constexpr std::size_t textField = 6;
     static std::vector<std::optional<std::string>> searchFields(const ClipContent& content, const ClipDetails& details,
                                                                 Instant timestamp, Instant now,
                                                                 const Calendar& calendar);

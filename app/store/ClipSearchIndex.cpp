@@ -2,7 +2,9 @@
 
 #include "app/store/ClipSearch.h"
 #include "app/store/PrefixBlockRunner.h"
+#include "core/base/Ascii.h"
 #include "core/search/ByteMask.h"
+#include "core/search/FoldDelta.h"
 #include "core/base/UnicodeText.h"
 
 #include <QThread>
@@ -23,6 +25,7 @@ public:
         ClipContent content;
         std::shared_ptr<const ClipDetails> details;
         Instant timestamp = 0;
+        bool whole = false;  // its text's folding is kept whole
     };
 
     FoldBatch(Instant at, Calendar calendar) : now(at), calendar_(std::move(calendar)) {}
@@ -48,10 +51,50 @@ public:
     }
 
 private:
+    // A clip's folded fields as kept: whole, or with its text as a FoldDelta.
+    struct Kept {
+        std::string stored;
+        std::uint32_t before = 0;
+        std::uint32_t delta = 0;
+        std::shared_ptr<const std::string> text;
+        int bucket = 0;
+        std::uint64_t bytes = 0;
+    };
+
+    // A small text's folded fields with the text kept as its delta, when that is short and gives
+    // back the text's folding exactly; nothing else.
+    static std::optional<Kept> withDelta(const Source& source, const std::vector<std::optional<std::string>>& fields,
+                                         const std::string& folded, std::string& room)
+    {
+        const std::string& text = source.content.text();
+        if (!source.content.isText() || text.empty() || fields.size() <= ClipSearch::textField)
+            return std::nullopt;
+        const std::size_t before =
+            TextClipSearch::prepare({fields.begin(), fields.begin() + ClipSearch::textField}).folded.size();
+        const std::size_t end = folded.find('\xFF', before);
+        if (end == std::string::npos)
+            return std::nullopt;
+        const std::string_view foldedText = std::string_view(folded).substr(before, end - before);
+        auto delta = FoldDelta::of(text, foldedText.size() / 2);
+        if (!delta)
+            return std::nullopt;
+        room.resize(text.size() + delta->size());
+        if (std::string_view(room.data(), FoldDelta::writeFolded(text, *delta, room.data())) != foldedText)
+            return std::nullopt;
+        Kept kept;
+        kept.stored.reserve(folded.size() - foldedText.size() + delta->size());
+        kept.stored.append(folded, 0, before).append(folded, end).append(*delta);
+        kept.before = static_cast<std::uint32_t>(before);
+        kept.delta = static_cast<std::uint32_t>(delta->size());
+        kept.text = source.content.sharedText();
+        return kept;
+    }
+
     void fold()
     {
         spans_.resize(sources.size());
-        std::vector<TextClipSearch::PreparedFields> prepared;
+        std::vector<Kept> prepared;
+        std::string room;
         for (std::size_t first = 0; first < sources.size(); first += blockClips) {
             const std::size_t last = std::min(sources.size(), first + blockClips);
             prepared.clear();
@@ -59,30 +102,52 @@ private:
             for (std::size_t i = first; i < last; ++i) {
                 const Source& source = sources[i];
                 static const ClipDetails none;
-                prepared.push_back(TextClipSearch::prepare(ClipSearch::searchFields(
-                    source.content, source.details ? *source.details : none, source.timestamp, now, calendar_)));
-                if (prepared.back().folded.size() < largeText)
-                    packed += prepared.back().folded.size();
+                const auto fields = ClipSearch::searchFields(source.content, source.details ? *source.details : none,
+                                                             source.timestamp, now, calendar_);
+                auto fieldsFolded = TextClipSearch::prepare(fields);
+                const bool small = fieldsFolded.folded.size() < largeText;
+                std::optional<Kept> kept;
+                if (small && !source.whole)
+                    kept = withDelta(source, fields, fieldsFolded.folded, room);
+                if (!kept) {
+                    kept.emplace();
+                    kept->stored = std::move(fieldsFolded.folded);
+                }
+                kept->bucket = TextClipSearch::spreadBucket(fieldsFolded.totalFieldLength);
+                if (small) {
+                    kept->bytes = ByteMask::of(kept->text ? std::string_view(fieldsFolded.folded) : kept->stored);
+                    packed += kept->stored.size();
+                }
+                prepared.push_back(std::move(*kept));
             }
             // Reserved up front, so the block never moves once spans point into it.
             std::string& block = blocks_.emplace_back();
             block.reserve(packed);
             for (std::size_t i = first; i < last; ++i) {
-                auto& fields = prepared[i - first];
-                const int bucket = TextClipSearch::spreadBucket(fields.totalFieldLength);
-                if (fields.folded.size() >= largeText) {
-                    const std::string& own = blocks_.emplace_back(std::move(fields.folded));
-                    spans_[i] = {own.data(), static_cast<std::uint32_t>(own.size()), bucket,
+                Kept& kept = prepared[i - first];
+                if (kept.stored.size() >= largeText) {
+                    const std::string& own = blocks_.emplace_back(std::move(kept.stored));
+                    spans_[i] = {own.data(), static_cast<std::uint32_t>(own.size()), kept.bucket,
                                  &filters_.emplace_back(own)};
                 } else {
-                    spans_[i] = {block.data() + block.size(), static_cast<std::uint32_t>(fields.folded.size()), bucket,
-                                 nullptr, ByteMask::of(fields.folded)};
-                    block += fields.folded;
+                    spans_[i] = {block.data() + block.size(),
+                                 static_cast<std::uint32_t>(kept.stored.size()),
+                                 kept.bucket,
+                                 nullptr,
+                                 kept.bytes,
+                                 kept.text ? kept.text->data() : nullptr,
+                                 kept.text ? static_cast<std::uint32_t>(kept.text->size()) : 0,
+                                 kept.before,
+                                 kept.delta};
+                    block += kept.stored;
+                    if (kept.text)
+                        texts_.push_back(std::move(kept.text));
                 }
             }
         }
         // (Assigning {} would keep the room.)
         std::vector<Source>().swap(sources);
+        texts_.shrink_to_fit();
         folded_.store(true, std::memory_order_release);
     }
 
@@ -92,7 +157,46 @@ private:
     std::deque<std::string> blocks_;     // a deque: blocks stay where they are as more are added
     std::deque<TrigramFilter> filters_;  // of the blocks of their own
     std::vector<Span> spans_;
+    std::vector<std::shared_ptr<const std::string>> texts_;  // those kept as their delta
 };
+
+std::string_view ClipSearchIndex::Span::fields(std::string& room) const
+{
+    if (!text)
+        return {data, length};
+    const std::string_view stored(data, length);
+    const std::string_view after = stored.substr(before, length - delta - before);
+    const std::size_t most = before + textLength + delta + after.size();
+    if (room.size() < most)
+        room.resize(std::max(most, 2 * room.size()));
+    char* out = std::copy_n(data, before, room.data());
+    out = FoldDelta::writeFolded({text, textLength}, stored.substr(length - delta), out);
+    out = std::copy_n(after.data(), after.size(), out);
+    return {room.data(), static_cast<std::size_t>(out - room.data())};
+}
+
+bool ClipSearchIndex::Span::holdsAt(std::size_t at, std::string_view needle, std::string& room) const
+{
+    const auto heldAt = [at, needle](std::string_view fields) {
+        return at <= fields.size() && fields.substr(at, needle.size()) == needle;
+    };
+    if (!text || at + needle.size() <= before)
+        return heldAt({data, length});
+    const std::string_view stored(data, length);
+    const std::string_view kept = stored.substr(length - delta);
+    if (at >= before) {
+        if (const auto plain = FoldDelta::plainAt({text, textLength}, kept, at - before, needle.size())) {
+            const char* raw = text + *plain;
+            return std::equal(needle.begin(), needle.end(), raw, [](char n, char r) { return n == Ascii::lower(r); });
+        }
+        const std::size_t textEnd = before + FoldDelta::foldedSize({text, textLength}, kept);
+        if (at >= textEnd) {
+            const std::string_view after = stored.substr(before, length - delta - before);
+            return at - textEnd <= after.size() && after.substr(at - textEnd, needle.size()) == needle;
+        }
+    }
+    return heldAt(fields(room));
+}
 
 // Folds the batches, the largest first, on as many threads as there are cores when there is much
 // to fold (a history with texts of megabytes); each batch is folded once, whoever asks first.
@@ -118,17 +222,20 @@ void ClipSearchIndex::Snapshot::foldBatches() const
     work();
 }
 
-const std::vector<ClipSearchIndex::Span>& ClipSearchIndex::Snapshot::ready() const
+const std::vector<const ClipSearchIndex::Span*>& ClipSearchIndex::Snapshot::ready() const
 {
     std::call_once(made_, [this] {
         foldBatches();
         order_.resize(places_.size());
+        buckets_.resize(places_.size());
         std::vector<const std::vector<Span>*> folded;
         folded.reserve(batches_.size());
         for (const auto& batch : batches_)
             folded.push_back(&batch->folded());
-        for (std::size_t i = 0; i < places_.size(); ++i)
-            order_[i] = (*folded[places_[i].batch])[places_[i].slot];
+        for (std::size_t i = 0; i < places_.size(); ++i) {
+            order_[i] = &(*folded[places_[i].batch])[places_[i].slot];
+            buckets_[i] = static_cast<std::uint8_t>(order_[i]->bucket);
+        }
         readied_.store(true, std::memory_order_release);
     });
     return order_;
@@ -223,7 +330,7 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
                 item.content.text().size() >= largeText ? std::make_shared<FoldBatch>(now, calendar) : batch;
             entry = {item.id,        item.content, item.sharedDetails(),
                      item.timestamp, into,         static_cast<std::uint32_t>(into->sources.size())};
-            into->add({item.content, entry.details, item.timestamp});
+            into->add({item.content, entry.details, item.timestamp, i < wholeClips});
         }
         next->ids.push_back(item.id);
         next->places_.push_back({placeOf(entry.batch), entry.slot});
@@ -287,8 +394,8 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
     // The head of a ranking of clips not yet folded folds only the batches it reads.
     const std::size_t phraseLimit = cut ? cut->phraseLimit : 0;
     const bool lazy = phraseLimit && !snapshot.isReady();
-    const std::vector<Span>* order = lazy ? nullptr : &snapshot.ready();
-    const auto spanAt = [&](std::uint32_t i) -> const Span& { return lazy ? snapshot.foldedAt(i) : (*order)[i]; };
+    const std::vector<const Span*>* order = lazy ? nullptr : &snapshot.ready();
+    const auto spanAt = [&](std::uint32_t i) -> const Span& { return lazy ? snapshot.foldedAt(i) : *(*order)[i]; };
     const std::vector<Match>* known = candidates.known;
     const std::size_t knownCount = known ? known->size() : 0;
     const std::size_t count = knownCount + (snapshot.ids.size() - candidates.tail);
@@ -299,9 +406,18 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
     // where: it is looked for from the start once it grows).
     const bool oneByte = shortcuts_ && query.foldedPhrase.size() == 1 && ByteMask::isOwn(query.foldedPhrase[0]);
     const std::uint64_t byteBit = oneByte ? ByteMask::bit(query.foldedPhrase[0]) : 0;
-    const auto gradeOne = [&](std::size_t k, std::vector<Match>& matches) {
+    // (`room`: where a clip's folded fields are put together, one for each thread.)
+    const auto gradeOne = [&](std::size_t k, std::vector<Match>& matches, std::string& room) {
         const std::uint32_t i = placeOf(k);
         const Span& span = spanAt(i);
+        // A text kept as its delta is read where it lies, apart from the others: the one of the
+        // candidate after next is fetched meanwhile (where its phrase was).
+        if (order && k + 2 < count) {
+            const Span& ahead = *(*order)[placeOf(k + 2)];
+            if (ahead.text)
+                __builtin_prefetch(ahead.text
+                                   + (k + 2 < knownCount ? std::min(ahead.textLength, (*known)[k + 2].phraseAt) : 0));
+        }
         if (oneByte && !span.filter) {
             if (span.bytes & byteBit)
                 matches.push_back({i, 0});
@@ -314,13 +430,13 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
             const std::uint32_t before = (*known)[k].phraseAt;
             from = before == nowhere ? npos : before - std::min<std::size_t>(before, shift);
             // Mostly it is right there (a letter typed on): its first occurrence.
-            if (from != npos && span.text().substr(from, query.foldedPhrase.size()) == query.foldedPhrase) {
+            if (from != npos && span.holdsAt(from, query.foldedPhrase, room)) {
                 matches.push_back({i, static_cast<std::uint32_t>(from)});
                 return;
             }
             // The phrase is nowhere, and the words but the last are known to be there.
             if (from == npos && lastWordGrew) {
-                if (TextClipSearch::holds(span.text(), query.foldedWords.back(), span.filter))
+                if (TextClipSearch::holds(span.fields(room), query.foldedWords.back(), span.filter))
                     matches.push_back({i, nowhere});
                 return;
             }
@@ -328,7 +444,8 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
         // (The phrase is found exactly where the grade is exactPhrase: the query's phrase is not
         // empty here.)
         std::size_t at = npos;
-        if (TextClipSearch::quality(query, span.text(), from, at, span.filter) != TextClipSearch::MatchQuality::none)
+        if (TextClipSearch::quality(query, span.fields(room), from, at, span.filter)
+            != TextClipSearch::MatchQuality::none)
             matches.push_back({i, at == npos ? nowhere : static_cast<std::uint32_t>(at)});
     };
     // With a cut: whether a match counts towards its limit.
@@ -350,9 +467,10 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
         matches.reserve(count);
     std::size_t phrases = 0;
     const std::size_t first = std::min(count, gradeStride);
+    std::string room;
     for (std::size_t k = 0; k < first; ++k) {
         const std::size_t before = matches.size();
-        gradeOne(k, matches);
+        gradeOne(k, matches, room);
         if (phraseLimit && matches.size() > before && counts(matches.back()) && ++phrases >= phraseLimit
             && k + 1 < count)
             return cutAfter(graded);
@@ -362,8 +480,9 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
     const auto work = [&](std::size_t block) {
         const std::size_t from = first + block * gradeStride;
         const std::size_t to = std::min(count, from + gradeStride);
+        std::string blockRoom;
         for (std::size_t k = from; k < to; ++k)
-            gradeOne(k, found[block]);
+            gradeOne(k, found[block], blockRoom);
     };
     // With a cut, blocks stop being handed out once those done in a row hold enough phrase matches.
     std::size_t seen = phrases;
@@ -396,9 +515,10 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
 
 std::vector<std::uint32_t> ClipSearchIndex::ranked(const Snapshot& snapshot, const std::vector<Match>& matches)
 {
-    const std::vector<Span>& order = snapshot.ready();
+    snapshot.ready();
+    const std::vector<std::uint8_t>& buckets = snapshot.buckets_;
     auto result = TextClipSearch::resultOrder(static_cast<std::uint32_t>(matches.size()), [&](std::uint32_t i) {
-        return TextClipSearch::resultRank(matches[i].phrase(), order[matches[i].index].bucket);
+        return TextClipSearch::resultRank(matches[i].phrase(), buckets[matches[i].index]);
     });
     for (auto& position : result)
         position = matches[position].index;

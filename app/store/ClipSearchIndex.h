@@ -47,6 +47,9 @@ public:
     // the clip does; smaller folded fields are packed in blocks of `blockClips` clips, a batch each.
     static constexpr std::size_t largeText = 64 * 1024;
     static constexpr std::size_t blockClips = 4096;
+    // Clips from the top of the list, where a ranking's head mostly lies, whose texts are folded
+    // whole when folded; the others' are kept as their FoldDelta where that is short (see Span).
+    static constexpr std::size_t wholeClips = 2 * blockClips;
     // Bytes to fold from which the folding is spread over every core.
     static constexpr std::size_t worthThreads = 8 * 1024 * 1024;
     // Bytes still to fold that a snapshot calls ready soon.
@@ -57,13 +60,24 @@ public:
 
     // A clip's folded fields (PreparedFields::folded), its spread bucket and, for a long text, the
     // filter of its folded fields; for the others, the ByteMask of their folded fields.
+    // A text's folding mostly differs from the text in few places, so it is kept as its FoldDelta
+    // when that is short: then `data` holds the folded fields before the text (`before` bytes),
+    // those after it, then the delta (`delta` bytes), and the fields are put together when read.
     struct Span {
         const char* data = nullptr;
         std::uint32_t length = 0;
         int bucket = 0;
         const TrigramFilter* filter = nullptr;
         std::uint64_t bytes = 0;
-        std::string_view text() const { return {data, length}; }
+        // The clip's text, when kept as its delta (read where it is: one look at memory less).
+        const char* text = nullptr;
+        std::uint32_t textLength = 0;
+        std::uint32_t before = 0;
+        std::uint32_t delta = 0;
+        // The folded fields: where they are kept, or put together in `room`.
+        std::string_view fields(std::string& room) const;
+        // Whether the folded fields hold `needle` at `at`, reading only there where it can.
+        bool holdsAt(std::size_t at, std::string_view needle, std::string& room) const;
     };
     class FoldBatch;
     // The clips of the list in list order: their ids, and their folded fields once `ready`.
@@ -74,7 +88,7 @@ public:
         std::vector<Uuid> ids;
         // Any thread: each list position's folded fields; folds what is still to fold first
         // (or waits for the thread folding it).
-        const std::vector<Span>& ready() const;
+        const std::vector<const Span*>& ready() const;
         // Whether what is still to fold is little (a few clips of common size), so that `ready`
         // may be asked on a thread that must not wait.
         bool readySoon() const;
@@ -94,7 +108,8 @@ public:
         std::vector<Place> places_;
         mutable std::once_flag made_;
         mutable std::atomic<bool> readied_{false};
-        mutable std::vector<Span> order_;
+        mutable std::vector<const Span*> order_;
+        mutable std::vector<std::uint8_t> buckets_;  // each position's spread bucket, for ranking
     };
 
     ClipSearchIndex();

@@ -245,6 +245,76 @@ TEST(ClipSearchIndexTest, ShortcutsAnswerAsThePlainSearchAlongTypedSequences)
     }
 }
 
+// A text's folding is kept as where it differs from the text (but at the top of the list): the
+// answers, set and order, are still those of ClipSearch, for texts of every script and fold beside
+// notes and summaries (the fields folded before and after the text), with queries found in the
+// text, beside it and across.
+TEST(ClipSearchIndexTest, TextsOfEveryScriptAnswerAsThePlainSearch)
+{
+    const char* const texts[] = {
+        "Caf\u00E9 with M\u00FCller, na\u00EFve r\u00E9sum\u00E9 for \u20AC120.50",
+        "cafe e\u0301te\u0301 plain",
+        "\u0130stanbul and \u0131s\u0131k, I\u0307ZMIR",
+        "Stra\u00DFe and STRASSE \u1E9E",
+        "\u0391\u0398\u0397\u039D\u0391 \u03A3\u039F\u03A6\u039F\u03A3 \u03C3\u03BF\u03C6\u03CC\u03C2",
+        "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD and \u0645\u064E\u0631\u062D\u064E\u0628\u064B\u0627",
+        "\U0001F469\u200D\U0001F4BB deploy \U0001F44D\U0001F3FD",
+        "\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8 text",
+        "bad \xC3 byte \xE2\x82 and \x80 end",
+        "PLAIN ASCII Invoice Total",
+    };
+    // (Below the clips whose folding is kept whole, with each text once there too.)
+    ClipList items;
+    for (std::size_t i = 0; i < ClipSearchIndex::wholeClips; ++i)
+        items.push_back(textClip(i < std::size(texts) ? texts[i] : "x"));
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        items.push_back(textClip(texts[i], i % 2 ? std::optional<std::string>("Note \u00C9t\u00E9") : std::nullopt));
+        if (i % 3 == 0)
+            items.back().editDetails().summary = "summary caf\u00E9 END";
+    }
+    ClipSearchIndex fast;
+    ClipSearchIndex plain;
+    plain.setShortcuts(false);
+    for (const char* query : {"cafe",
+                              "caf\u00E9",
+                              "CAFE",
+                              "m\u00FCller",
+                              "MULLER",
+                              "resume",
+                              "\u20AC120",
+                              "ete",
+                              "\u00C9T\u00C9",
+                              "istanbul",
+                              "\u0130STANBUL",
+                              "isik",
+                              "izmir",
+                              "strasse",
+                              "stra\u00DF",
+                              "\u03C3\u03BF\u03C6\u03BF\u03C2",
+                              "\u0398\u0397\u039D",
+                              "\u05E9\u05DC\u05D5\u05DD",
+                              "\u0645\u0631\u062D\u0628\u0627",
+                              "\U0001F469\u200D\U0001F4BB",
+                              "\U0001F44D",
+                              "\u65E5\u672C",
+                              "\u30C6\u30AD",
+                              "\uFFFD",
+                              "byte and",
+                              "invoice total",
+                              "plain",
+                              "note cafe",
+                              "end summary",
+                              "e",
+                              "\u00E9",
+                              "t",
+                              "cafe deploy"}) {
+        SCOPED_TRACE(query);
+        const auto expected = idsOf(ClipSearch::matchingSearch(items, query, kNow, kCalendar));
+        EXPECT_EQ(idsOf(plain.matchingSearch(items, query, kNow, kCalendar)), expected);
+        EXPECT_EQ(idsOf(fast.matchingSearch(items, query, kNow, kCalendar)), expected);
+    }
+}
+
 // The head of a ranking is the first of the whole ranking among the places let through, however
 // few are wanted, whether the grading stopped early or went through every clip.
 TEST(ClipSearchIndexTest, TheHeadOfARankingIsItsStart)
