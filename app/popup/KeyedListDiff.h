@@ -33,15 +33,23 @@ struct KeyedListDiff {
     template <class Key, class Hash = std::hash<Key>>
     static std::optional<std::vector<Step>> plan(const std::vector<Key>& from, const std::vector<Key>& to)
     {
+        return plan<Key, Hash>(from, to, [](const Key& key) -> const Key& { return key; });
+    }
+
+    // The same for lists of rows, `keyOf` giving a row's key: only the rows planned one by one
+    // have their keys copied out, so a list of a million rows costs no copy of its keys.
+    template <class Key, class Hash = std::hash<Key>, class Row, class KeyOf>
+    static std::optional<std::vector<Step>> plan(const std::vector<Row>& from, const std::vector<Row>& to, KeyOf keyOf)
+    {
         // Rows that lead or trail both lists alike stay where they are; only the rows between are
         // planned. A capture or a deletion in a history of 100,000 clips then hashes a row or two
         // instead of every row.
         std::size_t lead = 0;
-        while (lead < from.size() && lead < to.size() && from[lead] == to[lead])
+        while (lead < from.size() && lead < to.size() && keyOf(from[lead]) == keyOf(to[lead]))
             ++lead;
         std::size_t trail = 0;
         while (trail < from.size() - lead && trail < to.size() - lead
-               && from[from.size() - 1 - trail] == to[to.size() - 1 - trail])
+               && keyOf(from[from.size() - 1 - trail]) == keyOf(to[to.size() - 1 - trail]))
             ++trail;
         std::vector<Step> steps;
         if (lead + trail == from.size() || lead + trail == to.size()) {
@@ -58,9 +66,12 @@ struct KeyedListDiff {
         const std::size_t headTo = std::min(changedTo, plannedRows);
         if (changedFrom > headFrom)
             steps.push_back({Step::Kind::remove, lead + headFrom, changedFrom - headFrom, 0});
-        const auto head = [lead](const std::vector<Key>& keys, std::size_t count) {
-            const auto first = keys.begin() + static_cast<std::ptrdiff_t>(lead);
-            return std::vector<Key>(first, first + static_cast<std::ptrdiff_t>(count));
+        const auto head = [lead, &keyOf](const std::vector<Row>& rows, std::size_t count) {
+            std::vector<Key> keys;
+            keys.reserve(count);
+            for (std::size_t i = lead; i < lead + count; ++i)
+                keys.push_back(keyOf(rows[i]));
+            return keys;
         };
         const auto headSteps = planRows<Key, Hash>(head(from, headFrom), head(to, headTo));
         if (!headSteps)

@@ -35,14 +35,8 @@ protected:
     template <class Key, class Hash, class KeyOf>
     void replaceRows(std::vector<Row> rows, KeyOf keyOf, bool allChanged)
     {
-        std::vector<Key> before, after;
-        before.reserve(rows_.size());
-        after.reserve(rows.size());
-        for (const Row& row : rows_)
-            before.push_back(keyOf(row));
-        for (const Row& row : rows)
-            after.push_back(keyOf(row));
-        applyPlan(std::move(rows), KeyedListDiff::plan<Key, Hash>(before, after), allChanged);
+        const auto steps = KeyedListDiff::plan<Key, Hash>(rows_, rows, keyOf);
+        applyPlan(std::move(rows), steps, allChanged);
     }
 
     // The same with the steps planned already (from the rows now shown to `rows`); nothing: a reset.
@@ -104,24 +98,22 @@ protected:
     std::vector<Row> rows_;
 
 private:
+    // The new rows take the place of the old whole; the view hears of the rows past the shorter
+    // list's end as removed or added, and of the others as changed.
     void rewrite(std::vector<Row> rows)
     {
         const int before = static_cast<int>(rows_.size());
         const int after = static_cast<int>(rows.size());
-        if (after < before) {
+        if (after < before)
             beginRemoveRows({}, after, before - 1);
-            rows_.erase(rows_.begin() + after, rows_.end());
-            endRemoveRows();
-        }
-        const int kept = std::min(before, after);
-        std::move(rows.begin(), rows.begin() + kept, rows_.begin());
-        if (after > before) {
+        else if (after > before)
             beginInsertRows({}, before, after - 1);
-            rows_.insert(rows_.end(), std::make_move_iterator(rows.begin() + before),
-                         std::make_move_iterator(rows.end()));
+        rows_ = std::move(rows);
+        if (after < before)
+            endRemoveRows();
+        else if (after > before)
             endInsertRows();
-        }
-        if (kept > 0)
+        if (const int kept = std::min(before, after); kept > 0)
             emit dataChanged(index(0), index(kept - 1));
         rewritten();
     }
