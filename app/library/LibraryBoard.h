@@ -98,7 +98,7 @@ private:
 
 // The board of the library: the shown clips as cards in two to six columns of the core's masonry,
 // each card as tall as its kind asks. Only the cards near the visible part exist (`cards`); a
-// board without a width (never shown) lays out nothing. A text's kind is measured once: the first
+// board without a width (not shown) lays out nothing. A text's kind is measured once: the first
 // screens' at once, the others off the main thread, laid out meanwhile by a rough count of their
 // first lines and laid out again when measured (the cards above stay where they are). Main thread
 // only.

@@ -57,6 +57,7 @@ public:
     LibraryInspector* inspector() const { return inspector_.get(); }
     LibraryClipActions* actions() const { return actions_.get(); }
     LargePreviewTip* largePreviewTip() const { return largePreviewTip_.get(); }
+    LibraryBoard* board() const { return board_.get(); }
     // Puts the clip on the clipboard, closes the window and pastes into the window the user came
     // from, a quarter of a second later.
     void pasteAndClose(const ClipItem& item);

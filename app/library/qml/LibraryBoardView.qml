@@ -81,6 +81,9 @@ Item {
             boardView.board.viewportHeight = height
             boardView.board.viewportY = contentY
         }
+        // While the list shows, the board lays out nothing (every search and capture laid out
+        // every clip for it).
+        Component.onDestruction: boardView.board.width = 0
 
         Repeater {
             model: boardView.board.cards

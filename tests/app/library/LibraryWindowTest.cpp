@@ -1,6 +1,7 @@
 #include "app/cards/faces/ExcerptText.h"
 #include "app/cards/faces/TabularText.h"
 #include "app/library/LargePreviewTip.h"
+#include "app/library/LibraryBoard.h"
 #include "app/library/LibraryWindow.h"
 #include "app/shell/MainMenu.h"
 #include "app/shell/SettingsStore.h"
@@ -182,12 +183,19 @@ TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowHiddenWhenClosedAndShownAgainWher
     EXPECT_TRUE(helperTips.progress().used.contains(HelperTip::allClips));
     ASSERT_FALSE(shown.contentItem()->childItems().isEmpty());
 
-    // Board and list both draw the clips, the preview shows beside them.
+    // Board and list both draw the clips, the preview shows beside them. While the list shows,
+    // the board lays out none of them.
     LibraryController& controller = *libraryWindow.controller();
     controller.setList(false);
     settle();
     EXPECT_TRUE(itemNamed(shown.contentItem(), "libraryBoard"));
+    EXPECT_GT(libraryWindow.board()->contentHeight(), 0);
     controller.setList(true);
+    settle();
+    controller.setSearchText(QStringLiteral("s"));
+    settle();
+    EXPECT_EQ(libraryWindow.board()->contentHeight(), 0);
+    controller.setSearchText({});
     settle();
     controller.handleKey(Qt::Key_Down, Qt::NoModifier);
     controller.handleKey(Qt::Key_Space, Qt::NoModifier);
