@@ -187,7 +187,7 @@ void BM_TextCapture(benchmark::State& state)
 {
     Fixture fixture(100000);
     auto store = fixture.open();
-    SensitiveDataDetector::prepare();  // as the application does at start, on a worker thread
+    SensitiveDataDetector::prepare();  // the rule set decoded; its patterns compile as texts reach them
     std::mt19937_64 random(11);
     std::vector<double> times;
     for (auto _ : state) {
