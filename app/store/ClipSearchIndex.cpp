@@ -281,60 +281,64 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
         lastPlace = it->second;
         return lastPlace;
     };
+    // The entries of the last look, at the positions of its snapshot.
     std::vector<Entry> before = std::move(entries_);
+    const std::shared_ptr<const Snapshot> previous = before.empty() ? nullptr : current_;
     entries_.clear();
     entries_.reserve(items.size());
     // The clips mostly keep their order (new ones come in at the front, a few go): each is first
     // looked for where the last look left off, and by id only when not found there.
+    constexpr std::size_t none = SIZE_MAX;
     std::size_t resume = 0;
     std::unordered_map<Uuid, std::uint32_t, UuidHash> byId;
-    const auto find = [&](std::size_t i) -> Entry* {
+    const auto idBefore = [&](std::size_t k) -> const Uuid& { return previous->ids[k]; };
+    const auto find = [&](std::size_t i) -> std::size_t {
         const Uuid& id = items[i].id;
-        if (resume < before.size() && before[resume].id == id)
-            return &before[resume++];
-        if (resume + 1 < before.size() && before[resume + 1].id == id) {
+        if (resume < before.size() && idBefore(resume) == id)
+            return resume++;
+        if (resume + 1 < before.size() && idBefore(resume + 1) == id) {
             resume += 2;
-            return &before[resume - 1];
+            return resume - 1;
         }
-        if (i + 1 < items.size() && resume < before.size() && items[i + 1].id == before[resume].id)
-            return nullptr;  // new, or moved up from further on (folded again)
+        if (i + 1 < items.size() && resume < before.size() && items[i + 1].id == idBefore(resume))
+            return none;  // new, or moved up from further on (folded again)
         if (byId.empty())
             for (std::size_t k = 0; k < before.size(); ++k)
-                byId.emplace(before[k].id, static_cast<std::uint32_t>(k));
+                byId.emplace(idBefore(k), static_cast<std::uint32_t>(k));
         const auto found = byId.find(id);
-        return found == byId.end() ? nullptr : &before[found->second];
+        return found == byId.end() ? none : found->second;
     };
     std::optional<Instant> nextAgeChange;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const ClipItem& item = items[i];
-        Entry* known = find(i);
+        const std::size_t known = find(i);
         const auto changeAt = ClipSearch::fieldsChangeAt(item, now);
         if (changeAt && (!nextAgeChange || *changeAt < *nextAgeChange))
             nextAgeChange = changeAt;
-        bool same = known && known->batch && known->content.shares(item.content)
-                    && known->details == item.sharedDetails() && known->timestamp == item.timestamp;
+        const Entry* was = known == none ? nullptr : &before[known];
+        const Snapshot::Place wasAt = was ? previous->places_[known] : Snapshot::Place{};
+        bool same = was && was->content.shares(item.content) && was->details == item.sharedDetails()
+                    && was->timestamp == item.timestamp;
         if (same && !item.content.isText() && item.content.kind() != ClipContent::Kind::file) {
             // Its age text is as folded when it has not stepped on since.
-            const Instant foldedAt = known->batch->now;
+            const Instant foldedAt = previous->batches_[wasAt.batch]->now;
             const auto steppedAt = ClipSearch::fieldsChangeAt(item, foldedAt);
             same = foldedAt <= now && (!steppedAt || *steppedAt > now);
         }
-        Entry entry;
         if (same) {
-            entry = std::move(*known);
+            next->places_.push_back({placeOf(previous->batches_[wasAt.batch]), wasAt.slot});
+            entries_.push_back(std::move(before[known]));
         } else {
             // A block's worth to a batch: a whole history's first folding is spread over the cores.
             if (batch->sources.size() == blockClips)
                 batch = std::make_shared<FoldBatch>(now, calendar);
             const std::shared_ptr<FoldBatch> into =
                 item.content.text().size() >= largeText ? std::make_shared<FoldBatch>(now, calendar) : batch;
-            entry = {item.id,        item.content, item.sharedDetails(),
-                     item.timestamp, into,         static_cast<std::uint32_t>(into->sources.size())};
-            into->add({item.content, entry.details, item.timestamp, i < wholeClips});
+            next->places_.push_back({placeOf(into), static_cast<std::uint32_t>(into->sources.size())});
+            into->add({item.content, item.sharedDetails(), item.timestamp, i < wholeClips});
+            entries_.push_back({item.content, item.sharedDetails(), item.timestamp});
         }
         next->ids.push_back(item.id);
-        next->places_.push_back({placeOf(entry.batch), entry.slot});
-        entries_.push_back(std::move(entry));
     }
     current_ = std::move(next);
     {

@@ -156,13 +156,11 @@ public:
 private:
     // What is kept of a clip between looks: what its fields are read from as it was last folded
     // (held, so an edit of its details goes to a copy and shows), and where its folding is.
+    // (Its id and where its folding is are the current snapshot's, at the same list position.)
     struct Entry {
-        Uuid id;
         ClipContent content;
         std::shared_ptr<const ClipDetails> details;
         Instant timestamp = 0;
-        std::shared_ptr<FoldBatch> batch;
-        std::uint32_t slot = 0;
     };
     // A match: its place in the list and where the folded phrase first occurs in its folded
     // fields, or a place before that (`nowhere` for none: it holds every word instead).
