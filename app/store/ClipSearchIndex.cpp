@@ -387,9 +387,9 @@ void ClipSearchIndex::releaseUnlessKept()
     nextAgeChange_.reset();
 }
 
-// Grades the candidates in list order: the first stride on the calling thread (the head of a
-// common query is known within it), the rest in blocks of a stride on the idle cores too, the
-// blocks' matches put together in list order.
+// Grades the candidates in list order, on the calling thread; when there are many, the first
+// stride there and the rest in blocks of a stride on the idle cores too, the blocks' matches put
+// together in list order.
 ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query,
                                                Candidates candidates, std::size_t shift, bool lastWordGrew,
                                                const std::function<bool()>& stop, Cut* cut) const
@@ -470,9 +470,17 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
     if (!phraseLimit)
         matches.reserve(count);
     std::size_t phrases = 0;
-    const std::size_t first = std::min(count, gradeStride);
+    // On one thread every candidate in one pass; spread, the first stride (the head of a common
+    // query is mostly known within it).
+    const bool spread = shortcuts_ && !oneByte && count >= spreadFrom;
+    const std::size_t first = spread ? std::min(count, gradeStride) : count;
     std::string room;
     for (std::size_t k = 0; k < first; ++k) {
+        if (stop && k % gradeStride == gradeStride - 1 && stop()) {
+            graded.stopped = true;
+            graded.through = placeOf(k);
+            return graded;
+        }
         const std::size_t before = matches.size();
         gradeOne(k, matches, room);
         if (phraseLimit && matches.size() > before && counts(matches.back()) && ++phrases >= phraseLimit
@@ -485,6 +493,8 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
         const std::size_t from = first + block * gradeStride;
         const std::size_t to = std::min(count, from + gradeStride);
         std::string blockRoom;
+        if (!phraseLimit)
+            found[block].reserve(to - from);
         for (std::size_t k = from; k < to; ++k)
             gradeOne(k, found[block], blockRoom);
     };
@@ -497,10 +507,15 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
     };
     const auto done = PrefixBlockRunner::run(
         blocks, work, phraseLimit ? std::function<bool(std::size_t)>(enough) : std::function<bool(std::size_t)>(), stop,
-        shortcuts_ ? QThread::idealThreadCount() : 1);
+        QThread::idealThreadCount());
     // Where the serial reading would have stopped: after the match that reached the limit.
     const std::uint32_t lastPlace = count == 0 ? 0 : placeOf(count - 1);
     for (std::size_t block = 0; block < done.prefix; ++block) {
+        if (!phraseLimit) {
+            matches.insert(matches.end(), found[block].begin(), found[block].end());
+            std::vector<Match>().swap(found[block]);
+            continue;
+        }
         for (const Match& match : found[block]) {
             matches.push_back(match);
             if (phraseLimit && counts(match) && ++phrases >= phraseLimit && match.index != lastPlace)

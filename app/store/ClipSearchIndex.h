@@ -55,8 +55,11 @@ public:
     // Bytes still to fold that a snapshot calls ready soon.
     static constexpr std::size_t readySoonBytes = 256 * 1024;
     // How many clips are graded between two looks at whether to stop; past the first, a stride at
-    // a time on each idle core.
+    // a time on each idle core when there are `spreadFrom` candidates or more (on a busy machine,
+    // waiting for a helper that lost its core cost more than a smaller grading saved) and each is
+    // read (not only its byte mask).
     static constexpr std::size_t gradeStride = 4096;
+    static constexpr std::size_t spreadFrom = 65536;
 
     // A clip's folded fields (PreparedFields::folded), its spread bucket and, for a long text, the
     // filter of its folded fields; for the others, the ByteMask of their folded fields.

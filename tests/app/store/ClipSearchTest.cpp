@@ -395,7 +395,7 @@ TEST(ClipSearchIndexTest, GradingSpreadOverThreadsAnswersAsThePlainReading)
     ClipList items;
     std::mt19937_64 random(11);
     const char* const words[] = {"invoice", "meeting", "budget", "review", "total", "draft"};
-    const std::size_t count = 6 * ClipSearchIndex::gradeStride + 123;
+    const std::size_t count = ClipSearchIndex::spreadFrom + 2 * ClipSearchIndex::gradeStride + 123;
     for (std::size_t i = 0; i < count; ++i) {
         std::string text = std::string(words[random() % std::size(words)]) + " " + std::to_string(random() % 90) + " "
                            + words[random() % std::size(words)];
@@ -463,6 +463,18 @@ TEST(ClipSearchIndexTest, GradingSpreadOverThreadsAnswersAsThePlainReading)
                       std::vector(whole.begin(), whole.begin() + shown));
             EXPECT_EQ(*index.rank(*fresh, next), whole);
         }
+    }
+    // A narrowed ranking (too few candidates to spread) stopped on its second stride, then the same
+    // and a longer query.
+    index.itemsChanged();
+    const auto fresh = index.snapshot(items, kNow, kCalendar);
+    ASSERT_TRUE(index.rank(*fresh, "budget"));
+    int asked = 0;
+    EXPECT_FALSE(index.rank(*fresh, "budget 1", [&] { return asked++ >= 1; }));
+    EXPECT_EQ(asked, 2);
+    for (const char* next : {"budget 1", "budget 12"}) {
+        SCOPED_TRACE(next);
+        EXPECT_EQ(*index.rank(*fresh, next), *plain.rank(*plainSnapshot, next));
     }
 }
 
