@@ -20,6 +20,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QBuffer>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -71,8 +72,9 @@ protected:
                 return found;
         return nullptr;
     }
-    // Events handled and, while the window shows, its view there (made between frames after each
-    // showing) and a frame drawn since, however long a loaded machine takes.
+    // Events handled and, while the window shows, its view there and whole (made between frames
+    // after each showing, with its rows and header) and a frame drawn since, however long a loaded
+    // machine takes.
     void settle()
     {
         for (int i = 0; i < 5; ++i)
@@ -82,8 +84,9 @@ protected:
             return;
         EXPECT_TRUE(QTest::qWaitFor(
             [shown] {
-                return itemNamed(shown->contentItem(), "libraryList")
-                       || itemNamed(shown->contentItem(), "libraryBoard");
+                return (itemNamed(shown->contentItem(), "libraryList")
+                        || itemNamed(shown->contentItem(), "libraryBoard"))
+                       && shown->incubationController()->incubatingObjectCount() == 0;
             },
             10000));
         bool drawn = false;
