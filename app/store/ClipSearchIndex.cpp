@@ -335,7 +335,7 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
             const std::shared_ptr<FoldBatch> into =
                 item.content.text().size() >= largeText ? std::make_shared<FoldBatch>(now, calendar) : batch;
             next->places_.push_back({placeOf(into), static_cast<std::uint32_t>(into->sources.size())});
-            into->add({item.content, item.sharedDetails(), item.timestamp, i < wholeClips});
+            into->add({item.content, item.sharedDetails(), item.timestamp, i < wholeClips_});
             entries_.push_back({item.content, item.sharedDetails(), item.timestamp});
         }
         next->ids.push_back(item.id);

@@ -47,9 +47,10 @@ public:
     // the clip does; smaller folded fields are packed in blocks of `blockClips` clips, a batch each.
     static constexpr std::size_t largeText = 64 * 1024;
     static constexpr std::size_t blockClips = 4096;
-    // Clips from the top of the list, where a ranking's head mostly lies, whose texts are folded
-    // whole when folded; the others' are kept as their FoldDelta where that is short (see Span).
-    static constexpr std::size_t wholeClips = 2 * blockClips;
+    // Clips from the top of the list whose texts are folded whole when folded; the others' are kept
+    // as their FoldDelta where that is short (see Span), which saves memory but doubles the CPU of
+    // grading them: a history of 100,000 clips is graded at full speed.
+    static constexpr std::size_t wholeClips = 32 * blockClips;
     // Bytes to fold from which the folding is spread over every core.
     static constexpr std::size_t worthThreads = 8 * 1024 * 1024;
     // Bytes still to fold that a snapshot calls ready soon.
@@ -155,6 +156,8 @@ public:
     // With false, every query grades every clip, on one thread (the plain reading the fast path
     // is checked against).
     void setShortcuts(bool enabled) { shortcuts_ = enabled; }
+    // How many clips from the top are folded whole (`wholeClips`), from the next folding on.
+    void setWholeClips(std::size_t count) { wholeClips_ = count; }
 
 private:
     // What is kept of a clip between looks: what its fields are read from as it was last folded
@@ -223,6 +226,7 @@ private:
     std::atomic<std::uint64_t> versions_ = 0;  // the newest snapshot's
     bool stale_ = true;
     bool shortcuts_ = true;
+    std::size_t wholeClips_ = wholeClips;
     bool kept_ = false;
     std::optional<Instant> refreshedAt_;
     std::optional<Instant> nextAgeChange_;  // the first moment an age text folded here steps on

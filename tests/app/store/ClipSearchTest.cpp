@@ -264,8 +264,9 @@ TEST(ClipSearchIndexTest, TextsOfEveryScriptAnswerAsThePlainSearch)
         "PLAIN ASCII Invoice Total",
     };
     // (Below the clips whose folding is kept whole, with each text once there too.)
+    constexpr std::size_t whole = 64;
     ClipList items;
-    for (std::size_t i = 0; i < ClipSearchIndex::wholeClips; ++i)
+    for (std::size_t i = 0; i < whole; ++i)
         items.push_back(textClip(i < std::size(texts) ? texts[i] : "x"));
     for (std::size_t i = 0; i < std::size(texts); ++i) {
         items.push_back(textClip(texts[i], i % 2 ? std::optional<std::string>("Note \u00C9t\u00E9") : std::nullopt));
@@ -275,6 +276,8 @@ TEST(ClipSearchIndexTest, TextsOfEveryScriptAnswerAsThePlainSearch)
     ClipSearchIndex fast;
     ClipSearchIndex plain;
     plain.setShortcuts(false);
+    for (ClipSearchIndex* index : {&fast, &plain})
+        index->setWholeClips(whole);
     for (const char* query : {"cafe",
                               "caf\u00E9",
                               "CAFE",
