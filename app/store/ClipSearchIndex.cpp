@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
-#include <thread>
 #include <unordered_map>
 
 namespace morvel {
@@ -210,16 +209,9 @@ void ClipSearchIndex::Snapshot::foldBatches() const
             cost += batch->cost;
         }
     std::sort(waiting.begin(), waiting.end(), [](const FoldBatch* a, const FoldBatch* b) { return a->cost > b->cost; });
-    std::atomic<std::size_t> next = 0;
-    const auto work = [&] {
-        for (std::size_t k = next++; k < waiting.size(); k = next++)
-            waiting[k]->folded();
-    };
-    std::vector<std::jthread> helpers;
-    if (cost >= worthThreads)
-        for (std::size_t i = 1; i < std::min<std::size_t>(QThread::idealThreadCount(), waiting.size()); ++i)
-            helpers.emplace_back(work);
-    work();
+    const std::size_t threads = cost >= worthThreads ? static_cast<std::size_t>(QThread::idealThreadCount()) : 1;
+    PrefixBlockRunner::run(
+        waiting.size(), [&](std::size_t k) { waiting[k]->folded(); }, {}, {}, threads);
 }
 
 const std::vector<const ClipSearchIndex::Span*>& ClipSearchIndex::Snapshot::ready() const
