@@ -237,29 +237,30 @@ void ExcerptText::fitAndElide(bool textGoesOn)
             ++kept;
         }
     }
-    if (!textGoesOn && kept == lineCount_)
+    if (lineCount_ == 0 || (!textGoesOn && kept == lineCount_))
         return;
-    // Laid out again up to the last line kept, which ends short by an ellipsis' width.
-    const QString text = layout_->text();
-    const QList<QTextLayout::FormatRange> formats = layout_->formats();
-    const double ellipsis = QFontMetricsF(font_).horizontalAdvance(QChar(0x2026));
-    begin(text, formats);
-    for (int i = 0; i < kept; ++i) {
-        QTextLine line = layout_->createLine();
-        if (!line.isValid())
-            break;
-        double width = lineWidthAt(laidBottom_);
-        double x = lineLeftAt(laidBottom_);
-        if (i == kept - 1) {
-            // The ellipsis goes at the line's end: in a right-to-left text, on its left.
-            width = std::max(1.0, width - ellipsis);
-            x += rightToLeft_ ? ellipsis : 0;
+    if (kept < lineCount_) {
+        // Lines made cannot be taken back: the layout is made again down to the last line kept.
+        layout_->endLayout();
+        restart();
+        while (lineCount_ < kept) {
+            QTextLine line = layout_->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(lineWidthAt(laidBottom_));
+            line.setPosition(QPointF(lineLeftAt(laidBottom_), laidBottom_));
+            laidBottom_ += line.height();
+            ++lineCount_;
         }
-        line.setLineWidth(width);
-        line.setPosition(QPointF(x, laidBottom_));
-        laidBottom_ += line.height();
-        ++lineCount_;
     }
+    // The last line kept, the last one made, is laid out again where it stands, short by an
+    // ellipsis' width: at its end, which in a right-to-left text is on its left.
+    const double ellipsis = QFontMetricsF(font_).horizontalAdvance(QChar(0x2026));
+    QTextLine last = layout_->lineAt(lineCount_ - 1);
+    const double top = last.y();
+    last.setLineWidth(std::max(1.0, lineWidthAt(top) - ellipsis));
+    last.setPosition(QPointF(lineLeftAt(top) + (rightToLeft_ ? ellipsis : 0), top));
+    laidBottom_ = top + last.height();
     open_ = false;
     elided_ = true;
 }
@@ -277,6 +278,11 @@ void ExcerptText::begin(const QString& text, const QList<QTextLayout::FormatRang
     layout_->setTextOption(option);
     layout_->setFormats(formats);
     layout_->setCacheEnabled(true);
+    restart();
+}
+
+void ExcerptText::restart()
+{
     layout_->beginLayout();
     open_ = true;
     laidBottom_ = 0;

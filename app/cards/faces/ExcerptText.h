@@ -85,6 +85,7 @@ private:
     void layOut();
     // Lays out lines until they reach `bottom` (all of them with a line limit).
     void begin(const QString& text, const QList<QTextLayout::FormatRange>& formats);
+    void restart();  // lines made again from the top of the same text
     void extendTo(double bottom);
     void addLines(double bottom);
     // With a limit: the lines that fit kept, the last ending in an ellipsis where the text goes on.
