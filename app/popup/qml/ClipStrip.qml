@@ -56,6 +56,8 @@ ListView {
     }
     onContentXChanged: seen()
     onCountChanged: seen()
+    // The end can also come to the view (a late measure of the cards), which then stays put.
+    onAtXEndChanged: seen()
 
     delegate: Item {
         id: cell

@@ -375,6 +375,24 @@ TEST_F(PopupScreensTest, OverARealHistory)
             settle();
             EXPECT_EQ(rows->count() % page, 0);
         }
+        // Brought to its end without a scroll (here: widened by two points, as a late measure of its
+        // cards can do), it goes on too. (Its content's width is an estimate until the cards at the
+        // end are made: taken again until it holds.)
+        {
+            const auto end = [&] {
+                return strip->property("originX").toReal() + strip->property("contentWidth").toReal();
+            };
+            for (qreal was = 0; was != end();) {
+                was = end();
+                strip->setProperty("contentX", was - strip->width() - 2);
+                settle();
+            }
+            ASSERT_FALSE(strip->property("atXEnd").toBool());
+            const int before = rows->count();
+            strip->parentItem()->setWidth(strip->parentItem()->width() + 2);
+            ASSERT_TRUE(strip->property("atXEnd").toBool());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return rows->count() > before; }));
+        }
         QMetaObject::invokeMethod(strip, "positionViewAtBeginning");
         popup.pills()->pinboardPillClicked(ScreenContent::longBoard);
         shoot(pasteBoard ? "content-paste-board-pinboard" : "content-popup-pinboard");
