@@ -30,7 +30,14 @@ constexpr QSize minimumSize(720, 440);
 
 }
 
-LibraryWindow::LibraryWindow(Lent lent, QObject* parent) : QObject(parent), lent_(std::move(lent)) {}
+LibraryWindow::LibraryWindow(Lent lent, QObject* parent)
+    : QObject(parent)
+    , lent_(std::move(lent))
+    , folding_({lent_.services.searchIndex, lent_.services.store, lent_.scheduler, lent_.services.now,
+                lent_.services.calendar, lent_.services.runSearch},
+               foldingKeptAfterClose)
+{
+}
 
 LibraryWindow::~LibraryWindow()
 {
@@ -54,6 +61,7 @@ void LibraryWindow::show(const std::optional<Uuid>& clip)
         return;
     controller_->motion()->setReduced(lent_.popup.reducesMotion());
     controller_->setOpen(true);
+    folding_.shown();
     controller_->handleIncoming(clip);
     window_->show();
     window_->raise();
@@ -159,6 +167,7 @@ void LibraryWindow::release()
     // The views of the clips and of the selected clip first (an editor saves its text as it goes),
     // then the rows and the sidebar.
     controller_->setOpen(false);
+    folding_.hidden();
     // The pictures only the library asked for leave the shared cache with it, and its own go.
     lent_.thumbnails.forgetBroughtBy(&cards_->pictures());
     cards_->pictures().release();

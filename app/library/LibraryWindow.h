@@ -1,6 +1,7 @@
 #pragma once
 #include "app/library/LibraryServices.h"
 #include "app/popup/PopupServices.h"
+#include "app/popup/SearchFoldingHold.h"
 #include "core/base/Uuid.h"
 #include "platform/time/Scheduler.h"
 
@@ -31,11 +32,14 @@ class ThumbnailCache;
 // open. Made on the first show and kept: closing hides it, where it keeps its size and place, and
 // on the next turn of the loop lets go of what it showed (the rows, the views of the clips and of
 // the selected one, the pictures and caches only it filled); the next show makes those again,
-// with the filter, the search, the selection and the mode as they were. Main thread only; the
+// with the filter, the search, the selection and the mode as they were. The search's folding of
+// the history is made a moment after it shows and kept until it has been closed a minute. Main thread only; the
 // program links the QML modules first (linkLibraryModule).
 class LibraryWindow final : public QObject {
     Q_OBJECT
 public:
+    static constexpr double foldingKeptAfterClose = 60;
+
     struct Lent {
         LibraryServices services;
         SettingsStore& settings;
@@ -68,6 +72,7 @@ private:
     void release();
 
     Lent lent_;
+    SearchFoldingHold folding_;
     std::unique_ptr<LibraryController> controller_;
     std::unique_ptr<LibraryBoard> board_;
     std::unique_ptr<LibraryInspector> inspector_;

@@ -10,9 +10,7 @@
 #include "core/base/UnicodeText.h"
 #include "core/popup/EmptyStateMessage.h"
 #include "core/reminders/ReminderRules.h"
-#include "platform/process/HeapTuning.h"
 
-#include <QThreadPool>
 #include <algorithm>
 #include <unordered_map>
 
@@ -27,6 +25,9 @@ PopupSearch::PopupSearch(const PopupServices& services, PopupTransition& transit
     , filterJobs_(services.runOffMainThread)
     , restJobs_(services.runOffMainThread)
     , isPasteBoard_(isPasteBoard)
+    , folding_({services.searchIndex, services.store, services.scheduler, [&services] { return services.now(); },
+                [&services] { return services.userCalendar(); }, services.runOffMainThread},
+               foldingKeptAfterClose)
 {
     connect(&services_.store, &ClipboardStore::itemsChanged, this, &PopupSearch::storeItemsChanged);
     reminderCount_ = reminderCount();
@@ -34,11 +35,7 @@ PopupSearch::PopupSearch(const PopupServices& services, PopupTransition& transit
     refilter(true);
 }
 
-PopupSearch::~PopupSearch()
-{
-    services_.scheduler.cancel(warm_);
-    services_.scheduler.cancel(letGo_);
-}
+PopupSearch::~PopupSearch() = default;
 
 // MARK: State
 
@@ -334,42 +331,11 @@ std::optional<std::vector<const ClipItem*>> PopupSearch::resolved(const ClipSear
     return shown;
 }
 
-void PopupSearch::warmSearch()
-{
-    const auto pool = services_.runOffMainThread ? services_.runOffMainThread : [](std::function<void()> job) {
-        QThreadPool::globalInstance()->start(std::move(job));
-    };
-    // The folding's passing blocks are freed in the heaps of every thread that folded, which keep
-    // what lies free at their top while the popup is up: given back once it is done.
-    const auto run = [pool](std::function<void()> job) {
-        pool([job = std::move(job)] {
-            job();
-            HeapTuning::giveBackFreedPages();
-        });
-    };
-    services_.searchIndex.warm(services_.store.items(), services_.now(), services_.userCalendar(), run);
-}
+void PopupSearch::warmSearch() { folding_.warm(); }
 
-void PopupSearch::popupWillShow()
-{
-    services_.scheduler.cancel(letGo_);
-    letGo_ = 0;
-    if (!warm_)
-        warm_ = services_.scheduler.schedule(warmSearchDelay, [this] { warmSearch(); });
-}
+void PopupSearch::popupWillShow() { folding_.shown(); }
 
-void PopupSearch::popupWillHide()
-{
-    services_.scheduler.cancel(letGo_);
-    letGo_ = services_.scheduler.schedule(foldingKeptAfterClose, [this] {
-        letGo_ = 0;
-        services_.scheduler.cancel(warm_);
-        warm_ = 0;
-        services_.searchIndex.letGo();
-        // The folding's blocks lay between others in the heaps of the threads that folded.
-        HeapTuning::giveBackFreedPages();
-    });
-}
+void PopupSearch::popupWillHide() { folding_.hidden(); }
 
 void PopupSearch::showFiltered(std::vector<const ClipItem*> shown)
 {

@@ -6,6 +6,7 @@
 #include "app/popup/ClipListModel.h"
 #include "app/popup/LatestJobRunner.h"
 #include "app/popup/PopupServices.h"
+#include "app/popup/SearchFoldingHold.h"
 #include "app/store/ClipSearchIndex.h"
 #include "core/popup/PopupSessionExpiry.h"
 #include "platform/time/Scheduler.h"
@@ -52,7 +53,7 @@ public:
     // Seconds from the popup's showing to the search's folding of the history (its first frame
     // drawn, before the first keystroke as a rule), and from its closing to letting the folding go:
     // a popup opened again within its session shows its search as it was left.
-    static constexpr double warmSearchDelay = 0.3;
+    static constexpr double warmSearchDelay = SearchFoldingHold::warmDelay;
     static constexpr double foldingKeptAfterClose = PopupSessionExpiry::ttl;
 
     // `pictureSizes` measures the first cards' pictures before their rows are shown.
@@ -165,8 +166,7 @@ private:
     bool storeChanged_ = true;
     const bool isPasteBoard_;
     bool behindStore_ = false;
-    Scheduler::Token warm_ = 0;  // kept once run, until the folding is let go of
-    Scheduler::Token letGo_ = 0;
+    SearchFoldingHold folding_;
 };
 
 }

@@ -351,22 +351,23 @@ std::shared_ptr<const ClipSearchIndex::Snapshot> ClipSearchIndex::snapshot(const
     return current_;
 }
 
-void ClipSearchIndex::warm(const ClipList& items, Instant now, const Calendar& calendar,
+void ClipSearchIndex::warm(const void* holder, const ClipList& items, Instant now, const Calendar& calendar,
                            const std::function<void(std::function<void()>)>& run)
 {
-    kept_ = true;
+    if (std::find(holders_.begin(), holders_.end(), holder) == holders_.end())
+        holders_.push_back(holder);
     run([snapshot = this->snapshot(items, now, calendar)] { snapshot->ready(); });
 }
 
-void ClipSearchIndex::letGo()
+void ClipSearchIndex::letGo(const void* holder)
 {
-    kept_ = false;
+    std::erase(holders_, holder);
     releaseUnlessKept();
 }
 
 void ClipSearchIndex::releaseUnlessKept()
 {
-    if (kept_)
+    if (!holders_.empty())
         return;
     std::vector<Entry>().swap(entries_);
     current_.reset();

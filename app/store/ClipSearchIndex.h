@@ -141,16 +141,17 @@ public:
     std::vector<const ClipItem*> matchingSearch(const ClipList& items, std::string_view query, Instant now,
                                                 const Calendar& calendar);
     // The thread that owns `items`: the snapshot, with its folding started on `run`'s thread, so
-    // that the first search finds it done (or under way). The folding is kept from then on.
-    void warm(const ClipList& items, Instant now, const Calendar& calendar,
+    // that the first search finds it done (or under way). The folding is kept from then on, until
+    // every `holder` that warmed it lets go.
+    void warm(const void* holder, const ClipList& items, Instant now, const Calendar& calendar,
               const std::function<void(std::function<void()>)>& run);
-    // Lets the folding and the kept matches go, unless warm() asked to keep them: a window that
+    // Lets the folding and the kept matches go, unless a holder keeps them: a window that
     // searched the history while nothing else keeps its folding closes without it. The next
     // search folds again. (Snapshots still held keep what they read.)
     void releaseUnlessKept();
-    // Lets the folding and the kept matches go, even those warm() asked to keep (the popup, long
-    // closed). The next search, or warm(), folds again.
-    void letGo();
+    // `holder` no longer keeps the folding (the popup, long closed): it goes unless another
+    // holder keeps it. The next search, or warm(), folds again.
+    void letGo(const void* holder);
     // Whether a folding (or a snapshot to fold) is held.
     bool holdsFolding() const { return current_ != nullptr; }
     // With false, every query grades every clip, on one thread (the plain reading the fast path
@@ -227,7 +228,7 @@ private:
     bool stale_ = true;
     bool shortcuts_ = true;
     std::size_t wholeClips_ = wholeClips;
-    bool kept_ = false;
+    std::vector<const void*> holders_;  // of warm()
     std::optional<Instant> refreshedAt_;
     std::optional<Instant> nextAgeChange_;  // the first moment an age text folded here steps on
     // The kept matches, of the snapshot of their version; shared with the threads that rank.

@@ -264,7 +264,7 @@ void BM_FirstFolding(benchmark::State& state)
         ClipSearchIndex index;
         benchmark::DoNotOptimize(index.snapshot(store->items(), 800000000, calendar)->ready().size());
         state.PauseTiming();
-        index.letGo();
+        index.letGo(&index);
         state.ResumeTiming();
     }
 }

@@ -266,6 +266,45 @@ TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowHiddenWhenClosedAndShownAgainWher
     EXPECT_FALSE(itemNamed(shown.contentItem(), "libraryBoard"));
 }
 
+// The search's folding of the history is made a moment after the library shows (so the first
+// search does not wait for it), kept while the library is in use, whatever the popup does with its
+// own hold, and let go of once the library has stayed closed a minute.
+TEST_F(LibraryWindowTest, TheSearchsFoldingIsHeldWhileTheLibraryIsInUse)
+{
+    auto& libraryWindow = makeWindow();
+    add("alpha");
+    add("beta");
+    libraryWindow.show();
+    settle();
+    EXPECT_FALSE(searchIndex.holdsFolding()) << "folded a moment after the window shows";
+    scheduler.advance(SearchFoldingHold::warmDelay);
+    ASSERT_TRUE(searchIndex.holdsFolding());
+    ASSERT_TRUE(searchIndex.snapshot(store->items(), scheduler.clock().now(), Calendar::utc())->isReady());
+
+    // The popup's hold let go of while the library shows.
+    const int popupHold = 0;
+    searchIndex.warm(&popupHold, store->items(), scheduler.clock().now(), Calendar::utc(),
+                     [](std::function<void()> job) { job(); });
+    searchIndex.letGo(&popupHold);
+    EXPECT_TRUE(searchIndex.holdsFolding());
+
+    QQuickWindow& shown = *libraryWindow.window();
+    shown.close();
+    scheduler.runDue();
+    settle();
+    scheduler.advance(LibraryWindow::foldingKeptAfterClose - 1);
+    EXPECT_TRUE(searchIndex.holdsFolding()) << "closed for less than a minute";
+    libraryWindow.show();
+    settle();
+    shown.close();
+    scheduler.runDue();
+    settle();
+    scheduler.advance(LibraryWindow::foldingKeptAfterClose - 1);
+    EXPECT_TRUE(searchIndex.holdsFolding()) << "the minute counts from the last close";
+    scheduler.advance(1);
+    EXPECT_FALSE(searchIndex.holdsFolding());
+}
+
 // A click on a clip, a row of the list or a card of the board, selects it alone and shows its
 // preview.
 TEST_F(LibraryWindowTest, AClickOnARowOrACardOpensItsClip)

@@ -599,7 +599,7 @@ TEST(ClipSearchIndexTest, ReleasesAFoldingThatNothingKeeps)
         SCOPED_TRACE(warmed);
         ClipSearchIndex index;
         if (warmed)
-            index.warm(items, kNow, kCalendar, [](std::function<void()> job) { job(); });
+            index.warm(&index, items, kNow, kCalendar, [](std::function<void()> job) { job(); });
         const auto found = idsOf(index.matchingSearch(items, "beta", kNow, kCalendar));
         ASSERT_EQ(found.size(), 2u);
         const auto folded = index.snapshot(items, kNow, kCalendar);
@@ -607,6 +607,18 @@ TEST(ClipSearchIndexTest, ReleasesAFoldingThatNothingKeeps)
         EXPECT_EQ(index.snapshot(items, kNow, kCalendar) == folded, warmed);
         EXPECT_EQ(idsOf(index.matchingSearch(items, "beta", kNow, kCalendar)), found);
     }
+
+    // Held by two: the first to let go leaves it to the other.
+    ClipSearchIndex index;
+    const int popup = 0;
+    const int library = 0;
+    for (const int* holder : {&popup, &library, &popup})
+        index.warm(holder, items, kNow, kCalendar, [](std::function<void()> job) { job(); });
+    const auto folded = index.snapshot(items, kNow, kCalendar);
+    index.letGo(&popup);
+    EXPECT_EQ(index.snapshot(items, kNow, kCalendar), folded);
+    index.letGo(&library);
+    EXPECT_FALSE(index.holdsFolding());
 }
 
 // A snapshot's folding can run on another thread while the owner of the list changes the clips:
@@ -619,7 +631,7 @@ TEST(ClipSearchIndexTest, FoldsElsewhereWhileTheClipsChange)
         items.push_back(textClip("clip " + std::to_string(i), "first"));
     ClipSearchIndex index;
     std::vector<std::function<void()>> held;
-    index.warm(items, kNow, kCalendar, [&](std::function<void()> job) { held.push_back(std::move(job)); });
+    index.warm(&index, items, kNow, kCalendar, [&](std::function<void()> job) { held.push_back(std::move(job)); });
     ASSERT_EQ(held.size(), 1u);
     const auto before = index.snapshot(items, kNow, kCalendar);
     // Folding on another thread while every note changes here.
@@ -640,7 +652,7 @@ TEST(ClipSearchIndexTest, FoldsElsewhereWhileTheClipsChange)
     // A search before the warming: it folds, and the warming's job finds nothing left to do.
     ClipSearchIndex cold;
     held.clear();
-    cold.warm(items, kNow, kCalendar, [&](std::function<void()> job) { held.push_back(std::move(job)); });
+    cold.warm(&cold, items, kNow, kCalendar, [&](std::function<void()> job) { held.push_back(std::move(job)); });
     const auto snapshot = cold.snapshot(items, kNow, kCalendar);
     std::optional<std::vector<std::uint32_t>> ranked;
     std::thread search([&] { ranked = cold.rank(*snapshot, "renamed"); });
