@@ -253,85 +253,126 @@ ClipSearchIndex::~ClipSearchIndex() = default;
 
 void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar& calendar)
 {
+    const std::shared_ptr<const Snapshot> previous = entries_.empty() ? nullptr : current_;
+    const std::size_t n = items.size();
+    const std::size_t m = previous ? previous->ids.size() : 0;
+    std::optional<Instant> nextAgeChange;
+    const auto noteAge = [&](const ClipItem& item) {
+        const auto changeAt = ClipSearch::fieldsChangeAt(item, now);
+        if (changeAt && (!nextAgeChange || *changeAt < *nextAgeChange))
+            nextAgeChange = changeAt;
+    };
+    // (The details of every clip without its own; held details are compared without a copy.)
+    static const ClipDetails* const noDetails = &ClipItem().details();
+    // Whether a clip is the one at `k` of the last look, as it was folded there. (Entries are kept
+    // oldest first, so that new clips at the front are added at their end.)
+    const auto unchanged = [&](const ClipItem& item, std::size_t k) {
+        const Entry& was = entries_[m - 1 - k];
+        if (item.id != previous->ids[k] || !was.content.shares(item.content)
+            || &item.details() != (was.details ? was.details.get() : noDetails) || was.timestamp != item.timestamp)
+            return false;
+        if (item.content.isText() || item.content.kind() == ClipContent::Kind::file)
+            return true;
+        // Its age text is as folded when it has not stepped on since.
+        const Instant foldedAt = previous->batches_[previous->places_[k].batch]->now;
+        const auto steppedAt = ClipSearch::fieldsChangeAt(item, foldedAt);
+        return foldedAt <= now && (!steppedAt || *steppedAt > now);
+    };
+    // The clips unchanged at the top of the list and at its bottom, where they were: mostly all but
+    // a few (new ones come in at the front, a few change or go).
+    std::size_t top = 0;
+    for (auto it = items.begin(); top < std::min(n, m) && unchanged(*it, top); ++it, ++top)
+        noteAge(*it);
+    std::size_t bottom = 0;
+    for (auto it = items.rbegin(); top + bottom < std::min(n, m) && unchanged(*it, m - 1 - bottom); ++it, ++bottom)
+        noteAge(*it);
+
+    // Their places and folding are kept as they are; the snapshot reads every batch the last one
+    // read, at the same places, and the new ones after.
     auto next = std::make_shared<Snapshot>();
     next->version = ++versions_;
-    next->ids.reserve(items.size());
-    next->places_.reserve(items.size());
+    next->ids.reserve(n);
+    next->places_.reserve(n);
+    if (previous) {
+        next->batches_ = previous->batches_;
+        next->ids.assign(previous->ids.begin(), previous->ids.begin() + static_cast<std::ptrdiff_t>(top));
+        next->places_.assign(previous->places_.begin(), previous->places_.begin() + static_cast<std::ptrdiff_t>(top));
+    }
+    // The clips between: each is first looked for where the last look left off, and by id only
+    // when not found there; the others go to a new batch.
+    const std::size_t middleEnd = n - bottom;
+    const std::size_t wasEnd = m - bottom;
+    std::vector<Entry> middle;
+    middle.reserve(middleEnd - top);
     auto batch = std::make_shared<FoldBatch>(now, calendar);
-    // The batches the snapshot reads, each once: marked with the snapshot's place for it. (Clips
-    // next to each other are mostly of one batch.)
-    std::unordered_map<const FoldBatch*, std::uint32_t> batchPlaces;
-    const FoldBatch* lastBatch = nullptr;
-    std::uint32_t lastPlace = 0;
-    const auto placeOf = [&](const std::shared_ptr<FoldBatch>& of) {
-        if (of.get() == lastBatch)
-            return lastPlace;
-        const auto [it, added] = batchPlaces.try_emplace(of.get(), static_cast<std::uint32_t>(next->batches_.size()));
-        if (added)
-            next->batches_.push_back(of);
-        lastBatch = of.get();
-        lastPlace = it->second;
-        return lastPlace;
+    constexpr std::uint32_t unread = UINT32_MAX;
+    std::uint32_t batchAt = unread;  // where the snapshot reads `batch`
+    const auto readAt = [&](const std::shared_ptr<FoldBatch>& into) {
+        if (into == batch && batchAt != unread)
+            return batchAt;
+        next->batches_.push_back(into);
+        const auto at = static_cast<std::uint32_t>(next->batches_.size() - 1);
+        if (into == batch)
+            batchAt = at;
+        return at;
     };
-    // The entries of the last look, at the positions of its snapshot.
-    std::vector<Entry> before = std::move(entries_);
-    const std::shared_ptr<const Snapshot> previous = before.empty() ? nullptr : current_;
-    entries_.clear();
-    entries_.reserve(items.size());
-    // The clips mostly keep their order (new ones come in at the front, a few go): each is first
-    // looked for where the last look left off, and by id only when not found there.
     constexpr std::size_t none = SIZE_MAX;
-    std::size_t resume = 0;
+    std::size_t resume = top;
     std::unordered_map<Uuid, std::uint32_t, UuidHash> byId;
-    const auto idBefore = [&](std::size_t k) -> const Uuid& { return previous->ids[k]; };
     const auto find = [&](std::size_t i) -> std::size_t {
+        if (!previous)
+            return none;
         const Uuid& id = items[i].id;
-        if (resume < before.size() && idBefore(resume) == id)
+        const auto idBefore = [&](std::size_t k) -> const Uuid& { return previous->ids[k]; };
+        if (resume < wasEnd && idBefore(resume) == id)
             return resume++;
-        if (resume + 1 < before.size() && idBefore(resume + 1) == id) {
+        if (resume + 1 < wasEnd && idBefore(resume + 1) == id) {
             resume += 2;
             return resume - 1;
         }
-        if (i + 1 < items.size() && resume < before.size() && items[i + 1].id == idBefore(resume))
+        if (i + 1 < middleEnd && resume < wasEnd && items[i + 1].id == idBefore(resume))
             return none;  // new, or moved up from further on (folded again)
         if (byId.empty())
-            for (std::size_t k = 0; k < before.size(); ++k)
+            for (std::size_t k = top; k < wasEnd; ++k)
                 byId.emplace(idBefore(k), static_cast<std::uint32_t>(k));
         const auto found = byId.find(id);
         return found == byId.end() ? none : found->second;
     };
-    std::optional<Instant> nextAgeChange;
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    for (std::size_t i = top; i < middleEnd; ++i) {
         const ClipItem& item = items[i];
+        noteAge(item);
         const std::size_t known = find(i);
-        const auto changeAt = ClipSearch::fieldsChangeAt(item, now);
-        if (changeAt && (!nextAgeChange || *changeAt < *nextAgeChange))
-            nextAgeChange = changeAt;
-        const Entry* was = known == none ? nullptr : &before[known];
-        const Snapshot::Place wasAt = was ? previous->places_[known] : Snapshot::Place{};
-        bool same = was && was->content.shares(item.content) && was->details == item.sharedDetails()
-                    && was->timestamp == item.timestamp;
-        if (same && !item.content.isText() && item.content.kind() != ClipContent::Kind::file) {
-            // Its age text is as folded when it has not stepped on since.
-            const Instant foldedAt = previous->batches_[wasAt.batch]->now;
-            const auto steppedAt = ClipSearch::fieldsChangeAt(item, foldedAt);
-            same = foldedAt <= now && (!steppedAt || *steppedAt > now);
-        }
-        if (same) {
-            next->places_.push_back({placeOf(previous->batches_[wasAt.batch]), wasAt.slot});
-            entries_.push_back(std::move(before[known]));
+        if (known != none && unchanged(item, known)) {
+            next->places_.push_back(previous->places_[known]);
+            middle.push_back(std::move(entries_[m - 1 - known]));
         } else {
             // A block's worth to a batch: a whole history's first folding is spread over the cores.
-            if (batch->sources.size() == blockClips)
+            if (batch->sources.size() == blockClips) {
                 batch = std::make_shared<FoldBatch>(now, calendar);
+                batchAt = unread;
+            }
             const std::shared_ptr<FoldBatch> into =
                 item.content.text().size() >= largeText ? std::make_shared<FoldBatch>(now, calendar) : batch;
-            next->places_.push_back({placeOf(into), static_cast<std::uint32_t>(into->sources.size())});
+            next->places_.push_back({readAt(into), static_cast<std::uint32_t>(into->sources.size())});
             into->add({item.content, item.sharedDetails(), item.timestamp, i < wholeClips_});
-            entries_.push_back({item.content, item.sharedDetails(), item.timestamp});
+            middle.push_back({item.content, item.sharedDetails(), item.timestamp});
         }
         next->ids.push_back(item.id);
     }
+    if (previous) {
+        next->ids.insert(next->ids.end(), previous->ids.end() - static_cast<std::ptrdiff_t>(bottom),
+                         previous->ids.end());
+        next->places_.insert(next->places_.end(), previous->places_.end() - static_cast<std::ptrdiff_t>(bottom),
+                             previous->places_.end());
+    }
+    // Oldest first: the bottom's entries where they are, then the middle's, then the top's.
+    std::vector<Entry> topEntries(std::make_move_iterator(entries_.end() - static_cast<std::ptrdiff_t>(top)),
+                                  std::make_move_iterator(entries_.end()));
+    entries_.resize(bottom);
+    entries_.insert(entries_.end(), std::make_move_iterator(middle.rbegin()), std::make_move_iterator(middle.rend()));
+    entries_.insert(entries_.end(), std::make_move_iterator(topEntries.begin()),
+                    std::make_move_iterator(topEntries.end()));
+    dropUnreadBatches(*next);
     current_ = std::move(next);
     {
         const std::lock_guard lock(recentLock_);
@@ -340,6 +381,28 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
     stale_ = false;
     refreshedAt_ = now;
     nextAgeChange_ = nextAgeChange;
+}
+
+// The batches no clip reads any more (their clips changed or went) are let go of once they are
+// as many as those read: a look at every place, now and then.
+void ClipSearchIndex::dropUnreadBatches(Snapshot& snapshot)
+{
+    if (snapshot.batches_.size() <= 2 * readBatches_ + 16)
+        return;
+    constexpr std::uint32_t unread = UINT32_MAX;
+    std::vector<std::uint32_t> moved(snapshot.batches_.size(), unread);
+    for (const Snapshot::Place& place : snapshot.places_)
+        moved[place.batch] = 0;
+    std::uint32_t kept = 0;
+    for (std::size_t b = 0; b < moved.size(); ++b)
+        if (moved[b] != unread) {
+            moved[b] = kept;
+            snapshot.batches_[kept++] = std::move(snapshot.batches_[b]);
+        }
+    snapshot.batches_.resize(kept);
+    for (Snapshot::Place& place : snapshot.places_)
+        place.batch = moved[place.batch];
+    readBatches_ = kept;
 }
 
 std::shared_ptr<const ClipSearchIndex::Snapshot> ClipSearchIndex::snapshot(const ClipList& items, Instant now,
@@ -370,6 +433,7 @@ void ClipSearchIndex::releaseUnlessKept()
     if (!holders_.empty())
         return;
     std::vector<Entry>().swap(entries_);
+    readBatches_ = 0;
     current_.reset();
     {
         const std::lock_guard lock(recentLock_);

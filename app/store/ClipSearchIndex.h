@@ -198,8 +198,11 @@ private:
         std::uint32_t through = 0;
         bool stopped = false;
     };
-    // Looks at every clip: kept entries for those unchanged, the others to a new batch.
+    // Looks at every clip: kept entries for those unchanged, the others to a new batch. The
+    // unchanged clips at the top and the bottom of the list (all but a few, as a rule) are only
+    // compared; their ids and places are copied as they are.
     void refresh(const ClipList& items, Instant now, const Calendar& calendar);
+    void dropUnreadBatches(Snapshot& snapshot);
     // `shift`: where the phrase of the query the known candidates matched lies in this query's phrase
     // (npos when it does not), so this one's phrase is looked for only where that one's occurs.
     // `lastWordGrew`: the queries' words are the same but the last, which this one extends, so a
@@ -222,7 +225,8 @@ private:
                                                        const std::function<bool()>& stop, Cut* cut);
     static std::vector<std::uint32_t> ranked(const Snapshot& snapshot, const std::vector<Match>& matches);
 
-    std::vector<Entry> entries_;  // in the list order of the last look
+    std::vector<Entry> entries_;   // of the last look, oldest first (the other way round from its snapshot)
+    std::size_t readBatches_ = 0;  // how many batches the snapshot read when they were last counted
     std::shared_ptr<const Snapshot> current_;
     std::atomic<std::uint64_t> versions_ = 0;  // the newest snapshot's
     bool stale_ = true;

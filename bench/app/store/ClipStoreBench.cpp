@@ -332,6 +332,62 @@ void BM_SearchSnapshot(benchmark::State& state)
 }
 BENCHMARK(BM_SearchSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The search's snapshot of the list at the first search after a change of a history of n clips
+// (texts of a few words: the snapshot looks at which clips changed, not at their texts), folded
+// before: after a copy came in at the front (mode 0), a clip removed halfway down (1), a clip's
+// note changed halfway down (2), a clip moved up from halfway down to the front (3, as a copy of
+// an older text does); 4, the first snapshot (nothing folded yet, as when the library opens).
+void BM_SnapshotRefresh(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const auto mode = state.range(1);
+    const Calendar calendar("UTC", "en_US");
+    std::mt19937_64 random(5);
+    const auto clip = [&random](std::size_t k) {
+        ClipItem item;
+        item.id = Uuid::random(random);
+        item.content = ClipContent::makeText("clip " + std::to_string(k) + " of the history");
+        item.timestamp = 800000000 - static_cast<double>(k);
+        return item;
+    };
+    ClipList items;
+    for (std::size_t k = 0; k < n; ++k)
+        items.push_back(clip(k));
+    ClipSearchIndex index;
+    index.snapshot(items, 800000000, calendar)->ready();
+    std::size_t made = n;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto middle = items.begin() + static_cast<std::ptrdiff_t>(items.size() / 2);
+        switch (mode) {
+        case 0:
+            items.push_front(clip(made++));
+            break;
+        case 1:
+            items.erase(middle);
+            break;
+        case 2:
+            middle->editDetails().note = "note " + std::to_string(made++);
+            break;
+        case 3: {
+            ClipItem moved = std::move(*middle);
+            items.erase(middle);
+            items.push_front(std::move(moved));
+            break;
+        }
+        default:
+            index.letGo(nullptr);
+        }
+        index.itemsChanged();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(index.snapshot(items, 800000000, calendar).get());
+    }
+}
+BENCHMARK(BM_SnapshotRefresh)
+    ->ArgsProduct({{100000, 1000000}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
 // Where the memory of a shown popup's search goes, per clip of a history of n texts of realistic
 // lengths: the store's list (as BM_MemoryPerClip), then the index's look at the list (an entry a
 // clip and the snapshot's order), then the folding (each clip's folded fields and where they lie),

@@ -590,6 +590,94 @@ TEST(ClipSearchIndexTest, FollowsEachKindOfChangeOfTheList)
     }
 }
 
+// A snapshot taken after a change keeps the places and folding of the clips that did not change
+// and looks again only at the others, over a history of several batches: it answers as a snapshot
+// made afresh, and the snapshots taken before answer as they did.
+TEST(ClipSearchIndexTest, ARefreshedSnapshotAnswersAsOneMadeAfresh)
+{
+    std::mt19937_64 random(17);
+    const std::vector<std::string> words{"alpha", "beta", "gamma", "delta", "invoice", "meeting"};
+    int made = 0;
+    const auto text = [&] {
+        ++made;
+        return "clip " + std::to_string(made) + " " + words[random() % words.size()] + " "
+               + words[random() % words.size()];
+    };
+    const auto picture = [&](Instant at) {
+        ClipItem item;
+        item.id = Uuid::random();
+        item.content = ClipContent::makeImage("p" + std::to_string(++made) + ".png");
+        item.timestamp = at;
+        return item;
+    };
+    ClipList items;
+    for (int i = 0; i < 6000; ++i)
+        items.push_back(i % 500 == 7 ? picture(kNow - 30 - i) : textClip(text()));
+    items.push_back(textClip(std::string(70000, 'y') + " large alpha"));
+    Instant now = kNow;
+    const auto middle = [](ClipList& l) { return l.begin() + static_cast<std::ptrdiff_t>(l.size() / 2); };
+    std::vector<std::pair<std::string, std::function<void(ClipList&)>>> changes{
+        {"new at the front", [&](ClipList& l) { l.push_front(textClip(text())); }},
+        {"a block's worth new at the front",
+         [&](ClipList& l) {
+             for (int i = 0; i < 5000; ++i)
+                 l.push_front(i % 700 ? textClip(text()) : picture(now));
+         }},
+        {"gone halfway", [&](ClipList& l) { l.erase(middle(l)); }},
+        {"the oldest gone", [](ClipList& l) { l.pop_back(); }},
+        {"the newest gone", [](ClipList& l) { l.pop_front(); }},
+        {"a note halfway", [&](ClipList& l) { middle(l)->editDetails().note = "gamma note"; }},
+        {"a text near the bottom", [](ClipList& l) { l[l.size() - 3].content = ClipContent::makeText("now delta"); }},
+        {"moved to a pinboard", [](ClipList& l) { l[1234].editDetails().pinboardName = "Work"; }},
+        {"moved up from halfway",
+         [&](ClipList& l) {
+             ClipItem moved = *middle(l);
+             l.erase(middle(l));
+             l.push_front(std::move(moved));
+         }},
+        {"the pictures' age texts stepped on", [&](ClipList&) { now += 90; }},
+        {"new at the front and gone at the bottom",
+         [&](ClipList& l) {
+             l.push_front(textClip(text()));
+             l.pop_back();
+         }},
+    };
+    for (int k = 0; k < 40; ++k)
+        changes.emplace_back("edit " + std::to_string(k),
+                             [&random](ClipList& l) { l[random() % l.size()].editDetails().note = "epsilon"; });
+    changes.emplace_back("emptied", [](ClipList& l) { l.clear(); });
+    changes.emplace_back("refilled", [&](ClipList& l) { l.push_back(textClip(text())); });
+
+    const std::vector<const char*> queries{"alpha", "gamma", "delta beta", "epsilon", "work", "1m ago", "large"};
+    ClipSearchIndex index;
+    index.snapshot(items, now, kCalendar)->ready();
+    for (std::size_t step = 0; step < changes.size(); ++step) {
+        const auto& [name, change] = changes[step];
+        const auto before = index.snapshot(items, now, kCalendar);
+        const auto answeredBefore = index.rank(*before, "alpha");
+        change(items);
+        index.itemsChanged();
+        const auto snapshot = index.snapshot(items, now, kCalendar);
+        if (step % 2)
+            snapshot->ready();
+        std::vector<Uuid> ids;
+        for (const ClipItem& item : items)
+            ids.push_back(item.id);
+        ASSERT_EQ(snapshot->ids, ids) << name;
+        EXPECT_EQ(index.rank(*before, "alpha"), answeredBefore) << name;
+        // Every query of the single edits would cost as much as all the others.
+        if (name.starts_with("edit ") && name != "edit 39")
+            continue;
+        ClipSearchIndex afresh;
+        afresh.setShortcuts(false);
+        const auto plain = afresh.snapshot(items, now, kCalendar);
+        for (const char* query : queries) {
+            SCOPED_TRACE(name + ": " + query);
+            EXPECT_EQ(index.rank(*snapshot, query), afresh.rank(*plain, query));
+        }
+    }
+}
+
 // A folding made by searches alone goes with releaseUnlessKept(): the next snapshot is a new one,
 // folded again, and answers as before. One that warm() asked for stays.
 TEST(ClipSearchIndexTest, ReleasesAFoldingThatNothingKeeps)
