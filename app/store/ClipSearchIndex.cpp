@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <unordered_map>
@@ -258,6 +259,8 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
     const std::size_t m = previous ? previous->ids.size() : 0;
     std::optional<Instant> nextAgeChange;
     const auto noteAge = [&](const ClipItem& item) {
+        if (item.content.isText())
+            return;  // (a text's fields have no age text)
         const auto changeAt = ClipSearch::fieldsChangeAt(item, now);
         if (changeAt && (!nextAgeChange || *changeAt < *nextAgeChange))
             nextAgeChange = changeAt;
@@ -266,9 +269,16 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
     static const ClipDetails* const noDetails = &ClipItem().details();
     // Whether a clip is the one at `k` of the last look, as it was folded there. (Entries are kept
     // oldest first, so that new clips at the front are added at their end.)
+    // (A text is never changed once made, so one text object is one content.)
+    const auto sameContent = [](const ClipContent& a, const ClipContent& b) {
+        return a.isText() && b.isText() ? &a.text() == &b.text() : a.shares(b);
+    };
+    const auto sameId = [](const Uuid& a, const Uuid& b) {
+        return std::memcmp(a.bytes.data(), b.bytes.data(), sizeof a.bytes) == 0;
+    };
     const auto unchanged = [&](const ClipItem& item, std::size_t k) {
         const Entry& was = entries_[m - 1 - k];
-        if (item.id != previous->ids[k] || !was.content.shares(item.content)
+        if (!sameId(item.id, previous->ids[k]) || !sameContent(was.content, item.content)
             || &item.details() != (was.details ? was.details.get() : noDetails) || was.timestamp != item.timestamp)
             return false;
         if (item.content.isText() || item.content.kind() == ClipContent::Kind::file)
