@@ -361,13 +361,14 @@ void LibraryBoard::relayout(bool contentsChanged)
     const int count = BoardLayout::columnCount(usable / zoom, library_.previewShowing(), BoardLayout::minColumnWidth,
                                                BoardLayout::gap);
     const double columnWidth = BoardLayout::columnWidth(usable, count, BoardLayout::gap);
-    const auto& rows = library_.clips()->rows();
+    const LibraryClipsModel& clips = *library_.clips();
+    const auto rows = static_cast<std::size_t>(clips.count());
     std::vector<double> heights;
-    heights.reserve(rows.size());
+    heights.reserve(rows);
     std::vector<std::shared_ptr<const std::string>> unmeasured;
     std::vector<Uuid> unmeasuredIds;
-    for (const ClipRow& row : rows) {
-        const ClipItem& item = *row.item;
+    for (std::size_t row = 0; row < rows; ++row) {
+        const ClipItem& item = clips.itemAt(row);
         std::optional<BoardLayout::Kind> kind = cachedKind(item);
         if (!kind && heights.size() < measuredAtOnce) {
             kind = textKind(item.content.text());
@@ -379,7 +380,7 @@ void LibraryBoard::relayout(bool contentsChanged)
         }
         heights.push_back(BoardLayout::cardHeight(*kind, columnWidth));
     }
-    frames_.assign(rows.size(), QRectF());
+    frames_.assign(rows, QRectF());
     double tallest = 0;
     columns_ = BoardLayout::assign(heights, count, BoardLayout::gap);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -409,14 +410,15 @@ void LibraryBoard::showVisible(bool contentsChanged)
     const double viewBottom = viewportY_ + viewportHeight_;
     const double top = viewTop - viewportHeight_;
     const double bottom = viewBottom + viewportHeight_;
-    const auto& rows = library_.clips()->rows();
+    const LibraryClipsModel& clips = *library_.clips();
+    const auto rows = static_cast<std::size_t>(clips.count());
     // Each column's cards stand top to bottom: those near the view follow the first that ends below its top.
     std::vector<std::size_t> near;
     for (const std::vector<int>& column : columns_) {
         auto at = std::partition_point(column.begin(), column.end(),
                                        [&](int i) { return frames_[static_cast<std::size_t>(i)].bottom() < top; });
         for (; at != column.end() && frames_[static_cast<std::size_t>(*at)].top() <= bottom; ++at)
-            if (static_cast<std::size_t>(*at) < rows.size())
+            if (static_cast<std::size_t>(*at) < rows)
                 near.push_back(static_cast<std::size_t>(*at));
     }
     const auto distance = [&](std::size_t i) {
@@ -430,7 +432,7 @@ void LibraryBoard::showVisible(bool contentsChanged)
     std::vector<BoardCardsModel::Row> shown;
     shown.reserve(near.size());
     for (const std::size_t i : near)
-        shown.push_back({rows[i].id, rows[i].item, frames_[i]});
+        shown.push_back({clips.idAt(i), &clips.itemAt(i), frames_[i]});
     const auto inView = static_cast<std::size_t>(
         std::count_if(near.begin(), near.end(), [&](std::size_t i) { return distance(i) == 0; }));
     cards_.setRows(shown, inView, contentsChanged);

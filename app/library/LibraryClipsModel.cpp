@@ -30,11 +30,16 @@ QString optionalText(const HeapOptional<std::string>& value)
 
 }
 
-void LibraryClipsModel::setRows(std::vector<ClipRow> rows, bool contentsChanged)
+void LibraryClipsModel::setRows(std::shared_ptr<const std::vector<Uuid>> ids, std::vector<std::uint32_t> places,
+                                bool contentsChanged)
 {
     const int before = count();
+    // The rows shown are told by the ids of the list they were taken from, the new ones by theirs.
+    const std::shared_ptr<const std::vector<Uuid>> shown = ids_ ? ids_ : ids;
+    ids_ = ids;
     replaceRows<Uuid, UuidHash>(
-        std::move(rows), [](const ClipRow& row) { return row.id; }, contentsChanged);
+        std::move(places), [&shown](std::uint32_t place) -> const Uuid& { return (*shown)[place]; },
+        [&ids](std::uint32_t place) -> const Uuid& { return (*ids)[place]; }, contentsChanged);
     if (count() != before)
         emit countChanged();
 }
@@ -43,7 +48,8 @@ void LibraryClipsModel::clear()
 {
     const bool hadRows = !rows_.empty();
     beginResetModel();
-    std::vector<ClipRow>().swap(rows_);
+    std::vector<std::uint32_t>().swap(rows_);
+    ids_.reset();
     recognized_.clear();
     endResetModel();
     if (hadRows)
@@ -56,10 +62,19 @@ void LibraryClipsModel::selectionChanged()
         emit dataChanged(index(0), index(count() - 1), {SelectedRole});
 }
 
+std::vector<Uuid> LibraryClipsModel::ids() const
+{
+    std::vector<Uuid> ids;
+    ids.reserve(rows_.size());
+    for (const std::uint32_t place : rows_)
+        ids.push_back((*ids_)[place]);
+    return ids;
+}
+
 int LibraryClipsModel::rowOf(const Uuid& id) const
 {
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].id == id)
+        if ((*ids_)[rows_[i]] == id)
             return static_cast<int>(i);
     return -1;
 }
@@ -68,6 +83,17 @@ int LibraryClipsModel::rowOfClip(const QString& id) const
 {
     const auto found = Uuid::parse(id.toStdString());
     return found ? rowOf(*found) : -1;
+}
+
+const ClipItem* LibraryClipsModel::clipAt(int row) const
+{
+    if (row < 0 || row >= count() || !list_)
+        return nullptr;
+    const std::uint32_t place = rows_[static_cast<std::size_t>(row)];
+    // Rows of a list that changed are read only until they are replaced, in the same turn.
+    if (place >= list_->size() || (*list_)[place].id != (*ids_)[place])
+        return nullptr;
+    return &(*list_)[place];
 }
 
 void LibraryClipsModel::toggleRevealed(const QString& id)
@@ -86,11 +112,12 @@ void LibraryClipsModel::rowShown(const QString& id, bool textWanted, int row)
     const auto clip = Uuid::parse(id.toStdString());
     if (!clip)
         return;
-    if (row < 0 || row >= count() || rows_[static_cast<std::size_t>(row)].id != *clip)
+    if (row < 0 || row >= count() || idAt(static_cast<std::size_t>(row)) != *clip)
         row = rowOf(*clip);
-    if (row < 0)
+    const ClipItem* shown = clipAt(row);
+    if (!shown)
         return;
-    const ClipItem& item = *rows_[static_cast<std::size_t>(row)].item;
+    const ClipItem& item = *shown;
     if (item.category == ClipCategory::link && enrichment.fetchLinkMetadataIfNeeded)
         enrichment.fetchLinkMetadataIfNeeded(item.id);
     if (item.content.kind() != ClipContent::Kind::image)
@@ -127,9 +154,10 @@ std::optional<std::string> LibraryClipsModel::recognizedText(const ClipItem& ite
 
 QVariant LibraryClipsModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= count())
+    const ClipItem* shown = index.isValid() ? clipAt(index.row()) : nullptr;
+    if (!shown)
         return {};
-    const ClipItem& item = *rows_[static_cast<std::size_t>(index.row())].item;
+    const ClipItem& item = *shown;
     const ClipDetails& details = item.details();
     switch (role) {
     case ItemRole:

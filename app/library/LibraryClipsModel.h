@@ -2,19 +2,23 @@
 #include "app/cards/faces/CardLabels.h"
 #include "app/cards/faces/CardServices.h"
 #include "app/library/LibraryTitle.h"
-#include "app/popup/ClipListModel.h"
 #include "app/popup/KeyedListModel.h"
+#include "app/store/ClipItem.h"
 #include "core/base/Calendar.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace morvel {
 
 // The library's shown clips in display order, keyed by clip id, with what the list's cells say.
-// The rows point into the store's list and are replaced whenever that list changes.
-class LibraryClipsModel final : public KeyedListModel<ClipRow> {
+// A row is a place in the store's list, read when the view asks for it, so a million rows cost
+// their places alone. The rows are replaced whenever that list changes; the ids of the list they
+// were taken from stay with them, so that the next rows are told apart from them all the same.
+class LibraryClipsModel final : public KeyedListModel<std::uint32_t> {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
@@ -42,7 +46,7 @@ public:
     };
 
     // A filter or search that changes most rows rebinds the list's rows rather than making them anew.
-    explicit LibraryClipsModel(QObject* parent = nullptr) : KeyedListModel<ClipRow>(parent)
+    explicit LibraryClipsModel(QObject* parent = nullptr) : KeyedListModel<std::uint32_t>(parent)
     {
         setRewritesInPlace(true);
     }
@@ -58,12 +62,19 @@ public:
     // The store's work for a clip the list shows: recognised text, picture metadata, link previews.
     CardServices::Enrichment enrichment;
 
-    void setRows(std::vector<ClipRow> rows, bool contentsChanged);
+    // The list the rows are places in (the store's), read as the rows are.
+    void setList(const ClipList* list) { list_ = list; }
+    // The rows at these places of the list, whose clip ids as of now `ids` holds at each place.
+    void setRows(std::shared_ptr<const std::vector<Uuid>> ids, std::vector<std::uint32_t> places, bool contentsChanged);
     // No rows, their memory given back.
     void clear();
     void selectionChanged();
     int count() const { return static_cast<int>(rows_.size()); }
-    const std::vector<ClipRow>& rows() const { return rows_; }
+    // The clip of a row (below count()).
+    const Uuid& idAt(std::size_t row) const { return (*ids_)[rows_[row]]; }
+    const ClipItem& itemAt(std::size_t row) const { return (*list_)[rows_[row]]; }
+    // Every row's clip id, in order.
+    std::vector<Uuid> ids() const;
     int rowOf(const Uuid& id) const;
     Q_INVOKABLE int rowOfClip(const QString& id) const;
     // Shows or hides again a sensitive clip's title, tags and recognised text in the list. Kept by
@@ -90,6 +101,11 @@ private:
     bool hidden(const ClipItem& item) const { return item.isSensitive && !revealed_.contains(item.id); }
 
     std::optional<std::string> recognizedText(const ClipItem& item) const;
+    // The clip of a row, when the list still holds it there.
+    const ClipItem* clipAt(int row) const;
+
+    const ClipList* list_ = nullptr;
+    std::shared_ptr<const std::vector<Uuid>> ids_;
 
     std::unordered_set<Uuid, UuidHash> revealed_;
     std::unordered_map<Uuid, std::optional<std::string>, UuidHash> recognized_;

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <unordered_set>
 
 namespace morvel {
@@ -59,6 +60,7 @@ LibraryController::LibraryController(LibraryServices services, QObject* parent)
     clips_.measures.fileSize = [&store](const std::string& name) { return store.fileSize(name); };
     clips_.measures.documentFileSize = [&store](const std::string& name) { return store.documentFileSize(name); };
     clips_.measures.videoDuration = [this](const std::string& name) { return videoLengths_.length(name); };
+    clips_.setList(&store.items());
     connect(&videoLengths_, &VideoLengths::learned, &clips_, &LibraryClipsModel::sizesLearned);
     connect(&services_.store, &ClipboardStore::itemsChanged, this, &LibraryController::storeChanged);
     connect(&options_, &LibraryOptions::largePreviewChanged, this, &LibraryController::previewModeChanged);
@@ -113,6 +115,7 @@ void LibraryController::setList(bool list)
 void LibraryController::storeChanged()
 {
     services_.searchIndex.itemsChanged();
+    listIds_.reset();
     if (!open_)
         return;
     rebuildSidebar();
@@ -141,6 +144,7 @@ void LibraryController::setOpen(bool open)
     restJobs_.cancel();
     sidebar_.clear();
     clips_.clear();
+    listIds_.reset();
     services_.searchIndex.releaseUnlessKept();
 }
 
@@ -153,24 +157,46 @@ void LibraryController::refresh(bool storeChanged)
         return;
     const ClipList& items = services_.store.items();
     const std::string query = searchText_.toStdString();
-    std::vector<ClipRow> rows;
     if (UnicodeText::trimmed(query, TrimSet::whiteSpace).empty()) {
-        for (const ClipItem& item : items)
-            if (filter_.shows(item))
-                rows.push_back({item.id, &item});
-    } else if (!storeChanged) {
+        std::vector<std::uint32_t> places;
+        if (filter_.kind == LibraryFilter::Kind::all) {
+            places.resize(items.size());
+            std::iota(places.begin(), places.end(), std::uint32_t{0});
+        } else {
+            std::uint32_t place = 0;
+            for (const ClipItem& item : items) {
+                if (filter_.shows(item))
+                    places.push_back(place);
+                ++place;
+            }
+        }
+        show(listIds(), std::move(places), storeChanged);
+        return;
+    }
+    if (!storeChanged) {
         startSearch(query);
         return;
-    } else {
-        // The rows must point into the store's new list before anything draws them: a change of
-        // the store under a search ranks here.
-        const Instant now = services_.now ? services_.now() : 0;
-        const Calendar calendar = services_.calendar ? services_.calendar() : Calendar::utc();
-        for (const ClipItem* item : services_.searchIndex.matchingSearch(items, query, now, calendar))
-            if (filter_.shows(*item))
-                rows.push_back({item->id, item});
     }
-    show(std::move(rows), storeChanged);
+    // The rows must be places in the store's new list before anything draws them: a change of the
+    // store under a search ranks here.
+    const Instant now = services_.now ? services_.now() : 0;
+    const Calendar calendar = services_.calendar ? services_.calendar() : Calendar::utc();
+    const auto snapshot = services_.searchIndex.snapshot(items, now, calendar);
+    std::vector<std::uint32_t> places = *services_.searchIndex.rank(*snapshot, query);
+    std::erase_if(places, [&](std::uint32_t place) { return !filter_.shows(items[place]); });
+    show(std::shared_ptr<const std::vector<Uuid>>(snapshot, &snapshot->ids), std::move(places), true);
+}
+
+std::shared_ptr<const std::vector<Uuid>> LibraryController::listIds()
+{
+    if (!listIds_) {
+        auto ids = std::make_shared<std::vector<Uuid>>();
+        ids->reserve(services_.store.items().size());
+        for (const ClipItem& item : services_.store.items())
+            ids->push_back(item.id);
+        listIds_ = std::move(ids);
+    }
+    return listIds_;
 }
 
 // The ranking grades each clip on its own and keeps list order within a rank, so the ranked
@@ -195,11 +221,9 @@ void LibraryController::startSearch(const std::string& query)
         auto head = index.rankHead(*snapshot, query, headRows, kept.get(), stop);
         if (!head)
             return LatestJobRunner::Delivery();
-        return LatestJobRunner::Delivery([this, snapshot, query, kept, head = std::move(*head)] {
-            auto rows = rowsAt(*snapshot, head.positions);
-            if (!rows)
+        return LatestJobRunner::Delivery([this, snapshot, query, kept, head = std::move(*head)]() mutable {
+            if (!showFound(snapshot, std::move(head.positions), !head.complete))
                 return;
-            show(std::move(*rows), false, !head.complete);
             if (!head.complete)
                 startRest(snapshot, query, kept);
         });
@@ -217,25 +241,20 @@ void LibraryController::startRest(std::shared_ptr<const ClipSearchIndex::Snapsho
             return LatestJobRunner::Delivery();
         if (kept)
             std::erase_if(*positions, [&](std::uint32_t i) { return !(*kept)[i]; });
-        return LatestJobRunner::Delivery([this, snapshot, positions = std::move(*positions)] {
-            if (auto rows = rowsAt(*snapshot, positions))
-                show(std::move(*rows), false);
+        return LatestJobRunner::Delivery([this, snapshot, positions = std::move(*positions)]() mutable {
+            showFound(snapshot, std::move(positions));
         });
     });
 }
 
-std::optional<std::vector<ClipRow>> LibraryController::rowsAt(const ClipSearchIndex::Snapshot& snapshot,
-                                                              const std::vector<std::uint32_t>& positions) const
+bool LibraryController::showFound(const std::shared_ptr<const ClipSearchIndex::Snapshot>& snapshot,
+                                  std::vector<std::uint32_t> places, bool head)
 {
     // A change of the store since started a newer search; the count only guards it.
-    const ClipList& current = services_.store.items();
-    if (current.size() != snapshot.ids.size())
-        return std::nullopt;
-    std::vector<ClipRow> rows;
-    rows.reserve(positions.size());
-    for (const std::uint32_t i : positions)
-        rows.push_back({snapshot.ids[i], &current[i]});
-    return rows;
+    if (snapshot->ids.size() != services_.store.items().size())
+        return false;
+    show(std::shared_ptr<const std::vector<Uuid>>(snapshot, &snapshot->ids), std::move(places), false, head);
+    return true;
 }
 
 // A key acts on the newest search's whole answer.
@@ -247,22 +266,16 @@ void LibraryController::finishSearch()
         restJobs_.finish();
 }
 
-void LibraryController::show(std::vector<ClipRow> rows, bool storeChanged, bool head)
+void LibraryController::show(std::shared_ptr<const std::vector<Uuid>> ids, std::vector<std::uint32_t> places,
+                             bool storeChanged, bool head)
 {
-    clips_.setRows(std::move(rows), storeChanged);
+    clips_.setRows(std::move(ids), std::move(places), storeChanged);
     if (!head)
         listChanged();
     emit shownChanged();
 }
 
-std::vector<Uuid> LibraryController::shownIds() const
-{
-    std::vector<Uuid> ids;
-    ids.reserve(clips_.rows().size());
-    for (const ClipRow& row : clips_.rows())
-        ids.push_back(row.id);
-    return ids;
-}
+std::vector<Uuid> LibraryController::shownIds() const { return clips_.ids(); }
 
 // A selection no longer shown is let go of.
 void LibraryController::listChanged()
@@ -272,9 +285,9 @@ void LibraryController::listChanged()
         return;
     const std::unordered_set<Uuid, UuidHash> wanted(selected_.begin(), selected_.end());
     std::unordered_set<Uuid, UuidHash> shown;
-    for (const ClipRow& row : clips_.rows())
-        if (wanted.contains(row.id))
-            shown.insert(row.id);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(clips_.count()); ++row)
+        if (wanted.contains(clips_.idAt(row)))
+            shown.insert(clips_.idAt(row));
     LibraryPreviewState<Uuid> nav = nav_;
     nav.listChanged(std::vector<Uuid>(shown.begin(), shown.end()));
     std::vector<Uuid> selected = selected_;

@@ -139,12 +139,17 @@ private:
     void startSearch(const std::string& query);
     void startRest(std::shared_ptr<const ClipSearchIndex::Snapshot> snapshot, const std::string& query,
                    std::shared_ptr<std::vector<bool>> kept);
-    // The rows of these places of the snapshot's list; nothing when the store changed since.
-    std::optional<std::vector<ClipRow>> rowsAt(const ClipSearchIndex::Snapshot& snapshot,
-                                               const std::vector<std::uint32_t>& positions) const;
+    // The places of a search's rows, in the snapshot's list: shown unless the store changed since
+    // (then false).
+    bool showFound(const std::shared_ptr<const ClipSearchIndex::Snapshot>& snapshot, std::vector<std::uint32_t> places,
+                   bool head = false);
     void finishSearch();
-    // `head`: the first rows of a search whose rest is on its way (the selection stays meanwhile).
-    void show(std::vector<ClipRow> rows, bool storeChanged, bool head = false);
+    // The ids of the store's list as it is, made once for every showing until it changes.
+    std::shared_ptr<const std::vector<Uuid>> listIds();
+    // The rows at these places of the list whose ids are `ids`. `head`: the first rows of a search
+    // whose rest is on its way (the selection stays meanwhile).
+    void show(std::shared_ptr<const std::vector<Uuid>> ids, std::vector<std::uint32_t> places, bool storeChanged,
+              bool head = false);
     void listChanged();
     void setNav(LibraryPreviewState<Uuid> nav, std::vector<Uuid> selected, std::optional<Uuid> anchor);
     const ClipItem* clip(const Uuid& id) const;
@@ -161,8 +166,9 @@ private:
     bool isList_ = true;
     bool open_ = true;
     LibraryPreviewState<Uuid> nav_;
-    std::vector<Uuid> selected_;  // in the order they were selected
-    std::optional<Uuid> anchor_;  // where a Shift range starts
+    std::vector<Uuid> selected_;                        // in the order they were selected
+    std::optional<Uuid> anchor_;                        // where a Shift range starts
+    std::shared_ptr<const std::vector<Uuid>> listIds_;  // none until asked for after a change
     // A search's first rows, then the rest of its rows.
     LatestJobRunner searchJobs_;
     LatestJobRunner restJobs_;

@@ -41,15 +41,24 @@ struct KeyedListDiff {
     template <class Key, class Hash = std::hash<Key>, class Row, class KeyOf>
     static std::optional<std::vector<Step>> plan(const std::vector<Row>& from, const std::vector<Row>& to, KeyOf keyOf)
     {
+        return plan<Key, Hash>(from, keyOf, to, keyOf);
+    }
+
+    // The same where the rows of each list give their keys their own way (`fromKey`, `toKey`): rows
+    // that are places in a list of clips, each list's in a list of its own.
+    template <class Key, class Hash = std::hash<Key>, class Row, class FromKey, class ToKey>
+    static std::optional<std::vector<Step>> plan(const std::vector<Row>& from, FromKey fromKey,
+                                                 const std::vector<Row>& to, ToKey toKey)
+    {
         // Rows that lead or trail both lists alike stay where they are; only the rows between are
         // planned. A capture or a deletion in a history of 100,000 clips then hashes a row or two
         // instead of every row.
         std::size_t lead = 0;
-        while (lead < from.size() && lead < to.size() && keyOf(from[lead]) == keyOf(to[lead]))
+        while (lead < from.size() && lead < to.size() && fromKey(from[lead]) == toKey(to[lead]))
             ++lead;
         std::size_t trail = 0;
         while (trail < from.size() - lead && trail < to.size() - lead
-               && keyOf(from[from.size() - 1 - trail]) == keyOf(to[to.size() - 1 - trail]))
+               && fromKey(from[from.size() - 1 - trail]) == toKey(to[to.size() - 1 - trail]))
             ++trail;
         std::vector<Step> steps;
         if (lead + trail == from.size() || lead + trail == to.size()) {
@@ -66,14 +75,14 @@ struct KeyedListDiff {
         const std::size_t headTo = std::min(changedTo, plannedRows);
         if (changedFrom > headFrom)
             steps.push_back({Step::Kind::remove, lead + headFrom, changedFrom - headFrom, 0});
-        const auto head = [lead, &keyOf](const std::vector<Row>& rows, std::size_t count) {
+        const auto head = [lead](const std::vector<Row>& rows, std::size_t count, const auto& keyOf) {
             std::vector<Key> keys;
             keys.reserve(count);
             for (std::size_t i = lead; i < lead + count; ++i)
                 keys.push_back(keyOf(rows[i]));
             return keys;
         };
-        const auto headSteps = planRows<Key, Hash>(head(from, headFrom), head(to, headTo));
+        const auto headSteps = planRows<Key, Hash>(head(from, headFrom, fromKey), head(to, headTo, toKey));
         if (!headSteps)
             return std::nullopt;
         // Nothing stays: as well swapped whole.

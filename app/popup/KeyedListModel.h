@@ -38,6 +38,13 @@ protected:
         const auto steps = KeyedListDiff::plan<Key, Hash>(rows_, rows, keyOf);
         applyPlan(std::move(rows), steps, allChanged);
     }
+    // The same where the rows shown and the new rows give their keys their own way.
+    template <class Key, class Hash, class FromKey, class ToKey>
+    void replaceRows(std::vector<Row> rows, FromKey fromKey, ToKey toKey, bool allChanged)
+    {
+        const auto steps = KeyedListDiff::plan<Key, Hash>(rows_, fromKey, rows, toKey);
+        applyPlan(std::move(rows), steps, allChanged);
+    }
 
     // The same with the steps planned already (from the rows now shown to `rows`); nothing: a reset.
     void applyPlan(std::vector<Row> rows, const std::optional<std::vector<KeyedListDiff::Step>>& steps, bool allChanged)

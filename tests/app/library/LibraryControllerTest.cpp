@@ -438,6 +438,77 @@ TEST_F(LibraryControllerTest, ClipsAddedToTheStoreShowAtOnce)
     EXPECT_EQ(keyed(), "b");
 }
 
+// The rows are places in the store's list, read as the view asks for them: after each change every
+// row reads its own clip, and a clip that comes or goes is one row inserted or removed where it is
+// (the rows around it kept, so the list keeps its place), under a search as without one.
+TEST_F(LibraryControllerTest, RowsReadTheirOwnClipsAsTheStoreChangesUnderThem)
+{
+    seed();
+    const LibraryClipsModel& rows = *library->clips();
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy rewrites(&rows, &LibraryClipsModel::rowsRewritten);
+    const auto gone = [this](const std::string& text) { return [this, text] { store->remove(ids.at(text)); }; };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> shown;
+        // The one row inserted or removed, if that is all the change is to the view.
+        std::optional<int> insertedAt;
+        std::optional<int> removedAt;
+    };
+    const std::vector<Case> cases{
+        {"a search", [this] { library->setSearchText("report"); }, {"beta report"}, {}, {}},
+        {"a match captured under it", [this] { add("a new report"); }, {"a new report", "beta report"}, 0, {}},
+        {"a match deleted under it", gone("beta report"), {"a new report"}, {}, 1},
+        {"the search cleared",
+         [this] { library->clearSearch(); },
+         {"a new report", "gamma", "#ff8800", "https://example.com/page", "alpha note"},
+         {},
+         {}},
+        {"a clip captured",
+         [this] { add("zeta"); },
+         {"zeta", "a new report", "gamma", "#ff8800", "https://example.com/page", "alpha note"},
+         0,
+         {}},
+        {"a clip deleted between others",
+         gone("#ff8800"),
+         {"zeta", "a new report", "gamma", "https://example.com/page", "alpha note"},
+         {},
+         3},
+        {"a filter", [this] { library->setFilter(LibraryFilter::pinboard("Work")); }, {"gamma", "alpha note"}, {}, {}},
+        {"a clip of the filter captured",
+         [this] { add("delta", std::nullopt, "Work"); },
+         {"delta", "gamma", "alpha note"},
+         0,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inserted.clear();
+        removed.clear();
+        resets.clear();
+        rewrites.clear();
+        c.change();
+        EXPECT_EQ(shown(), c.shown);
+        const std::vector<Uuid> shownIds = library->shownIds();
+        ASSERT_EQ(rows.count(), static_cast<int>(shownIds.size()));
+        for (int i = 0; i < rows.count(); ++i)
+            EXPECT_EQ(rows.data(rows.index(i), LibraryClipsModel::ClipIdRole).toString().toStdString(),
+                      shownIds[static_cast<std::size_t>(i)].toString())
+                << i;
+        if (c.insertedAt || c.removedAt) {
+            EXPECT_EQ(resets.size() + rewrites.size(), 0);
+            ASSERT_EQ(inserted.size(), c.insertedAt ? 1 : 0);
+            ASSERT_EQ(removed.size(), c.removedAt ? 1 : 0);
+            const QList<QVariant> step = c.insertedAt ? inserted.front() : removed.front();
+            EXPECT_EQ(step.at(1).toInt(), c.insertedAt ? *c.insertedAt : *c.removedAt);
+            EXPECT_EQ(step.at(2).toInt(), step.at(1).toInt());
+        }
+    }
+}
+
 // Closed, the rows and the sidebar go and the store is not followed; opened again, they are built
 // from the store as it is then, with the filter and the selection kept (a clip deleted meanwhile
 // is let go of).
@@ -725,7 +796,7 @@ TEST_F(LibraryControllerTest, BoardPlacesTheCardsInViewFirstAndInSlotsOfTheirFac
     std::map<int, int> wanted;  // by face: the cards near the view less the slots that drew one before
     for (const auto& [each, away] : near)
         ++wanted[BoardCardsModel::faceOf(
-            *library->clips()->rows()[static_cast<std::size_t>(library->clips()->rowOf(each))].item)];
+            library->clips()->itemAt(static_cast<std::size_t>(library->clips()->rowOf(each))))];
     for (const auto& [slot, face] : facesBefore)
         --wanted[face];
     int unavoidable = 0;

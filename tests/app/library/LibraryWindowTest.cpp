@@ -974,7 +974,7 @@ TEST_F(LibraryWindowTest, FilterReplacingTheClipsShowsThemFromTheListsTop)
                 continue;
             made.push_back(i);
             EXPECT_EQ(textOf(*Uuid::parse(row->property("clipId").toString().toStdString())),
-                      textOf(controller.clips()->rows()[static_cast<std::size_t>(i)].id))
+                      textOf(controller.clips()->idAt(static_cast<std::size_t>(i))))
                 << i;
         }
         return made;
