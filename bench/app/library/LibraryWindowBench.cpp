@@ -165,6 +165,7 @@ int main(int argc, char** argv)
                                      QStringLiteral("meeting"), QString()}) {
             shown = false;
             searches.push_back(drawn([&] { controller.setSearchText(query); }, [&] { return shown; }));
+            std::printf("search \"%s\" to frame drawn: %.1f ms\n", qPrintable(query), searches.back());
             FrameTimes::settle(20);
         }
 
