@@ -2,6 +2,7 @@
 
 #include "app/cards/faces/CardImageProvider.h"
 #include "app/cards/faces/CardPictures.h"
+#include "app/cards/faces/ExcerptLayouts.h"
 #include "app/cards/faces/LongTextWords.h"
 #include "app/store/ClipboardStore.h"
 #include "core/base/UserLocale.h"
@@ -24,6 +25,7 @@ CardServices::CardServices(ClipboardStore& store, ThumbnailCache& thumbnails, Sc
     , pictures_(std::make_shared<CardPictures>(
           CardPictures::Folders{store.imageDirectory(), store.videoDirectory(), store.fileDirectory()}, thumbnails))
     , longTextWords_(new LongTextWords(this))
+    , excerptLayouts_(std::make_shared<ExcerptLayouts>())
     , calendar_(QTimeZone::systemTimeZoneId().toStdString(), UserLocale::current())
     , locale_(UserLocale::current())
 {

@@ -14,6 +14,7 @@ class QQmlEngine;
 namespace morvel {
 
 class CardPictures;
+class ExcerptLayouts;
 class LongTextWords;
 class ClipboardStore;
 class Scheduler;
@@ -47,6 +48,8 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     CardPictures& pictures() { return *pictures_; }
     LongTextWords& longTextWords() { return *longTextWords_; }
+    // The laid-out excerpts the cards share.
+    const std::shared_ptr<ExcerptLayouts>& excerptLayouts() const { return excerptLayouts_; }
     const Calendar& calendar() const { return calendar_; }
     const std::string& locale() const { return locale_; }
 
@@ -66,6 +69,7 @@ private:
     Scheduler& scheduler_;
     std::shared_ptr<CardPictures> pictures_;
     LongTextWords* longTextWords_;
+    std::shared_ptr<ExcerptLayouts> excerptLayouts_;
     Calendar calendar_;
     std::string locale_;
 };

@@ -1,5 +1,7 @@
 #include "app/cards/faces/ExcerptText.h"
 
+#include "app/cards/faces/CardServices.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
@@ -156,11 +158,51 @@ QRectF ExcerptText::lineRect(int line) const
     return layout_->lineAt(line).naturalTextRect();
 }
 
+void ExcerptText::setSharedLayouts(std::shared_ptr<ExcerptLayouts> layouts)
+{
+    sharedLayouts_ = std::move(layouts);
+    sharedLayoutsLooked_ = true;
+    relayout();
+}
+
+ExcerptLayouts* ExcerptText::sharedLayouts()
+{
+    if (!sharedLayoutsLooked_) {
+        sharedLayoutsLooked_ = true;
+        if (CardServices* services = CardServices::of(this))
+            sharedLayouts_ = services->excerptLayouts();
+    }
+    return sharedLayouts_.get();
+}
+
 void ExcerptText::layOut()
 {
     dirty_ = false;
     laidOutWidth_ = width();
     elided_ = false;
+    ExcerptLayouts* shared = maximumLineCount_ > 0 ? sharedLayouts() : nullptr;
+    if (!shared) {
+        layOutAfresh();
+        return;
+    }
+    const ExcerptLayouts::Key key{runs_,           font_,          markerColor_,     width(),
+                                  reservedCorner_, maximumHeight_, maximumLineCount_};
+    if (const ExcerptLayouts::Lines* kept = shared->find(key)) {
+        layout_ = kept->layout;
+        lineCount_ = kept->lineCount;
+        elided_ = kept->elided;
+        rightToLeft_ = kept->rightToLeft;
+        laidBottom_ = kept->bottom;
+        open_ = false;
+        showLines(laidBottom_);
+        return;
+    }
+    layOutAfresh();
+    shared->put(key, {layout_, lineCount_, elided_, rightToLeft_, laidBottom_});
+}
+
+void ExcerptText::layOutAfresh()
+{
     QString text;
     QList<QTextLayout::FormatRange> formats;
     for (const auto& run : runs_.runs()) {
@@ -267,7 +309,7 @@ void ExcerptText::fitAndElide(bool textGoesOn)
 
 void ExcerptText::begin(const QString& text, const QList<QTextLayout::FormatRange>& formats)
 {
-    layout_ = std::make_unique<QTextLayout>(text, font_);
+    layout_ = std::make_shared<QTextLayout>(text, font_);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // A right-to-left text (by its first strong letter) is set from the right: a layout keeps to the
@@ -326,6 +368,11 @@ void ExcerptText::publish()
     } else {
         layout_->endLayout();
     }
+    showLines(height);
+}
+
+void ExcerptText::showLines(double height)
+{
     setImplicitHeight(std::ceil(height));
     update();
     emit laidOut();

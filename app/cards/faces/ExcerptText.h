@@ -1,4 +1,5 @@
 #pragma once
+#include "app/cards/faces/ExcerptLayouts.h"
 #include "app/cards/faces/StyledRuns.h"
 
 #include <QColor>
@@ -22,7 +23,8 @@ namespace morvel {
 // texture of its whole height. The layout is made before the next frame once the runs, the style
 // or the width changed. A text without a line limit is laid out only as far as a screen below
 // what is seen, and further as the viewport moves down; until its last line is laid out,
-// implicitHeight is estimated from the lines so far.
+// implicitHeight is estimated from the lines so far. A text with a line limit takes its lines from
+// the layouts the cards of its engine share, when they hold them.
 class ExcerptText : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -68,6 +70,8 @@ public:
     Q_INVOKABLE void ensureLaidOut();
     // Where a laid-out line's text stands in the item, as aligned (empty past the last line).
     QRectF lineRect(int line) const;
+    // The layouts shared with other texts (the card services' by default; none outside an engine).
+    void setSharedLayouts(std::shared_ptr<ExcerptLayouts> layouts);
 
 signals:
     void runsChanged();
@@ -83,6 +87,8 @@ protected:
 private:
     void relayout();  // asks for a layout before the next frame
     void layOut();
+    void layOutAfresh();
+    ExcerptLayouts* sharedLayouts();
     // Lays out lines until they reach `bottom` (all of them with a line limit).
     void begin(const QString& text, const QList<QTextLayout::FormatRange>& formats);
     void restart();  // lines made again from the top of the same text
@@ -91,6 +97,7 @@ private:
     // With a limit: the lines that fit kept, the last ending in an ellipsis where the text goes on.
     void fitAndElide(bool textGoesOn);
     void publish();  // the height and the drawing follow the lines laid out
+    void showLines(double height);
     double wantedBottom() const { return viewportY_ + 2 * std::max(height(), 1.0); }
     bool needsMore() const { return open_ && laidBottom_ < wantedBottom(); }
 
@@ -109,7 +116,9 @@ private:
     bool open_ = false;  // lines remain to be laid out
     bool rightToLeft_ = false;
     double laidBottom_ = 0;
-    std::unique_ptr<QTextLayout> layout_;
+    std::shared_ptr<QTextLayout> layout_;
+    std::shared_ptr<ExcerptLayouts> sharedLayouts_;
+    bool sharedLayoutsLooked_ = false;
 };
 
 }

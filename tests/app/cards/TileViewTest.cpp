@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace morvel::testing {
@@ -264,6 +265,84 @@ TEST(ExcerptTextTest, RightToLeftTextsAreSetFromTheRight)
         else
             EXPECT_NEAR(line.left(), 0, 1);
     }
+}
+
+// Cards share their laid-out excerpts: a text that takes the lines another laid out shows what its
+// own layout would, and texts that differ in anything that moves a line (the runs, a match, the
+// width, the corner, the height, the font) or in the marker's colour keep layouts of their own.
+TEST(ExcerptTextTest, AnExcerptTakenFromTheSharedLayoutsIsTheOneItsOwnLayoutWouldBe)
+{
+    const QString prose = QStringLiteral("Quarterly report on shipping costs for the northern region, with totals. ");
+    const QString hebrew = QStringLiteral("\u05D4\u05E4\u05D2\u05D9\u05E9\u05D4 \u05E0\u05D3\u05D7\u05EA\u05D4 "
+                                          "\u05DC\u05D9\u05D5\u05DD \u05D7\u05DE\u05D9\u05E9\u05D9 ");
+    using Weight = StyledRun::Weight;
+    const std::vector<StyledRun> plain = {{prose.repeated(6), Weight::regular, false}};
+    const std::vector<StyledRun> marked = {{prose, Weight::regular, false},
+                                           {QStringLiteral("shipping costs"), Weight::semibold, true},
+                                           {prose.repeated(5), Weight::regular, false}};
+    struct Case {
+        const char* name;
+        std::vector<StyledRun> runs;
+        double width = 130;
+        QSizeF corner;
+        double maximumHeight = 0;
+        int pixelSize = 12;
+        QColor marker = Qt::yellow;
+    } cases[] = {
+        {"prose cut short", plain},
+        {"narrower", plain, 120},
+        {"beside a corner", plain, 130, QSizeF(56, 30)},
+        {"two lines high", plain, 130, {}, 30},
+        {"a larger font", plain, 130, {}, 0, 13},
+        {"a match marked", marked},
+        {"a match on another marker", marked, 130, {}, 0, 12, Qt::cyan},
+        {"a short text", {{QStringLiteral("Call the dentist"), Weight::medium, false}}},
+        {"right to left, cut short beside a corner",
+         {{hebrew.repeated(10), Weight::regular, false}},
+         200,
+         QSizeF(56, 30)},
+    };
+    const auto make = [](const Case& c, std::shared_ptr<ExcerptLayouts> shared) {
+        auto text = std::make_unique<ExcerptText>();
+        text->setSharedLayouts(std::move(shared));
+        QFont font;
+        font.setPixelSize(c.pixelSize);
+        text->setFont(font);
+        text->setMarkerColor(c.marker);
+        text->setWidth(c.width);
+        text->setReservedCorner(c.corner);
+        text->setMaximumHeight(c.maximumHeight);
+        text->setMaximumLineCount(6);
+        text->setRuns(StyledRuns(c.runs));
+        text->ensureLaidOut();
+        text->setHeight(text->implicitHeight());
+        return text;
+    };
+    const auto painted = [](ExcerptText& text) {
+        QImage image(static_cast<int>(text.width()), static_cast<int>(text.height()),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        text.paint(&painter);
+        return image;
+    };
+    const auto shared = std::make_shared<ExcerptLayouts>();
+    std::vector<std::unique_ptr<ExcerptText>> first;
+    for (const auto& c : cases)
+        first.push_back(make(c, shared));
+    EXPECT_EQ(shared->size(), std::size(cases)) << "a layout each";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto taken = make(c, shared);
+        const auto own = make(c, nullptr);
+        ASSERT_EQ(taken->lineCount(), own->lineCount());
+        EXPECT_EQ(taken->elided(), own->elided());
+        EXPECT_EQ(taken->implicitHeight(), own->implicitHeight());
+        for (int i = 0; i < own->lineCount(); ++i)
+            EXPECT_EQ(taken->lineRect(i), own->lineRect(i)) << "line " << i;
+        EXPECT_EQ(painted(*taken), painted(*own));
+    }
+    EXPECT_EQ(shared->size(), std::size(cases)) << "the second of each was taken, not laid out again";
 }
 
 // A corner kept free at the top for the board's hover buttons (56 wide, 30 high) is on the text's
