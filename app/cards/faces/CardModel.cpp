@@ -179,7 +179,7 @@ void CardModel::setSearchQuery(const QString& query)
         return;
     searchQuery_ = query;
     updateText();
-    emit contentChanged();
+    emit excerptChanged();
 }
 
 // The texts of a text clip's faces depend on the clip and the search only.
@@ -229,6 +229,7 @@ void CardModel::rebuild()
         typePillLabel_.clear();
         fullText_.reset();
         emit contentChanged();
+        emit excerptChanged();
         return;
     }
     const ClipContent& content = clip->content;
@@ -297,6 +298,7 @@ void CardModel::rebuild()
     }
     updateText();
     emit contentChanged();
+    emit excerptChanged();
 }
 
 void CardModel::startLoading()

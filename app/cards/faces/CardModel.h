@@ -45,7 +45,7 @@ class CardModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool offersSelect READ offersSelect WRITE setOffersSelect NOTIFY stateChanged)
     Q_PROPERTY(bool showsHoverControls READ showsHoverControls WRITE setShowsHoverControls NOTIFY stateChanged)
     Q_PROPERTY(bool reservesTopTrailing READ reservesTopTrailing WRITE setReservesTopTrailing NOTIFY stateChanged)
-    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY contentChanged)
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY excerptChanged)
     Q_PROPERTY(bool isExpanded READ isExpanded WRITE setIsExpanded NOTIFY contentChanged)
     Q_PROPERTY(bool showsCoach READ showsCoach WRITE setShowsCoach NOTIFY stateChanged)
     // The pointer is over the card (the card's own state).
@@ -53,8 +53,8 @@ class CardModel : public QObject, public QQmlParserStatus {
 
     // The face.
     Q_PROPERTY(QString face READ faceName NOTIFY contentChanged)
-    Q_PROPERTY(morvel::StyledRuns excerpt READ excerpt NOTIFY contentChanged)
-    Q_PROPERTY(morvel::StyledRuns fullText READ fullText NOTIFY contentChanged)
+    Q_PROPERTY(morvel::StyledRuns excerpt READ excerpt NOTIFY excerptChanged)
+    Q_PROPERTY(morvel::StyledRuns fullText READ fullText NOTIFY excerptChanged)
     Q_PROPERTY(QString pictureSource READ pictureSource NOTIFY contentChanged)
     Q_PROPERTY(QString documentName READ documentName NOTIFY contentChanged)
     Q_PROPERTY(QColor colour READ colour NOTIFY contentChanged)
@@ -205,6 +205,8 @@ public:
 
 signals:
     void contentChanged();
+    // The search or the texts it marks (also at every contentChanged): a keystroke changes only these.
+    void excerptChanged();
     void stateChanged();
     void timeChanged();
     // The clip's reminder or the clock moved.
