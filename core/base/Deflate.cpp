@@ -1,9 +1,11 @@
 #include "core/base/Deflate.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace morvel {
 
@@ -51,23 +53,23 @@ std::optional<std::string> Deflate::compress(std::string_view bytes)
     return out;
 }
 
+// libdeflate inflates a whole buffer about twice as fast as zlib, which matters at start, where
+// every deflated text of the history is inflated. Its decompressor is small and keeps no window,
+// so each call makes its own and any thread may inflate.
 std::optional<std::string> Deflate::inflate(std::string_view compressed, std::size_t size)
 {
     // Deflate shrinks by at most 1032 to 1: a larger size is damage, not worth allocating.
-    if (!fitsZlib(compressed.size()) || !fitsZlib(size) || size / 1032 > compressed.size() + 1)
+    if (size / 1032 > compressed.size() + 1)
+        return std::nullopt;
+    const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> decompressor(
+        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+    if (!decompressor)
         return std::nullopt;
     std::string out(size, '\0');
-    z_stream stream{};
-    if (inflateInit2(&stream, -15) != Z_OK)
-        return std::nullopt;
-    stream.next_in = bytesOf(compressed.data());
-    stream.avail_in = static_cast<uInt>(compressed.size());
-    stream.next_out = bytesOf(out.data());
-    stream.avail_out = static_cast<uInt>(size);
-    // One step to the end, so zlib keeps no window.
-    const bool whole = ::inflate(&stream, Z_FINISH) == Z_STREAM_END && stream.avail_out == 0 && stream.avail_in == 0;
-    inflateEnd(&stream);
-    if (!whole)
+    std::size_t read = 0, written = 0;
+    const auto result = libdeflate_deflate_decompress_ex(decompressor.get(), compressed.data(), compressed.size(),
+                                                         out.data(), size, &read, &written);
+    if (result != LIBDEFLATE_SUCCESS || written != size || read != compressed.size())
         return std::nullopt;
     return out;
 }

@@ -5,7 +5,8 @@
 
 namespace morvel {
 
-// Raw deflate (RFC 1951, no header nor checksum), through zlib, in one step.
+// Raw deflate (RFC 1951, no header nor checksum) in one step: compressed by zlib, whose small
+// windows suit short texts, and inflated by libdeflate, which is faster at whole buffers.
 struct Deflate {
     // The bytes compressed, with a window no larger than they need; nothing when zlib cannot
     // (more than 4 GiB).

@@ -7,13 +7,15 @@ class HistoryLoadingTest : public StoreFixture {
 protected:
     // More clips than the first page and two batches: "clip 0" the newest, ten seconds apart, all
     // copied from "Editor"; every hundredth on the "Kept" pinboard; the records at `undecodable`
-    // damaged.
+    // damaged (as JSON, as a deflated text, as a plain one, in turn).
     static constexpr int kClips = static_cast<int>(ClipboardStore::firstPage + 2 * ClipHistoryLoader::batchRecords) + 7;
 
     void seed(const std::set<int>& undecodable = {})
     {
         QDir().mkpath(dataPath(""));
         auto db = ClipDatabase::open(dataPath("morvel.store").toStdString());
+        const std::string damaged[] = {"{\"text\":", std::string("\x02\xC8\x01not deflate"), "\x01\xFF not UTF-8"};
+        std::size_t damagedSoFar = 0;
         for (int i = 0; i < kClips; ++i) {
             ClipItem item;
             item.id = Uuid::random();
@@ -26,7 +28,7 @@ protected:
             }
             ClipRecord record = ClipRecord::fromItem(item);
             if (undecodable.contains(i))
-                record.contentData = "{\"text\":";
+                record.contentData = damaged[damagedSoFar++ % std::size(damaged)];
             db->insert(std::move(record));
         }
         ASSERT_FALSE(db->save());

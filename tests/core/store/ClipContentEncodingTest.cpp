@@ -31,6 +31,8 @@ TEST(ClipContentEncodingTest, TextsReadBackFromTheirCompactForm)
         {"quote \" backslash \\ slash / tab \t line\r\n feed \f back \b bell \a esc \x1b del \x7f", '\x01'},
         {every, '\x01'},
         {"caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D \xF0\x9F\x98\x80 \xE2\x80\xA8", '\x01'},
+        {sentences.substr(0, 255), '\x01'},  // the longest kept as it is
+        {sentences.substr(0, 256), '\x02'},
         {sentences.substr(0, 438), '\x02'},
         {sentences, '\x02'},
         {"\xFF\xFE not UTF-8 \xC3", '{'},
@@ -70,6 +72,7 @@ TEST(ClipContentEncodingTest, ADamagedCompactFormIsNoText)
         return form + static_cast<char>(size) + std::string(bytes);
     };
     ASSERT_EQ(ClipContent::makeText(text).encode(), deflated(text.size(), stream));
+    const std::string illFormed = text + "\xC3";
     const std::string forms[] = {
         deflated(text.size(), std::string_view(stream).substr(0, stream.size() - 3)),
         deflated(text.size(), stream + "x"),
@@ -80,6 +83,7 @@ TEST(ClipContentEncodingTest, ADamagedCompactFormIsNoText)
         std::string("\x02\x80"),
         std::string(11, '\xFF').replace(0, 1, "\x02"),  // a length past 64 bits
         std::string("\x01\xFF\xFE not UTF-8"),
+        deflated(illFormed.size(), Deflate::compress(illFormed).value()),
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(::testing::PrintToString(form.substr(0, 12)));
