@@ -212,7 +212,7 @@ void ClipboardStore::takeBatch(ClipHistoryLoader::Batch& batch, bool first)
     }
     if (!dropped.empty())
         std::erase_if(batch.texts, [&dropped](const auto& entry) { return dropped.count(entry.id) > 0; });
-    textIndex_.merge(batch.texts);
+    textIndex_.merge(std::move(batch.texts));
     for (auto& record : batch.textsApart)
         unreadTexts_.push_back(std::move(record));
     undecodableWhileLoading_ += batch.undecodable;

@@ -2,6 +2,8 @@
 #include "app/defaults/AppDefaults.h"
 #include "app/store/ClipSearch.h"
 #include "app/store/ClipSearchIndex.h"
+#include "app/store/ClipHistoryLoader.h"
+#include "app/store/TextDuplicateIndex.h"
 #include "app/store/ClipboardStore.h"
 #include "bench/app/MixedClips.h"
 #include "core/secrets/SensitiveDataDetector.h"
@@ -108,6 +110,57 @@ void BM_OpenStoreOfTexts(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenStoreOfTexts)->ArgName("json")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The duplicate keys of a history of n texts as the history loader hands them over (its batch
+// sizes; random keys, as hashes are).
+std::vector<TextDuplicateIndex::Entries> duplicateKeyBatches(std::size_t n)
+{
+    std::mt19937_64 random(5);
+    std::vector<TextDuplicateIndex::Entries> batches;
+    for (std::size_t read = 0; read < n;) {
+        const std::size_t count = std::min(
+            n - read, std::clamp(read / 8, ClipHistoryLoader::batchRecords, ClipHistoryLoader::mostBatchRecords));
+        TextDuplicateIndex::Entries& batch = batches.emplace_back();
+        for (std::size_t i = 0; i < count; ++i)
+            batch.push_back({random(), Uuid::random()});
+        TextDuplicateIndex::sort(batch);
+        read += count;
+    }
+    return batches;
+}
+
+// Those batches taken into the index, on the main thread.
+void BM_DuplicateKeysMerged(benchmark::State& state)
+{
+    const auto batches = duplicateKeyBatches(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto handed = batches;
+        state.ResumeTiming();
+        TextDuplicateIndex index;
+        for (auto& batch : handed)
+            index.merge(std::move(batch));
+        benchmark::DoNotOptimize(index.size());
+        state.PauseTiming();
+        index = {};
+        handed = {};
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DuplicateKeysMerged)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A copy looked up in the index of such a history, once it is in (a thousand copies a time).
+void BM_DuplicateKeysLookUp(benchmark::State& state)
+{
+    TextDuplicateIndex index;
+    for (auto& batch : duplicateKeyBatches(static_cast<std::size_t>(state.range(0))))
+        index.merge(std::move(batch));
+    std::mt19937_64 random(9);
+    for (auto _ : state)
+        for (int i = 0; i < 1000; ++i)
+            benchmark::DoNotOptimize(index.candidates(TextDuplicateIndex::Keys{random(), random()}));
+}
+BENCHMARK(BM_DuplicateKeysLookUp)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // What an open store keeps per clip, with a history of n texts of realistic lengths (20 to 2,000
 // characters, about 430 on average): the growth of anonymous memory from before opening to after,

@@ -30,32 +30,51 @@ TEST(TextDuplicateIndexTest, FindsWhatTheDuplicateRuleFinds)
 }
 
 // Batches merged in (sorted where they were read, in any order, interleaving with what is in,
-// empty, or holding texts already stored under other clips) name the same clips as adding each
-// text on its own.
+// empty, holding texts already stored under other clips, smaller and larger than those before,
+// more batches than the index keeps apart), with copies added and clips removed between them,
+// name the same clips as adding each text on its own.
 TEST(TextDuplicateIndexTest, MergedBatchesNameWhatAddedTextsName)
 {
     std::vector<std::pair<Uuid, std::string>> clips;
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 380; ++i)
         clips.emplace_back(Uuid::random(), (i % 7 == 0 ? " text " : "text ") + std::to_string(i % 45));
-    const std::vector<std::pair<std::size_t, std::size_t>> batches = {{0, 10}, {40, 60}, {10, 10}, {10, 40}};
+    std::vector<std::pair<std::size_t, std::size_t>> batches = {{0, 10},   {40, 60},   {10, 10},  {10, 40},
+                                                                {60, 61},  {61, 62},   {62, 64},  {64, 65},
+                                                                {65, 200}, {200, 201}, {201, 300}};
+    for (std::size_t i = 300; i < 380; ++i)
+        batches.emplace_back(i, i + 1);
     TextDuplicateIndex added, merged;
-    for (const auto& [id, text] : clips)
-        added.add(id, text);
+    std::set<std::pair<Uuid, std::string>> in;
+    const auto expectSame = [&] {
+        EXPECT_EQ(merged.size(), added.size());
+        for (const auto& [id, text] : clips) {
+            SCOPED_TRACE(text);
+            EXPECT_EQ(merged.candidates(text), added.candidates(text));
+            EXPECT_EQ(merged.candidates(text).contains(id), in.contains({id, text}));
+        }
+    };
     for (const auto& [from, to] : batches) {
+        SCOPED_TRACE(from);
         TextDuplicateIndex::Entries entries;
-        for (std::size_t i = from; i < to; ++i)
+        for (std::size_t i = from; i < to; ++i) {
             TextDuplicateIndex::append(entries, clips[i].first, TextDuplicateIndex::keys(clips[i].second));
+            added.add(clips[i].first, clips[i].second);
+            in.insert(clips[i]);
+        }
         TextDuplicateIndex::sort(entries);
         merged.merge(entries);
+        expectSame();
+        const std::string again = clips[from].second;
+        const auto& copy = clips.emplace_back(Uuid::random(), again);
+        merged.add(copy.first, copy.second);
+        added.add(copy.first, copy.second);
+        in.insert(copy);
+        const auto& gone = clips[from / 2];
+        merged.remove(gone.first, gone.second);
+        added.remove(gone.first, gone.second);
+        in.erase(gone);
+        expectSame();
     }
-    EXPECT_EQ(merged.size(), added.size());
-    for (const auto& [id, text] : clips) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(merged.candidates(text), added.candidates(text));
-        EXPECT_TRUE(merged.candidates(text).contains(id));
-    }
-    merged.remove(clips[3].first, clips[3].second);
-    EXPECT_FALSE(merged.candidates(clips[3].second).contains(clips[3].first));
 }
 
 TEST(TextDuplicateIndexTest, RemovingForgetsOnlyThatClip)
