@@ -42,10 +42,17 @@ char* writeSmall(std::string_view text, char* to)
     const __m128i afterZ = _mm_set1_epi8('Z' + 1);
     const __m128i bit = _mm_set1_epi8(0x20);
     // (Bytes from 0x80 compare as negative: never letters.)
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const auto small16 = [&](std::size_t at) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
         const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(c, beforeA), _mm_cmplt_epi8(c, afterZ));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(c, _mm_and_si128(letter, bit)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_or_si128(c, _mm_and_si128(letter, bit)));
+    };
+    for (; i + 16 <= text.size(); i += 16)
+        small16(i);
+    // The rest as the sixteen bytes ending where the text does, some of them again.
+    if (i < text.size() && text.size() >= 16) {
+        small16(text.size() - 16);
+        return to + text.size();
     }
 #endif
     for (; i < text.size(); ++i)

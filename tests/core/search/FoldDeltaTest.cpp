@@ -16,7 +16,9 @@ namespace {
 TEST(FoldDeltaTest, GivesBackTheFoldingOfEveryText)
 {
     const char* const texts[] = {
-        "", "plain ascii, Upper Case and 42 digits!", "caf\u00E9 M\u00FCller na\u00EFve r\u00E9sum\u00E9 \u20AC120.50",
+        "",
+        "plain ascii, Upper Case and 42 digits!",
+        "caf\u00E9 M\u00FCller na\u00EFve r\u00E9sum\u00E9 \u20AC120.50",
         "\u00E9t\u00E9",                                                  // accents at both ends
         "e\u0301te\u0301",                                                // combining accents after ASCII letters
         "\u0130stanbul \u0131s\u0131k I\u0307",                           // Turkish dotted and dotless i
@@ -31,6 +33,9 @@ TEST(FoldDeltaTest, GivesBackTheFoldingOfEveryText)
         "\uAC00\u11A8 \uD55C",                                 // Hangul, composing
         "bad \xC3 byte \xE2\x82 and \x80\xFF end",             // ill-formed UTF-8
         "\uFB01le \u2163 \u2460",                              // ligature, numerals
+        // plain stretches longer than sixteen bytes and of fifteen, sixteen and seventeen, in both cases
+        "A Long Stretch Of Upper And lower case WORDS \u00E9 FIFTEEN Bytes \u00E9 SIXTEEN  Bytes \u00E9"
+        " Seventeen BYTES!\u00E9",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
