@@ -200,7 +200,7 @@ bool ClipSearchIndex::Span::holdsAt(std::size_t at, std::string_view needle, std
 
 // Folds the batches, the largest first, on as many threads as there are cores when there is much
 // to fold (a history with texts of megabytes); each batch is folded once, whoever asks first.
-void ClipSearchIndex::Snapshot::foldBatches() const
+void ClipSearchIndex::Snapshot::foldBatches(std::size_t threads) const
 {
     std::vector<FoldBatch*> waiting;
     std::size_t cost = 0;
@@ -210,15 +210,18 @@ void ClipSearchIndex::Snapshot::foldBatches() const
             cost += batch->cost;
         }
     std::sort(waiting.begin(), waiting.end(), [](const FoldBatch* a, const FoldBatch* b) { return a->cost > b->cost; });
-    const std::size_t threads = cost >= worthThreads ? static_cast<std::size_t>(QThread::idealThreadCount()) : 1;
+    const std::size_t most = threads ? threads : static_cast<std::size_t>(QThread::idealThreadCount());
     PrefixBlockRunner::run(
-        waiting.size(), [&](std::size_t k) { waiting[k]->folded(); }, {}, {}, threads);
+        waiting.size(), [&](std::size_t k) { waiting[k]->folded(); }, {}, {}, cost >= worthThreads ? most : 1);
 }
 
-const std::vector<const ClipSearchIndex::Span*>& ClipSearchIndex::Snapshot::ready() const
+const std::vector<const ClipSearchIndex::Span*>& ClipSearchIndex::Snapshot::ready(std::size_t threads) const
 {
+    // (Not within the once: a search that comes while a warming folds on a few cores folds what is
+    // left on every core.)
+    if (!isReady())
+        foldBatches(threads);
     std::call_once(made_, [this] {
-        foldBatches();
         order_.resize(places_.size());
         buckets_.resize(places_.size());
         std::vector<const std::vector<Span>*> folded;
@@ -429,7 +432,8 @@ void ClipSearchIndex::warm(const void* holder, const ClipList& items, Instant no
 {
     if (std::find(holders_.begin(), holders_.end(), holder) == holders_.end())
         holders_.push_back(holder);
-    run([snapshot = this->snapshot(items, now, calendar)] { snapshot->ready(); });
+    const auto threads = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount() - coresLeftByWarming));
+    run([snapshot = this->snapshot(items, now, calendar), threads] { snapshot->ready(threads); });
 }
 
 void ClipSearchIndex::letGo(const void* holder)

@@ -53,6 +53,9 @@ public:
     static constexpr std::size_t wholeClips = 32 * blockClips;
     // Bytes to fold from which the folding is spread over every core.
     static constexpr std::size_t worthThreads = 8 * 1024 * 1024;
+    // Cores a warming leaves free for the window that shows meanwhile (its main and render
+    // threads); a search that comes folds what is left on every core.
+    static constexpr int coresLeftByWarming = 2;
     // Bytes still to fold that a snapshot calls ready soon.
     static constexpr std::size_t readySoonBytes = 256 * 1024;
     // How many clips are graded between two looks at whether to stop; past the first, a stride at
@@ -92,7 +95,8 @@ public:
         std::vector<Uuid> ids;
         // Any thread: each list position's folded fields; folds what is still to fold first
         // (or waits for the thread folding it).
-        const std::vector<const Span*>& ready() const;
+        // A warming folds on up to `threads` (0: as many as there are cores).
+        const std::vector<const Span*>& ready(std::size_t threads = 0) const;
         // Whether what is still to fold is little (a few clips of common size), so that `ready`
         // may be asked on a thread that must not wait.
         bool readySoon() const;
@@ -103,7 +107,7 @@ public:
 
     private:
         friend class ClipSearchIndex;
-        void foldBatches() const;
+        void foldBatches(std::size_t threads) const;
         struct Place {
             std::uint32_t batch;
             std::uint32_t slot;
