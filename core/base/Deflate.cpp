@@ -53,8 +53,8 @@ std::optional<std::string> Deflate::compress(std::string_view bytes)
     return out;
 }
 
-// libdeflate inflates a whole buffer about twice as fast as zlib, which matters at start, where
-// every deflated text of the history is inflated. Its decompressor is small and keeps no window,
+// libdeflate inflates a whole buffer in about two thirds of zlib's time, which matters at start,
+// where every deflated text of the history is inflated. Its decompressor is small and keeps no window,
 // so each call makes its own and any thread may inflate.
 std::optional<std::string> Deflate::inflate(std::string_view compressed, std::size_t size)
 {
