@@ -3,7 +3,8 @@
 // single-line data address), the popup view and its QML in a window of the popup's size.
 //   bench_app_popup <clips> [huge] [keys|scroll|picture]
 // Prints the median and 95th percentile of
-//   - a keystroke in the search field until the strip is updated and its frame is drawn,
+//   - a keystroke in the search field until the strip is updated and its frame is drawn, and the
+//     main thread's CPU time meanwhile (which the machine's load hardly moves),
 //   - a wheel notch (46 px) of the strip until its frame is drawn,
 //   - a page of the strip (its width) until drawn, over the whole strip from end to end,
 // and the resident memory after the strip was scrolled from end to end; `keys` or `scroll` measures
@@ -46,6 +47,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace morvel {
@@ -105,6 +107,14 @@ void writeHistory(ClipDatabase& db, int clips, int huge)
 }
 
 using SteadyClock = std::chrono::steady_clock;
+
+// The CPU time the calling thread has used, in milliseconds.
+double threadCpuMs()
+{
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
+}
 
 // Runs the event loop as the application's own loop does until `done` or `limit` has passed: it
 // sleeps while nothing comes (a loop that polled would take a core from the search and the
@@ -352,6 +362,7 @@ int main(int argc, char** argv)
                                           QStringLiteral("customer review")};
     std::vector<double> keystrokes;
     std::vector<double> results;
+    std::vector<double> mainThreadCpu;
     std::vector<QString> typed;
     // The search tells its footer at every update of the strip's rows: a frame synchronised after the
     // newest such mark shows the update (one synchronised while the loop below ran does too).
@@ -362,6 +373,7 @@ int main(int argc, char** argv)
             for (int length = 1; length <= query.size() * 2; ++length) {
                 const int shown = length <= query.size() ? length : query.size() * 2 - length;
                 landed = 0;
+                const double cpuBefore = threadCpuMs();
                 const SteadyClock::time_point start = SteadyClock::now();
                 view.search()->setSearchText(query.left(shown));
                 // The search runs off the main thread: the strip is updated when its result comes.
@@ -370,6 +382,7 @@ int main(int argc, char** argv)
                 const int updated = landed ? landed : frames.mark();
                 window.update();
                 keystrokes.push_back(frames.waitForFrame(updated, start));
+                mainThreadCpu.push_back(threadCpuMs() - cpuBefore);
                 typed.push_back(query.left(shown));
                 settle(30);
             }
@@ -378,6 +391,7 @@ int main(int argc, char** argv)
     if (!keystrokes.empty()) {
         report("keystroke to its result in the strip", results);
         report("keystroke to strip drawn", keystrokes);
+        report("main thread's CPU from keystroke to strip drawn", mainThreadCpu);
         // The slowest, to tell a few slow queries from a slow strip.
         std::vector<std::size_t> slowest(keystrokes.size());
         std::iota(slowest.begin(), slowest.end(), 0);
