@@ -54,15 +54,16 @@ std::optional<std::string> Deflate::compress(std::string_view bytes)
 }
 
 // libdeflate inflates a whole buffer in about two thirds of zlib's time, which matters at start,
-// where every deflated text of the history is inflated. Its decompressor is small and keeps no window,
-// so each call makes its own and any thread may inflate.
+// where every deflated text of the history is inflated. Its decompressor keeps no window, so one
+// serves every call of its thread: making one for each text (11 KiB, cleared) cost a short text
+// a good part of its inflating.
 std::optional<std::string> Deflate::inflate(std::string_view compressed, std::size_t size)
 {
     // Deflate shrinks by at most 1032 to 1: a larger size is damage, not worth allocating.
     if (size / 1032 > compressed.size() + 1)
         return std::nullopt;
-    const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> decompressor(
-        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+    thread_local const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)>
+        decompressor(libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
     if (!decompressor)
         return std::nullopt;
     std::string out(size, '\0');

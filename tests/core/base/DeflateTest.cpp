@@ -61,6 +61,8 @@ TEST(DeflateTest, BytesThatDoNotInflateToTheirSizeAreRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Deflate::inflate(c.compressed, c.size));
+        // The thread's decompressor serves the next text as if nothing had happened.
+        EXPECT_EQ(Deflate::inflate(compressed, text.size()), text);
     }
 }
 
