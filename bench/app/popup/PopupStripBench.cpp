@@ -392,15 +392,19 @@ int main(int argc, char** argv)
         report("keystroke to its result in the strip", results);
         report("keystroke to strip drawn", keystrokes);
         report("main thread's CPU from keystroke to strip drawn", mainThreadCpu);
-        // The slowest, to tell a few slow queries from a slow strip.
-        std::vector<std::size_t> slowest(keystrokes.size());
-        std::iota(slowest.begin(), slowest.end(), 0);
-        std::sort(slowest.begin(), slowest.end(),
-                  [&](std::size_t a, std::size_t b) { return keystrokes[a] > keystrokes[b]; });
-        std::printf("slowest keystrokes:");
-        for (std::size_t k = 0; k < std::min<std::size_t>(5, slowest.size()); ++k)
-            std::printf(" \"%s\" %.1f ms;", qPrintable(typed[slowest[k]]), keystrokes[slowest[k]]);
-        std::printf("\n");
+        // The slowest, to tell a few slow queries from a slow strip, by the wall and by the main
+        // thread's CPU.
+        for (const auto& [what, times] : {std::pair{"slowest keystrokes", &keystrokes},
+                                          std::pair{"keystrokes taking the main thread longest", &mainThreadCpu}}) {
+            std::vector<std::size_t> slowest(times->size());
+            std::iota(slowest.begin(), slowest.end(), 0);
+            std::sort(slowest.begin(), slowest.end(),
+                      [&](std::size_t a, std::size_t b) { return (*times)[a] > (*times)[b]; });
+            std::printf("%s:", what);
+            for (std::size_t k = 0; k < std::min<std::size_t>(8, slowest.size()); ++k)
+                std::printf(" \"%s\" %.1f ms;", qPrintable(typed[slowest[k]]), (*times)[slowest[k]]);
+            std::printf("\n");
+        }
     }
     if (only == "keys")
         return 0;
