@@ -73,6 +73,9 @@ public:
     // The clip of a row (below count()).
     const Uuid& idAt(std::size_t row) const { return (*ids_)[rows_[row]]; }
     const ClipItem& itemAt(std::size_t row) const { return (*list_)[rows_[row]]; }
+    // The ids of the list the rows are places in (none before the first rows), and the places.
+    const std::shared_ptr<const std::vector<Uuid>>& shownIds() const { return ids_; }
+    const std::vector<std::uint32_t>& places() const { return rows_; }
     // Every row's clip id, in order.
     std::vector<Uuid> ids() const;
     int rowOf(const Uuid& id) const;

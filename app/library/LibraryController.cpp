@@ -6,6 +6,7 @@
 #include "app/store/ClipSearchIndex.h"
 #include "app/store/ClipboardStore.h"
 #include "core/library/LibraryPreviewKeys.h"
+#include "core/library/MovedPlaces.h"
 #include "core/base/UnicodeText.h"
 
 #include <QFont>
@@ -173,18 +174,16 @@ void LibraryController::refresh(bool storeChanged)
         show(listIds(), std::move(places), storeChanged);
         return;
     }
-    if (!storeChanged) {
-        startSearch(query);
-        return;
-    }
-    // The rows must be places in the store's new list before anything draws them: a change of the
-    // store under a search ranks here.
     const Instant now = services_.now ? services_.now() : 0;
     const Calendar calendar = services_.calendar ? services_.calendar() : Calendar::utc();
-    const auto snapshot = services_.searchIndex.snapshot(items, now, calendar);
-    std::vector<std::uint32_t> places = *services_.searchIndex.rank(*snapshot, query);
-    std::erase_if(places, [&](std::uint32_t place) { return !filter_.shows(items[place]); });
-    show(std::shared_ptr<const std::vector<Uuid>>(snapshot, &snapshot->ids), std::move(places), true);
+    auto snapshot = services_.searchIndex.snapshot(items, now, calendar);
+    // A change of the store under a search: the rows shown go on showing their clips at their new
+    // places (those that left, gone) until the search of the new list has ranked.
+    if (storeChanged && clips_.shownIds()) {
+        const std::shared_ptr<const std::vector<Uuid>> ids(snapshot, &snapshot->ids);
+        show(ids, MovedPlaces::after<Uuid, UuidHash>(*clips_.shownIds(), *ids, clips_.places()), true);
+    }
+    startSearch(std::move(snapshot), query);
 }
 
 std::shared_ptr<const std::vector<Uuid>> LibraryController::listIds()
@@ -204,12 +203,10 @@ std::shared_ptr<const std::vector<Uuid>> LibraryController::listIds()
 // off the main thread); the grading runs on the search's thread. The first screens of rows come
 // first (grading stops once they are known, and only the clips it reads are folded); the rest
 // follows on a job of its own.
-void LibraryController::startSearch(const std::string& query)
+void LibraryController::startSearch(std::shared_ptr<const ClipSearchIndex::Snapshot> snapshot,
+                                    const std::string& query)
 {
     const ClipList& items = services_.store.items();
-    const Instant now = services_.now ? services_.now() : 0;
-    const Calendar calendar = services_.calendar ? services_.calendar() : Calendar::utc();
-    auto snapshot = services_.searchIndex.snapshot(items, now, calendar);
     std::shared_ptr<std::vector<bool>> kept;
     if (filter_.kind != LibraryFilter::Kind::all) {
         kept = std::make_shared<std::vector<bool>>(items.size());

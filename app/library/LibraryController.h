@@ -136,7 +136,7 @@ private:
     void storeChanged();
     void rebuildSidebar();
     void refresh(bool storeChanged);
-    void startSearch(const std::string& query);
+    void startSearch(std::shared_ptr<const ClipSearchIndex::Snapshot> snapshot, const std::string& query);
     void startRest(std::shared_ptr<const ClipSearchIndex::Snapshot> snapshot, const std::string& query,
                    std::shared_ptr<std::vector<bool>> kept);
     // The places of a search's rows, in the snapshot's list: shown unless the store changed since

@@ -89,12 +89,22 @@ TEST_F(LibraryControllerTest, SearchRanksOffTheMainThreadAndOnlyTheNewestAnswerS
     heldSearches[0]();
     EXPECT_EQ(shown(), std::vector<std::string>{"gamma"});
 
+    // A change of the store ranks again off the main thread; meanwhile the rows shown keep their
+    // clips, and a clip that left leaves them at once.
     library->setSearchText("report");
     ASSERT_EQ(heldSearches.size(), 3U);
     add("a new report");
-    EXPECT_EQ(shown(), (std::vector<std::string>{"a new report", "beta report"}));
+    EXPECT_EQ(shown(), std::vector<std::string>{"gamma"});
+    ASSERT_EQ(heldSearches.size(), 4U);
     heldSearches[2]();
+    EXPECT_EQ(shown(), std::vector<std::string>{"gamma"});
+    heldSearches[3]();
     EXPECT_EQ(shown(), (std::vector<std::string>{"a new report", "beta report"}));
+    add("report three");
+    store->remove(ids.at("beta report"));
+    EXPECT_EQ(shown(), std::vector<std::string>{"a new report"});
+    heldSearches.back()();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"report three", "a new report"}));
 }
 
 // A search with more matches than its first rows shows those rows as soon as they are known, the

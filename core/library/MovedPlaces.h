@@ -1,0 +1,87 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+namespace morvel {
+
+// Rows that are places in a list of unique ids, carried over to the list after a change: the same
+// rows in the same order, each at its id's new place; a row whose id left is dropped. The ids that
+// lead or trail both lists alike keep their place (or shift by the change in length); between
+// them both lists are walked side by side, a few ids that came or went stepped over, and only the
+// ids stepped over (or all the rest, where the lists part for longer) are looked up.
+struct MovedPlaces {
+    // How far ahead the walk looks for where the lists meet again.
+    static constexpr std::size_t lookAhead = 8;
+
+    template <class ID, class Hash>
+    static std::vector<std::uint32_t> after(const std::vector<ID>& before, const std::vector<ID>& now,
+                                            const std::vector<std::uint32_t>& places)
+    {
+        std::size_t lead = 0;
+        while (lead < before.size() && lead < now.size() && before[lead] == now[lead])
+            ++lead;
+        std::size_t trail = 0;
+        while (trail < before.size() - lead && trail < now.size() - lead
+               && before[before.size() - 1 - trail] == now[now.size() - 1 - trail])
+            ++trail;
+        const std::size_t beforeEnd = before.size() - trail;
+        const std::size_t nowEnd = now.size() - trail;
+        constexpr std::uint32_t gone = std::numeric_limits<std::uint32_t>::max();
+        // The new place of each id between, by its old place.
+        std::vector<std::uint32_t> between(beforeEnd - lead, gone);
+        std::vector<std::size_t> leftBehind;  // old places stepped over
+        std::vector<std::size_t> cameIn;      // new places stepped over
+        std::size_t i = lead;
+        std::size_t j = lead;
+        while (i < beforeEnd && j < nowEnd) {
+            if (before[i] == now[j]) {
+                between[i++ - lead] = static_cast<std::uint32_t>(j++);
+                continue;
+            }
+            std::size_t step = 1;
+            for (; step <= lookAhead; ++step) {
+                if (j + step < nowEnd && before[i] == now[j + step]) {
+                    for (; step > 0; --step)
+                        cameIn.push_back(j++);
+                    break;
+                }
+                if (i + step < beforeEnd && before[i + step] == now[j]) {
+                    for (; step > 0; --step)
+                        leftBehind.push_back(i++);
+                    break;
+                }
+            }
+            if (step > lookAhead)
+                break;
+        }
+        for (; i < beforeEnd; ++i)
+            leftBehind.push_back(i);
+        for (; j < nowEnd; ++j)
+            cameIn.push_back(j);
+        if (!leftBehind.empty() && !cameIn.empty()) {
+            std::unordered_map<ID, std::uint32_t, Hash> newPlaces;
+            newPlaces.reserve(cameIn.size());
+            for (const std::size_t place : cameIn)
+                newPlaces.emplace(now[place], static_cast<std::uint32_t>(place));
+            for (const std::size_t place : leftBehind)
+                if (const auto found = newPlaces.find(before[place]); found != newPlaces.end())
+                    between[place - lead] = found->second;
+        }
+        std::vector<std::uint32_t> moved;
+        moved.reserve(places.size());
+        for (const std::uint32_t place : places) {
+            if (place < lead)
+                moved.push_back(place);
+            else if (place >= beforeEnd)
+                moved.push_back(static_cast<std::uint32_t>(place - beforeEnd + nowEnd));
+            else if (between[place - lead] != gone)
+                moved.push_back(between[place - lead]);
+        }
+        return moved;
+    }
+};
+
+}
