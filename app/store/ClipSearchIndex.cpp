@@ -42,6 +42,8 @@ public:
         sources.push_back(std::move(source));
     }
     bool isFolded() const { return folded_.load(std::memory_order_acquire); }
+    // Once folded: the filter of every clip's folded fields (none where one of them is large).
+    const TrigramFilter* filter() const { return filter_ ? &*filter_ : nullptr; }
 
     // Any thread: the folded fields of each source; the sources are let go of once folded.
     const std::vector<Span>& folded()
@@ -93,6 +95,9 @@ private:
     void fold()
     {
         spans_.resize(sources.size());
+        // About a bit for every eight bytes read.
+        auto filter = TrigramFilter::ofBits(cost / 8);
+        bool filtered = true;
         std::vector<Kept> prepared;
         std::string room;
         for (std::size_t first = 0; first < sources.size(); first += blockClips) {
@@ -106,6 +111,10 @@ private:
                                                              source.timestamp, now, calendar_);
                 auto fieldsFolded = TextClipSearch::prepare(fields);
                 const bool small = fieldsFolded.folded.size() < largeText;
+                if (small)
+                    filter.add(fieldsFolded.folded);
+                else
+                    filtered = false;
                 std::optional<Kept> kept;
                 if (small && !source.whole)
                     kept = withDelta(source, fields, fieldsFolded.folded, room);
@@ -145,6 +154,8 @@ private:
                 }
             }
         }
+        if (filtered)
+            filter_ = std::move(filter);
         // (Assigning {} would keep the room.)
         std::vector<Source>().swap(sources);
         texts_.shrink_to_fit();
@@ -156,6 +167,7 @@ private:
     std::atomic<bool> folded_{false};
     std::deque<std::string> blocks_;     // a deque: blocks stay where they are as more are added
     std::deque<TrigramFilter> filters_;  // of the blocks of their own
+    std::optional<TrigramFilter> filter_;
     std::vector<Span> spans_;
     std::vector<std::shared_ptr<const std::string>> texts_;  // those kept as their delta
 };
@@ -224,6 +236,7 @@ const std::vector<const ClipSearchIndex::Span*>& ClipSearchIndex::Snapshot::read
     std::call_once(made_, [this] {
         order_.resize(places_.size());
         buckets_.resize(places_.size());
+        ends_.assign(batches_.size(), 0);
         std::vector<const std::vector<Span>*> folded;
         folded.reserve(batches_.size());
         for (const auto& batch : batches_)
@@ -231,6 +244,7 @@ const std::vector<const ClipSearchIndex::Span*>& ClipSearchIndex::Snapshot::read
         for (std::size_t i = 0; i < places_.size(); ++i) {
             order_[i] = &(*folded[places_[i].batch])[places_[i].slot];
             buckets_[i] = static_cast<std::uint8_t>(order_[i]->bucket);
+            ends_[places_[i].batch] = static_cast<std::uint32_t>(i + 1);
         }
         readied_.store(true, std::memory_order_release);
     });
@@ -481,9 +495,27 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
     // where: it is looked for from the start once it grows).
     const bool oneByte = shortcuts_ && query.foldedPhrase.size() == 1 && ByteMask::isOwn(query.foldedPhrase[0]);
     const std::uint64_t byteBit = oneByte ? ByteMask::bit(query.foldedPhrase[0]) : 0;
+    // Each batch's filter tells whether its clips can match at all, and whether they can hold the
+    // phrase: from `phraseFreeFrom` on, none can (a head is then known once it has enough matches
+    // of the phrase and of the first rank after it).
+    using Possible = TextClipSearch::Possible;
+    std::vector<Possible> possible;
+    std::size_t phraseFreeFrom = SIZE_MAX;
+    if (order && shortcuts_) {
+        possible.reserve(snapshot.batches_.size());
+        phraseFreeFrom = 0;
+        for (std::size_t b = 0; b < snapshot.batches_.size(); ++b) {
+            const TrigramFilter* filter = snapshot.batches_[b]->filter();
+            possible.push_back(filter ? TextClipSearch::possible(query, *filter) : Possible::any);
+            if (possible.back() == Possible::any)
+                phraseFreeFrom = std::max<std::size_t>(phraseFreeFrom, snapshot.ends_[b]);
+        }
+    }
     // (`room`: where a clip's folded fields are put together, one for each thread.)
     const auto gradeOne = [&](std::size_t k, std::vector<Match>& matches, std::string& room) {
         const std::uint32_t i = placeOf(k);
+        if (!possible.empty() && possible[snapshot.places_[i].batch] == Possible::none)
+            return;
         const Span& span = spanAt(i);
         // A text kept as its delta is read where it lies, apart from the others: the one of the
         // candidate after next is fetched meanwhile (where its phrase was).
@@ -523,13 +555,28 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
             != TextClipSearch::MatchQuality::none)
             matches.push_back({i, at == npos ? nowhere : static_cast<std::uint32_t>(at)});
     };
-    // With a cut: whether a match counts towards its limit.
-    const auto counts = [cut](const Match& match) {
-        return match.phrase() && (!cut->kept || (*cut->kept)[match.index]);
+    // With a cut: the matches `kept` lets through so far, of the phrase and of the first rank
+    // after it (a word match of the smallest spread bucket); whether they reach its limit with
+    // this one: the phrase matches alone, or with those past the last place that can hold the
+    // phrase.
+    struct Tally {
+        std::size_t phrases = 0;
+        std::size_t words = 0;
+    };
+    const auto reached = [&](Tally& tally, const Match& match) {
+        if (cut->kept && !(*cut->kept)[match.index])
+            return false;
+        if (match.phrase())
+            ++tally.phrases;
+        else if (order && (*order)[match.index]->bucket == 0)
+            ++tally.words;
+        return tally.phrases >= phraseLimit
+               || (match.index + 1 >= phraseFreeFrom && tally.phrases + tally.words >= phraseLimit);
     };
     // Cut after the match that reached the limit: every place up to it was graded.
-    const auto cutAfter = [&](Graded& graded) {
+    const auto cutAfter = [&](Graded& graded, const Tally& tally) {
         cut->cut = true;
+        cut->withWords = tally.phrases < phraseLimit;
         graded.through = graded.matches.back().index + 1;
         return std::move(graded);
     };
@@ -540,7 +587,7 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
     std::vector<Match>& matches = graded.matches;
     if (!phraseLimit)
         matches.reserve(count);
-    std::size_t phrases = 0;
+    Tally tally;
     // On one thread every candidate in one pass; spread, the first stride (the head of a common
     // query is mostly known within it).
     const bool spread = shortcuts_ && !oneByte && count >= spreadFrom;
@@ -554,9 +601,8 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
         }
         const std::size_t before = matches.size();
         gradeOne(k, matches, room);
-        if (phraseLimit && matches.size() > before && counts(matches.back()) && ++phrases >= phraseLimit
-            && k + 1 < count)
-            return cutAfter(graded);
+        if (phraseLimit && matches.size() > before && reached(tally, matches.back()) && k + 1 < count)
+            return cutAfter(graded, tally);
     }
     const std::size_t blocks = (count - first + gradeStride - 1) / gradeStride;
     std::vector<std::vector<Match>> found(blocks);
@@ -569,12 +615,11 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
         for (std::size_t k = from; k < to; ++k)
             gradeOne(k, found[block], blockRoom);
     };
-    // With a cut, blocks stop being handed out once those done in a row hold enough phrase matches.
-    std::size_t seen = phrases;
+    // With a cut, blocks stop being handed out once those done in a row hold enough matches.
+    Tally seen = tally;
     const auto enough = [&](std::size_t block) {
-        for (const Match& match : found[block])
-            seen += counts(match) ? 1 : 0;
-        return seen >= phraseLimit;
+        return std::any_of(found[block].begin(), found[block].end(),
+                           [&](const Match& match) { return reached(seen, match); });
     };
     const auto done = PrefixBlockRunner::run(
         blocks, work, phraseLimit ? std::function<bool(std::size_t)>(enough) : std::function<bool(std::size_t)>(), stop,
@@ -589,8 +634,8 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
         }
         for (const Match& match : found[block]) {
             matches.push_back(match);
-            if (phraseLimit && counts(match) && ++phrases >= phraseLimit && match.index != lastPlace)
-                return cutAfter(graded);
+            if (phraseLimit && reached(tally, match) && match.index != lastPlace)
+                return cutAfter(graded, tally);
         }
         std::vector<Match>().swap(found[block]);
     }
@@ -631,7 +676,10 @@ std::optional<ClipSearchIndex::Head> ClipSearchIndex::rankHead(const Snapshot& s
         return std::nullopt;
     if (kept)
         std::erase_if(*positions, [kept](std::uint32_t i) { return !(*kept)[i]; });
-    // Cut short, the grades were of phrase matches first: those are the head.
+    // Cut short, the grades were of the head's ranks only: those are the head (with word matches,
+    // maybe more than wanted).
+    if (cut.cut && positions->size() > want)
+        positions->resize(want);
     return Head{std::move(*positions), !cut.cut};
 }
 
@@ -700,11 +748,16 @@ std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rankUpTo(const Snapsh
     std::optional<std::vector<std::uint32_t>> result;
     if (cut && cut->cut) {
         // The phrase matches found, in list order; the word matches among them rank after every
-        // phrase match, so none of them is in the head.
+        // phrase match, so none of them is in the head, unless no clip further on holds the phrase:
+        // then those of the first rank follow, in list order.
         result.emplace();
         for (const Match& match : graded.matches)
             if (match.phrase())
                 result->push_back(match.index);
+        if (cut->withWords)
+            for (const Match& match : graded.matches)
+                if (!match.phrase() && snapshot.buckets_[match.index] == 0)
+                    result->push_back(match.index);
     }
     auto kept = std::make_shared<const std::vector<Match>>(std::move(graded.matches));
     if (whole)

@@ -30,7 +30,8 @@ namespace morvel {
 // to need it; `warm` starts it at once.
 //
 // A long text's folded fields come with a TrigramFilter, which spares reading them for most needles
-// they lack.
+// they lack; so do a batch's (of up to `blockClips` clips) together, which spares grading the
+// batch's clips for most queries none of them match.
 //
 // The matches of the last few queries are kept too: a query that only some kept query's matches
 // can answer (TextClipSearch::narrows, as when a keystroke extends the query or takes back what
@@ -118,6 +119,7 @@ public:
         mutable std::atomic<bool> readied_{false};
         mutable std::vector<const Span*> order_;
         mutable std::vector<std::uint8_t> buckets_;  // each position's spread bucket, for ranking
+        mutable std::vector<std::uint32_t> ends_;     // each batch's last position read, plus one (0: none)
     };
 
     ClipSearchIndex();
@@ -132,7 +134,8 @@ public:
                                                    const std::function<bool()>& stop = {});
     // The same, but only as far as the first `want` of the places `kept` lets through (every place
     // when null) need: grading stops once that many phrase matches are found, which come first
-    // in list order. `complete` when every clip was graded: then `positions` are all of rank()'s
+    // in list order, or, once no clip further on can hold the phrase (as each batch's filter of
+    // its folded fields tells), that many with the word matches of the first rank. `complete` when every clip was graded: then `positions` are all of rank()'s
     // that `kept` lets through.
     struct Head {
         std::vector<std::uint32_t> positions;
@@ -213,11 +216,13 @@ private:
     // candidate that held every word need only be asked for that one. With the shortcuts, a
     // phrase of one letter or digit is answered from the clips' byte masks.
     // With a `phraseLimit`, grading stops once that many phrase matches `kept` lets through are
-    // found (`cut` then tells so).
+    // found, or as many with the word matches of the first rank once no clip further on can hold
+    // the phrase (`cut` then tells so). A batch's filter spares grading clips that cannot match.
     struct Cut {
         std::size_t phraseLimit = 0;  // none
         const std::vector<bool>* kept = nullptr;
         bool cut = false;
+        bool withWords = false;  // cut with word matches in the head too (past every phrase match)
     };
     Graded grade(const Snapshot& snapshot, const SearchQuery& query, Candidates candidates, std::size_t shift,
                  bool lastWordGrew, const std::function<bool()>& stop, Cut* cut = nullptr) const;

@@ -75,6 +75,17 @@ bool TextClipSearch::holds(std::string_view folded, std::string_view needle, con
     return (!filter || filter->mayContain(needle)) && SearchFold::contains(folded, needle);
 }
 
+TextClipSearch::Possible TextClipSearch::possible(const SearchQuery& query, const TrigramFilter& filter)
+{
+    if (query.phrase.empty() || filter.mayContain(query.foldedPhrase))
+        return Possible::any;
+    const auto& words = query.foldedWords;
+    const bool everyWord = words.size() >= 2 && std::all_of(words.begin(), words.end(), [&filter](const auto& word) {
+                               return filter.mayContain(word);
+                           });
+    return everyWord ? Possible::wordsOnly : Possible::none;
+}
+
 TextClipSearch::MatchQuality TextClipSearch::quality(const SearchQuery& query, std::string_view folded,
                                                      std::size_t phraseFrom, std::size_t& phraseAt,
                                                      const TrigramFilter* filter)

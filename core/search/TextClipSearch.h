@@ -46,6 +46,11 @@ struct TextClipSearch {
     static MatchQuality quality(const SearchQuery& query, std::string_view folded, std::size_t phraseFrom,
                                 std::size_t& phraseAt, const TrigramFilter* filter = nullptr);
 
+    // What a filter of folded fields (one clip's or many clips') tells of a query's matches among
+    // them: none, word matches only (the phrase is nowhere), or any. Never too few.
+    enum class Possible { none, wordsOnly, any };
+    static Possible possible(const SearchQuery& query, const TrigramFilter& filter);
+
     // Whether folded fields hold a folded needle, asking their filter (if any) first.
     static bool holds(std::string_view folded, std::string_view needle, const TrigramFilter* filter);
 

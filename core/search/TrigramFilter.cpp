@@ -8,6 +8,7 @@ namespace morvel {
 namespace {
 
 constexpr std::size_t kFewestBits = 4096;
+constexpr std::size_t kFewestAskedBits = 512;
 constexpr std::size_t kMostBits = 1U << 20;
 
 }
@@ -28,9 +29,25 @@ bool TrigramFilter::eachSlot(std::string_view text, Visit visit) const
 
 TrigramFilter::TrigramFilter(std::string_view text)
 {
-    const std::size_t bits = std::clamp(std::bit_ceil(std::max<std::size_t>(text.size(), 1)), kFewestBits, kMostBits);
+    setBits(std::clamp(std::bit_ceil(std::max<std::size_t>(text.size(), 1)), kFewestBits, kMostBits));
+    add(text);
+}
+
+TrigramFilter TrigramFilter::ofBits(std::size_t bits)
+{
+    TrigramFilter filter;
+    filter.setBits(std::clamp(std::bit_ceil(std::max<std::size_t>(bits, 1)), kFewestAskedBits, kMostBits));
+    return filter;
+}
+
+void TrigramFilter::setBits(std::size_t bits)
+{
     shift_ = 32 - std::countr_zero(bits);
     words_.assign(bits / 64, 0);
+}
+
+void TrigramFilter::add(std::string_view text)
+{
     eachSlot(text, [this](std::uint32_t at) {
         words_[at >> 6] |= std::uint64_t{1} << (at & 63);
         return true;

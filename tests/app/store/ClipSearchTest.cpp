@@ -389,6 +389,63 @@ TEST(ClipSearchIndexTest, TheHeadOfAnUnfoldedHistoryFoldsOnlyWhatItReads)
     }
 }
 
+// Once no clip further on can hold the phrase (as the batches' filters tell), the head of a
+// ranking is known from the word matches of the first rank too: grading is cut short, and the head
+// is still the start of the whole ranking. The history's batches hold the phrases in the first,
+// in the last, in both or nowhere; the words apart everywhere, some in long texts (a later rank).
+TEST(ClipSearchIndexTest, AHeadPastEveryPhraseMatchEndsWithWordMatches)
+{
+    ClipList items;
+    const std::size_t count = 3 * ClipSearchIndex::blockClips;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string text = i % 4 == 1 ? "plum " + std::string(300, 'x') + " red" : "plum, red " + std::to_string(i);
+        if (i == 5 || i == 9)
+            text += " red plum";
+        if (i + 7 == count)
+            text += " red plumage";
+        items.push_back(textClip(text));
+    }
+    std::vector<bool> everyThird(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        everyThird[i] = i % 3 != 0;
+    const std::vector<bool>* const everyThirdOut = &everyThird;
+    ClipSearchIndex plain;
+    plain.setShortcuts(false);
+    const auto plainSnapshot = plain.snapshot(items, kNow, kCalendar);
+    struct Case {
+        const char* query;
+        bool complete;
+    } cases[] = {
+        {"plum red", false},      // no phrase match: the first word matches
+        {"red plum 1", false},    // the same, of three words
+        {"plum, red 40", false},  // phrase matches in the first two batches only, then word matches
+        {"red plum", true},       // phrase matches in the first and the last batch
+        {"red plumage", true},    // one match, in the last batch
+    };
+    for (const auto& c : cases) {
+        for (const std::vector<bool>* kept : {static_cast<const std::vector<bool>*>(nullptr), everyThirdOut}) {
+            SCOPED_TRACE(std::string(c.query) + (kept ? ", every third out" : ""));
+            ClipSearchIndex index;
+            const auto snapshot = index.snapshot(items, kNow, kCalendar);
+            snapshot->ready();
+            auto whole = *plain.rank(*plainSnapshot, c.query);
+            if (kept)
+                std::erase_if(whole, [&](std::uint32_t i) { return !(*kept)[i]; });
+            const auto head = index.rankHead(*snapshot, c.query, 100, kept);
+            ASSERT_TRUE(head);
+            EXPECT_EQ(head->complete, c.complete);
+            if (head->complete) {
+                EXPECT_EQ(head->positions, whole);
+            } else {
+                ASSERT_EQ(head->positions.size(), 100U);
+                EXPECT_EQ(head->positions, std::vector(whole.begin(), whole.begin() + 100));
+            }
+            // What the head went through is kept: the whole ranking after it answers alike.
+            EXPECT_EQ(*index.rank(*snapshot, c.query), *plain.rank(*plainSnapshot, c.query));
+        }
+    }
+}
+
 // A history of many strides is graded on several threads: rankings and heads are still those of
 // the plain reading on one thread, for phrases few clips hold (some only near the end), common
 // words, words apart, letters and nothing; with and without places left out, however few rows are

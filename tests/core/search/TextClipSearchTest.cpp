@@ -88,6 +88,35 @@ TEST(TextClipSearchTest, QualityFromWhereThePhraseCanOccur)
     }
 }
 
+// What a filter of many clips' folded fields tells of a query: no match where a word is missing
+// from every clip and the phrase from each, only word matches where the phrase would run from one
+// clip into the next or is missing while each word is somewhere, and any match where it may hold
+// the phrase (or cannot tell).
+TEST(TextClipSearchTest, WhatAFilterOfManyClipsAllows)
+{
+    using Possible = TextClipSearch::Possible;
+    auto filter = TrigramFilter::ofBits(4096);
+    for (const char* clip : {"Invoice 42 paid", "the customer's review", "Caf\u00E9 M\u00FCller"})
+        filter.add(TextClipSearch::prepare({std::string(clip)}).folded);
+    struct Case {
+        const char* query;
+        Possible expected;
+    } cases[] = {
+        {"invoice 42", Possible::any},
+        {"CAFE mull", Possible::any},
+        {"ab", Possible::any},  // under three bytes: cannot be told
+        {"", Possible::any},
+        {"review invoice", Possible::wordsOnly},
+        {"paid the", Possible::wordsOnly},  // would run from one clip into the next
+        {"invoice 43", Possible::wordsOnly},
+        {"invoice 43x", Possible::none},
+        {"plum", Possible::none},
+        {"review plum", Possible::none},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextClipSearch::possible(SearchQuery(c.query), filter), c.expected) << c.query;
+}
+
 TEST(TextClipSearchTest, NamedFieldsAndPreparedFields)
 {
     EXPECT_EQ(TextClipSearch::quality("alpha board", "alpha text", std::nullopt, std::nullopt, "App", "Board",

@@ -52,5 +52,25 @@ TEST(TrigramFilterTest, RulesOutNeedlesWithASequenceTheTextLacks)
     EXPECT_LE(filter.bytes(), 128U * 1024);
 }
 
+// A filter of many texts added one by one holds each of them, and no sequence that would run
+// from one text into the next.
+TEST(TrigramFilterTest, TextsAddedOneByOne)
+{
+    auto filter = TrigramFilter::ofBits(100);
+    EXPECT_EQ(filter.bytes(), 512U / 8);
+    for (const char* text : {"invoice42", "customer review", "caf\u00E9"})
+        filter.add(SearchFold::fold(text));
+    struct Case {
+        const char* needle;
+        bool may;
+    } cases[] = {
+        {"invoice42", true}, {"voice", true}, {"customer review", true}, {"caf\u00E9", true},
+        {"42cus", false},  // would run from one text into the next
+        {"2cu", false},     {"ewc", false},       {"zzz", false},      {"zz", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(filter.mayContain(SearchFold::fold(c.needle)), c.may) << c.needle;
+}
+
 }
 }
