@@ -26,6 +26,15 @@ ClipItem textClip(std::string text, std::optional<std::string> note = std::nullo
     return item;
 }
 
+// Which places a filter lets through: all but every third.
+std::vector<bool> everyThirdLeftOut(std::size_t places)
+{
+    std::vector<bool> kept(places);
+    for (std::size_t i = 0; i < places; ++i)
+        kept[i] = i % 3 != 0;
+    return kept;
+}
+
 std::vector<std::string> found(const ClipList& items, const char* query)
 {
     std::vector<std::string> texts;
@@ -327,9 +336,7 @@ TEST(ClipSearchIndexTest, TheHeadOfARankingIsItsStart)
     const char* const texts[] = {"red apple", "apple red", "a red apple pie", "apples, red ones", "pear"};
     for (int i = 0; i < 3000; ++i)
         items.push_back(textClip(texts[random() % std::size(texts)] + std::string(" ") + std::to_string(i)));
-    std::vector<bool> everyThird(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        everyThird[i] = i % 3 != 0;
+    const std::vector<bool> everyThird = everyThirdLeftOut(items.size());
     const std::vector<bool>* const everyThirdOut = &everyThird;
     ClipSearchIndex index;
     const auto snapshot = index.snapshot(items, kNow, kCalendar);
@@ -405,9 +412,7 @@ TEST(ClipSearchIndexTest, AHeadPastEveryPhraseMatchEndsWithWordMatches)
             text += " red plumage";
         items.push_back(textClip(text));
     }
-    std::vector<bool> everyThird(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        everyThird[i] = i % 3 != 0;
+    const std::vector<bool> everyThird = everyThirdLeftOut(items.size());
     const std::vector<bool>* const everyThirdOut = &everyThird;
     ClipSearchIndex plain;
     plain.setShortcuts(false);
@@ -466,9 +471,7 @@ TEST(ClipSearchIndexTest, GradingSpreadOverThreadsAnswersAsThePlainReading)
             text = "plum, not red: " + text;
         items.push_back(textClip(text));
     }
-    std::vector<bool> everyThird(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        everyThird[i] = i % 3 != 0;
+    const std::vector<bool> everyThird = everyThirdLeftOut(items.size());
     const std::vector<bool>* const everyThirdOut = &everyThird;
     ClipSearchIndex plain;
     plain.setShortcuts(false);
