@@ -307,10 +307,12 @@ void BM_IndexedSearchKeystroke(benchmark::State& state)
 BENCHMARK(BM_IndexedSearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // A whole history's first folding, as the popup's showing starts it (and the first keystroke waits
-// for): texts of the lengths people copy.
+// for): texts of the lengths people copy (second argument 0), or the mixed clips (1: sentences,
+// with pictures, files and videos whose fields hold their age).
 void BM_FirstFolding(benchmark::State& state)
 {
-    Fixture fixture(static_cast<int>(state.range(0)), Fixture::Clips::realisticTexts);
+    Fixture fixture(static_cast<int>(state.range(0)),
+                    state.range(1) ? Fixture::Clips::mixed : Fixture::Clips::realisticTexts);
     auto store = fixture.open();
     const Calendar calendar("UTC", "en_US");
     for (auto _ : state) {
@@ -321,7 +323,7 @@ void BM_FirstFolding(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstFolding)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstFolding)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The head of a ranking (the strip's 200 rows) of a query that few clips hold as a phrase, over
 // a folded history of 100,000 texts of the lengths people copy, with nothing kept from queries
