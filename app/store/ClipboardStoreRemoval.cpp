@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 
@@ -37,18 +38,19 @@ std::vector<bool> protectedFlags(const ClipList& items)
 
 void ClipboardStore::remove(const Uuid& id)
 {
-    const ClipItem* item = find(id);
-    if (item && item->details().reminder)
+    // An id is in the list once: its place is looked for once, and only the clips on its nearer
+    // side move.
+    const auto item = std::find_if(items_.begin(), items_.end(), [&](const ClipItem& c) { return c.id == id; });
+    const bool held = item != items_.end();
+    if (held && item->details().reminder)
         toast(QStringLiteral("Removed, and its reminder"), QStringLiteral("\u23F0"));
     ledger_.removedByUser({id});
-    if (item) {
+    if (held) {
         cleanupFiles(*item);
         unindexText(*item);
-    }
-    const auto before = items_.size();
-    std::erase_if(items_, [&](const ClipItem& c) { return c.id == id; });
-    if (items_.size() != before)
+        items_.erase(item);
         publishItems();
+    }
     deleteRecord(id);
     saveDirectly();
     removeFromDesktopSearch({id});

@@ -166,6 +166,15 @@ void BM_LibraryDelete(benchmark::State& state)
     });
 }
 
+// A clip from the middle of the history deleted.
+void BM_LibraryDeleteOlder(benchmark::State& state)
+{
+    measureChanges(state, [](History& h) {
+        const ClipList& items = h.store().items();
+        h.library->remove(items[items.size() / 2].id);
+    });
+}
+
 // Every shown clip selected, then the keyed one moved a step.
 void BM_LibrarySelectAllAndStep(benchmark::State& state)
 {
@@ -193,6 +202,7 @@ CHANGE_CASES(BM_LibraryCopy);
 CHANGE_CASES(BM_LibraryCopyAgain);
 CHANGE_CASES(BM_LibraryPin);
 CHANGE_CASES(BM_LibraryDelete);
+CHANGE_CASES(BM_LibraryDeleteOlder);
 CHANGE_CASES(BM_LibraryStep);
 CHANGE_CASES(BM_LibrarySelectAllAndStep);
 
