@@ -34,7 +34,7 @@ double millisecondsSince(Clock::time_point start)
 }
 
 // One history per size, kept for every case (a million clips take a while to write and load) until
-// the process ends.
+// the benchmarks are done.
 struct History {
     explicit History(int clips)
         : history(BenchStore<MemoryClipboard>::mixedClips(clips))
@@ -93,10 +93,15 @@ struct History {
     int copies = 0;
 };
 
+std::map<int, std::unique_ptr<History>>& histories()
+{
+    static std::map<int, std::unique_ptr<History>> made;
+    return made;
+}
+
 History& history(int clips)
 {
-    static auto* made = new std::map<int, std::unique_ptr<History>>;
-    auto& found = (*made)[clips];
+    auto& found = histories()[clips];
     if (!found) {
         found = std::make_unique<History>(clips);
         std::printf("history: %zu clips, load %s\n", found->store().items().size(), loadAverage().c_str());
@@ -216,5 +221,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Their stores' folders go with them, while the application is still there.
+    morvel::histories().clear();
     return 0;
 }
