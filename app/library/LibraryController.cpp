@@ -280,10 +280,15 @@ void LibraryController::listChanged()
     // Nothing selected, nothing to let go of: the keyed clip and the anchor are among the selected.
     if (selected_.empty())
         return;
-    const std::unordered_set<Uuid, UuidHash> wanted(selected_.begin(), selected_.end());
+    const auto rows = static_cast<std::size_t>(clips_.count());
+    std::size_t stillShown = 0;
+    for (std::size_t row = 0; row < rows; ++row)
+        stillShown += selectedSet_.contains(clips_.idAt(row)) ? 1 : 0;
+    if (stillShown == selected_.size())
+        return;
     std::unordered_set<Uuid, UuidHash> shown;
-    for (std::size_t row = 0; row < static_cast<std::size_t>(clips_.count()); ++row)
-        if (wanted.contains(clips_.idAt(row)))
+    for (std::size_t row = 0; row < rows; ++row)
+        if (selectedSet_.contains(clips_.idAt(row)))
             shown.insert(clips_.idAt(row));
     LibraryPreviewState<Uuid> nav = nav_;
     nav.listChanged(std::vector<Uuid>(shown.begin(), shown.end()));
@@ -310,7 +315,10 @@ void LibraryController::setNav(LibraryPreviewState<Uuid> nav, std::vector<Uuid> 
         anchor = nav.selected();
     const bool changed = !(nav == nav_) || selected != selected_;
     nav_ = std::move(nav);
-    selected_ = std::move(selected);
+    if (selected != selected_) {
+        selected_ = std::move(selected);
+        selectedSet_ = std::unordered_set<Uuid, UuidHash>(selected_.begin(), selected_.end());
+    }
     anchor_ = anchor;
     if (!changed)
         return;
@@ -319,14 +327,14 @@ void LibraryController::setNav(LibraryPreviewState<Uuid> nav, std::vector<Uuid> 
     emit previewModeChanged();
 }
 
-bool LibraryController::isSelected(const Uuid& id) const { return contains(selected_, id); }
+bool LibraryController::isSelected(const Uuid& id) const { return selectedSet_.contains(id); }
 
 std::vector<Uuid> LibraryController::selection() const
 {
     std::vector<Uuid> ordered;
-    for (const Uuid& id : shownIds())
-        if (contains(selected_, id))
-            ordered.push_back(id);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(clips_.count()); ++row)
+        if (selectedSet_.contains(clips_.idAt(row)))
+            ordered.push_back(clips_.idAt(row));
     return ordered;
 }
 
@@ -567,9 +575,14 @@ void LibraryController::deleteSelection()
         remove(ids.front());
         return;
     }
+    // The selection shown is all of it, or only a part (a search's first rows meanwhile).
+    std::unordered_set<Uuid, UuidHash> part;
+    if (ids.size() != selected_.size())
+        part.insert(ids.begin(), ids.end());
+    const auto& chosen = ids.size() == selected_.size() ? selectedSet_ : part;
     int onPinboards = 0;
-    for (const Uuid& id : ids)
-        if (const ClipItem* item = clip(id); item && item->details().pinboardName)
+    for (const ClipItem& item : services_.store.items())
+        if (item.details().pinboardName && chosen.contains(item.id))
             ++onPinboards;
     const auto texts = DeleteConfirmation::of(static_cast<int>(ids.size()), onPinboards);
     if (!services_.confirmDelete || !services_.confirmDelete(texts.message, texts.informative))
@@ -579,15 +592,14 @@ void LibraryController::deleteSelection()
     std::optional<Uuid> next;
     const auto last = std::find(order.begin(), order.end(), ids.back());
     for (auto it = last; it != order.end() && !next; ++it)
-        if (!contains(ids, *it))
+        if (!chosen.contains(*it))
             next = *it;
     for (auto it = std::find(order.begin(), order.end(), ids.front()); it != order.begin() && !next;)
-        if (!contains(ids, *--it))
+        if (!chosen.contains(*--it))
             next = *it;
     setNav(LibraryPreviewState<Uuid>(next, nav_.previewOpen()), next ? std::vector<Uuid>{*next} : std::vector<Uuid>{},
            next);
-    for (const Uuid& id : ids)
-        services_.store.remove(id);
+    services_.store.remove(ids);
 }
 
 // MARK: Hand-off and empty state

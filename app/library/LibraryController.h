@@ -16,6 +16,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace morvel {
@@ -167,6 +168,7 @@ private:
     bool open_ = true;
     LibraryPreviewState<Uuid> nav_;
     std::vector<Uuid> selected_;                        // in the order they were selected
+    std::unordered_set<Uuid, UuidHash> selectedSet_;    // the same, to look one up
     std::optional<Uuid> anchor_;                        // where a Shift range starts
     std::shared_ptr<const std::vector<Uuid>> listIds_;  // none until asked for after a change
     // A search's first rows, then the rest of its rows.

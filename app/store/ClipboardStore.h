@@ -216,6 +216,8 @@ public:
     static std::optional<QString> setStoreFileAside(const QString& supportRoot, QString* error = nullptr);
 
     void remove(const Uuid& id);
+    // Removes these clips as remove() does each, with one itemsChanged and one save.
+    void remove(const std::vector<Uuid>& ids);
 
     // Enrichment. The recognised text of a picture payload, in marked form: at once when known,
     // else on the main thread when the recogniser is done.
@@ -364,6 +366,8 @@ private:
     void deleteRecord(const Uuid& id);
     // Trimming and clearing: reasons for sync, files, clips and records, then one save.
     void dropClips(const std::vector<int>& indices, SyncDeletionReason reason);
+    // `ids`: those of the clips at `indices`, and any others whose records and tombstones go too.
+    void dropClips(const std::vector<int>& indices, const std::set<Uuid>& ids, SyncDeletionReason reason);
     void clearEverything();
 
     // Sync.

@@ -91,20 +91,53 @@ void ClipboardStore::cleanupFiles(const ClipItem& item)
 
 void ClipboardStore::deleteRecord(const Uuid& id) { database_->remove(id.toString()); }
 
+void ClipboardStore::remove(const std::vector<Uuid>& ids)
+{
+    // Each clip goes as remove() takes one, found in one pass; the list, the records and the
+    // ledger change once.
+    const std::set<Uuid> wanted(ids.begin(), ids.end());
+    std::vector<int> indices;
+    bool reminders = false;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (wanted.contains(items_[i].id)) {
+            indices.push_back(static_cast<int>(i));
+            reminders = reminders || items_[i].details().reminder.has_value();
+        }
+    if (reminders)
+        toast(QStringLiteral("Removed, and its reminder"), QStringLiteral("\u23F0"));
+    dropClips(indices, wanted, SyncDeletionReason::user);
+}
+
 void ClipboardStore::dropClips(const std::vector<int>& indices, SyncDeletionReason reason)
 {
     std::set<Uuid> ids;
     for (const int index : indices)
         ids.insert(items_.at(static_cast<std::size_t>(index)).id);
+    dropClips(indices, ids, reason);
+}
+
+void ClipboardStore::dropClips(const std::vector<int>& indices, const std::set<Uuid>& ids, SyncDeletionReason reason)
+{
     if (reason == SyncDeletionReason::trim)
         ledger_.trimmed(ids);
     else
         ledger_.removedByUser(ids);
+    std::vector<bool> dropped(items_.size());
     for (const int index : indices) {
-        cleanupFiles(items_.at(static_cast<std::size_t>(index)));
-        unindexText(items_.at(static_cast<std::size_t>(index)));
+        const auto place = static_cast<std::size_t>(index);
+        cleanupFiles(items_.at(place));
+        unindexText(items_.at(place));
+        dropped[place] = true;
     }
-    std::erase_if(items_, [&](const ClipItem& c) { return ids.count(c.id) > 0; });
+    // The clips kept move up over the dropped ones, once each.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (!dropped[i]) {
+            if (kept != i)
+                items_[kept] = std::move(items_[i]);
+            ++kept;
+        }
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(kept), items_.end());
     publishItems();
     for (const auto& id : ids)
         deleteRecord(id);

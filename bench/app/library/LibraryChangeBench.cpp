@@ -189,6 +189,26 @@ void BM_LibrarySelectAllAndStep(benchmark::State& state)
     });
 }
 
+// Every shown clip selected, then deleted (the warning answered "Delete"), once per history: the
+// clips go with it. One iteration; the delivered rows of the emptied list follow.
+void BM_LibrarySelectAllAndDelete(benchmark::State& state)
+{
+    const int clips = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        // A history of its own: the others' cases keep theirs.
+        History h(clips);
+        h.prepare(searches[state.range(1)]);
+        const auto start = Clock::now();
+        h.library->selectAll();
+        const double selecting = millisecondsSince(start);
+        h.library->deleteSelection();
+        state.SetIterationTime(millisecondsSince(start) / 1000);
+        state.counters["select_ms"] = selecting;
+        state.counters["delivered_ms"] = h.settle();
+        state.counters["left"] = static_cast<double>(h.store().items().size());
+    }
+}
+
 // A step down with the arrow key.
 void BM_LibraryStep(benchmark::State& state)
 {
@@ -210,6 +230,12 @@ CHANGE_CASES(BM_LibraryDelete);
 CHANGE_CASES(BM_LibraryDeleteOlder);
 CHANGE_CASES(BM_LibraryStep);
 CHANGE_CASES(BM_LibrarySelectAllAndStep);
+BENCHMARK(BM_LibrarySelectAllAndDelete)
+    ->ArgNames({"clips", "searched"})
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }
 }

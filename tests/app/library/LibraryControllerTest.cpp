@@ -323,6 +323,40 @@ TEST_F(LibraryControllerTest, ShiftArrowsSelectARangeThatIsDeletedAfterTheWarnin
     EXPECT_EQ(keyed(), "a");
 }
 
+// Many clips go in one change of the store: the list, its records and the rows once, not once a clip.
+TEST_F(LibraryControllerTest, SelectAllThenDeleteRemovesEveryClipButTheOneLeftOutInOneChange)
+{
+    unlimited = true;
+    open();
+    constexpr int clips = 3000;
+    for (int i = 0; i < clips; ++i)
+        store->addText("clip " + std::to_string(i), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    // The oldest is left out: it follows the last deleted and takes the selection.
+    const Uuid kept = store->items().back().id;
+    store->createPinboard("Work");
+    store->setPinboard(std::string("Work"), store->items()[clips / 2].id);
+    makeLibrary();
+    library->selectAll();
+    library->toggleSelected(QString::fromStdString(kept.toString()));
+    ASSERT_EQ(library->selectionCount(), clips - 1);
+
+    QSignalSpy changes(store.get(), &ClipboardStore::itemsChanged);
+    EXPECT_TRUE(library->handleKey(Qt::Key_Delete, Qt::NoModifier));
+    EXPECT_EQ(warnings, (std::vector<std::string>{"Delete 2999 clips?"}));
+    EXPECT_EQ(changes.count(), 1);
+    ASSERT_EQ(store->items().size(), 1u);
+    EXPECT_EQ(store->items().front().id, kept);
+    EXPECT_EQ(library->shownIds(), (std::vector<Uuid>{kept}));
+    EXPECT_EQ(library->nav().selected(), kept);
+    EXPECT_EQ(library->selectionCount(), 1);
+
+    // Read again from its file, the store holds the one clip.
+    library.reset();
+    restart();
+    ASSERT_EQ(store->items().size(), 1u);
+    EXPECT_EQ(store->items().front().id, kept);
+}
+
 TEST_F(LibraryControllerTest, ClicksSelectOneARangeOrOneMore)
 {
     seedThree();
