@@ -548,6 +548,17 @@ std::optional<std::string> ClipDatabase::save()
     const std::size_t ready = settledChanges(false);
     if (ready == 0)
         return std::nullopt;
+    // Many rows at once (a large selection deleted) touch pages all over the file: a page cache of
+    // their size while they are written, the small one again after.
+    struct LargerCache {
+        ClipDatabase& database;
+        bool on;
+        ~LargerCache()
+        {
+            if (on)
+                database.exec("PRAGMA cache_size = -256;", nullptr);
+        }
+    } cache{*this, ready > 1000 && exec("PRAGMA cache_size = -65536;", nullptr)};
     std::string error;
     if (!exec("BEGIN IMMEDIATE", &error))
         return error;
