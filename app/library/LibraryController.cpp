@@ -203,8 +203,7 @@ std::shared_ptr<const std::vector<Uuid>> LibraryController::listIds()
 // off the main thread); the grading runs on the search's thread. The first screens of rows come
 // first (grading stops once they are known, and only the clips it reads are folded); the rest
 // follows on a job of its own.
-void LibraryController::startSearch(std::shared_ptr<const ClipSearchIndex::Snapshot> snapshot,
-                                    const std::string& query)
+void LibraryController::startSearch(std::shared_ptr<const ClipSearchIndex::Snapshot> snapshot, const std::string& query)
 {
     const ClipList& items = services_.store.items();
     std::shared_ptr<std::vector<bool>> kept;

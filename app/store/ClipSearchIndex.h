@@ -119,7 +119,7 @@ public:
         mutable std::atomic<bool> readied_{false};
         mutable std::vector<const Span*> order_;
         mutable std::vector<std::uint8_t> buckets_;  // each position's spread bucket, for ranking
-        mutable std::vector<std::uint32_t> ends_;     // each batch's last position read, plus one (0: none)
+        mutable std::vector<std::uint32_t> ends_;    // each batch's last position read, plus one (0: none)
     };
 
     ClipSearchIndex();
@@ -135,8 +135,8 @@ public:
     // The same, but only as far as the first `want` of the places `kept` lets through (every place
     // when null) need: grading stops once that many phrase matches are found, which come first
     // in list order, or, once no clip further on can hold the phrase (as each batch's filter of
-    // its folded fields tells), that many with the word matches of the first rank. `complete` when every clip was graded: then `positions` are all of rank()'s
-    // that `kept` lets through.
+    // its folded fields tells), that many with the word matches of the first rank. `complete` when
+    // every clip was graded: then `positions` are all of rank()'s that `kept` lets through.
     struct Head {
         std::vector<std::uint32_t> positions;
         bool complete = false;

@@ -62,8 +62,8 @@ std::optional<std::string> Deflate::inflate(std::string_view compressed, std::si
     // Deflate shrinks by at most 1032 to 1: a larger size is damage, not worth allocating.
     if (size / 1032 > compressed.size() + 1)
         return std::nullopt;
-    thread_local const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)>
-        decompressor(libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+    thread_local const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> decompressor(
+        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
     if (!decompressor)
         return std::nullopt;
     std::string out(size, '\0');

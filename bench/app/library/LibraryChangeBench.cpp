@@ -36,9 +36,7 @@ double millisecondsSince(Clock::time_point start)
 // One history per size, kept for every case (a million clips take a while to write and load) until
 // the benchmarks are done.
 struct History {
-    explicit History(int clips)
-        : history(BenchStore<MemoryClipboard>::mixedClips(clips))
-        , ground(history)
+    explicit History(int clips) : history(BenchStore<MemoryClipboard>::mixedClips(clips)), ground(history)
     {
         LibraryServices services{*history.store, history.defaults, ground.searchIndex, {}, {}, {}};
         services.now = [this] { return history.scheduler.clock().now(); };

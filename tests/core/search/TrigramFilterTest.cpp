@@ -64,9 +64,10 @@ TEST(TrigramFilterTest, TextsAddedOneByOne)
         const char* needle;
         bool may;
     } cases[] = {
-        {"invoice42", true}, {"voice", true}, {"customer review", true}, {"caf\u00E9", true},
-        {"42cus", false},  // would run from one text into the next
-        {"2cu", false},     {"ewc", false},       {"zzz", false},      {"zz", true},
+        {"invoice42", true}, {"voice", true},  {"customer review", true},
+        {"caf\u00E9", true}, {"42cus", false},  // would run from one text into the next
+        {"2cu", false},      {"ewc", false},   {"zzz", false},
+        {"zz", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(filter.mayContain(SearchFold::fold(c.needle)), c.may) << c.needle;
