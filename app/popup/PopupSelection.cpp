@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 namespace morvel {
 
@@ -182,16 +183,17 @@ void PopupSelection::deleteSelection()
     const std::vector<Uuid> ids = selectionOrder_;
     if (ids.empty())
         return;
+    // The whole history may be selected: one walk of it, and one removal.
+    const std::unordered_set<Uuid, UuidHash> chosen(ids.begin(), ids.end());
     int pinned = 0;
-    for (const auto& id : ids)
-        if (const ClipItem* item = services_.clip(id); item && item->details().pinboardName)
+    for (const ClipItem& item : services_.store.items())
+        if (item.details().pinboardName && chosen.contains(item.id))
             ++pinned;
     const auto texts = DeleteConfirmation::of(static_cast<int>(ids.size()), pinned);
     if (!services_.confirmDelete || !services_.confirmDelete(texts.message, texts.informative))
         return;
     transition_.animate(150);
-    for (const auto& id : ids)
-        services_.store.remove(id);
+    services_.store.remove(ids);
     setMultiSelectMode(false);
     setSelectionOrder({});
     search_.setSearchFocused(true);

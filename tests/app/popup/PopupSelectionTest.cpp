@@ -45,6 +45,29 @@ TEST_F(PopupSelectionTest, SelectingInOrderAndDeletingTheSelection)
     EXPECT_TRUE(popup.search()->searchFocused());
 }
 
+// Every card selected and deleted: the store changes once, not once a clip (a history of
+// thousands redrew the strip and saved after each).
+TEST_F(PopupSelectionTest, DeletingEverySelectedClipIsOneChangeOfTheStore)
+{
+    open();
+    const Uuid kept = add("kept");
+    store->setPinboard(std::string("Work"), kept);
+    for (const char* text : {"one", "two", "three", "four"})
+        add(text);
+    auto& popup = makeView();
+    popup.selection()->toggleMultiSelect();
+    popup.selection()->selectAll();
+    popup.strip()->tapCard(id(kept));
+    deleteConfirmed = true;
+    int changes = 0;
+    QObject::connect(store.get(), &ClipboardStore::itemsChanged, [&changes] { ++changes; });
+    popup.selection()->deleteSelection();
+    EXPECT_EQ(alerts.back(), "Delete 4 clips?|This can't be undone.");
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(store->items().size(), 1u);
+    EXPECT_EQ(store->items().front().id, kept);
+}
+
 TEST_F(PopupSelectionTest, PastingTheSelectionInOrder)
 {
     open();
