@@ -328,7 +328,8 @@ BENCHMARK(BM_FirstFolding)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark
 // The head of a ranking (the strip's 200 rows) of a query that few clips hold as a phrase, over
 // a folded history of 100,000 texts of the lengths people copy, with nothing kept from queries
 // before: every clip is graded. Argument: 1 as the program runs (on the idle cores too), 0 the
-// plain reading on one thread.
+// plain reading on one thread; then how many clips from the top are folded whole (as
+// BM_SearchMemoryPerClip: 0 grades every text from its delta).
 void BM_RarePhraseHead(benchmark::State& state)
 {
     Fixture fixture(100000, Fixture::Clips::realisticTexts);
@@ -336,6 +337,7 @@ void BM_RarePhraseHead(benchmark::State& state)
     const Calendar calendar("UTC", "en_US");
     ClipSearchIndex index;
     index.setShortcuts(state.range(0) != 0);
+    index.setWholeClips(static_cast<std::size_t>(state.range(1)));
     const char* queries[] = {"invoice 4", "customer 9", "thanks 7", "report 3", "the of and"};
     std::vector<double> times;
     std::size_t q = 0;
@@ -354,7 +356,12 @@ void BM_RarePhraseHead(benchmark::State& state)
     state.counters["p95_ms"] = times[times.size() * 95 / 100];
     state.counters["median_ms"] = times[times.size() / 2];
 }
-BENCHMARK(BM_RarePhraseHead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RarePhraseHead)
+    ->Args({1, ClipSearchIndex::wholeClips})
+    ->Args({0, ClipSearchIndex::wholeClips})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The search's snapshot of the list (taken on the main thread at the first keystroke after any
 // change), over a history of 100,000 texts: argument 0, the first (nothing folded yet); 1, after a
@@ -447,6 +454,8 @@ BENCHMARK(BM_SnapshotRefresh)
 // lengths: the store's list (as BM_MemoryPerClip), then the index's look at the list (an entry a
 // clip and the snapshot's order), then the folding (each clip's folded fields and where they lie),
 // each the growth of anonymous memory once the heaps gave back their free pages, as the popup does.
+// Second argument: how many clips from the top are folded whole (the index's own count, or 0: every
+// text kept as its delta, as below the top of a larger history).
 void BM_SearchMemoryPerClip(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -465,6 +474,7 @@ void BM_SearchMemoryPerClip(benchmark::State& state)
         for (const ClipItem& item : store->items())
             textBytes += static_cast<double>(item.content.text().size());
         ClipSearchIndex index;
+        index.setWholeClips(static_cast<std::size_t>(state.range(1)));
         const auto snapshot = index.snapshot(store->items(), 800000000, calendar);
         const double looked = settled();
         benchmark::DoNotOptimize(snapshot->ready().size());
@@ -476,7 +486,11 @@ void BM_SearchMemoryPerClip(benchmark::State& state)
         state.counters["shown_KiB_per_clip"] = perClip(folded - empty);
     }
 }
-BENCHMARK(BM_SearchMemoryPerClip)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SearchMemoryPerClip)
+    ->Args({100000, ClipSearchIndex::wholeClips})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A letter added to the query's last word: only the matches kept from the query before are graded,
 // each where that one's phrase was found (scattered over the folded history), or, where it held
