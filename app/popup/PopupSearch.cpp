@@ -286,8 +286,8 @@ void PopupSearch::startSearch(const std::string& query, std::function<bool(const
             ids.push_back(snapshot->ids[head->positions[k]]);
         auto plan = ClipListModel::plan(shownKeys, ids);
         return LatestJobRunner::Delivery(
-            [this, snapshot, query, kept, head = std::move(*head), plan = std::move(plan), version] {
-                auto shown = resolved(*snapshot, head.positions);
+            [this, snapshot, query, kept, head = std::move(*head), plan = std::move(plan), version]() mutable {
+                auto shown = resolved(*snapshot, std::move(head.positions));
                 if (!shown)
                     return;
                 showRows(std::move(*shown), plan, version);
@@ -308,8 +308,8 @@ void PopupSearch::startRest(std::shared_ptr<const ClipSearchIndex::Snapshot> sna
             return LatestJobRunner::Delivery();
         if (kept)
             std::erase_if(*positions, [&](std::uint32_t i) { return !(*kept)[i]; });
-        return LatestJobRunner::Delivery([this, snapshot, positions = std::move(*positions)] {
-            if (auto shown = resolved(*snapshot, positions)) {
+        return LatestJobRunner::Delivery([this, snapshot, positions = std::move(*positions)]() mutable {
+            if (auto shown = resolved(*snapshot, std::move(positions))) {
                 filtered_ = std::move(*shown);
                 emit shownChanged();
             }
@@ -317,18 +317,15 @@ void PopupSearch::startRest(std::shared_ptr<const ClipSearchIndex::Snapshot> sna
     });
 }
 
-std::optional<std::vector<const ClipItem*>> PopupSearch::resolved(const ClipSearchIndex::Snapshot& snapshot,
-                                                                  const std::vector<std::uint32_t>& positions) const
+std::optional<ShownClips> PopupSearch::resolved(const ClipSearchIndex::Snapshot& snapshot,
+                                                std::vector<std::uint32_t> positions) const
 {
-    // Any change of the store since made this result stale; the count only guards it.
+    // Any change of the store since made this result stale; the count only guards it. The clips
+    // are looked up as they are read (a million of them took the main thread tens of milliseconds).
     const ClipList& now = services_.store.items();
     if (now.size() != snapshot.ids.size())
         return std::nullopt;
-    std::vector<const ClipItem*> shown;
-    shown.reserve(positions.size());
-    for (const std::uint32_t i : positions)
-        shown.push_back(&now[i]);
-    return shown;
+    return ShownClips(now, std::move(positions));
 }
 
 void PopupSearch::warmSearch() { folding_.warm(); }
@@ -340,7 +337,7 @@ void PopupSearch::popupWillHide() { folding_.hidden(); }
 void PopupSearch::showFiltered(std::vector<const ClipItem*> shown)
 {
     const auto plan = ClipListModel::plan(filteredModel_.keys(), stripIds(shown));
-    showRows(std::move(shown), plan, filteredModel_.version());
+    showRows(ShownClips(std::move(shown)), plan, filteredModel_.version());
 }
 
 std::vector<Uuid> PopupSearch::stripIds(const std::vector<const ClipItem*>& shown)
@@ -352,7 +349,7 @@ std::vector<Uuid> PopupSearch::stripIds(const std::vector<const ClipItem*>& show
     return ids;
 }
 
-void PopupSearch::showRows(std::vector<const ClipItem*> shown, const ClipListModel::Plan& plan, int planVersion)
+void PopupSearch::showRows(ShownClips shown, const ClipListModel::Plan& plan, int planVersion)
 {
     for (std::size_t i = 0; i < std::min(shown.size(), measuredAhead); ++i)
         pictureSizes_.aspect(*shown[i]);

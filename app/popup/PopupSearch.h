@@ -7,6 +7,7 @@
 #include "app/popup/LatestJobRunner.h"
 #include "app/popup/PopupServices.h"
 #include "app/popup/SearchFoldingHold.h"
+#include "app/popup/ShownClips.h"
 #include "app/store/ClipSearchIndex.h"
 #include "core/popup/PopupSessionExpiry.h"
 #include "platform/time/Scheduler.h"
@@ -86,7 +87,7 @@ public:
     ClipListModel* filteredModel() { return &filteredModel_; }
     void cardShown(int row);
     // Every clip shown, in order.
-    const std::vector<const ClipItem*>& filtered() const { return filtered_; }
+    const std::vector<const ClipItem*>& filtered() const { return filtered_.all(); }
     int reminderCount() const;
 
     // Whether the strip is still to show the newest search or filter, which runs off the main
@@ -143,18 +144,18 @@ private:
     void startRest(std::shared_ptr<const ClipSearchIndex::Snapshot> snapshot, const std::string& query,
                    std::shared_ptr<std::vector<bool>> kept);
     // The clips at those places of the store's list, while it is the snapshot's.
-    std::optional<std::vector<const ClipItem*>> resolved(const ClipSearchIndex::Snapshot& snapshot,
-                                                         const std::vector<std::uint32_t>& positions) const;
+    std::optional<ShownClips> resolved(const ClipSearchIndex::Snapshot& snapshot,
+                                       std::vector<std::uint32_t> positions) const;
     void showFiltered(std::vector<const ClipItem*> shown);
     // The ids of the strip's first rows were the clips shown.
     static std::vector<Uuid> stripIds(const std::vector<const ClipItem*>& shown);
-    void showRows(std::vector<const ClipItem*> shown, const ClipListModel::Plan& plan, int planVersion);
+    void showRows(ShownClips shown, const ClipListModel::Plan& plan, int planVersion);
 
     const PopupServices& services_;
     PopupTransition& transition_;
     CardPictureSizes& pictureSizes_;
     ClipListModel filteredModel_;
-    std::vector<const ClipItem*> filtered_;
+    ShownClips filtered_;
     LatestJobRunner filterJobs_;
     LatestJobRunner restJobs_;
     QString searchText_;
