@@ -73,15 +73,23 @@ with open(path, "w") as f:
 PY
 }
 
-# morvel_env <home> <command...>: runs the command with that home's folders, not the caller's.
+# home_vars <home>: $vars, env's arguments that give a command that home's folders, not the caller's.
+home_vars() { vars=(-u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$1" XDG_RUNTIME_DIR="$1/run"); }
+
+# morvel_env <home> <command...>: runs the command with that home's folders.
 morvel_env() {
-    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$1" XDG_RUNTIME_DIR="$1/run" "${@:2}"
+    local vars
+    home_vars "$1"
+    env "${vars[@]}" "${@:2}"
 }
 
 # launch_morvel_in <home> [NAME=value...]: Morvel in that home with those variables, in the
-# background ($app, stopped at exit).
+# background ($app, stopped at exit). env itself goes in the background and becomes Morvel, so $app
+# is Morvel's pid (a function in the background is a bash of its own, which measures would read).
 launch_morvel_in() {
-    morvel_env "$1" "${@:2}" "$morvel" >/dev/null 2>&1 &
+    local vars
+    home_vars "$1"
+    env "${vars[@]}" "${@:2}" "$morvel" >/dev/null 2>&1 &
     app=$!
     started+=($app)
 }
