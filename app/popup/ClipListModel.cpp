@@ -21,6 +21,11 @@ void ClipListModel::setRows(std::vector<ClipRow> rows, const Plan& plan, int pla
     if (contentsChanged)
         values_.clear();
     const int before = count();
+    // The rows that come read the new search as they are made; the rows that go are gone before
+    // the rows that stay are told.
+    const QString query = searchQuery ? searchQuery() : QString();
+    const bool newQuery = query != query_;
+    query_ = query;
     std::vector<const ClipItem*> items;
     items.reserve(rows.size());
     for (const ClipRow& row : rows)
@@ -29,6 +34,8 @@ void ClipListModel::setRows(std::vector<ClipRow> rows, const Plan& plan, int pla
     applyPlan(std::move(rows), planVersion == version_ ? plan : std::nullopt, contentsChanged);
     items_ = std::move(items);
     ++version_;
+    if (newQuery && !rows_.empty())
+        emit dataChanged(index(0), index(count() - 1), {SearchQueryRole});
     if (count() != before)
         emit countChanged();
 }
@@ -88,6 +95,8 @@ QVariant ClipListModel::data(const QModelIndex& index, int role) const
     }
     case ClipIdRole:
         return QString::fromStdString(item.id.toString());
+    case SearchQueryRole:
+        return query_;
     default:
         break;
     }
@@ -109,9 +118,13 @@ QVariant ClipListModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> ClipListModel::roleNames() const
 {
     return {
-        {ItemRole, "item"},           {ClipIdRole, "clipId"},
-        {TileWidthRole, "tileWidth"}, {SelectionIndexRole, "selectionIndex"},
-        {ExpandedRole, "expanded"},   {DimmedRole, "dimmed"},
+        {ItemRole, "item"},
+        {ClipIdRole, "clipId"},
+        {TileWidthRole, "tileWidth"},
+        {SelectionIndexRole, "selectionIndex"},
+        {ExpandedRole, "expanded"},
+        {DimmedRole, "dimmed"},
+        {SearchQueryRole, "searchQuery"},
     };
 }
 

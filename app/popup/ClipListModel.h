@@ -15,7 +15,9 @@ namespace morvel {
 // The clips the strip shows, in order, as a list model keyed by clip id: a new list is applied
 // as removals, insertions and moves, so cards that stay keep their identity. The rows point into
 // the store's list and are replaced whenever that list changes. What a row shows beyond the clip
-// (its width, its place in the selection, ...) comes from the view through `rowState`.
+// (its width, its place in the selection, ...) comes from the view through `rowState`, and the
+// search its card marks through `searchQuery`, read as each new list is applied: the search it
+// matched.
 struct ClipRow {
     Uuid id;
     const ClipItem* item = nullptr;
@@ -37,6 +39,7 @@ public:
         SelectionIndexRole,
         ExpandedRole,
         DimmedRole,
+        SearchQueryRole,
     };
 
     // The parts of a row that belong to the view rather than to the clip.
@@ -50,6 +53,7 @@ public:
     explicit ClipListModel(QObject* parent = nullptr);
 
     std::function<RowState(const ClipItem& item)> rowState;
+    std::function<QString()> searchQuery;
 
     using Plan = std::optional<std::vector<KeyedListDiff::Step>>;
 
@@ -57,7 +61,8 @@ public:
     // from the keys shown when it began, then `setRows` with that plan, which keeps the rows of
     // clips that stay, or is a reset when the rows shown have changed since (`version`).
     // `contentsChanged`: the store's clips changed (not only which are shown), so every row may
-    // show something new.
+    // show something new. The cards of rows that go never hear of the new search; the rows that
+    // come are made with it, and those that stay hear of it once.
     static Plan plan(const std::vector<Uuid>& from, const std::vector<Uuid>& to);
     void setRows(std::vector<ClipRow> rows, const Plan& plan, int planVersion, bool contentsChanged);
     // Rows added after the last.
@@ -79,6 +84,7 @@ signals:
 
 private:
     std::vector<const ClipItem*> items_;
+    QString query_;
     int version_ = 0;
     // The clips handed to the cards, copied once for the rows that were shown lately.
     mutable QCache<QByteArray, ClipValue> values_;

@@ -35,6 +35,7 @@ ClipStripModel::ClipStripModel(const PopupServices& services, PopupTransition& t
     , resetID_(Uuid::random())
 {
     rows()->rowState = [this](const ClipItem& item) { return rowState(item); };
+    rows()->searchQuery = [this] { return parts_.search.searchText(); };
     connect(&hoverRead_, &HoverReadModel::openIDChanged, this, &ClipStripModel::refreshRows);
     connect(&pictureSizes_, &CardPictureSizes::known, this, &ClipStripModel::refreshRows);
     PopupSelection& selection = parts_.selection;
@@ -42,15 +43,12 @@ ClipStripModel::ClipStripModel(const PopupServices& services, PopupTransition& t
                               &PopupSelection::moodBoardHoveringChanged})
         connect(&selection, change, this, &ClipStripModel::refreshRows);
     connect(&selection, &PopupSelection::multiSelectModeChanged, this, &ClipStripModel::isMultiSelectChanged);
-    connect(&parts_.search, &PopupSearch::searchTextChanged, this, &ClipStripModel::searchQueryChanged);
     connect(&parts_.tips, &PopupTips::changed, this, &ClipStripModel::coachChanged);
 }
 
 ClipListModel* ClipStripModel::rows() { return parts_.search.filteredModel(); }
 
 bool ClipStripModel::isMultiSelect() const { return parts_.selection.multiSelectMode(); }
-
-QString ClipStripModel::searchQuery() const { return parts_.search.searchText(); }
 
 QString ClipStripModel::coachTileIDText() const
 {

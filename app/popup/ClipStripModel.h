@@ -34,7 +34,6 @@ class ClipStripModel final : public QObject {
     Q_PROPERTY(bool offersCopy READ offersCopy CONSTANT)
     Q_PROPERTY(int clockTick READ clockTick NOTIFY clockTickChanged)
     Q_PROPERTY(bool isMultiSelect READ isMultiSelect NOTIFY isMultiSelectChanged)
-    Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(QString coachTileID READ coachTileIDText NOTIFY coachChanged)
     Q_PROPERTY(bool showsCoach READ showsCoach NOTIFY coachChanged)
     // The card tip on the coach card: "basics", "copy" or empty.
@@ -69,7 +68,6 @@ public:
     bool offersCopy() const { return !isPasteBoard_; }
     int clockTick() const { return clockTick_; }
     bool isMultiSelect() const;
-    QString searchQuery() const;
     QString coachTileIDText() const;
     bool showsCoach() const;
     QString coachKind() const;
@@ -115,7 +113,6 @@ public:
 signals:
     void clockTickChanged();
     void isMultiSelectChanged();
-    void searchQueryChanged();
     void coachChanged();
     void resetRequested();
 

@@ -68,6 +68,7 @@ ListView {
         required property int selectionIndex
         required property bool expanded
         required property bool dimmed
+        required property string searchQuery
 
         width: tileWidth
         height: list.strip.cardHeight
@@ -93,7 +94,7 @@ ListView {
             showsHoverRemove: true
             offersCopy: list.strip.offersCopy
             showsHoverControls: list.strip.coachTileID === cell.clipId
-            searchQuery: list.strip.searchQuery
+            searchQuery: cell.searchQuery
             isExpanded: cell.expanded
             showsCoach: list.strip.showsCoach
             tip: list.strip.coachTileID === cell.clipId ? list.strip.coachKind : ""

@@ -44,6 +44,58 @@ TEST_F(ClipStripModelTest, WhichCardsGrowForReading)
     EXPECT_FALSE(board.strip()->canGrowForReading(longClip)) << "never on the paste board";
 }
 
+// The cards mark the search their rows matched: a keystroke tells them nothing while its rows are
+// on their way; when they come, the rows that go are gone before those that stay are told of the
+// new search (once), and the rows that come carry it.
+TEST_F(ClipStripModelTest, TheCardsMarkTheSearchWithTheRowsItMatched)
+{
+    open();
+    add("budget draft");
+    add("meeting notes");
+    add("draft report");
+    auto& popup = makeView();
+    auto* rows = popup.search()->filteredModel();
+    const int role = rows->roleNames().key("searchQuery", -1);
+    ASSERT_GE(role, 0);
+    const auto marked = [&] {
+        std::vector<QString> queries;
+        for (int row = 0; row < rows->count(); ++row)
+            queries.push_back(rows->data(rows->index(row), role).toString());
+        return queries;
+    };
+    std::vector<std::string> events;
+    QObject::connect(rows, &QAbstractItemModel::rowsRemoved, [&] { events.push_back("removed"); });
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted, [&] { events.push_back("inserted"); });
+    QObject::connect(rows, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+                         if (roles.contains(role))
+                             events.push_back("told " + std::to_string(first.row()) + "-" + std::to_string(last.row()));
+                     });
+    holdJobs = true;
+    struct Step {
+        const char* search;
+        std::vector<std::string> events;
+        std::size_t rows;
+    } steps[] = {
+        {"draft", {"removed", "told 0-1"}, 2},
+        {"draf", {"told 0-1"}, 2},
+        {"", {"inserted", "told 0-2"}, 3},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.search);
+        events.clear();
+        heldJobs.clear();
+        const auto before = marked();
+        popup.search()->setSearchText(QString::fromUtf8(step.search));
+        EXPECT_TRUE(events.empty()) << "nothing before the rows";
+        EXPECT_EQ(marked(), before);
+        ASSERT_EQ(heldJobs.size(), 1u);
+        heldJobs.back()();
+        EXPECT_EQ(events, step.events);
+        EXPECT_EQ(marked(), std::vector<QString>(step.rows, QString::fromUtf8(step.search)));
+    }
+}
+
 // A picture copied keeps its size: its card has its width at once, before the picture is read.
 TEST_F(ClipStripModelTest, APicturesCardHasItsWidthBeforeThePictureIsRead)
 {
