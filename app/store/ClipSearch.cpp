@@ -19,27 +19,45 @@ std::vector<std::optional<std::string>> ClipSearch::searchFields(const ClipConte
                                                                  Instant timestamp, Instant now,
                                                                  const Calendar& calendar)
 {
+    Fields fields;
+    searchFields(content, details, timestamp, now, calendar, fields);
+    std::vector<std::optional<std::string>> copies;
+    copies.reserve(fields.views.size());
+    for (const std::string_view field : fields.views)
+        copies.push_back(field.empty() ? std::nullopt : std::optional<std::string>(field));
+    return copies;
+}
+
+void ClipSearch::searchFields(const ClipContent& content, const ClipDetails& details, Instant timestamp, Instant now,
+                              const Calendar& calendar, Fields& fields)
+{
+    const auto view = [](const HeapOptional<std::string>& field) {
+        return field ? std::string_view(*field) : std::string_view();
+    };
     // (`textField` counts these six.)
-    std::vector<std::optional<std::string>> fields{details.note,      details.ownTags,      details.smartTag,
-                                                   details.sourceApp, details.pinboardName, details.sourceSiteName};
+    fields.views.assign({view(details.note), view(details.ownTags), view(details.smartTag), view(details.sourceApp),
+                         view(details.pinboardName), view(details.sourceSiteName)});
     switch (content.kind()) {
     case ClipContent::Kind::text:
-        fields.insert(fields.end(), {content.text(), details.summary, details.linkTitle, details.linkDescription,
-                                     details.colorName, details.colorFamily});
+        fields.views.insert(fields.views.end(),
+                            {content.text(), view(details.summary), view(details.linkTitle),
+                             view(details.linkDescription), view(details.colorName), view(details.colorFamily)});
         break;
     case ClipContent::Kind::file:
-        fields.push_back(content.originalName());
+        fields.views.push_back(content.originalName());
         break;
     case ClipContent::Kind::image:
     case ClipContent::Kind::svg:
     case ClipContent::Kind::video:
-        fields.push_back(details.imageTags);
-        if (details.imageOCRText)
-            fields.push_back(OCRTextLayout::plainText(*details.imageOCRText));
-        fields.push_back(relativeDescription(timestamp, now, calendar));
+        fields.views.push_back(view(details.imageTags));
+        if (details.imageOCRText) {
+            fields.recognized = OCRTextLayout::plainText(*details.imageOCRText);
+            fields.views.push_back(fields.recognized);
+        }
+        fields.age = relativeDescription(timestamp, now, calendar);
+        fields.views.push_back(fields.age);
         break;
     }
-    return fields;
 }
 
 std::vector<ClipItem> ClipSearch::matchingSearch(const ClipList& items, std::string_view query, Instant now,

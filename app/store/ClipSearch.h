@@ -20,6 +20,15 @@ struct ClipSearch {
     static std::vector<std::optional<std::string>> searchFields(const ClipContent& content, const ClipDetails& details,
                                                                 Instant timestamp, Instant now,
                                                                 const Calendar& calendar);
+    // The same as views (empty where a field is not there), into `fields`, whose room serves one
+    // clip after another; the texts made for the search are kept there too.
+    struct Fields {
+        std::vector<std::string_view> views;
+        std::string recognized;  // a picture's recognised text
+        std::string age;
+    };
+    static void searchFields(const ClipContent& content, const ClipDetails& details, Instant timestamp, Instant now,
+                             const Calendar& calendar, Fields& fields);
     // Phrase matches in list order, then all-word matches by spread bucket (stable).
     static std::vector<ClipItem> matchingSearch(const ClipList& items, std::string_view query, Instant now,
                                                 const Calendar& calendar);

@@ -64,15 +64,13 @@ private:
     };
 
     // A small text's folded fields with the text kept as its delta, when that is short and gives
-    // back the text's folding exactly; nothing else.
-    static std::optional<Kept> withDelta(const Source& source, const std::vector<std::optional<std::string>>& fields,
-                                         const std::string& folded, std::string& room)
+    // back the text's folding exactly; nothing else. (`before`: the folded fields before the text.)
+    static std::optional<Kept> withDelta(const Source& source, std::size_t before, const std::string& folded,
+                                         std::string& room)
     {
         const std::string& text = source.content.text();
-        if (!source.content.isText() || text.empty() || fields.size() <= ClipSearch::textField)
+        if (!source.content.isText() || text.empty())
             return std::nullopt;
-        const std::size_t before =
-            TextClipSearch::prepare({fields.begin(), fields.begin() + ClipSearch::textField}).folded.size();
         const std::size_t end = folded.find('\xFF', before);
         if (end == std::string::npos)
             return std::nullopt;
@@ -100,6 +98,8 @@ private:
         bool filtered = true;
         std::vector<Kept> prepared;
         std::string room;
+        ClipSearch::Fields fields;
+        TextClipSearch::PreparedFields fieldsFolded;
         for (std::size_t first = 0; first < sources.size(); first += blockClips) {
             const std::size_t last = std::min(sources.size(), first + blockClips);
             prepared.clear();
@@ -107,9 +107,16 @@ private:
             for (std::size_t i = first; i < last; ++i) {
                 const Source& source = sources[i];
                 static const ClipDetails none;
-                const auto fields = ClipSearch::searchFields(source.content, source.details ? *source.details : none,
-                                                             source.timestamp, now, calendar_);
-                auto fieldsFolded = TextClipSearch::prepare(fields);
+                ClipSearch::searchFields(source.content, source.details ? *source.details : none, source.timestamp, now,
+                                         calendar_, fields);
+                // (Its room kept from one clip to the next.)
+                fieldsFolded.folded.clear();
+                fieldsFolded.totalFieldLength = 0;
+                const std::span<const std::string_view> views(fields.views);
+                const std::size_t split = std::min(views.size(), ClipSearch::textField);
+                TextClipSearch::append(fieldsFolded, views.first(split));
+                const std::size_t before = fieldsFolded.folded.size();
+                TextClipSearch::append(fieldsFolded, views.subspan(split));
                 const bool small = fieldsFolded.folded.size() < largeText;
                 if (small)
                     filter.add(fieldsFolded.folded);
@@ -117,10 +124,10 @@ private:
                     filtered = false;
                 std::optional<Kept> kept;
                 if (small && !source.whole)
-                    kept = withDelta(source, fields, fieldsFolded.folded, room);
+                    kept = withDelta(source, before, fieldsFolded.folded, room);
                 if (!kept) {
                     kept.emplace();
-                    kept->stored = std::move(fieldsFolded.folded);
+                    kept->stored = fieldsFolded.folded;
                 }
                 kept->bucket = TextClipSearch::spreadBucket(fieldsFolded.totalFieldLength);
                 if (small) {

@@ -123,18 +123,58 @@ void foldSegments(const icu::UnicodeString& text, EmitAscii emitAscii, EmitSegme
 
 }
 
-// As fold(UnicodeString) does, reading the UTF-8 itself: ASCII is folded byte by byte and only
-// the other segments are converted, so a long, mostly ASCII text is not converted whole.
 std::string SearchFold::fold(std::string_view utf8)
 {
-    if (Ascii::isAscii(utf8)) {
-        std::string out(utf8);
-        for (char& c : out)
-            c = Ascii::lower(c);
-        return out;
-    }
     std::string out;
-    out.reserve(utf8.size());
+    foldInto(utf8, out);
+    return out;
+}
+
+bool SearchFold::writeSmall(std::string_view text, char* to)
+{
+    const char* from = text.data();
+    std::size_t i = 0;
+    unsigned char seen = 0;
+#if defined(__SSE2__)
+    const __m128i beforeA = _mm_set1_epi8('A' - 1);
+    const __m128i afterZ = _mm_set1_epi8('Z' + 1);
+    const __m128i bit = _mm_set1_epi8(0x20);
+    __m128i any = _mm_setzero_si128();
+    // (Bytes from 0x80 compare as negative: never letters.)
+    const auto small16 = [&](std::size_t at) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(c, beforeA), _mm_cmplt_epi8(c, afterZ));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_or_si128(c, _mm_and_si128(letter, bit)));
+        any = _mm_or_si128(any, c);
+    };
+    for (; i + 16 <= text.size(); i += 16)
+        small16(i);
+    // The rest as the sixteen bytes ending where the text does, some of them again.
+    if (i < text.size() && text.size() >= 16) {
+        small16(text.size() - 16);
+        i = text.size();
+    }
+    if (_mm_movemask_epi8(any) != 0)
+        seen = 0x80;
+#endif
+    for (; i < text.size(); ++i) {
+        seen |= static_cast<unsigned char>(from[i]);
+        to[i] = Ascii::lower(from[i]);
+    }
+    return seen < 0x80;
+}
+
+// As fold(UnicodeString) does, reading the UTF-8 itself: ASCII is folded byte by byte and only
+// the other segments are converted, so a long, mostly ASCII text is not converted whole (an ASCII
+// text is made small and checked in one pass).
+void SearchFold::foldInto(std::string_view utf8, std::string& out)
+{
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    if (writeSmall(utf8, out.data() + start))
+        return;
+    out.resize(start);
+    out.reserve(start + utf8.size());
     const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
     const auto length = static_cast<int64_t>(utf8.size());
     // The code point at `at`, with `at` moved past it (ill-formed bytes read as U+FFFD, as the
@@ -166,7 +206,6 @@ std::string SearchFold::fold(std::string_view utf8)
                 .toUTF8String(out);
         i = end;
     }
-    return out;
 }
 
 std::string SearchFold::fold(const icu::UnicodeString& text)

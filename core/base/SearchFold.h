@@ -27,6 +27,11 @@ struct FoldedText {
 struct SearchFold {
     // The folded text as UTF-8: the prepared form of search fields and needles.
     static std::string fold(std::string_view utf8);
+    // The same, appended to `out`.
+    static void foldInto(std::string_view utf8, std::string& out);
+    // Copies `text` with its ASCII letters made small to `to` (room for text.size() bytes);
+    // whether every byte was ASCII.
+    static bool writeSmall(std::string_view text, char* to);
     static std::string fold(const icu::UnicodeString& text);
     static std::string fold(const char* utf8) { return fold(std::string_view(utf8)); }
     // The folded text as UTF-16 with its map back to `text`.

@@ -5,10 +5,6 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace morvel {
 
 namespace {
@@ -35,28 +31,7 @@ std::size_t readNumber(std::string_view in, std::size_t& at)
 // Copies `text` with its ASCII letters made small; returns the end of the copy.
 char* writeSmall(std::string_view text, char* to)
 {
-    const char* from = text.data();
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i beforeA = _mm_set1_epi8('A' - 1);
-    const __m128i afterZ = _mm_set1_epi8('Z' + 1);
-    const __m128i bit = _mm_set1_epi8(0x20);
-    // (Bytes from 0x80 compare as negative: never letters.)
-    const auto small16 = [&](std::size_t at) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(c, beforeA), _mm_cmplt_epi8(c, afterZ));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_or_si128(c, _mm_and_si128(letter, bit)));
-    };
-    for (; i + 16 <= text.size(); i += 16)
-        small16(i);
-    // The rest as the sixteen bytes ending where the text does, some of them again.
-    if (i < text.size() && text.size() >= 16) {
-        small16(text.size() - 16);
-        return to + text.size();
-    }
-#endif
-    for (; i < text.size(); ++i)
-        to[i] = Ascii::lower(from[i]);
+    SearchFold::writeSmall(text, to);
     return to + text.size();
 }
 

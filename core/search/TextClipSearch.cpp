@@ -19,16 +19,25 @@ std::optional<TextClipSearch::MatchQuality> TextClipSearch::matchQualityFromRaw(
 
 TextClipSearch::PreparedFields TextClipSearch::prepare(const std::vector<std::optional<std::string>>& fields)
 {
+    std::vector<std::string_view> views;
+    views.reserve(fields.size());
+    for (const auto& field : fields)
+        views.push_back(field ? std::string_view(*field) : std::string_view());
     PreparedFields prepared;
-    for (const auto& field : fields) {
-        if (!field || field->empty())
-            continue;
-        prepared.folded += SearchFold::fold(*field);
-        prepared.folded += fieldEnd;
-        const auto counted = static_cast<std::size_t>(std::max(0, longFields - prepared.totalFieldLength));
-        prepared.totalFieldLength += static_cast<int>(UnicodeText::graphemeCount(*field, counted));
-    }
+    append(prepared, views);
     return prepared;
+}
+
+void TextClipSearch::append(PreparedFields& prepared, std::span<const std::string_view> fields)
+{
+    for (const std::string_view field : fields) {
+        if (field.empty())
+            continue;
+        SearchFold::foldInto(field, prepared.folded);
+        prepared.folded += fieldEnd;
+        if (const auto counted = static_cast<std::size_t>(std::max(0, longFields - prepared.totalFieldLength)))
+            prepared.totalFieldLength += static_cast<int>(UnicodeText::graphemeCount(field, counted));
+    }
 }
 
 TextClipSearch::MatchQuality TextClipSearch::quality(std::string_view query,

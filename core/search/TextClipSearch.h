@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ struct TextClipSearch {
         bool operator==(const PreparedFields&) const = default;
     };
     static PreparedFields prepare(const std::vector<std::optional<std::string>>& fields);
+    // Adds fields after those prepared (an empty view is a field not there).
+    static void append(PreparedFields& prepared, std::span<const std::string_view> fields);
 
     // The grade of one clip. The order of the fields does not change it.
     static MatchQuality quality(std::string_view query, const std::vector<std::optional<std::string>>& fields);

@@ -74,6 +74,17 @@ TEST(SearchFoldTest, FoldingUtf8FoldsAsTheConvertedText)
             text += pieces[random() % std::size(pieces)];
         ASSERT_TRUE(same(text)) << ::testing::PrintToString(text);
     }
+    // Runs of ASCII (read sixteen bytes at a time) with one other character anywhere, folded on
+    // their own and after what is there.
+    for (std::size_t length = 0; length <= 40; ++length)
+        for (std::size_t at = 0; at <= length; ++at) {
+            std::string text(length, 'Q');
+            text.insert(at, "\u00C9");
+            ASSERT_TRUE(same(text)) << text;
+            std::string out = "x";
+            SearchFold::foldInto(text, out);
+            ASSERT_EQ(out, "x" + SearchFold::fold(text)) << text;
+        }
 }
 
 // Hits come back as ranges of the original, widened to whole clusters.
