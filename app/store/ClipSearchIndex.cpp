@@ -217,21 +217,31 @@ bool ClipSearchIndex::Span::holdsAt(std::size_t at, std::string_view needle, std
     return heldAt(fields(room));
 }
 
-// Folds the batches, the largest first, on as many threads as there are cores when there is much
-// to fold (a history with texts of megabytes); each batch is folded once, whoever asks first.
+// Folds the batches, the largest first (else in list order), on as many threads as there are
+// cores when there is much to fold (a history with texts of megabytes); each batch is folded once.
+// Every folding of the snapshot takes its batches from one queue, so one that comes while another
+// is under way folds those not yet taken (then `ready` waits for those taken).
 void ClipSearchIndex::Snapshot::foldBatches(std::size_t threads) const
 {
-    std::vector<FoldBatch*> waiting;
+    std::call_once(queued_, [this] {
+        for (const auto& batch : batches_)
+            if (!batch->isFolded())
+                toFold_.push_back(batch.get());
+        std::stable_sort(toFold_.begin(), toFold_.end(),
+                         [](const FoldBatch* a, const FoldBatch* b) { return a->cost > b->cost; });
+    });
+    const std::size_t from = std::min(nextToFold_.load(), toFold_.size());
     std::size_t cost = 0;
-    for (const auto& batch : batches_)
-        if (!batch->isFolded()) {
-            waiting.push_back(batch.get());
-            cost += batch->cost;
-        }
-    std::sort(waiting.begin(), waiting.end(), [](const FoldBatch* a, const FoldBatch* b) { return a->cost > b->cost; });
+    for (std::size_t k = from; k < toFold_.size(); ++k)
+        cost += toFold_[k]->cost;
     const std::size_t most = threads ? threads : static_cast<std::size_t>(QThread::idealThreadCount());
     PrefixBlockRunner::run(
-        waiting.size(), [&](std::size_t k) { waiting[k]->folded(); }, {}, {}, cost >= worthThreads ? most : 1);
+        toFold_.size() - from,
+        [this](std::size_t) {
+            if (const std::size_t k = nextToFold_++; k < toFold_.size())
+                toFold_[k]->folded();
+        },
+        {}, {}, cost >= worthThreads ? most : 1);
 }
 
 const std::vector<const ClipSearchIndex::Span*>& ClipSearchIndex::Snapshot::ready(std::size_t threads) const
@@ -508,13 +518,15 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
     using Possible = TextClipSearch::Possible;
     std::vector<Possible> possible;
     std::size_t phraseFreeFrom = SIZE_MAX;
-    if (order && shortcuts_) {
+    // (Before the folding is done, those of the batches folded so far.)
+    if (shortcuts_) {
         possible.reserve(snapshot.batches_.size());
-        phraseFreeFrom = 0;
+        phraseFreeFrom = order ? 0 : SIZE_MAX;
         for (std::size_t b = 0; b < snapshot.batches_.size(); ++b) {
-            const TrigramFilter* filter = snapshot.batches_[b]->filter();
+            const FoldBatch& batch = *snapshot.batches_[b];
+            const TrigramFilter* filter = order || batch.isFolded() ? batch.filter() : nullptr;
             possible.push_back(filter ? TextClipSearch::possible(query, *filter) : Possible::any);
-            if (possible.back() == Possible::any)
+            if (order && possible.back() == Possible::any)
                 phraseFreeFrom = std::max<std::size_t>(phraseFreeFrom, snapshot.ends_[b]);
         }
     }

@@ -115,6 +115,10 @@ public:
         };
         std::vector<std::shared_ptr<FoldBatch>> batches_;
         std::vector<Place> places_;
+        // The batches to fold when the first folding started, in the order they are taken.
+        mutable std::once_flag queued_;
+        mutable std::vector<FoldBatch*> toFold_;
+        mutable std::atomic<std::size_t> nextToFold_{0};
         mutable std::once_flag made_;
         mutable std::atomic<bool> readied_{false};
         mutable std::vector<const Span*> order_;

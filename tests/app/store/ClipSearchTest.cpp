@@ -396,6 +396,35 @@ TEST(ClipSearchIndexTest, TheHeadOfAnUnfoldedHistoryFoldsOnlyWhatItReads)
     }
 }
 
+// A head graded while the history folds (some batches folded already, by a warming, and read
+// through their filters) answers as the whole ranking.
+TEST(ClipSearchIndexTest, AHeadWhileTheHistoryFoldsAnswersAsTheWholeRanking)
+{
+    ClipList items;
+    constexpr std::size_t block = ClipSearchIndex::blockClips;
+    for (std::size_t i = 0; i < 3 * block; ++i)
+        items.push_back(textClip((i / block == 1 ? "pear "
+                                  : i % 2        ? "red apple "
+                                                 : "apple, red ")
+                                 + std::to_string(i)));
+    ClipSearchIndex plain;
+    plain.setShortcuts(false);
+    const auto whole = *plain.rank(*plain.snapshot(items, kNow, kCalendar), "red apple");
+    const std::vector<std::vector<std::size_t>> foldedFirst = {{}, {1}, {2}, {1, 2}, {0, 1}};
+    for (const auto& batches : foldedFirst) {
+        SCOPED_TRACE(::testing::PrintToString(batches));
+        ClipSearchIndex index;
+        const auto snapshot = index.snapshot(items, kNow, kCalendar);
+        for (const std::size_t batch : batches)
+            snapshot->foldedAt(batch * block);
+        const auto head = index.rankHead(*snapshot, "red apple", items.size(), nullptr);
+        ASSERT_TRUE(head);
+        EXPECT_TRUE(head->complete);
+        EXPECT_EQ(head->positions, whole);
+        EXPECT_EQ(*index.rank(*snapshot, "red apple"), whole);
+    }
+}
+
 // Once no clip further on can hold the phrase (as the batches' filters tell), the head of a
 // ranking is known from the word matches of the first rank too: grading is cut short, and the head
 // is still the start of the whole ranking. The history's batches hold the phrases in the first,
