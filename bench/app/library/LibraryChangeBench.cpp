@@ -4,7 +4,8 @@
 // its rows come back to the main thread, and the longest turn of the event loop until they show is
 // counted as "delivered_ms".
 //   bench_app_library_changes [--benchmark_filter=...]
-// The figure to keep under a frame (16 ms) at a million clips.
+// The figure to keep under a frame (16 ms) at a million clips; "change_cpu_ms" is the main
+// thread's CPU time per change, which the machine's load does not stretch.
 #include "bench/MachineLoad.h"
 #include "bench/app/BenchPopupServices.h"
 #include "app/library/LibraryController.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <thread>
@@ -31,6 +33,14 @@ using Clock = std::chrono::steady_clock;
 double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The calling thread's CPU time: the main thread's own work, whatever the machine's load.
+double threadCpuMs()
+{
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 // One history per size, kept for every case (a million clips take a while to write and load) until
@@ -116,13 +126,17 @@ void measureChanges(benchmark::State& state, Change change)
     History& h = history(static_cast<int>(state.range(0)));
     h.prepare(searches[state.range(1)]);
     double delivered = 0;
+    double cpu = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double cpuBefore = threadCpuMs();
         change(h);
+        cpu += threadCpuMs() - cpuBefore;
         state.SetIterationTime(millisecondsSince(start) / 1000);
         delivered = std::max(delivered, h.settle());
     }
     state.counters["delivered_ms"] = delivered;
+    state.counters["change_cpu_ms"] = cpu / static_cast<double>(state.iterations());
     h.library->setSearchText(QString());
     h.settle();
 }
