@@ -176,7 +176,7 @@ void LibraryController::refresh(bool storeChanged)
     }
     const Instant now = services_.now ? services_.now() : 0;
     const Calendar calendar = services_.calendar ? services_.calendar() : Calendar::utc();
-    auto snapshot = services_.searchIndex.snapshot(items, now, calendar);
+    auto snapshot = services_.searchIndex.snapshot(items, now, calendar, &services_.store.journal());
     // A change of the store under a search: the rows shown go on showing their clips at their new
     // places (those that left, gone) until the search of the new list has ranked.
     if (storeChanged && clips_.shownIds()) {

@@ -286,12 +286,37 @@ bool ClipSearchIndex::Snapshot::readySoon() const
 ClipSearchIndex::ClipSearchIndex() = default;
 ClipSearchIndex::~ClipSearchIndex() = default;
 
-void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar& calendar)
+std::optional<std::vector<ListJournal::Run>> ClipSearchIndex::journalRuns(const ClipList& items, Instant now,
+                                                                          const ListJournal* journal) const
 {
+    // (An age text that stepped on since is looked for in every clip.)
+    if (!journal || !journalSerial_ || entries_.empty() || !current_ || !refreshedAt_ || now < *refreshedAt_
+        || (nextAgeChange_ && now >= *nextAgeChange_))
+        return std::nullopt;
+    const auto edits = journal->since(*journalSerial_);
+    if (!edits)
+        return std::nullopt;
+    const std::vector<Uuid>& ids = current_->ids;
+    auto runs = ListJournal::runs(ids.size(), *edits);
+    if (!runs || (runs->empty() ? 0 : runs->back().start + runs->back().count) != items.size())
+        return std::nullopt;
+    // Each kept run's ends where the journal says.
+    for (const ListJournal::Run& run : *runs)
+        if (run.from
+            && (items[run.start].id != ids[*run.from]
+                || items[run.start + run.count - 1].id != ids[*run.from + run.count - 1]))
+            return std::nullopt;
+    return runs;
+}
+
+void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar& calendar, const ListJournal* journal)
+{
+    const auto runs = journalRuns(items, now, journal);
     const std::shared_ptr<const Snapshot> previous = entries_.empty() ? nullptr : current_;
     const std::size_t n = items.size();
     const std::size_t m = previous ? previous->ids.size() : 0;
-    std::optional<Instant> nextAgeChange;
+    // The clips the journal keeps are as they were: so is the first moment one's age text steps on.
+    std::optional<Instant> nextAgeChange = runs ? nextAgeChange_ : std::nullopt;
     const auto noteAge = [&](const ClipItem& item) {
         if (item.content.isText())
             return;  // (a text's fields have no age text)
@@ -325,11 +350,18 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
     // The clips unchanged at the top of the list and at its bottom, where they were: mostly all but
     // a few (new ones come in at the front, a few change or go).
     std::size_t top = 0;
-    for (auto it = items.begin(); top < std::min(n, m) && unchanged(*it, top); ++it, ++top)
-        noteAge(*it);
     std::size_t bottom = 0;
-    for (auto it = items.rbegin(); top + bottom < std::min(n, m) && unchanged(*it, m - 1 - bottom); ++it, ++bottom)
-        noteAge(*it);
+    if (runs) {
+        if (!runs->empty() && runs->front().from == 0u)
+            top = runs->front().count;
+        if (!runs->empty() && runs->back().from && *runs->back().from + runs->back().count == m)
+            bottom = std::min<std::size_t>(runs->back().count, std::min(n, m) - top);
+    } else {
+        for (auto it = items.begin(); top < std::min(n, m) && unchanged(*it, top); ++it, ++top)
+            noteAge(*it);
+        for (auto it = items.rbegin(); top + bottom < std::min(n, m) && unchanged(*it, m - 1 - bottom); ++it, ++bottom)
+            noteAge(*it);
+    }
 
     // Their places and folding are kept as they are; the snapshot reads every batch the last one
     // read, at the same places, and the new ones after.
@@ -382,10 +414,29 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
         const auto found = byId.find(id);
         return found == byId.end() ? none : found->second;
     };
+    auto run = runs ? runs->begin() : std::vector<ListJournal::Run>::const_iterator();
     for (std::size_t i = top; i < middleEnd; ++i) {
+        if (runs) {
+            while (run->start + run->count <= i)
+                ++run;
+            // A run the journal keeps: its ids, places and entries as they were.
+            if (run->from) {
+                const std::size_t from = *run->from + (i - run->start);
+                const std::size_t count = std::min<std::size_t>(run->start + run->count, middleEnd) - i;
+                const auto at = static_cast<std::ptrdiff_t>(from);
+                const auto end = static_cast<std::ptrdiff_t>(from + count);
+                next->ids.insert(next->ids.end(), previous->ids.begin() + at, previous->ids.begin() + end);
+                next->places_.insert(next->places_.end(), previous->places_.begin() + at,
+                                     previous->places_.begin() + end);
+                for (std::size_t k = from; k < from + count; ++k)
+                    middle.push_back(std::move(entries_[m - 1 - k]));
+                i += count - 1;
+                continue;
+            }
+        }
         const ClipItem& item = items[i];
         noteAge(item);
-        const std::size_t known = find(i);
+        const std::size_t known = runs ? none : find(i);
         if (known != none && unchanged(item, known)) {
             next->places_.push_back(previous->places_[known]);
             middle.push_back(std::move(entries_[m - 1 - known]));
@@ -409,13 +460,19 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
         next->places_.insert(next->places_.end(), previous->places_.end() - static_cast<std::ptrdiff_t>(bottom),
                              previous->places_.end());
     }
-    // Oldest first: the bottom's entries where they are, then the middle's, then the top's.
-    std::vector<Entry> topEntries(std::make_move_iterator(entries_.end() - static_cast<std::ptrdiff_t>(top)),
-                                  std::make_move_iterator(entries_.end()));
-    entries_.resize(bottom);
-    entries_.insert(entries_.end(), std::make_move_iterator(middle.rbegin()), std::make_move_iterator(middle.rend()));
-    entries_.insert(entries_.end(), std::make_move_iterator(topEntries.begin()),
-                    std::make_move_iterator(topEntries.end()));
+    // Oldest first: the bottom's entries stay where they are, the middle's take the place of the
+    // last look's middle, and the top's follow them (moved only when the middle's length changed).
+    const std::size_t wasMiddle = m - top - bottom;
+    const std::size_t common = std::min(wasMiddle, middle.size());
+    const auto middleAt = entries_.begin() + static_cast<std::ptrdiff_t>(bottom);
+    std::move(middle.rbegin(), middle.rbegin() + static_cast<std::ptrdiff_t>(common), middleAt);
+    if (middle.size() > common)
+        entries_.insert(middleAt + static_cast<std::ptrdiff_t>(common),
+                        std::make_move_iterator(middle.rbegin() + static_cast<std::ptrdiff_t>(common)),
+                        std::make_move_iterator(middle.rend()));
+    else if (wasMiddle > common)
+        entries_.erase(middleAt + static_cast<std::ptrdiff_t>(common),
+                       middleAt + static_cast<std::ptrdiff_t>(wasMiddle));
     dropUnreadBatches(*next);
     current_ = std::move(next);
     {
@@ -425,6 +482,7 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
     stale_ = false;
     refreshedAt_ = now;
     nextAgeChange_ = nextAgeChange;
+    journalSerial_ = journal ? std::optional<std::uint64_t>(journal->serial()) : std::nullopt;
 }
 
 // The batches no clip reads any more (their clips changed or went) are let go of once they are
@@ -449,12 +507,12 @@ void ClipSearchIndex::dropUnreadBatches(Snapshot& snapshot)
     readBatches_ = kept;
 }
 
-std::shared_ptr<const ClipSearchIndex::Snapshot> ClipSearchIndex::snapshot(const ClipList& items, Instant now,
-                                                                           const Calendar& calendar)
+std::shared_ptr<const ClipSearchIndex::Snapshot>
+ClipSearchIndex::snapshot(const ClipList& items, Instant now, const Calendar& calendar, const ListJournal* journal)
 {
     if (stale_ || !current_ || current_->ids.size() != items.size() || !refreshedAt_ || now < *refreshedAt_
         || (nextAgeChange_ && now >= *nextAgeChange_))
-        refresh(items, now, calendar);
+        refresh(items, now, calendar, journal);
     return current_;
 }
 
@@ -487,6 +545,7 @@ void ClipSearchIndex::releaseUnlessKept()
     stale_ = true;
     refreshedAt_.reset();
     nextAgeChange_.reset();
+    journalSerial_.reset();
 }
 
 // Grades the candidates in list order, on the calling thread; when there are many, the first

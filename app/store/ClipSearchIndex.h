@@ -3,6 +3,7 @@
 #include "core/base/Calendar.h"
 #include "core/search/TextClipSearch.h"
 #include "core/search/TrigramFilter.h"
+#include "core/store/ListJournal.h"
 
 #include <atomic>
 #include <cstdint>
@@ -130,8 +131,11 @@ public:
     ~ClipSearchIndex();
 
     void itemsChanged() { stale_ = true; }
-    // The thread that owns `items`: the list as of `now`, to be ranked on any thread.
-    std::shared_ptr<const Snapshot> snapshot(const ClipList& items, Instant now, const Calendar& calendar);
+    // The thread that owns `items`: the list as of `now`, to be ranked on any thread. With the
+    // list's journal, only the places it tells of are looked at again, when it knows them all
+    // since the last look.
+    std::shared_ptr<const Snapshot> snapshot(const ClipList& items, Instant now, const Calendar& calendar,
+                                             const ListJournal* journal = nullptr);
     // Any thread: the list positions of the clips that match, ranked; nothing when `stop` said
     // so on the way (it is asked now and then). An empty query matches every clip in list order.
     std::optional<std::vector<std::uint32_t>> rank(const Snapshot& snapshot, std::string_view query,
@@ -212,7 +216,12 @@ private:
     // Looks at every clip: kept entries for those unchanged, the others to a new batch. The
     // unchanged clips at the top and the bottom of the list (all but a few, as a rule) are only
     // compared; their ids and places are copied as they are.
-    void refresh(const ClipList& items, Instant now, const Calendar& calendar);
+    // With `journal`, the clips of the runs it keeps are taken as unchanged without a look.
+    void refresh(const ClipList& items, Instant now, const Calendar& calendar, const ListJournal* journal);
+    // The runs of the list since the last look, as far as the journal knows them and they agree
+    // with the list.
+    std::optional<std::vector<ListJournal::Run>> journalRuns(const ClipList& items, Instant now,
+                                                             const ListJournal* journal) const;
     void dropUnreadBatches(Snapshot& snapshot);
     // `shift`: where the phrase of the query the known candidates matched lies in this query's phrase
     // (npos when it does not), so this one's phrase is looked for only where that one's occurs.
@@ -247,7 +256,8 @@ private:
     std::size_t wholeClips_ = wholeClips;
     std::vector<const void*> holders_;  // of warm()
     std::optional<Instant> refreshedAt_;
-    std::optional<Instant> nextAgeChange_;  // the first moment an age text folded here steps on
+    std::optional<std::uint64_t> journalSerial_;  // the journal's change the last look saw
+    std::optional<Instant> nextAgeChange_;        // the first moment an age text folded here steps on
     // The kept matches, of the snapshot of their version; shared with the threads that rank.
     std::mutex recentLock_;
     std::deque<Remembered> recent_;  // newest last

@@ -435,6 +435,14 @@ void ClipboardStore::flush() { save(); }
 void ClipboardStore::publishItems(bool onlyAppended)
 {
     lastChangeOnlyAppended_ = onlyAppended;
+    journal_.record({}, items_.size());
+    emit itemsChanged();
+}
+
+void ClipboardStore::publishItems(std::initializer_list<ListJournal::Edit> edits)
+{
+    lastChangeOnlyAppended_ = false;
+    journal_.record(edits, items_.size());
     emit itemsChanged();
 }
 

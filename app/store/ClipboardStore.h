@@ -10,6 +10,7 @@
 #include "app/store/PreparedText.h"
 #include "app/store/StoreLedger.h"
 #include "app/store/StoreServices.h"
+#include "core/store/ListJournal.h"
 #include "core/tips/FeaturesInUse.h"
 #include "app/store/TextDuplicateIndex.h"
 #include "app/store/enrichment/LinkFetchLimits.h"
@@ -84,6 +85,8 @@ public:
     // Whether the last itemsChanged told only of older clips read in, which came in at the end of
     // items(); false after any other change.
     bool lastChangeOnlyAppended() const { return lastChangeOnlyAppended_; }
+    // The places each itemsChanged inserted, removed or changed, where the change told them.
+    const ListJournal& journal() const { return journal_; }
     const std::vector<std::string>& pinboards() const { return pinboards_; }
     const PinboardMeta::Map& pinboardMeta() const { return pinboardMeta_; }
     const std::vector<std::string>& stripOrder() const { return stripOrder_; }
@@ -302,6 +305,8 @@ private:
     void noteUndecodable(int records);
     void save();
     void publishItems(bool onlyAppended = false);
+    // The same for a change that made these edits of the list, in order.
+    void publishItems(std::initializer_list<ListJournal::Edit> edits);
     // Writes a picture's payload file; the error, with nothing left behind, when the disk refuses.
     std::optional<std::string> writePicture(const std::string& name, const QByteArray& png) const;
     // Pictures waiting for the disk, files waiting (copied in off the main thread), then the records.
@@ -341,7 +346,8 @@ private:
                            const std::optional<std::string>& pageTitle);
 
     // Edits.
-    ClipItem* find(const Uuid& id);
+    // `place`, when given, is set to where the clip is.
+    ClipItem* find(const Uuid& id, std::size_t* place = nullptr);
     bool updateRecord(const Uuid& id, ClipDatabase::Changes changes);
     void updatePinboardRecord(const ClipItem& item);
     void saveDirectly();
@@ -414,6 +420,7 @@ private:
     bool loading_ = false;
     Instant lastPublished_ = 0;
     bool lastChangeOnlyAppended_ = false;
+    ListJournal journal_;
     int undecodableWhileLoading_ = 0;
     // Pinboards renamed or deleted while loading, in order.
     struct BoardChange {

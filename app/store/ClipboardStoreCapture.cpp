@@ -87,7 +87,7 @@ void ClipboardStore::push(ClipItem item, PreparedText* prepared)
     }
     // On disk before anyone hears of it: what the listeners do is no part of the copy.
     save();
-    publishItems();
+    publishItems({ListJournal::inserted(0)});
     indexForDesktopSearch(item);
     enforceLimit();
     emit clipCaptured(item, std::nullopt);
@@ -157,7 +157,7 @@ bool ClipboardStore::handleDuplicate(std::optional<std::size_t> index, const std
     updateRecord(clip.id, {{ClipDatabase::Column::timestamp, clip.timestamp},
                            {ClipDatabase::Column::pinboardName, ClipDatabase::optional(clip.details().pinboardName)}});
     save();
-    publishItems();
+    publishItems({ListJournal::removed(*index), ListJournal::inserted(0)});
     ledger_.captured(clip.id, fingerprint);
     log([] { return QStringLiteral("copied again — moved an existing clip to the top"); });
     emit clipCaptured(clip, oldTimestamp);
@@ -447,11 +447,12 @@ void ClipboardStore::moveToFront(const Uuid& id)
     const auto it = std::find_if(items_.begin(), items_.end(), [&](const ClipItem& c) { return c.id == id; });
     if (it == items_.end() || it == items_.begin())
         return;
+    const auto place = static_cast<std::size_t>(it - items_.begin());
     ClipItem clip = std::move(*it);
     items_.erase(it);
     clip.timestamp = now();
     items_.insert(items_.begin(), clip);
-    publishItems();
+    publishItems({ListJournal::removed(place), ListJournal::inserted(0)});
     updateRecord(id, {{ClipDatabase::Column::timestamp, clip.timestamp}});
     save();
 }

@@ -11,11 +11,15 @@ namespace morvel {
 
 using Column = ClipDatabase::Column;
 
-ClipItem* ClipboardStore::find(const Uuid& id)
+ClipItem* ClipboardStore::find(const Uuid& id, std::size_t* place)
 {
-    for (auto& item : items_)
-        if (item.id == id)
-            return &item;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].id != id)
+            continue;
+        if (place)
+            *place = i;
+        return &items_[i];
+    }
     return nullptr;
 }
 
@@ -26,7 +30,8 @@ bool ClipboardStore::updateRecord(const Uuid& id, ClipDatabase::Changes changes)
 
 void ClipboardStore::updateText(const Uuid& id, const std::string& text)
 {
-    ClipItem* item = find(id);
+    std::size_t place = 0;
+    ClipItem* item = find(id, &place);
     if (!item || !item->content.isText() || item->content.text() == text)
         return;
     unindexText(*item);
@@ -47,7 +52,7 @@ void ClipboardStore::updateText(const Uuid& id, const std::string& text)
         details.colorFamily.reset();
     }
     const ClipItem changed = *item;
-    publishItems();
+    publishItems({ListJournal::changed(place)});
     if (database_->contains(id.toString()))
         database_->insert(ClipRecord::fromItem(changed));
     save();
@@ -55,7 +60,8 @@ void ClipboardStore::updateText(const Uuid& id, const std::string& text)
 
 void ClipboardStore::setNote(const std::optional<std::string>& note, const Uuid& id)
 {
-    ClipItem* item = find(id);
+    std::size_t place = 0;
+    ClipItem* item = find(id, &place);
     if (!item)
         return;
     std::optional<std::string> normalized;
@@ -68,14 +74,15 @@ void ClipboardStore::setNote(const std::optional<std::string>& note, const Uuid&
         return;
     item->editDetails().note = normalized;
     indexForDesktopSearch(*item);
-    publishItems();
+    publishItems({ListJournal::changed(place)});
     updateRecord(id, {{Column::note, ClipDatabase::optional(normalized)}});
     save();
 }
 
 void ClipboardStore::setOwnTags(const std::optional<std::string>& tags, const Uuid& id)
 {
-    ClipItem* item = find(id);
+    std::size_t place = 0;
+    ClipItem* item = find(id, &place);
     if (!item)
         return;
     const auto normalized = ClipTags::normalized(tags);
@@ -83,7 +90,7 @@ void ClipboardStore::setOwnTags(const std::optional<std::string>& tags, const Uu
         return;
     item->editDetails().ownTags = normalized;
     indexForDesktopSearch(*item);
-    publishItems();
+    publishItems({ListJournal::changed(place)});
     updateRecord(id, {{Column::ownTags, ClipDatabase::optional(normalized)}});
     save();
 }
@@ -93,7 +100,8 @@ void ClipboardStore::renameTag(const std::string& name, const Uuid& id)
     const std::string trimmed(UnicodeText::trimmed(name));
     if (trimmed.empty())
         return;
-    ClipItem* item = find(id);
+    std::size_t place = 0;
+    ClipItem* item = find(id, &place);
     if (!item)
         return;
     ClipDetails& details = item->editDetails();
@@ -101,32 +109,34 @@ void ClipboardStore::renameTag(const std::string& name, const Uuid& id)
     if (item->content.isText() && !TextSummaryPolicy::shouldGenerateSummary(item->content.text(), trimmed))
         details.summary.reset();
     const auto summary = item->details().summary;
-    publishItems();
+    publishItems({ListJournal::changed(place)});
     updateRecord(id, {{Column::smartTag, trimmed}, {Column::summary, ClipDatabase::optional(summary)}});
     save();
 }
 
 void ClipboardStore::applySourceSite(const Uuid& id, const std::string& url, const std::optional<std::string>& siteName)
 {
-    ClipItem* item = find(id);
+    std::size_t place = 0;
+    ClipItem* item = find(id, &place);
     if (!item)
         return;
     ClipDetails& details = item->editDetails();
     details.sourceURL = url;
     details.sourceSiteName = siteName;
-    publishItems();
+    publishItems({ListJournal::changed(place)});
     if (updateRecord(id, {{Column::sourceURL, url}, {Column::sourceSiteName, ClipDatabase::optional(siteName)}}))
         save();
 }
 
 void ClipboardStore::setSensitive(bool sensitive, const Uuid& id)
 {
-    ClipItem* item = find(id);
+    std::size_t place = 0;
+    ClipItem* item = find(id, &place);
     if (!item || item->isSensitive == sensitive)
         return;
     item->isSensitive = sensitive;
     indexForDesktopSearch(*item);
-    publishItems();
+    publishItems({ListJournal::changed(place)});
     updateRecord(id, {{Column::isSensitive, sensitive}});
     save();
     if (!sensitive)
@@ -135,7 +145,8 @@ void ClipboardStore::setSensitive(bool sensitive, const Uuid& id)
 
 void ClipboardStore::backfillColorNameIfNeeded(const Uuid& id)
 {
-    ClipItem* item = find(id);
+    std::size_t place = 0;
+    ClipItem* item = find(id, &place);
     if (!item || item->category != ClipCategory::color || (item->details().colorName && item->details().colorFamily)
         || !item->content.isText())
         return;
@@ -146,7 +157,7 @@ void ClipboardStore::backfillColorNameIfNeeded(const Uuid& id)
     ClipDetails& details = item->editDetails();
     details.colorName = name;
     details.colorFamily = family;
-    publishItems();
+    publishItems({ListJournal::changed(place)});
     if (updateRecord(id, {{Column::colorName, ClipDatabase::optional(name)},
                           {Column::colorFamily, ClipDatabase::optional(family)}}))
         save();
@@ -156,11 +167,12 @@ void ClipboardStore::setReminder(const std::optional<ClipReminder>& reminder, co
 {
     if (reminder && services_.tipUsed)
         services_.tipUsed(HelperTip::reminders);
-    ClipItem* item = find(id);
+    std::size_t place = 0;
+    ClipItem* item = find(id, &place);
     if (!item || item->details().reminder == reminder)
         return;
     item->editDetails().reminder = reminder;
-    publishItems();
+    publishItems({ListJournal::changed(place)});
     updateRecord(id, {{Column::reminderData, ClipDatabase::optional(ClipRecord::encodeReminder(reminder))}});
     save();
 }

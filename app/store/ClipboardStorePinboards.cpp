@@ -54,13 +54,14 @@ void ClipboardStore::setPinboard(const std::optional<std::string>& name, const U
 {
     if (name && services_.tipUsed)
         services_.tipUsed(HelperTip::pin);
-    ClipItem* item = find(id);
+    std::size_t place = 0;
+    ClipItem* item = find(id, &place);
     if (!item)
         return;
     item->editDetails().pinboardName = name;
     item->isPinned = name.has_value();
     const ClipItem changed = *item;
-    publishItems();
+    publishItems({ListJournal::changed(place)});
     if (name && !holds(pinboards_, *name)) {
         pinboards_.push_back(*name);
         emit pinboardsChanged();

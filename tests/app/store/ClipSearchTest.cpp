@@ -681,9 +681,11 @@ TEST(ClipSearchIndexTest, FollowsEachKindOfChangeOfTheList)
 
 // A snapshot taken after a change keeps the places and folding of the clips that did not change
 // and looks again only at the others, over a history of several batches: it answers as a snapshot
-// made afresh, and the snapshots taken before answer as they did.
+// made afresh, and the snapshots taken before answer as they did. So does one that the list's
+// journal tells which places changed (where a change tells them).
 TEST(ClipSearchIndexTest, ARefreshedSnapshotAnswersAsOneMadeAfresh)
 {
+    using Edits = std::optional<std::vector<ListJournal::Edit>>;
     std::mt19937_64 random(17);
     const std::vector<std::string> words{"alpha", "beta", "gamma", "delta", "invoice", "meeting"};
     int made = 0;
@@ -705,64 +707,122 @@ TEST(ClipSearchIndexTest, ARefreshedSnapshotAnswersAsOneMadeAfresh)
     items.push_back(textClip(std::string(70000, 'y') + " large alpha"));
     Instant now = kNow;
     const auto middle = [](ClipList& l) { return l.begin() + static_cast<std::ptrdiff_t>(l.size() / 2); };
-    std::vector<std::pair<std::string, std::function<void(ClipList&)>>> changes{
-        {"new at the front", [&](ClipList& l) { l.push_front(textClip(text())); }},
+    // Each change gives its edits (with none the list's journal is not told).
+    std::vector<std::pair<std::string, std::function<Edits(ClipList&)>>> changes{
+        {"new at the front",
+         [&](ClipList& l) -> Edits {
+             l.push_front(textClip(text()));
+             return {{ListJournal::inserted(0)}};
+         }},
         {"a block's worth new at the front",
-         [&](ClipList& l) {
+         [&](ClipList& l) -> Edits {
              for (int i = 0; i < 5000; ++i)
                  l.push_front(i % 700 ? textClip(text()) : picture(now));
+             return {std::vector(5000, ListJournal::inserted(0))};
          }},
-        {"gone halfway", [&](ClipList& l) { l.erase(middle(l)); }},
-        {"the oldest gone", [](ClipList& l) { l.pop_back(); }},
-        {"the newest gone", [](ClipList& l) { l.pop_front(); }},
-        {"a note halfway", [&](ClipList& l) { middle(l)->editDetails().note = "gamma note"; }},
-        {"a text near the bottom", [](ClipList& l) { l[l.size() - 3].content = ClipContent::makeText("now delta"); }},
-        {"moved to a pinboard", [](ClipList& l) { l[1234].editDetails().pinboardName = "Work"; }},
+        {"gone halfway",
+         [&](ClipList& l) -> Edits {
+             const auto place = l.size() / 2;
+             l.erase(middle(l));
+             return {{ListJournal::removed(place)}};
+         }},
+        {"the oldest gone",
+         [](ClipList& l) -> Edits {
+             l.pop_back();
+             return {{ListJournal::removed(l.size())}};
+         }},
+        {"the newest gone",
+         [](ClipList& l) -> Edits {
+             l.pop_front();
+             return {{ListJournal::removed(0)}};
+         }},
+        {"a note halfway",
+         [&](ClipList& l) -> Edits {
+             middle(l)->editDetails().note = "gamma note";
+             return {{ListJournal::changed(l.size() / 2)}};
+         }},
+        {"a text near the bottom",
+         [](ClipList& l) -> Edits {
+             l[l.size() - 3].content = ClipContent::makeText("now delta");
+             return {{ListJournal::changed(l.size() - 3)}};
+         }},
+        {"moved to a pinboard",
+         [](ClipList& l) -> Edits {
+             l[1234].editDetails().pinboardName = "Work";
+             return {{ListJournal::changed(1234)}};
+         }},
         {"moved up from halfway",
-         [&](ClipList& l) {
+         [&](ClipList& l) -> Edits {
+             const auto place = l.size() / 2;
              ClipItem moved = *middle(l);
              l.erase(middle(l));
              l.push_front(std::move(moved));
+             return {{ListJournal::removed(place), ListJournal::inserted(0)}};
          }},
-        {"the pictures' age texts stepped on", [&](ClipList&) { now += 90; }},
+        {"the pictures' age texts stepped on",
+         [&](ClipList&) -> Edits {
+             now += 90;
+             return std::nullopt;
+         }},
         {"new at the front and gone at the bottom",
-         [&](ClipList& l) {
+         [&](ClipList& l) -> Edits {
              l.push_front(textClip(text()));
              l.pop_back();
+             return {{ListJournal::inserted(0), ListJournal::removed(l.size())}};
          }},
     };
     for (int k = 0; k < 40; ++k)
-        changes.emplace_back("edit " + std::to_string(k),
-                             [&random](ClipList& l) { l[random() % l.size()].editDetails().note = "epsilon"; });
-    changes.emplace_back("emptied", [](ClipList& l) { l.clear(); });
-    changes.emplace_back("refilled", [&](ClipList& l) { l.push_back(textClip(text())); });
+        changes.emplace_back("edit " + std::to_string(k), [&random](ClipList& l) -> Edits {
+            const auto place = random() % l.size();
+            l[place].editDetails().note = "epsilon";
+            return {{ListJournal::changed(place)}};
+        });
+    changes.emplace_back("emptied", [](ClipList& l) -> Edits {
+        l.clear();
+        return {{}};
+    });
+    changes.emplace_back("refilled", [&](ClipList& l) -> Edits {
+        l.push_back(textClip(text()));
+        return {{ListJournal::inserted(0)}};
+    });
 
     const std::vector<const char*> queries{"alpha", "gamma", "delta beta", "epsilon", "work", "1m ago", "large"};
-    ClipSearchIndex index;
-    index.snapshot(items, now, kCalendar)->ready();
-    for (std::size_t step = 0; step < changes.size(); ++step) {
-        const auto& [name, change] = changes[step];
-        const auto before = index.snapshot(items, now, kCalendar);
-        const auto answeredBefore = index.rank(*before, "alpha");
-        change(items);
-        index.itemsChanged();
-        const auto snapshot = index.snapshot(items, now, kCalendar);
-        if (step % 2)
-            snapshot->ready();
-        std::vector<Uuid> ids;
-        for (const ClipItem& item : items)
-            ids.push_back(item.id);
-        ASSERT_EQ(snapshot->ids, ids) << name;
-        EXPECT_EQ(index.rank(*before, "alpha"), answeredBefore) << name;
-        // Every query of the single edits would cost as much as all the others.
-        if (name.starts_with("edit ") && name != "edit 39")
-            continue;
-        ClipSearchIndex afresh;
-        afresh.setShortcuts(false);
-        const auto plain = afresh.snapshot(items, now, kCalendar);
-        for (const char* query : queries) {
-            SCOPED_TRACE(name + ": " + query);
-            EXPECT_EQ(index.rank(*snapshot, query), afresh.rank(*plain, query));
+    const ClipList first = items;
+    const Instant firstNow = now;
+    for (const bool journaled : {false, true}) {
+        items = first;
+        now = firstNow;
+        ListJournal list;
+        list.record({}, items.size());
+        const ListJournal* journal = journaled ? &list : nullptr;
+        ClipSearchIndex index;
+        index.snapshot(items, now, kCalendar, journal)->ready();
+        for (std::size_t step = 0; step < changes.size(); ++step) {
+            const auto& [label, change] = changes[step];
+            const std::string name = (journaled ? "journaled, " : "") + label;
+            const auto before = index.snapshot(items, now, kCalendar, journal);
+            const auto answeredBefore = index.rank(*before, "alpha");
+            if (const auto edits = change(items))
+                list.record(*edits, items.size());
+            index.itemsChanged();
+            const auto snapshot = index.snapshot(items, now, kCalendar, journal);
+            if (step % 2)
+                snapshot->ready();
+            std::vector<Uuid> ids;
+            for (const ClipItem& item : items)
+                ids.push_back(item.id);
+            ASSERT_EQ(snapshot->ids, ids) << name;
+            EXPECT_EQ(index.rank(*before, "alpha"), answeredBefore) << name;
+            // Every query of the single edits would cost as much as all the others.
+            if (label.starts_with("edit ") && label != "edit 39")
+                continue;
+            ClipSearchIndex afresh;
+            afresh.setShortcuts(false);
+            const auto plain = afresh.snapshot(items, now, kCalendar);
+            for (const char* query : queries) {
+                SCOPED_TRACE(name + ": " + query);
+                EXPECT_EQ(index.rank(*snapshot, query), afresh.rank(*plain, query));
+            }
         }
     }
 }
