@@ -4,10 +4,7 @@
 
 namespace morvel {
 
-ShownClips::ShownClips(std::vector<const ClipItem*> clips)
-    : clips_(std::move(clips))
-{
-}
+ShownClips::ShownClips(std::vector<const ClipItem*> clips) : clips_(std::move(clips)) {}
 
 ShownClips::ShownClips(const ClipList& list, std::vector<std::uint32_t> places)
     : list_(&list)
