@@ -2,6 +2,9 @@
 #include "app/sync/SyncCoordinator.h"
 #include "core/sync/SyncApply.h"
 
+#include <unordered_set>
+#include <vector>
+
 namespace morvel {
 
 void SyncCoordinator::receive(const std::vector<SyncRecord>& records)
@@ -46,19 +49,23 @@ void SyncCoordinator::receive(const std::vector<SyncRecord>& records)
             store.setPinboards(std::move(list));
             store.savePinboards();
         }
+        // The clips removed go in one change of the store, those it holds.
+        std::unordered_set<Uuid, UuidHash> removed;
+        for (const auto& change : changes)
+            if (const auto* remove = std::get_if<SyncLocalChange::RemoveClip>(&change.change))
+                if (const auto id = Uuid::parse(remove->id))
+                    removed.insert(*id);
+        std::vector<Uuid> held;
+        for (const ClipItem& item : store.items())
+            if (removed.contains(item.id))
+                held.push_back(item.id);
+        if (!held.empty())
+            store.remove(held);
         for (const auto& change : changes) {
-            if (const auto* insert = std::get_if<SyncLocalChange::InsertClip>(&change.change)) {
+            if (const auto* insert = std::get_if<SyncLocalChange::InsertClip>(&change.change))
                 store.applySyncedClip(insert->clip);
-            } else if (const auto* update = std::get_if<SyncLocalChange::UpdateClip>(&change.change)) {
+            else if (const auto* update = std::get_if<SyncLocalChange::UpdateClip>(&change.change))
                 store.applySyncedClip(update->clip);
-            } else if (const auto* remove = std::get_if<SyncLocalChange::RemoveClip>(&change.change)) {
-                const auto id = Uuid::parse(remove->id);
-                if (!id)
-                    continue;
-                const auto& items = store.items();
-                if (std::any_of(items.begin(), items.end(), [&](const ClipItem& item) { return item.id == *id; }))
-                    store.remove(*id);
-            }
         }
     }
     keepAsBaseline(snapshotClips());

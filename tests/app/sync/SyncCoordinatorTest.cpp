@@ -137,6 +137,30 @@ TEST_F(SyncCoordinatorTest, ScopeChangesSendAndWithdraw)
     ASSERT_TRUE(a->waitFor([&] { return a->clip("unpinned on A") == nullptr; }));
 }
 
+// Clips deleted together on one computer leave the other's history in one change of its store (each
+// went on its own: a change told, and a save, per clip).
+TEST_F(SyncCoordinatorTest, ClipsDeletedTogetherLeaveTheOtherHistoryInOneChange)
+{
+    auto a = device(), b = device();
+    a->turnOn();
+    b->turnOn();
+    const std::vector<std::string> texts = {"one", "two", "three", "four", "five", "kept"};
+    for (const auto& text : texts)
+        add(*a, text);
+    ASSERT_TRUE(b->waitFor([&] { return b->clip("kept") && b->clip("one") && a->settled() && b->settled(); }));
+    ASSERT_EQ(b->store().items().size(), texts.size());
+
+    int changes = 0;
+    QObject::connect(&b->store(), &ClipboardStore::itemsChanged, [&changes] { ++changes; });
+    std::vector<Uuid> gone;
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i)
+        gone.push_back(a->clip(texts[i])->id);
+    a->store().remove(gone);
+    ASSERT_TRUE(b->waitFor([&] { return b->store().items().size() == 1u && a->settled() && b->settled(); }));
+    EXPECT_EQ(b->store().items().front().id, a->clip("kept")->id);
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(SyncCoordinatorTest, SaveFailuresByCode)
 {
     auto a = device();
