@@ -579,11 +579,7 @@ void LibraryController::deleteSelection()
     if (ids.size() != selected_.size())
         part.insert(ids.begin(), ids.end());
     const auto& chosen = ids.size() == selected_.size() ? selectedSet_ : part;
-    int onPinboards = 0;
-    for (const ClipItem& item : services_.store.items())
-        if (item.details().pinboardName && chosen.contains(item.id))
-            ++onPinboards;
-    const auto texts = DeleteConfirmation::of(static_cast<int>(ids.size()), onPinboards);
+    const auto texts = DeleteConfirmation::of(services_.store.items(), chosen);
     if (!services_.confirmDelete || !services_.confirmDelete(texts.message, texts.informative))
         return;
     // The clip after the last deleted one takes the selection, else the one before the first.

@@ -1,5 +1,9 @@
 #pragma once
+#include "app/store/ClipItem.h"
+#include "core/base/Uuid.h"
+
 #include <QString>
+#include <unordered_set>
 
 namespace morvel {
 
@@ -7,8 +11,10 @@ namespace morvel {
 struct DeleteConfirmation {
     QString message;
     QString informative;
-    // `count` clips, `onPinboards` of them on a pinboard.
+    // `count` clips, `onPinboards` of them on a pinboard; counts grouped as the locale writes them.
     static DeleteConfirmation of(int count, int onPinboards);
+    // The `chosen` clips of the history, counted in one walk of it.
+    static DeleteConfirmation of(const ClipList& items, const std::unordered_set<Uuid, UuidHash>& chosen);
 };
 
 }

@@ -184,12 +184,8 @@ void PopupSelection::deleteSelection()
     if (ids.empty())
         return;
     // The whole history may be selected: one walk of it, and one removal.
-    const std::unordered_set<Uuid, UuidHash> chosen(ids.begin(), ids.end());
-    int pinned = 0;
-    for (const ClipItem& item : services_.store.items())
-        if (item.details().pinboardName && chosen.contains(item.id))
-            ++pinned;
-    const auto texts = DeleteConfirmation::of(static_cast<int>(ids.size()), pinned);
+    const auto texts =
+        DeleteConfirmation::of(services_.store.items(), std::unordered_set<Uuid, UuidHash>(ids.begin(), ids.end()));
     if (!services_.confirmDelete || !services_.confirmDelete(texts.message, texts.informative))
         return;
     transition_.animate(150);

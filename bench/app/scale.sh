@@ -15,8 +15,9 @@
 #     folded history go);
 #   - disk per clip: the store's files after a start and a quit;
 #   - wake-ups a second while idle (context switches of every thread, and of the main thread);
-#   - in process: a keystroke until the strip is drawn (bench_app_popup, p95), a library search
-#     until drawn and a list frame scrolled by the wheel (bench_app_library, p95).
+#   - in process: a keystroke until the strip is drawn and the main thread's CPU time meanwhile
+#     (bench_app_popup, p95), a library search until drawn and a list frame scrolled by the wheel
+#     (bench_app_library, p95).
 #   bench/app/scale.sh [sizes...]        (default 10000 100000 1000000)
 # Environment: SCALE_RUNS quiet starts per size (2), SCALE_IDLE seconds of idle (60; 0 skips),
 # SCALE_INPROCESS=0 skips the in-process benchmarks, SCALE_WORK a folder for the seeded homes
@@ -139,6 +140,7 @@ if ((inprocess)) && [[ -x $popupbench && -x $librarybench ]]; then
         echo "in-process benchmarks at $n clips" >&2
         p=$("$popupbench" "$n" 0 keys 2>&1 || true)
         fig[keys-$n]=$(sed -n 's/^keystroke to strip drawn: .* p95 \([0-9.]*\) ms.*/\1/p' <<<"$p")
+        fig[keycpu-$n]=$(sed -n "s/^main thread's CPU from keystroke to strip drawn: .* p95 \([0-9.]*\) ms.*/\1/p" <<<"$p")
         l=$("$librarybench" "$n" 1 2>&1 || true)
         fig[search-$n]=$(sed -n 's/^search to frame drawn .* p95 *\([0-9.]*\) ms.*/\1/p' <<<"$l")
         fig[wheel-$n]=$(sed -n 's/^list scrolled 40 px a frame: each frame .* p95 *\([0-9.]*\) ms.*/\1/p' <<<"$l")
@@ -215,6 +217,7 @@ mapfile -t v < <(values free "${fig[cq-free-10000]:-}"); row "start -> main thre
 mapfile -t v < <(values first); row "  first start after seeding (ms)" "${v[@]}"
 mapfile -t v < <(values hotkey); row "hotkey while opening -> popup mapped, times" "${v[@]}"
 mapfile -t v < <(values keys); row "keystroke -> strip drawn p95 (ms, in process)" "${v[@]}"
+mapfile -t v < <(values keycpu); row "  main thread's CPU of it p95 (ms, in process)" "${v[@]}"
 mapfile -t v < <(values search); row "library search -> drawn p95 (ms, in process)" "${v[@]}"
 mapfile -t v < <(values wheel); row "library list wheel frame p95 (ms, in process)" "${v[@]}"
 for state in hidden shown closed later; do

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -342,7 +343,7 @@ TEST_F(LibraryControllerTest, SelectAllThenDeleteRemovesEveryClipButTheOneLeftOu
 
     QSignalSpy changes(store.get(), &ClipboardStore::itemsChanged);
     EXPECT_TRUE(library->handleKey(Qt::Key_Delete, Qt::NoModifier));
-    EXPECT_EQ(warnings, (std::vector<std::string>{"Delete 2999 clips?"}));
+    EXPECT_EQ(warnings, (std::vector<std::string>{"Delete " + QLocale().toString(2999).toStdString() + " clips?"}));
     EXPECT_EQ(changes.count(), 1);
     ASSERT_EQ(store->items().size(), 1u);
     EXPECT_EQ(store->items().front().id, kept);
