@@ -137,10 +137,37 @@ struct ClipDatabase::Apart {
     bool written = false;
 };
 
-ClipDatabase::ClipDatabase(sqlite3* db) : db_(db) {}
+// A save running on another thread: its changes, and how far it is.
+struct ClipDatabase::SaveApart {
+    enum class State { waiting, running, ended };
+    std::vector<Operation> operations;
+    std::mutex mutex;
+    std::condition_variable ended;
+    State state = State::waiting;
+    std::optional<std::string> error;
+
+    // Whether the caller is the one to write them (once, by whichever thread comes first).
+    bool claim()
+    {
+        const std::lock_guard lock(mutex);
+        if (state != State::waiting)
+            return false;
+        state = State::running;
+        return true;
+    }
+};
+
+ClipDatabase::ClipDatabase(sqlite3* db) : db_(db)
+{
+    const char* file = sqlite3_db_filename(db, "main");
+    path_ = file ? file : "";
+}
 
 ClipDatabase::~ClipDatabase()
 {
+    // The work of a save apart uses this connection: it ends first.
+    if (apart_)
+        settleSaveApart();
     for (auto& [sql, statement] : statements_)
         sqlite3_finalize(statement);
     sqlite3_close_v2(db_);
@@ -279,6 +306,7 @@ sqlite3_stmt* ClipDatabase::prepare(const std::string& sql)
 
 bool ClipDatabase::forEachRecord(const std::function<void(ClipRecord&&)>& visit, std::string* error)
 {
+    finishSaveApart();
     sqlite3_stmt* s = prepare("SELECT " + allColumns() + " FROM ClipRecord ORDER BY timestamp DESC, rowid DESC");
     if (!s) {
         if (error)
@@ -309,6 +337,7 @@ std::optional<ClipDatabase::Page> ClipDatabase::readPage(const std::optional<Pla
     static const std::string next = "SELECT " + allColumns()
                                     + ", rowid FROM ClipRecord WHERE (timestamp, rowid) < "
                                       "(?2, ?3) ORDER BY timestamp DESC, rowid DESC LIMIT ?1";
+    finishSaveApart();
     sqlite3_stmt* s = prepare(after ? next : first);
     const bool bound = s && sqlite3_bind_int64(s, 1, static_cast<sqlite3_int64>(count)) == SQLITE_OK
                        && (!after
@@ -347,17 +376,30 @@ std::optional<std::vector<ClipRecord>> ClipDatabase::fetchAll(std::string* error
 
 bool ClipDatabase::contains(const std::string& id)
 {
-    // The newest queued change that names the id decides; else the file.
-    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
-        if (const auto* upsert = std::get_if<Upsert>(&*it)) {
-            if (upsert->record.id == id)
-                return true;
-        } else if (const auto* del = std::get_if<Delete>(&*it)) {
-            if (del->id == id)
+    // The newest queued change that names the id decides (those being saved apart come before the
+    // rest); else the file.
+    const auto decided = [&id](const std::vector<Operation>& operations) -> std::optional<bool> {
+        for (auto it = operations.rbegin(); it != operations.rend(); ++it) {
+            if (const auto* upsert = std::get_if<Upsert>(&*it)) {
+                if (upsert->record->id == id)
+                    return true;
+            } else if (const auto* del = std::get_if<Delete>(&*it)) {
+                if (del->id == id)
+                    return false;
+            } else if (std::holds_alternative<DeleteAll>(*it)) {
                 return false;
-        } else if (std::holds_alternative<DeleteAll>(*it)) {
-            return false;
+            }
         }
+        return std::nullopt;
+    };
+    if (const auto queued = decided(pending_))
+        return *queued;
+    if (apart_) {
+        if (const auto saving = decided(apart_->operations))
+            return *saving;
+        if (!reader_)
+            reader_ = openReader(path_);
+        return reader_ && reader_->contains(id);
     }
     sqlite3_stmt* s = prepare("SELECT 1 FROM ClipRecord WHERE id=?1");
     if (!s || sqlite3_bind_text64(s, 1, id.data(), id.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
@@ -367,7 +409,10 @@ bool ClipDatabase::contains(const std::string& id)
     return found;
 }
 
-void ClipDatabase::insert(ClipRecord record) { pending_.emplace_back(Upsert{std::move(record), nullptr}); }
+void ClipDatabase::insert(ClipRecord record)
+{
+    pending_.emplace_back(Upsert{std::make_unique<ClipRecord>(std::move(record)), nullptr});
+}
 
 std::function<void()> ClipDatabase::insertApart(ClipRecord record, std::shared_ptr<const std::string> text)
 {
@@ -376,7 +421,7 @@ std::function<void()> ClipDatabase::insertApart(ClipRecord record, std::shared_p
     record.textApart = true;
     apart->text = std::move(text);
     const std::string file = LongTextFile::path(path(), record.id);
-    pending_.emplace_back(Upsert{std::move(record), apart});
+    pending_.emplace_back(Upsert{std::make_unique<ClipRecord>(std::move(record)), apart});
     return [apart, file] {
         const bool written = !LongTextFile::write(file, *apart->text);
         const std::lock_guard lock(apart->mutex);
@@ -391,7 +436,7 @@ std::optional<std::string> ClipDatabase::textApartPath(const std::string& id) co
     return PayloadFiles::isPlainName(id) ? std::optional(LongTextFile::path(path(), id)) : std::nullopt;
 }
 
-std::string ClipDatabase::path() const { return sqlite3_db_filename(db_, "main"); }
+std::string ClipDatabase::path() const { return path_; }
 
 std::string ClipDatabase::textsFolder() const { return LongTextFile::folder(path()); }
 
@@ -410,8 +455,8 @@ std::size_t ClipDatabase::settledChanges(bool wait)
         }
         // Its text in the row when the file could not be written.
         if (!apart.written) {
-            upsert->record.contentData = ClipContent::makeText(*apart.text).encode();
-            upsert->record.textApart = false;
+            upsert->record->contentData = ClipContent::makeText(*apart.text).encode();
+            upsert->record->textApart = false;
         }
         upsert->apart.reset();
     }
@@ -431,8 +476,8 @@ void ClipDatabase::removeTextsNoLongerNamed(const std::vector<Operation>& saved)
         }
         const auto* upsert = std::get_if<Upsert>(&operation);
         const auto* del = std::get_if<Delete>(&operation);
-        const std::string& id = upsert ? upsert->record.id : del ? del->id : std::string();
-        if ((del || (upsert && !upsert->record.textApart)) && PayloadFiles::isPlainName(id))
+        const std::string& id = upsert ? upsert->record->id : del ? del->id : std::string();
+        if ((del || (upsert && !upsert->record->textApart)) && PayloadFiles::isPlainName(id))
             PayloadFiles::remove(LongTextFile::path(database, id));
     }
 }
@@ -450,10 +495,10 @@ void ClipDatabase::remove(const std::string& id) { pending_.emplace_back(Delete{
 std::set<std::string> ClipDatabase::changedRecords() const
 {
     std::set<std::string> ids;
-    for (const auto& operation : pending_) {
+    const auto note = [&ids](const Operation& operation) {
         if (const auto* upsert = std::get_if<Upsert>(&operation)) {
             if (!upsert->apart)
-                ids.insert(upsert->record.id);
+                ids.insert(upsert->record->id);
         } else if (const auto* update = std::get_if<Update>(&operation)) {
             ids.insert(update->id);
         } else if (const auto* removal = std::get_if<Delete>(&operation)) {
@@ -461,7 +506,10 @@ std::set<std::string> ClipDatabase::changedRecords() const
         } else {
             ids.clear();
         }
-    }
+    };
+    if (apart_)
+        std::for_each(apart_->operations.begin(), apart_->operations.end(), note);
+    std::for_each(pending_.begin(), pending_.end(), note);
     return ids;
 }
 
@@ -520,7 +568,7 @@ bool ClipDatabase::upsert(const ClipRecord& record)
 bool ClipDatabase::run(const Operation& operation)
 {
     if (const auto* insert = std::get_if<Upsert>(&operation))
-        return upsert(insert->record);
+        return upsert(*insert->record);
     if (const auto* update = std::get_if<Update>(&operation)) {
         for (const auto& [column, value] : update->changes) {
             sqlite3_stmt* s =
@@ -542,12 +590,8 @@ bool ClipDatabase::run(const Operation& operation)
     return step(prepare("DELETE FROM ClipRecord"));
 }
 
-std::optional<std::string> ClipDatabase::save()
+std::optional<std::string> ClipDatabase::write(const std::vector<Operation>& operations, std::size_t count)
 {
-    // What comes before the first long text whose file is still being written.
-    const std::size_t ready = settledChanges(false);
-    if (ready == 0)
-        return std::nullopt;
     // Many rows at once (a large selection deleted) touch pages all over the file: a page cache of
     // their size while they are written, the small one again after.
     struct LargerCache {
@@ -558,12 +602,12 @@ std::optional<std::string> ClipDatabase::save()
             if (on)
                 database.exec("PRAGMA cache_size = -256;", nullptr);
         }
-    } cache{*this, ready > 1000 && exec("PRAGMA cache_size = -65536;", nullptr)};
+    } cache{*this, count > 1000 && exec("PRAGMA cache_size = -65536;", nullptr)};
     std::string error;
     if (!exec("BEGIN IMMEDIATE", &error))
         return error;
-    for (std::size_t i = 0; i < ready; ++i)
-        if (!run(pending_[i])) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!run(operations[i])) {
             error = lastError();
             exec("ROLLBACK", nullptr);
             return error;
@@ -572,11 +616,88 @@ std::optional<std::string> ClipDatabase::save()
         exec("ROLLBACK", nullptr);
         return error;
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> ClipDatabase::save()
+{
+    if (apart_)
+        return std::nullopt;
+    // What comes before the first long text whose file is still being written.
+    const std::size_t ready = settledChanges(false);
+    if (ready == 0)
+        return std::nullopt;
+    if (auto error = write(pending_, ready))
+        return error;
     std::vector<Operation> saved(std::make_move_iterator(pending_.begin()),
                                  std::make_move_iterator(pending_.begin() + std::ptrdiff_t(ready)));
     pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(ready));
     removeTextsNoLongerNamed(saved);
     return std::nullopt;
+}
+
+std::function<void()> ClipDatabase::saveApart()
+{
+    const std::size_t ready = apart_ ? 0 : settledChanges(false);
+    if (ready == 0)
+        return {};
+    apart_ = std::make_shared<SaveApart>();
+    if (ready == pending_.size()) {
+        apart_->operations.swap(pending_);
+    } else {
+        apart_->operations.assign(std::make_move_iterator(pending_.begin()),
+                                  std::make_move_iterator(pending_.begin() + std::ptrdiff_t(ready)));
+        pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(ready));
+    }
+    // The connection is the work's until it ends; the database waits for it before it closes.
+    return [this, apart = apart_] {
+        if (apart->claim())
+            writeApart(*apart);
+    };
+}
+
+void ClipDatabase::writeApart(SaveApart& apart)
+{
+    auto error = write(apart.operations, apart.operations.size());
+    if (!error)
+        removeTextsNoLongerNamed(apart.operations);
+    const std::lock_guard lock(apart.mutex);
+    apart.error = std::move(error);
+    apart.state = SaveApart::State::ended;
+    apart.ended.notify_all();
+}
+
+void ClipDatabase::finishSaveApart()
+{
+    if (!apart_)
+        return;
+    if (apart_->claim()) {
+        writeApart(*apart_);
+        return;
+    }
+    std::unique_lock lock(apart_->mutex);
+    apart_->ended.wait(lock, [this] { return apart_->state == SaveApart::State::ended; });
+}
+
+bool ClipDatabase::saveApartEnded() const
+{
+    if (!apart_)
+        return false;
+    const std::lock_guard lock(apart_->mutex);
+    return apart_->state == SaveApart::State::ended;
+}
+
+std::optional<std::string> ClipDatabase::settleSaveApart()
+{
+    if (!apart_)
+        return std::nullopt;
+    finishSaveApart();
+    const std::shared_ptr<SaveApart> apart = std::move(apart_);
+    reader_.reset();
+    if (apart->error)
+        pending_.insert(pending_.begin(), std::make_move_iterator(apart->operations.begin()),
+                        std::make_move_iterator(apart->operations.end()));
+    return apart->error;
 }
 
 }

@@ -126,17 +126,34 @@ public:
 
     // Whether a record with the id is stored or queued (an undecodable row counts).
     bool contains(const std::string& id);
-    bool hasChanges() const { return !pending_.empty(); }
+    bool hasChanges() const { return !pending_.empty() || apart_; }
     // The records that queued changes write or change (a later delete ends their changes); not
     // those whose long text is still being written apart.
     std::set<std::string> changedRecords() const;
-    // Writes the queued changes; on failure returns the error and keeps them queued.
+    // Writes the queued changes; on failure returns the error and keeps them queued. While a save
+    // runs apart it writes nothing: what is queued waits for it.
     std::optional<std::string> save();
+    // How many changes are queued.
+    std::size_t queuedChanges() const { return pending_.size(); }
+
+    // The same save on another thread: the work that writes the changes queued (those a save()
+    // would), to run there once; nothing while a save runs apart already or none is ready. Until
+    // the save is settled they still count as queued, and a reading of the file waits for it; the
+    // rest of the file's use stays on the calling thread (whether a record is stored is looked up
+    // through a second, reading connection).
+    std::function<void()> saveApart();
+    bool savingApart() const { return apart_ != nullptr; }
+    // Whether the work of the save apart has ended (its settling would not wait).
+    bool saveApartEnded() const;
+    // Ends the save apart: waits for its work (or runs it here when it has not started). On failure
+    // its changes are queued again in front of those queued since, and the error is returned.
+    std::optional<std::string> settleSaveApart();
 
 private:
     struct Apart;
+    // A queued change is as small as a removal's (a large selection deleted queues as many).
     struct Upsert {
-        ClipRecord record;
+        std::unique_ptr<ClipRecord> record;
         // A long text whose file is written apart; none once written (or failed).
         std::shared_ptr<Apart> apart;
     };
@@ -150,6 +167,8 @@ private:
     struct DeleteAll {};
     using Operation = std::variant<Upsert, Update, Delete, DeleteAll>;
 
+    struct SaveApart;
+
     explicit ClipDatabase(sqlite3* db);
     // A connection with the settings every one has.
     static std::unique_ptr<ClipDatabase> connect(const std::string& path, int flags, std::string* error);
@@ -161,7 +180,13 @@ private:
     // cannot read the compact form, refuses it.
     bool raiseVersion(std::string* error);
     sqlite3_stmt* prepare(const std::string& sql);
+    // Writes the first `count` changes in one transaction; the error, rolled back, on failure.
+    std::optional<std::string> write(const std::vector<Operation>& operations, std::size_t count);
     bool run(const Operation& operation);
+    // The work of a save apart, on whichever thread claimed it.
+    void writeApart(SaveApart& apart);
+    // Waits until the work of the save apart has ended (runs it here when it has not started).
+    void finishSaveApart();
     bool upsert(const ClipRecord& record);
     // After a save: the files of long texts whose records were removed or now hold their text.
     void removeTextsNoLongerNamed(const std::vector<Operation>& saved) const;
@@ -173,7 +198,11 @@ private:
     std::string lastError() const;
 
     sqlite3* db_;
+    std::string path_;
     std::vector<Operation> pending_;
+    // The save running apart, with the changes it writes; the reading connection meanwhile.
+    std::shared_ptr<SaveApart> apart_;
+    std::unique_ptr<ClipDatabase> reader_;
     std::vector<std::pair<std::string, sqlite3_stmt*>> statements_;
 };
 

@@ -285,9 +285,34 @@ void ClipboardStore::noteUndecodable(int records)
 
 void ClipboardStore::save()
 {
-    if (!database_->hasChanges())
+    // While a save runs apart, what follows waits for it.
+    if (!database_->hasChanges() || database_->savingApart())
         return;
+    if (services_.offMainThread && database_->queuedChanges() > saveApartChanges) {
+        saveApart();
+        return;
+    }
     noteSave(database_->save());
+}
+
+// The file follows the history in memory, which stays the truth meanwhile; a quit waits for it.
+void ClipboardStore::saveApart()
+{
+    services_.offMainThread(database_->saveApart(), [store = QPointer<ClipboardStore>(this)] {
+        // An earlier save's word may come after a later save began: each settles the one that ended.
+        if (store && store->database_->saveApartEnded())
+            store->settleSaveApart();
+    });
+}
+
+void ClipboardStore::settleSaveApart()
+{
+    const auto error = database_->settleSaveApart();
+    // A failure is tried again later, not at once.
+    if (!error && database_->hasChanges())
+        save();
+    else
+        noteSave(error);
 }
 
 void ClipboardStore::saveDirectly() { noteSave(database_->save()); }
@@ -397,11 +422,17 @@ const std::set<Uuid>& ClipboardStore::saveUnsavedNow()
     services_.scheduler.cancel(retry_);
     retry_ = 0;
     retryUnsaved();
+    // A save running apart, and what waited for it, end here.
+    while (database_->savingApart())
+        settleSaveApart();
     return unsaved_;
 }
 
 void ClipboardStore::updateUnsaved()
 {
+    // What waits for a save running apart is told once that has ended.
+    if (database_->savingApart())
+        return;
     std::set<Uuid> unsaved;
     if (database_->hasChanges() || !unwrittenPictures_.empty() || !unwrittenFiles_.empty()) {
         const std::set<std::string> records = database_->changedRecords();

@@ -57,6 +57,8 @@ public:
     static constexpr qsizetype thumbnailCacheBytes = 64LL * 1024 * 1024;
     // How long what could not be saved waits before it is tried again.
     static constexpr double saveRetrySeconds = 5.0;
+    // Tuning: a save of more changes than this runs off the main thread (StoreServices::offMainThread).
+    static constexpr std::size_t saveApartChanges = 1000;
 
     struct HistoryUsage {
         std::int64_t store = 0;
@@ -110,8 +112,10 @@ public:
     const std::set<Uuid>& unsavedClips() const { return unsaved_; }
     // Why the last save failed, while clips are unsaved.
     const std::optional<std::string>& saveFailure() const { return saveFailure_; }
-    // Tries to save what is unsaved now; the clips still unsaved after.
+    // Tries to save what is unsaved now; the clips still unsaved after. Ends a save running apart.
     const std::set<Uuid>& saveUnsavedNow();
+    // Whether a save runs off the main thread (one of more than saveApartChanges changes).
+    bool savingApart() const { return database_->savingApart(); }
 
     // Pictures and size texts for the views.
     std::optional<QImage> cachedImage(const std::string& filename);
@@ -304,6 +308,9 @@ private:
     // Counts records that cannot be shown (then nothing unnamed is removed at start) and logs them.
     void noteUndecodable(int records);
     void save();
+    void saveApart();
+    // Once a save apart has ended: what failed is tried again later, what was queued meanwhile saved.
+    void settleSaveApart();
     void publishItems(bool onlyAppended = false);
     // The same for a change that made these edits of the list, in order.
     void publishItems(std::initializer_list<ListJournal::Edit> edits);

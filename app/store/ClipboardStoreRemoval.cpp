@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <unordered_set>
 
 namespace morvel {
 
@@ -123,11 +124,14 @@ void ClipboardStore::dropClips(const std::vector<int>& indices, const std::set<U
     else
         ledger_.removedByUser(ids);
     std::vector<bool> dropped(items_.size());
+    std::vector<Uuid> records;
+    records.reserve(indices.size());
     for (const int index : indices) {
         const auto place = static_cast<std::size_t>(index);
         cleanupFiles(items_.at(place));
         unindexText(items_.at(place));
         dropped[place] = true;
+        records.push_back(items_[place].id);
     }
     // The clips kept move up over the dropped ones, once each.
     std::size_t kept = 0;
@@ -139,8 +143,16 @@ void ClipboardStore::dropClips(const std::vector<int>& indices, const std::set<U
         }
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(kept), items_.end());
     publishItems();
-    for (const auto& id : ids)
+    // The records go in the history's order, which is nearly the file's, so its pages are visited
+    // in turn (in the ids' order they were visited at random: three times slower).
+    for (const auto& id : records)
         deleteRecord(id);
+    if (ids.size() > records.size()) {
+        const std::unordered_set<Uuid, UuidHash> held(records.begin(), records.end());
+        for (const auto& id : ids)
+            if (!held.contains(id))
+                deleteRecord(id);
+    }
     save();
     removeFromDesktopSearch(std::vector<Uuid>(ids.begin(), ids.end()));
 }

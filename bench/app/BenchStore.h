@@ -19,7 +19,9 @@ namespace morvel {
 // `ClipboardType` is the clipboard the store writes to (a stand-in, or the X clipboard).
 template <typename ClipboardType>
 struct BenchStore {
-    explicit BenchStore(const std::function<void(ClipDatabase& db)>& writeHistory)
+    // `offMainThread`: as the application's (the older clips read, a large save written, elsewhere).
+    explicit BenchStore(const std::function<void(ClipDatabase& db)>& writeHistory,
+                        decltype(StoreServices::offMainThread) offMainThread = {})
     {
         QDir().mkpath(root.path() + QStringLiteral("/Morvel"));
         {
@@ -36,6 +38,7 @@ struct BenchStore {
                                .temporaryRoot = root.path()};
         services.historyUnlimited = [] { return true; };
         services.systemLog = [](const QString&) {};
+        services.offMainThread = std::move(offMainThread);
         store.emplace(std::move(services));
     }
 

@@ -46,7 +46,10 @@ double threadCpuMs()
 // One history per size, kept for every case (a million clips take a while to write and load) until
 // the benchmarks are done.
 struct History {
-    explicit History(int clips) : history(BenchStore<MemoryClipboard>::mixedClips(clips)), ground(history)
+    // `elsewhere`: the store's work off the main thread on a pool's threads, as the application's.
+    explicit History(int clips, bool elsewhere = false)
+        : history(BenchStore<MemoryClipboard>::mixedClips(clips), elsewhere ? poolThreads() : nullptr)
+        , ground(history)
     {
         LibraryServices services{*history.store, history.defaults, ground.searchIndex, {}, {}, {}};
         services.now = [this] { return history.scheduler.clock().now(); };
@@ -64,6 +67,23 @@ struct History {
     }
 
     ClipboardStore& store() { return *history.store; }
+
+    static decltype(StoreServices::offMainThread) poolThreads()
+    {
+        return [](std::function<void()> work, std::function<void()> then) {
+            QThreadPool::globalInstance()->start([work = std::move(work), then = std::move(then)]() mutable {
+                work();
+                QMetaObject::invokeMethod(qApp, std::move(then), Qt::QueuedConnection);
+            });
+        };
+    }
+
+    // The event loop turned until the store has read every clip, or has saved its changes.
+    void settleStore()
+    {
+        while (store().loading() || store().savingApart())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
 
     // The search shown (its every row), the store's first clip keyed.
     void prepare(const QString& search)
@@ -207,8 +227,9 @@ void BM_LibrarySelectAllAndDelete(benchmark::State& state)
 {
     const int clips = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        // A history of its own: the others' cases keep theirs.
-        History h(clips);
+        // A history of its own: the others' cases keep theirs. Its store saves as the application's.
+        History h(clips, true);
+        h.settleStore();
         h.prepare(searches[state.range(1)]);
         const auto start = Clock::now();
         h.library->selectAll();
@@ -217,6 +238,8 @@ void BM_LibrarySelectAllAndDelete(benchmark::State& state)
         state.SetIterationTime(millisecondsSince(start) / 1000);
         state.counters["select_ms"] = selecting;
         state.counters["delivered_ms"] = h.settle();
+        h.settleStore();
+        state.counters["saved_ms"] = millisecondsSince(start);
         state.counters["left"] = static_cast<double>(h.store().items().size());
     }
 }

@@ -586,6 +586,93 @@ TEST_F(StorePersistenceTest, EveryLongTextGoesApartWhateverIsQueued)
     EXPECT_EQ(records.size(), 4u);
 }
 
+// A removal of many clips is saved on another thread while the history in memory changes on: what
+// follows waits for it, a failed save is tried again later, and a quit before the work has run
+// saves it all (the work handed off then does nothing). Each time the file holds the history whole.
+TEST_F(StorePersistenceTest, ALargeRemovalIsSavedApartAndTheFileFollowsWhole)
+{
+    unlimited = true;
+    auto& first = open();
+    // Enough for three removals of more than a save apart's worth.
+    const std::size_t clips = 3 * (ClipboardStore::saveApartChanges + 1) + 10;
+    for (std::size_t i = 0; i < clips; ++i)
+        first.addText("clip " + std::to_string(i), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> handed;
+    offMainThread = [&handed](std::function<void()> work, std::function<void()> then) {
+        handed.emplace_back(std::move(work), std::move(then));
+    };
+    const auto runHanded = [&handed] {
+        while (!handed.empty()) {
+            auto [work, then] = std::move(handed.front());
+            handed.erase(handed.begin());
+            work();
+            then();
+        }
+    };
+    // Each clip's id and note, in the file and in memory.
+    using Clips = std::map<std::string, std::optional<std::string>>;
+    const auto stored = [this] {
+        Clips found;
+        const auto records = ClipDatabase::open(dataPath("morvel.store").toStdString())->fetchAll();
+        for (const auto& record : records.value())
+            found[record.id] = record.note;
+        return found;
+    };
+    const auto held = [this] {
+        Clips found;
+        for (const auto& item : store->items())
+            found[item.id.toString()] = item.details().note;
+        return found;
+    };
+    enum class Then { saved, failedFirst, quit };
+    for (const Then then : {Then::saved, Then::failedFirst, Then::quit}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        auto& s = restart();
+        runHanded();
+        ASSERT_FALSE(s.loading());
+        const Clips before = stored();
+        ASSERT_GT(s.items().size(), ClipboardStore::saveApartChanges + 1);
+        std::vector<Uuid> gone;
+        for (std::size_t i = 1; gone.size() <= ClipboardStore::saveApartChanges; ++i)
+            gone.push_back(s.items()[i].id);
+        s.remove(gone);
+        ASSERT_TRUE(s.savingApart());
+        ASSERT_EQ(handed.size(), 1u);
+        s.addText("copied meanwhile " + std::to_string(static_cast<int>(then)), std::nullopt, std::nullopt,
+                  std::nullopt, std::nullopt);
+        s.setNote("noted meanwhile", s.items().back().id);
+        EXPECT_EQ(stored(), before) << "nothing written before the work";
+        EXPECT_TRUE(s.unsavedClips().empty());
+        if (then == Then::failedFirst) {
+            // Another connection holds the write lock: the save fails, and is tried again later.
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(dataPath("morvel.store").toUtf8().constData(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            ClipboardStoreTestAccess::setBusyTimeout(s, 10);
+            runHanded();
+            EXPECT_FALSE(s.savingApart());
+            EXPECT_FALSE(s.unsavedClips().empty());
+            EXPECT_EQ(stored(), before);
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            scheduler.advance(ClipboardStore::saveRetrySeconds);
+            ASSERT_TRUE(s.savingApart());
+        }
+        const Clips expected = held();
+        EXPECT_EQ(expected.size(), before.size() + 1 - gone.size());
+        if (then == Then::quit) {
+            store.reset();
+            EXPECT_EQ(stored(), expected);
+            runHanded();
+        } else {
+            runHanded();
+            EXPECT_FALSE(s.savingApart());
+            EXPECT_TRUE(s.unsavedClips().empty());
+            EXPECT_EQ(stored(), expected);
+        }
+    }
+}
+
 // At start a long text is read on another thread: its clip is shown once the text is in, in its
 // place by time. A clearing of the history meanwhile takes it too, unless it is kept from clearing
 // (on a pinboard) or pinned clips go as well.
