@@ -200,7 +200,7 @@ void PopupSearch::refilter(bool storeChanged)
     std::vector<const ClipItem*> shown;
     const Instant now = services_.now();
     const Calendar calendar = services_.userCalendar();
-    if (searching && !services_.searchIndex.snapshot(items, now, calendar)->readySoon()) {
+    if (searching && !services_.searchIndex.snapshot(items, now, calendar, &services_.store.journal())->readySoon()) {
         // Much to fold (a long text came, or the history's first folding is under way): the rows
         // still in the store stay until the search, off the main thread, answers.
         std::unordered_map<Uuid, const ClipItem*, UuidHash> byID;
@@ -263,7 +263,8 @@ std::vector<const ClipItem*> PopupSearch::reminders(const std::string& query, bo
 void PopupSearch::startSearch(const std::string& query, std::function<bool(const ClipItem&)> keeps)
 {
     const ClipList& items = services_.store.items();
-    auto snapshot = services_.searchIndex.snapshot(items, services_.now(), services_.userCalendar());
+    auto snapshot =
+        services_.searchIndex.snapshot(items, services_.now(), services_.userCalendar(), &services_.store.journal());
     // Which places of the list the pill lets through (clips can't be read off the main thread).
     std::shared_ptr<std::vector<bool>> kept;
     if (keeps) {

@@ -470,7 +470,7 @@ void ClipboardStore::publishItems(bool onlyAppended)
     emit itemsChanged();
 }
 
-void ClipboardStore::publishItems(std::initializer_list<ListJournal::Edit> edits)
+void ClipboardStore::publishItems(const std::vector<ListJournal::Edit>& edits)
 {
     lastChangeOnlyAppended_ = false;
     journal_.record(edits, items_.size());

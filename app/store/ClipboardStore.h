@@ -313,7 +313,7 @@ private:
     void settleSaveApart();
     void publishItems(bool onlyAppended = false);
     // The same for a change that made these edits of the list, in order.
-    void publishItems(std::initializer_list<ListJournal::Edit> edits);
+    void publishItems(const std::vector<ListJournal::Edit>& edits);
     // Writes a picture's payload file; the error, with nothing left behind, when the disk refuses.
     std::optional<std::string> writePicture(const std::string& name, const QByteArray& png) const;
     // Pictures waiting for the disk, files waiting (copied in off the main thread), then the records.

@@ -49,8 +49,9 @@ void ClipboardStore::remove(const Uuid& id)
     if (held) {
         cleanupFiles(*item);
         unindexText(*item);
+        const auto place = static_cast<std::size_t>(item - items_.begin());
         items_.erase(item);
-        publishItems();
+        publishItems({ListJournal::removed(place)});
     }
     deleteRecord(id);
     saveDirectly();
@@ -142,7 +143,15 @@ void ClipboardStore::dropClips(const std::vector<int>& indices, const std::set<U
             ++kept;
         }
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(kept), items_.end());
-    publishItems();
+    // A few clips gone are told by their places, each in the list as the ones before left it.
+    std::vector<ListJournal::Edit> edits;
+    if (indices.size() <= ListJournal::keptEdits) {
+        std::vector<int> places = indices;
+        std::sort(places.begin(), places.end());
+        for (std::size_t k = 0; k < places.size(); ++k)
+            edits.push_back(ListJournal::removed(static_cast<std::size_t>(places[k]) - k));
+    }
+    publishItems(edits);
     // The records go in the history's order, which is nearly the file's, so its pages are visited
     // in turn (in the ids' order they were visited at random: three times slower).
     for (const auto& id : records)

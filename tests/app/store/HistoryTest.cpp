@@ -1,6 +1,8 @@
 #include "StoreFixture.h"
 
 #include <QThreadPool>
+#include <functional>
+#include <optional>
 
 namespace morvel::testing {
 namespace {
@@ -108,6 +110,77 @@ TEST_F(HistoryTest, UnknownIdsAreStillRecordedForSync)
     store->remove(ghost);
     EXPECT_EQ(store->ledger().removalReasons().at(ghost), SyncDeletionReason::user);
     EXPECT_TRUE(toasts.empty());
+}
+
+// Each change of the list is journaled with the places it inserted, removed or changed, so that
+// the list before with those edits is the list after; a change of many clips tells none.
+TEST_F(HistoryTest, TheJournalTellsThePlacesEachChangeEdited)
+{
+    limit = 1000;
+    for (int i = 0; i < 30; ++i)
+        addText("clip " + std::to_string(i));
+    store->createPinboard("Work");
+    const auto ids = [this] {
+        std::vector<Uuid> list;
+        for (const ClipItem& item : store->items())
+            list.push_back(item.id);
+        return list;
+    };
+    const auto at = [this](std::size_t place) { return store->items()[place].id; };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool placesKnown;
+    } cases[] = {
+        {"a copy", [&] { addText("new"); }, true},
+        {"a copy again", [&] { addText("clip 12"); }, true},
+        {"a pin", [&] { store->setPinboard(std::string("Work"), at(7)); }, true},
+        {"one deleted", [&] { store->remove(at(4)); }, true},
+        {"the oldest deleted", [&] { store->remove(at(store->items().size() - 1)); }, true},
+        {"a few deleted",
+         [&] {
+             store->remove(std::vector<Uuid>{at(9), at(2), at(20), Uuid::random()});
+         },
+         true},
+        {"trimmed",
+         [&] {
+             limit = 25;
+             store->enforceLimit();
+         },
+         true},
+        {"many deleted",
+         [&] {
+             auto all = ids();
+             store->remove(std::vector<Uuid>(all.begin() + 1, all.begin() + 19));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Uuid> list = ids();
+        const auto serial = store->journal().serial();
+        c.change();
+        const auto edits = store->journal().since(serial);
+        ASSERT_EQ(edits.has_value(), c.placesKnown);
+        if (!edits)
+            continue;
+        // Changed and inserted places read as the list holds them now.
+        std::vector<std::optional<Uuid>> edited(list.begin(), list.end());
+        for (const ListJournal::Edit& edit : *edits) {
+            ASSERT_LE(edit.place, edited.size());
+            const auto place = edited.begin() + edit.place;
+            if (edit.kind == ListJournal::Edit::Kind::insert)
+                edited.insert(place, std::nullopt);
+            else if (edit.kind == ListJournal::Edit::Kind::remove)
+                edited.erase(place);
+            else
+                *place = std::nullopt;
+        }
+        const std::vector<Uuid> after = ids();
+        ASSERT_EQ(edited.size(), after.size());
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(edited[i].value_or(after[i]), after[i]) << i;
+    }
 }
 
 TEST_F(HistoryTest, DiskUsageMeasuresStoreAndPictureFolders)
