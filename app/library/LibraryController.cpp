@@ -126,7 +126,7 @@ void LibraryController::storeChanged()
 void LibraryController::rebuildSidebar()
 {
     if (open_)
-        sidebar_.rebuild(services_.store.items(), services_.store.pinboards());
+        sidebar_.rebuild(services_.store.items(), services_.store.journal(), services_.store.pinboards());
 }
 
 void LibraryController::setOpen(bool open)
@@ -281,7 +281,7 @@ void LibraryController::listChanged()
         return;
     const auto rows = static_cast<std::size_t>(clips_.count());
     std::size_t stillShown = 0;
-    for (std::size_t row = 0; row < rows; ++row)
+    for (std::size_t row = 0; row < rows && stillShown < selected_.size(); ++row)
         stillShown += selectedSet_.contains(clips_.idAt(row)) ? 1 : 0;
     if (stillShown == selected_.size())
         return;

@@ -2,32 +2,13 @@
 #include "app/cards/faces/CardLabels.h"
 
 #include <algorithm>
-#include <array>
-#include <map>
 
 namespace morvel {
 
-void LibrarySidebarModel::rebuild(const ClipList& items, const std::vector<std::string>& pinboards)
+void LibrarySidebarModel::rebuild(const ClipList& items, const ListJournal& journal,
+                                  const std::vector<std::string>& pinboards)
 {
-    std::array<int, 9> byCategory{};
-    std::map<std::string, int> byPinboard;
-    // Ordered by the bytes of their UTF-8, which is code point order; with the program of the
-    // newest clip (clips come newest first).
-    struct Source {
-        int count = 0;
-        std::optional<std::string> appID;
-    };
-    std::map<std::string, Source> bySource;
-    for (const ClipItem& item : items) {
-        ++byCategory[static_cast<std::size_t>(item.category)];
-        if (const auto& pinboard = item.details().pinboardName)
-            ++byPinboard[*pinboard];
-        if (const auto& source = item.details().sourceApp) {
-            Source& counted = bySource[*source];
-            if (counted.count++ == 0 && item.details().sourceAppID)
-                counted.appID = *item.details().sourceAppID;
-        }
-    }
+    counts_.follow(items, journal);
     std::vector<Row> rows;
     const auto add = [&rows](LibraryFilter filter, QString section, QString title, QString symbol, int count,
                              std::optional<std::string> appID = std::nullopt) {
@@ -35,34 +16,46 @@ void LibrarySidebarModel::rebuild(const ClipList& items, const std::vector<std::
                         std::move(appID), false});
     };
     add(LibraryFilter::all(), QString(), CardLabels::categoryTitle(ClipCategory::all),
-        CardLabels::categorySymbol(ClipCategory::all), static_cast<int>(items.size()));
+        CardLabels::categorySymbol(ClipCategory::all), counts_.total());
     for (const ClipCategory category :
          {ClipCategory::link, ClipCategory::color, ClipCategory::image, ClipCategory::svg, ClipCategory::icon,
           ClipCategory::video, ClipCategory::file, ClipCategory::text})
-        if (const int count = byCategory[static_cast<std::size_t>(category)]; count > 0)
+        if (const int count = counts_.category(category); count > 0)
             add(LibraryFilter::of(category), QStringLiteral("Types"), CardLabels::categoryTitle(category),
                 CardLabels::categorySymbol(category), count);
     if (rows.size() == 1) {
         add(LibraryFilter::all(), QStringLiteral("Types"), QString(), QString(), 0);
         rows.back().heading = true;
     }
-    for (const std::string& name : pinboards) {
-        const auto found = byPinboard.find(name);
+    for (const std::string& name : pinboards)
         add(LibraryFilter::pinboard(name), QStringLiteral("Pinboards"), QString::fromStdString(name),
-            QStringLiteral("pin.fill"), found == byPinboard.end() ? 0 : found->second);
-    }
-    for (const auto& [name, source] : bySource)
+            QStringLiteral("pin.fill"), counts_.pinboard(name));
+    for (const auto& [name, source] : counts_.sources())
         add(LibraryFilter::source(name), QStringLiteral("Sources"), QString::fromStdString(name), QStringLiteral("app"),
             source.count, source.appID);
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
+    const auto alike = [](const Row& a, const Row& b) {
+        return a.filter == b.filter && a.section == b.section && a.title == b.title && a.symbol == b.symbol
+               && a.heading == b.heading;
+    };
+    if (!std::equal(rows.begin(), rows.end(), rows_.begin(), rows_.end(), alike)) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+        return;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].count == rows_[i].count && rows[i].appID == rows_[i].appID)
+            continue;
+        rows_[i] = std::move(rows[i]);
+        emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)), {CountRole, IconRole});
+    }
 }
 
 void LibrarySidebarModel::clear()
 {
     beginResetModel();
     rows_.clear();
+    counts_.clear();
     endResetModel();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/library/LibraryFilter.h"
+#include "app/library/LibrarySidebarCounts.h"
 #include "app/store/ClipItem.h"
 
 #include <QAbstractListModel>
@@ -31,8 +32,10 @@ public:
     // The image source of a program's icon by its desktop-file id; empty when it has none.
     std::function<QString(const std::string& appID)> appIcon;
 
-    // One pass over the clips; `pinboards` in the store's order.
-    void rebuild(const ClipList& items, const std::vector<std::string>& pinboards);
+    // The rows of the clips as of the journal's last change, counted by the clips it changed since
+    // the last rows when it tells them; `pinboards` in the store's order. Rows alike but for their
+    // counts and icons are told as changed.
+    void rebuild(const ClipList& items, const ListJournal& journal, const std::vector<std::string>& pinboards);
     void clear();
     void setChosen(const LibraryFilter& filter);
     const std::vector<Row>& rows() const { return rows_; }
@@ -46,6 +49,7 @@ public:
 private:
     std::vector<Row> rows_;
     LibraryFilter chosen_;
+    LibrarySidebarCounts counts_;
 };
 
 }
