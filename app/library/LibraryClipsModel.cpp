@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <numeric>
 
 namespace morvel {
 
@@ -40,6 +41,32 @@ void LibraryClipsModel::setRows(std::shared_ptr<const std::vector<Uuid>> ids, st
     replaceRows<Uuid, UuidHash>(
         std::move(places), [&shown](std::uint32_t place) -> const Uuid& { return (*shown)[place]; },
         [&ids](std::uint32_t place) -> const Uuid& { return (*ids)[place]; }, contentsChanged);
+    if (count() != before)
+        emit countChanged();
+}
+
+void LibraryClipsModel::followList(std::shared_ptr<const std::vector<Uuid>> ids,
+                                   const std::vector<ListJournal::Edit>& edits)
+{
+    const int before = count();
+    // (Rows read meanwhile whose places hold other clips now read as none, until all are told.)
+    ids_ = std::move(ids);
+    for (const ListJournal::Edit& edit : edits) {
+        const int row = static_cast<int>(edit.place);
+        const auto at = rows_.begin() + row;
+        if (edit.kind == ListJournal::Edit::Kind::insert) {
+            beginInsertRows({}, row, row);
+            rows_.insert(at, edit.place);
+            endInsertRows();
+        } else if (edit.kind == ListJournal::Edit::Kind::remove) {
+            beginRemoveRows({}, row, row);
+            rows_.erase(at);
+            endRemoveRows();
+        }
+    }
+    std::iota(rows_.begin(), rows_.end(), std::uint32_t{0});
+    if (!rows_.empty())
+        emit dataChanged(index(0), index(count() - 1));
     if (count() != before)
         emit countChanged();
 }

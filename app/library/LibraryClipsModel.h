@@ -5,6 +5,7 @@
 #include "app/popup/KeyedListModel.h"
 #include "app/store/ClipItem.h"
 #include "core/base/Calendar.h"
+#include "core/store/ListJournal.h"
 
 #include <cstdint>
 #include <functional>
@@ -66,6 +67,10 @@ public:
     void setList(const ClipList* list) { list_ = list; }
     // The rows at these places of the list, whose clip ids as of now `ids` holds at each place.
     void setRows(std::shared_ptr<const std::vector<Uuid>> ids, std::vector<std::uint32_t> places, bool contentsChanged);
+    // Rows that are every place of the list, in order, made the rows of every place of the list
+    // after these edits (whose ids `ids` holds): rows inserted and removed where the edits say,
+    // without comparing them.
+    void followList(std::shared_ptr<const std::vector<Uuid>> ids, const std::vector<ListJournal::Edit>& edits);
     // No rows, their memory given back.
     void clear();
     void selectionChanged();

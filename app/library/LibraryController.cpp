@@ -40,6 +40,30 @@ double copiedWidth(const std::function<Calendar()>& calendar)
     return std::ceil(TabularText::layout(text, font).width) + 2;
 }
 
+// The ids of a list after these edits of the list of `before`, those new or changed read from
+// `items`; nothing when the edits do not fit it.
+std::shared_ptr<const std::vector<Uuid>> edited(const std::vector<Uuid>& before,
+                                                const std::vector<ListJournal::Edit>& edits, const ClipList& items)
+{
+    const auto runs = ListJournal::runs(before.size(), edits);
+    if (!runs || (runs->empty() ? 0 : runs->back().start + runs->back().count) != items.size())
+        return nullptr;
+    auto ids = std::make_shared<std::vector<Uuid>>();
+    ids->reserve(items.size());
+    for (const ListJournal::Run& run : *runs) {
+        if (!run.from) {
+            for (std::size_t k = run.start; k < run.start + run.count; ++k)
+                ids->push_back(items[k].id);
+            continue;
+        }
+        const auto from = before.begin() + static_cast<std::ptrdiff_t>(*run.from);
+        if (*from != items[run.start].id || *(from + run.count - 1) != items[run.start + run.count - 1].id)
+            return nullptr;
+        ids->insert(ids->end(), from, from + run.count);
+    }
+    return ids;
+}
+
 }
 
 LibraryController::LibraryController(LibraryServices services, QObject* parent)
@@ -116,7 +140,6 @@ void LibraryController::setList(bool list)
 void LibraryController::storeChanged()
 {
     services_.searchIndex.itemsChanged();
-    listIds_.reset();
     if (!open_)
         return;
     rebuildSidebar();
@@ -146,6 +169,7 @@ void LibraryController::setOpen(bool open)
     sidebar_.clear();
     clips_.clear();
     listIds_.reset();
+    rowsAllAt_.reset();
     services_.searchIndex.releaseUnlessKept();
 }
 
@@ -160,6 +184,21 @@ void LibraryController::refresh(bool storeChanged)
     const std::string query = searchText_.toStdString();
     if (UnicodeText::trimmed(query, TrimSet::whiteSpace).empty()) {
         std::vector<std::uint32_t> places;
+        const ListJournal& journal = services_.store.journal();
+        // Every clip shown, the rows follow the journal's edits.
+        if (filter_.kind == LibraryFilter::Kind::all && storeChanged && rowsAllAt_) {
+            const auto edits = journal.since(*rowsAllAt_);
+            const auto shown = clips_.shownIds();
+            auto ids = listIds();
+            if (edits && shown && shown->size() == static_cast<std::size_t>(clips_.count())
+                && ids->size() == items.size()) {
+                clips_.followList(std::move(ids), *edits);
+                rowsAllAt_ = journal.serial();
+                listChanged();
+                emit shownChanged();
+                return;
+            }
+        }
         if (filter_.kind == LibraryFilter::Kind::all) {
             places.resize(items.size());
             std::iota(places.begin(), places.end(), std::uint32_t{0});
@@ -172,6 +211,8 @@ void LibraryController::refresh(bool storeChanged)
             }
         }
         show(listIds(), std::move(places), storeChanged);
+        if (filter_.kind == LibraryFilter::Kind::all)
+            rowsAllAt_ = journal.serial();
         return;
     }
     const Instant now = services_.now ? services_.now() : 0;
@@ -188,6 +229,12 @@ void LibraryController::refresh(bool storeChanged)
 
 std::shared_ptr<const std::vector<Uuid>> LibraryController::listIds()
 {
+    const ListJournal& journal = services_.store.journal();
+    if (listIds_ && listIdsAt_ != journal.serial()) {
+        const auto edits = journal.since(listIdsAt_);
+        listIds_ = edits ? edited(*listIds_, *edits, services_.store.items()) : nullptr;
+    }
+    listIdsAt_ = journal.serial();
     if (!listIds_) {
         auto ids = std::make_shared<std::vector<Uuid>>();
         ids->reserve(services_.store.items().size());
@@ -265,6 +312,7 @@ void LibraryController::finishSearch()
 void LibraryController::show(std::shared_ptr<const std::vector<Uuid>> ids, std::vector<std::uint32_t> places,
                              bool storeChanged, bool head)
 {
+    rowsAllAt_.reset();
     clips_.setRows(std::move(ids), std::move(places), storeChanged);
     if (!head)
         listChanged();

@@ -145,7 +145,8 @@ private:
     bool showFound(const std::shared_ptr<const ClipSearchIndex::Snapshot>& snapshot, std::vector<std::uint32_t> places,
                    bool head = false);
     void finishSearch();
-    // The ids of the store's list as it is, made once for every showing until it changes.
+    // The ids of the store's list as it is, made once for every showing until it changes, then
+    // edited where its journal tells.
     std::shared_ptr<const std::vector<Uuid>> listIds();
     // The rows at these places of the list whose ids are `ids`. `head`: the first rows of a search
     // whose rest is on its way (the selection stays meanwhile).
@@ -170,7 +171,10 @@ private:
     std::vector<Uuid> selected_;                        // in the order they were selected
     std::unordered_set<Uuid, UuidHash> selectedSet_;    // the same, to look one up
     std::optional<Uuid> anchor_;                        // where a Shift range starts
-    std::shared_ptr<const std::vector<Uuid>> listIds_;  // none until asked for after a change
+    std::shared_ptr<const std::vector<Uuid>> listIds_;  // none until asked for
+    std::uint64_t listIdsAt_ = 0;                       // the journal's change they are of
+    // The journal's change when the rows were every clip of the list, in order.
+    std::optional<std::uint64_t> rowsAllAt_;
     // A search's first rows, then the rest of its rows.
     LatestJobRunner searchJobs_;
     LatestJobRunner restJobs_;

@@ -522,6 +522,13 @@ TEST_F(LibraryControllerTest, RowsReadTheirOwnClipsAsTheStoreChangesUnderThem)
          {"zeta", "a new report", "gamma", "https://example.com/page", "alpha note"},
          {},
          3},
+        {"two deleted in one change",
+         [this] {
+             store->remove(std::vector<Uuid>{ids.at("zeta"), ids.at("https://example.com/page")});
+         },
+         {"a new report", "gamma", "alpha note"},
+         {},
+         {}},
         {"a filter", [this] { library->setFilter(LibraryFilter::pinboard("Work")); }, {"gamma", "alpha note"}, {}, {}},
         {"a clip of the filter captured",
          [this] { add("delta", std::nullopt, "Work"); },
