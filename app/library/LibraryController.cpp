@@ -170,6 +170,8 @@ void LibraryController::setOpen(bool open)
     clips_.clear();
     listIds_.reset();
     rowsAllAt_.reset();
+    shownAt_.reset();
+    searched_.reset();
     services_.searchIndex.releaseUnlessKept();
 }
 
@@ -194,6 +196,7 @@ void LibraryController::refresh(bool storeChanged)
                 && ids->size() == items.size()) {
                 clips_.followList(std::move(ids), *edits);
                 rowsAllAt_ = journal.serial();
+                shownAt_ = rowsAllAt_;
                 listChanged();
                 emit shownChanged();
                 return;
@@ -210,19 +213,29 @@ void LibraryController::refresh(bool storeChanged)
                 ++place;
             }
         }
-        show(listIds(), std::move(places), storeChanged);
+        show(listIds(), std::move(places), storeChanged, false, journal.serial());
         if (filter_.kind == LibraryFilter::Kind::all)
             rowsAllAt_ = journal.serial();
         return;
     }
     const Instant now = services_.now ? services_.now() : 0;
     const Calendar calendar = services_.calendar ? services_.calendar() : Calendar::utc();
-    auto snapshot = services_.searchIndex.snapshot(items, now, calendar, &services_.store.journal());
+    const ListJournal& journal = services_.store.journal();
+    auto snapshot = services_.searchIndex.snapshot(items, now, calendar, &journal);
+    searched_ = snapshot;
+    searchedAt_ = journal.serial();
     // A change of the store under a search: the rows shown go on showing their clips at their new
-    // places (those that left, gone) until the search of the new list has ranked.
+    // places (those that left, gone) until the search of the new list has ranked. Where the journal
+    // tells the change since the rows' list, only the rows are visited.
     if (storeChanged && clips_.shownIds()) {
         const std::shared_ptr<const std::vector<Uuid>> ids(snapshot, &snapshot->ids);
-        show(ids, MovedPlaces::after<Uuid, UuidHash>(*clips_.shownIds(), *ids, clips_.places()), true);
+        const std::vector<Uuid>& shown = *clips_.shownIds();
+        const auto edits = shownAt_ ? journal.since(*shownAt_) : std::nullopt;
+        const auto runs = edits ? ListJournal::runs(shown.size(), *edits) : std::nullopt;
+        show(ids,
+             runs ? MovedPlaces::after<Uuid, UuidHash>(shown, *ids, clips_.places(), *runs)
+                  : MovedPlaces::after<Uuid, UuidHash>(shown, *ids, clips_.places()),
+             true, false, journal.serial());
     }
     startSearch(std::move(snapshot), query);
 }
@@ -296,7 +309,8 @@ bool LibraryController::showFound(const std::shared_ptr<const ClipSearchIndex::S
     // A change of the store since started a newer search; the count only guards it.
     if (snapshot->ids.size() != services_.store.items().size())
         return false;
-    show(std::shared_ptr<const std::vector<Uuid>>(snapshot, &snapshot->ids), std::move(places), false, head);
+    show(std::shared_ptr<const std::vector<Uuid>>(snapshot, &snapshot->ids), std::move(places), false, head,
+         searched_.lock() == snapshot ? std::optional(searchedAt_) : std::nullopt);
     return true;
 }
 
@@ -310,9 +324,10 @@ void LibraryController::finishSearch()
 }
 
 void LibraryController::show(std::shared_ptr<const std::vector<Uuid>> ids, std::vector<std::uint32_t> places,
-                             bool storeChanged, bool head)
+                             bool storeChanged, bool head, std::optional<std::uint64_t> at)
 {
     rowsAllAt_.reset();
+    shownAt_ = at;
     clips_.setRows(std::move(ids), std::move(places), storeChanged);
     if (!head)
         listChanged();

@@ -149,9 +149,10 @@ private:
     // edited where its journal tells.
     std::shared_ptr<const std::vector<Uuid>> listIds();
     // The rows at these places of the list whose ids are `ids`. `head`: the first rows of a search
-    // whose rest is on its way (the selection stays meanwhile).
+    // whose rest is on its way (the selection stays meanwhile). `at`: the journal's change of the
+    // list `ids` are of, when known.
     void show(std::shared_ptr<const std::vector<Uuid>> ids, std::vector<std::uint32_t> places, bool storeChanged,
-              bool head = false);
+              bool head, std::optional<std::uint64_t> at);
     void listChanged();
     void setNav(LibraryPreviewState<Uuid> nav, std::vector<Uuid> selected, std::optional<Uuid> anchor);
     const ClipItem* clip(const Uuid& id) const;
@@ -175,6 +176,10 @@ private:
     std::uint64_t listIdsAt_ = 0;                       // the journal's change they are of
     // The journal's change when the rows were every clip of the list, in order.
     std::optional<std::uint64_t> rowsAllAt_;
+    std::optional<std::uint64_t> shownAt_;  // the journal's change of the list the rows' ids are of
+    // The newest search's snapshot, and the journal's change it is of.
+    std::weak_ptr<const ClipSearchIndex::Snapshot> searched_;
+    std::uint64_t searchedAt_ = 0;
     // A search's first rows, then the rest of its rows.
     LatestJobRunner searchJobs_;
     LatestJobRunner restJobs_;

@@ -1,4 +1,7 @@
 #pragma once
+#include "core/store/ListJournal.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -79,6 +82,54 @@ struct MovedPlaces {
                 moved.push_back(static_cast<std::uint32_t>(place - beforeEnd + nowEnd));
             else if (between[place - lead] != gone)
                 moved.push_back(between[place - lead]);
+        }
+        return moved;
+    }
+
+    // The same, told by the runs that make `now` of `before` (ListJournal::runs of its length): a
+    // row in a run kept as it was moves with the run, any other is looked for among the places new
+    // or changed; only the rows are visited. Runs that do not fit the lists are compared as above.
+    template <class ID, class Hash>
+    static std::vector<std::uint32_t> after(const std::vector<ID>& before, const std::vector<ID>& now,
+                                            const std::vector<std::uint32_t>& places,
+                                            const std::vector<ListJournal::Run>& runs)
+    {
+        std::vector<const ListJournal::Run*> kept;  // in the order of their places before, as of now
+        std::unordered_map<ID, std::uint32_t, Hash> fresh;
+        std::size_t length = 0;
+        for (const ListJournal::Run& run : runs) {
+            length += run.count;
+            if (!run.from) {
+                for (std::uint32_t k = run.start; k < run.start + run.count && k < now.size(); ++k)
+                    fresh.emplace(now[k], k);
+                continue;
+            }
+            const std::size_t last = *run.from + run.count - 1;
+            if (run.start + run.count > now.size() || last >= before.size() || before[*run.from] != now[run.start]
+                || before[last] != now[run.start + run.count - 1]
+                || (!kept.empty() && *kept.back()->from + kept.back()->count > *run.from))
+                return after<ID, Hash>(before, now, places);
+            kept.push_back(&run);
+        }
+        if (length != now.size())
+            return after<ID, Hash>(before, now, places);
+        std::vector<std::uint32_t> moved;
+        moved.reserve(places.size());
+        for (const std::uint32_t place : places) {
+            const auto next =
+                std::upper_bound(kept.begin(), kept.end(), place,
+                                 [](std::uint32_t p, const ListJournal::Run* run) { return p < *run->from; });
+            if (next != kept.begin()) {
+                const ListJournal::Run& run = **(next - 1);
+                if (place < *run.from + run.count) {
+                    moved.push_back(run.start + (place - *run.from));
+                    continue;
+                }
+            }
+            if (place >= before.size())
+                continue;
+            if (const auto found = fresh.find(before[place]); found != fresh.end())
+                moved.push_back(found->second);
         }
         return moved;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace morvel {
@@ -27,18 +28,36 @@ TEST(MovedPlacesTest, RowsFollowTheirIdsToTheListAfterAChange)
         Ids after;
         Places rows;
         Ids expected;
+        // The journal's edits of the change, where it tells them.
+        std::optional<std::vector<ListJournal::Edit>> edits = std::nullopt;
     } cases[] = {
-        {"a clip at the front", {"a", "b", "c", "d"}, {"n", "a", "b", "c", "d"}, {3, 1, 0}, {"d", "b", "a"}},
+        {"a clip at the front",
+         {"a", "b", "c", "d"},
+         {"n", "a", "b", "c", "d"},
+         {3, 1, 0},
+         {"d", "b", "a"},
+         {{ListJournal::inserted(0)}}},
         {"a clip from the middle to the front",
          {"a", "b", "c", "d", "e"},
          {"c", "a", "b", "d", "e"},
          {4, 2, 1, 0},
-         {"e", "c", "b", "a"}},
-        {"a shown clip deleted", {"a", "b", "c", "d"}, {"a", "c", "d"}, {0, 1, 3}, {"a", "d"}},
-        {"the last clip deleted", {"a", "b", "c"}, {"a", "b"}, {2, 0}, {"a"}},
-        {"the first clip deleted", {"a", "b", "c"}, {"b", "c"}, {0, 1, 2}, {"b", "c"}},
-        {"a clip changed in place", {"a", "b", "c"}, {"a", "b", "c"}, {1, 2}, {"b", "c"}},
-        {"the oldest clips trimmed, a copy added", {"a", "b", "c", "d"}, {"n", "a", "b"}, {0, 3, 1}, {"a", "b"}},
+         {"e", "c", "b", "a"},
+         {{ListJournal::removed(2), ListJournal::inserted(0)}}},
+        {"a shown clip deleted",
+         {"a", "b", "c", "d"},
+         {"a", "c", "d"},
+         {0, 1, 3},
+         {"a", "d"},
+         {{ListJournal::removed(1)}}},
+        {"the last clip deleted", {"a", "b", "c"}, {"a", "b"}, {2, 0}, {"a"}, {{ListJournal::removed(2)}}},
+        {"the first clip deleted", {"a", "b", "c"}, {"b", "c"}, {0, 1, 2}, {"b", "c"}, {{ListJournal::removed(0)}}},
+        {"a clip changed in place", {"a", "b", "c"}, {"a", "b", "c"}, {1, 2}, {"b", "c"}, {{ListJournal::changed(1)}}},
+        {"the oldest clips trimmed, a copy added",
+         {"a", "b", "c", "d"},
+         {"n", "a", "b"},
+         {0, 3, 1},
+         {"a", "b"},
+         {{ListJournal::removed(3), ListJournal::removed(2), ListJournal::inserted(0)}}},
         {"a clip from the front to the middle",
          {"a", "b", "c", "d", "e"},
          {"b", "c", "a", "d", "e"},
@@ -56,6 +75,16 @@ TEST(MovedPlacesTest, RowsFollowTheirIdsToTheListAfterAChange)
     for (const auto& c : cases) {
         const Places moved = MovedPlaces::after<std::string, std::hash<std::string>>(c.before, c.after, c.rows);
         EXPECT_EQ(idsAt(c.after, moved), c.expected) << c.name;
+        if (!c.edits)
+            continue;
+        // Told by the journal's runs, the rows come out the same; runs that do not fit are compared.
+        const auto runs = ListJournal::runs(c.before.size(), *c.edits);
+        ASSERT_TRUE(runs) << c.name;
+        EXPECT_EQ((MovedPlaces::after<std::string, std::hash<std::string>>(c.before, c.after, c.rows, *runs)), moved)
+            << c.name;
+        const std::vector<ListJournal::Run> wrong{{0, static_cast<std::uint32_t>(c.after.size()), 0}};
+        EXPECT_EQ((MovedPlaces::after<std::string, std::hash<std::string>>(c.before, c.after, c.rows, wrong)), moved)
+            << c.name;
     }
 }
 
