@@ -42,9 +42,16 @@ double copiedWidth(const std::function<Calendar()>& calendar)
 
 // The ids of a list after these edits of the list of `before`, those new or changed read from
 // `items`; nothing when the edits do not fit it.
-std::shared_ptr<const std::vector<Uuid>> edited(const std::vector<Uuid>& before,
+std::shared_ptr<const std::vector<Uuid>> edited(std::shared_ptr<const std::vector<Uuid>> kept,
                                                 const std::vector<ListJournal::Edit>& edits, const ClipList& items)
 {
+    const std::vector<Uuid>& before = *kept;
+    // Clips changed where they are (a pin, a note) leave the ids as they were.
+    if (before.size() == items.size() && std::all_of(edits.begin(), edits.end(), [&](const ListJournal::Edit& edit) {
+            return edit.kind == ListJournal::Edit::Kind::change && edit.place < before.size()
+                   && before[edit.place] == items[edit.place].id;
+        }))
+        return kept;
     const auto runs = ListJournal::runs(before.size(), edits);
     if (!runs || (runs->empty() ? 0 : runs->back().start + runs->back().count) != items.size())
         return nullptr;
@@ -245,7 +252,7 @@ std::shared_ptr<const std::vector<Uuid>> LibraryController::listIds()
     const ListJournal& journal = services_.store.journal();
     if (listIds_ && listIdsAt_ != journal.serial()) {
         const auto edits = journal.since(listIdsAt_);
-        listIds_ = edits ? edited(*listIds_, *edits, services_.store.items()) : nullptr;
+        listIds_ = edits ? edited(listIds_, *edits, services_.store.items()) : nullptr;
     }
     listIdsAt_ = journal.serial();
     if (!listIds_) {
