@@ -10,7 +10,9 @@
 // and the resident memory after the strip was scrolled from end to end; `keys` or `scroll` measures
 // only the keystrokes or only the scrolling. `picture` measures instead a 6000 by 4000 PNG copied
 // while the popup shows, prepared on the pool as a capture is, until its card is drawn with it,
-// and the card's width when it first showed.
+// and the card's width when it first showed. With BENCH_TRACE set, the slowest keystrokes are
+// followed step by step (rows applied, each frame's animation, sync, render and swap), each step's
+// time by the wall and by the main thread's CPU: where a keystroke waited.
 #include "bench/MachineLoad.h"
 #include "bench/ProcessMemory.h"
 #include "app/cards/faces/CardServices.h"
@@ -42,8 +44,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <optional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -179,6 +183,61 @@ private:
     std::atomic<int> shown_{0};
     std::atomic<SteadyClock::rep> shownAt_{0};
     std::atomic<int> frames_{0};
+};
+
+// What happened on the way from a keystroke to its frame: each step's milliseconds from the keystroke,
+// by the wall and by the main thread's CPU (steps on another thread are marked).
+class KeystrokeTrace {
+public:
+    explicit KeystrokeTrace(QQuickWindow& window)
+    {
+        const auto on = [this, &window](auto signal, const char* name) {
+            QObject::connect(
+                &window, signal, &window, [this, name] { note(name); }, Qt::DirectConnection);
+        };
+        on(&QQuickWindow::afterAnimating, "animated");
+        on(&QQuickWindow::beforeSynchronizing, "sync");
+        on(&QQuickWindow::beforeRendering, "render");
+        on(&QQuickWindow::afterRendering, "rendered");
+        on(&QQuickWindow::frameSwapped, "swapped");
+    }
+    void begin(SteadyClock::time_point start, double cpu)
+    {
+        const std::lock_guard lock(lock_);
+        steps_.clear();
+        start_ = start;
+        cpu_ = cpu;
+    }
+    void note(const char* what)
+    {
+        const bool main = QThread::currentThread() == qApp->thread();
+        const double cpu = main ? threadCpuMs() : 0;
+        const std::lock_guard lock(lock_);
+        steps_.push_back({what, std::chrono::duration<double, std::milli>(SteadyClock::now() - start_).count(),
+                          main ? cpu - cpu_ : -1});
+    }
+    std::string text() const
+    {
+        const std::lock_guard lock(lock_);
+        std::string out;
+        char step[96];
+        for (const Step& s : steps_) {
+            std::snprintf(step, sizeof step, " %s %.1f/%.1f", s.what, s.wall, s.cpu);
+            out += step;
+        }
+        return out;
+    }
+
+private:
+    struct Step {
+        const char* what;
+        double wall;
+        double cpu;
+    };
+    mutable std::mutex lock_;
+    std::vector<Step> steps_;
+    SteadyClock::time_point start_;
+    double cpu_ = 0;
 };
 
 void settle(int milliseconds)
@@ -364,10 +423,15 @@ int main(int argc, char** argv)
     std::vector<double> results;
     std::vector<double> mainThreadCpu;
     std::vector<QString> typed;
+    std::vector<std::string> traces;
+    KeystrokeTrace trace(window);
     // The search tells its footer at every update of the strip's rows: a frame synchronised after the
     // newest such mark shows the update (one synchronised while the loop below ran does too).
     int landed = 0;
-    QObject::connect(view.search(), &PopupSearch::shownChanged, &view, [&] { landed = frames.mark(); });
+    QObject::connect(view.search(), &PopupSearch::shownChanged, &view, [&] {
+        landed = frames.mark();
+        trace.note("rows");
+    });
     for (int round = 0; round < 2 && only != "scroll"; ++round) {
         for (const QString& query : queries) {
             for (int length = 1; length <= query.size() * 2; ++length) {
@@ -375,7 +439,9 @@ int main(int argc, char** argv)
                 landed = 0;
                 const double cpuBefore = threadCpuMs();
                 const SteadyClock::time_point start = SteadyClock::now();
+                trace.begin(start, cpuBefore);
                 view.search()->setSearchText(query.left(shown));
+                trace.note("typed");
                 // The search runs off the main thread: the strip is updated when its result comes.
                 runUntil([&] { return !view.search()->stripPending(); }, std::chrono::seconds(10));
                 results.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
@@ -384,6 +450,7 @@ int main(int argc, char** argv)
                 keystrokes.push_back(frames.waitForFrame(updated, start));
                 mainThreadCpu.push_back(threadCpuMs() - cpuBefore);
                 typed.push_back(query.left(shown));
+                traces.push_back(trace.text());
                 settle(30);
             }
         }
@@ -404,6 +471,9 @@ int main(int argc, char** argv)
             for (std::size_t k = 0; k < std::min<std::size_t>(8, slowest.size()); ++k)
                 std::printf(" \"%s\" %.1f ms;", qPrintable(typed[slowest[k]]), (*times)[slowest[k]]);
             std::printf("\n");
+            if (std::getenv("BENCH_TRACE"))
+                for (std::size_t k = 0; k < std::min<std::size_t>(8, slowest.size()); ++k)
+                    std::printf("  \"%s\":%s\n", qPrintable(typed[slowest[k]]), traces[slowest[k]].c_str());
         }
     }
     if (only == "keys")
