@@ -304,7 +304,7 @@ void PopupSearch::startRest(std::shared_ptr<const ClipSearchIndex::Snapshot> sna
 {
     ClipSearchIndex& index = services_.searchIndex;
     restJobs_.start([this, &index, snapshot, query, kept](const std::function<bool()>& stop) {
-        auto positions = index.rank(*snapshot, query, stop);
+        auto positions = index.rank(*snapshot, query, stop, ClipSearchIndex::Spread::background);
         if (!positions)
             return LatestJobRunner::Delivery();
         if (kept)

@@ -8,6 +8,7 @@
 #include "core/base/UnicodeText.h"
 
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstring>
@@ -283,7 +284,12 @@ bool ClipSearchIndex::Snapshot::readySoon() const
     return cost <= readySoonBytes;
 }
 
-ClipSearchIndex::ClipSearchIndex() = default;
+ClipSearchIndex::ClipSearchIndex()
+    : graders_(std::make_unique<QThreadPool>())
+    , idleGraders_(std::make_unique<QThreadPool>())
+{
+    idleGraders_->setThreadPriority(QThread::IdlePriority);
+}
 ClipSearchIndex::~ClipSearchIndex() = default;
 
 std::optional<std::vector<ListJournal::Run>> ClipSearchIndex::journalRuns(const ClipList& items, Instant now,
@@ -553,7 +559,7 @@ void ClipSearchIndex::releaseUnlessKept()
 // together in list order.
 ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const SearchQuery& query,
                                                Candidates candidates, std::size_t shift, bool lastWordGrew,
-                                               const std::function<bool()>& stop, Cut* cut) const
+                                               const std::function<bool()>& stop, Cut* cut, Spread spreading) const
 {
     constexpr std::size_t npos = std::string_view::npos;
     // The head of a ranking of clips not yet folded folds only the batches it reads.
@@ -701,7 +707,7 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
     };
     const auto done = PrefixBlockRunner::run(
         blocks, work, phraseLimit ? std::function<bool(std::size_t)>(enough) : std::function<bool(std::size_t)>(), stop,
-        QThread::idealThreadCount());
+        QThread::idealThreadCount(), spreading == Spread::background ? idleGraders_.get() : graders_.get());
     // Where the serial reading would have stopped: after the match that reached the limit.
     const std::uint32_t lastPlace = count == 0 ? 0 : placeOf(count - 1);
     for (std::size_t block = 0; block < done.prefix; ++block) {
@@ -739,9 +745,9 @@ std::vector<std::uint32_t> ClipSearchIndex::ranked(const Snapshot& snapshot, con
 }
 
 std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rank(const Snapshot& snapshot, std::string_view query,
-                                                                const std::function<bool()>& stop)
+                                                                const std::function<bool()>& stop, Spread spread)
 {
-    return rankUpTo(snapshot, query, stop, nullptr);
+    return rankUpTo(snapshot, query, stop, nullptr, spread);
 }
 
 std::optional<ClipSearchIndex::Head> ClipSearchIndex::rankHead(const Snapshot& snapshot, std::string_view query,
@@ -749,7 +755,7 @@ std::optional<ClipSearchIndex::Head> ClipSearchIndex::rankHead(const Snapshot& s
                                                                const std::function<bool()>& stop)
 {
     Cut cut{want, kept, false};
-    auto positions = rankUpTo(snapshot, query, stop, want ? &cut : nullptr);
+    auto positions = rankUpTo(snapshot, query, stop, want ? &cut : nullptr, Spread::everyCore);
     if (!positions)
         return std::nullopt;
     if (kept)
@@ -762,7 +768,8 @@ std::optional<ClipSearchIndex::Head> ClipSearchIndex::rankHead(const Snapshot& s
 }
 
 std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rankUpTo(const Snapshot& snapshot, std::string_view query,
-                                                                    const std::function<bool()>& stop, Cut* cut)
+                                                                    const std::function<bool()>& stop, Cut* cut,
+                                                                    Spread spread)
 {
     const auto all = [&snapshot] {
         std::vector<std::uint32_t> positions(snapshot.ids.size());
@@ -776,7 +783,7 @@ std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rankUpTo(const Snapsh
     if (prepared.phrase.empty())
         return all();
     if (!shortcuts_) {
-        const auto graded = grade(snapshot, prepared, {}, std::string_view::npos, false, stop);
+        const auto graded = grade(snapshot, prepared, {}, std::string_view::npos, false, stop, nullptr, spread);
         return graded.stopped ? std::nullopt : std::optional(ranked(snapshot, graded.matches));
     }
 
@@ -821,7 +828,7 @@ std::optional<std::vector<std::uint32_t>> ClipSearchIndex::rankUpTo(const Snapsh
             }
         }
     }
-    auto graded = grade(snapshot, prepared, candidates, shift, lastWordGrew, stop, cut);
+    auto graded = grade(snapshot, prepared, candidates, shift, lastWordGrew, stop, cut, spread);
     const bool whole = !graded.stopped && !(cut && cut->cut);
     std::optional<std::vector<std::uint32_t>> result;
     if (cut && cut->cut) {

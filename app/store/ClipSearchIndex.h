@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+class QThreadPool;
+
 namespace morvel {
 
 // The ranked search of ClipSearch, with each clip's search fields folded once and kept between
@@ -136,10 +138,15 @@ public:
     // since the last look.
     std::shared_ptr<const Snapshot> snapshot(const ClipList& items, Instant now, const Calendar& calendar,
                                              const ListJournal* journal = nullptr);
+    // How a grading spreads over the cores: on every idle one, or, in the background, on the calling
+    // thread and on what time the machine's other threads leave (a ranking that nobody waits for,
+    // while a frame is drawn).
+    enum class Spread { everyCore, background };
     // Any thread: the list positions of the clips that match, ranked; nothing when `stop` said
     // so on the way (it is asked now and then). An empty query matches every clip in list order.
     std::optional<std::vector<std::uint32_t>> rank(const Snapshot& snapshot, std::string_view query,
-                                                   const std::function<bool()>& stop = {});
+                                                   const std::function<bool()>& stop = {},
+                                                   Spread spread = Spread::everyCore);
     // The same, but only as far as the first `want` of the places `kept` lets through (every place
     // when null) need: grading stops once that many phrase matches are found, which come first
     // in list order, or, once no clip further on can hold the phrase (as each batch's filter of
@@ -238,13 +245,14 @@ private:
         bool withWords = false;  // cut with word matches in the head too (past every phrase match)
     };
     Graded grade(const Snapshot& snapshot, const SearchQuery& query, Candidates candidates, std::size_t shift,
-                 bool lastWordGrew, const std::function<bool()>& stop, Cut* cut = nullptr) const;
+                 bool lastWordGrew, const std::function<bool()>& stop, Cut* cut = nullptr,
+                 Spread spread = Spread::everyCore) const;
     // Keeps what a grading found, in place of what was kept of the same query.
     void remember(const Snapshot& snapshot, SearchQuery query, std::shared_ptr<const std::vector<Match>> matches,
                   std::uint32_t through);
     // rank() and rankHead(): everything, or as far as `cut` asks.
     std::optional<std::vector<std::uint32_t>> rankUpTo(const Snapshot& snapshot, std::string_view query,
-                                                       const std::function<bool()>& stop, Cut* cut);
+                                                       const std::function<bool()>& stop, Cut* cut, Spread spread);
     static std::vector<std::uint32_t> ranked(const Snapshot& snapshot, const std::vector<Match>& matches);
 
     std::vector<Entry> entries_;   // of the last look, oldest first (the other way round from its snapshot)
@@ -261,6 +269,11 @@ private:
     // The kept matches, of the snapshot of their version; shared with the threads that rank.
     std::mutex recentLock_;
     std::deque<Remembered> recent_;  // newest last
+    // Where a grading spreads: not the global pool, on which Qt's raster engine fills large areas
+    // while a frame waits (behind a grading of a million clips, for tens of milliseconds); in the
+    // background on threads of the idle priority.
+    std::unique_ptr<QThreadPool> graders_;
+    std::unique_ptr<QThreadPool> idleGraders_;
 };
 
 }

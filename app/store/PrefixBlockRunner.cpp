@@ -23,8 +23,11 @@ struct Helpers {
 
 PrefixBlockRunner::Outcome PrefixBlockRunner::run(std::size_t blocks, const std::function<void(std::size_t)>& work,
                                                   const std::function<bool(std::size_t)>& enough,
-                                                  const std::function<bool()>& stop, std::size_t threads)
+                                                  const std::function<bool()>& stop, std::size_t threads,
+                                                  QThreadPool* pool)
 {
+    if (!pool)
+        pool = QThreadPool::globalInstance();
     auto helpers = std::make_shared<Helpers>();
     std::atomic<std::size_t> next = 0;
     std::atomic<bool> halt = false;
@@ -61,7 +64,7 @@ PrefixBlockRunner::Outcome PrefixBlockRunner::run(std::size_t blocks, const std:
             const std::lock_guard guard(helpers->lock);
             ++helpers->running;
         }
-        const bool started = QThreadPool::globalInstance()->tryStart([helpers, &take] {
+        const bool started = pool->tryStart([helpers, &take] {
             take(false);
             const std::lock_guard guard(helpers->lock);
             --helpers->running;

@@ -2,10 +2,12 @@
 #include <cstddef>
 #include <functional>
 
+class QThreadPool;
+
 namespace morvel {
 
-// Work split into blocks that are done on the calling thread and on whichever threads of the global
-// pool are idle (none waits for a thread), each block once, taken in order. As the blocks done in
+// Work split into blocks that are done on the calling thread and on whichever threads of `pool` (the
+// global pool when null) are idle (none waits for a thread), each block once, taken in order. As the blocks done in
 // a row from the first grow, `enough` is asked of each in turn (on whichever thread finished it,
 // one at a time); once it says so, no further block is started. The caller asks `stop` between its
 // blocks. `run` returns when every block started is done.
@@ -18,7 +20,7 @@ public:
     };
     static Outcome run(std::size_t blocks, const std::function<void(std::size_t)>& work,
                        const std::function<bool(std::size_t)>& enough, const std::function<bool()>& stop,
-                       std::size_t threads);
+                       std::size_t threads, QThreadPool* pool = nullptr);
 };
 
 }

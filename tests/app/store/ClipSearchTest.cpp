@@ -507,9 +507,12 @@ TEST(ClipSearchIndexTest, GradingSpreadOverThreadsAnswersAsThePlainReading)
     const auto plainSnapshot = plain.snapshot(items, kNow, kCalendar);
     ClipSearchIndex index;
     const auto snapshot = index.snapshot(items, kNow, kCalendar);
+    ClipSearchIndex behind;
+    const auto behindSnapshot = behind.snapshot(items, kNow, kCalendar);
     for (const char* query : {"red plum", "plum red", "invoice 4", "budget 8", "invoice", "i", "7", "zzz", "red plum",
                               "red plu", "draft 1 review"}) {
         const auto whole = *plain.rank(*plainSnapshot, query);
+        EXPECT_EQ(*behind.rank(*behindSnapshot, query, {}, ClipSearchIndex::Spread::background), whole) << query;
         for (const std::vector<bool>* kept : {static_cast<const std::vector<bool>*>(nullptr), everyThirdOut}) {
             auto shown = whole;
             if (kept)
