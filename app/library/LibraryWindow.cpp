@@ -62,6 +62,7 @@ void LibraryWindow::show(const std::optional<Uuid>& clip)
     controller_->motion()->setReduced(lent_.popup.reducesMotion());
     controller_->setOpen(true);
     folding_.shown();
+    foldOnceDrawn();
     controller_->handleIncoming(clip);
     window_->show();
     window_->raise();
@@ -129,6 +130,7 @@ void LibraryWindow::build()
     connect(content, &QQuickItem::widthChanged, body, [body, content] { body->setWidth(content->width()); });
     connect(content, &QQuickItem::heightChanged, body, [body, content] { body->setHeight(content->height()); });
     body_ = body;
+    views_ = body->findChild<QQuickItem*>(QStringLiteral("libraryViews"));
     previewKeys_ = std::make_unique<PreviewArrowKeys>(*controller_, *window, *body);
     connect(window.get(), &QWindow::visibleChanged, this, &LibraryWindow::visibilityChanged);
     // The board's cards near the view but out of it are placed a few after each frame.
@@ -149,6 +151,22 @@ void LibraryWindow::build()
     }
 }
 
+// The search's folding starts with the first frame after the clips' view is made: neither the
+// list noted here nor the folding on the pool holds back the window's first frames then.
+void LibraryWindow::foldOnceDrawn()
+{
+    disconnect(foldOnceDrawn_);
+    foldOnceDrawn_ = connect(
+        window_.get(), &QQuickWindow::frameSwapped, this,
+        [this] {
+            if (views_ && !views_->property("item").value<QObject*>())
+                return;
+            disconnect(foldOnceDrawn_);
+            folding_.drawn();
+        },
+        Qt::QueuedConnection);
+}
+
 // Hidden, the window lets go of what it showed on a later turn: what hid it may be running in one
 // of its items.
 void LibraryWindow::visibilityChanged()
@@ -167,6 +185,7 @@ void LibraryWindow::release()
     // The views of the clips and of the selected clip first (an editor saves its text as it goes),
     // then the rows and the sidebar.
     controller_->setOpen(false);
+    disconnect(foldOnceDrawn_);
     folding_.hidden();
     // The pictures only the library asked for leave the shared cache with it, and its own go.
     lent_.thumbnails.forgetBroughtBy(&cards_->pictures());

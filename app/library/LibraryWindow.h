@@ -33,7 +33,8 @@ class ThumbnailCache;
 // on the next turn of the loop lets go of what it showed (the rows, the views of the clips and of
 // the selected one, the pictures and caches only it filled); the next show makes those again,
 // with the filter, the search, the selection and the mode as they were. The search's folding of
-// the history is made a moment after it shows and kept until it has been closed a minute. Main thread only; the
+// the history is made once the window has drawn its clips (a moment after it shows at the latest)
+// and kept until it has been closed a minute. Main thread only; the
 // program links the QML modules first (linkLibraryModule).
 class LibraryWindow final : public QObject {
     Q_OBJECT
@@ -68,6 +69,7 @@ public:
 
 private:
     void build();
+    void foldOnceDrawn();
     void visibilityChanged();
     void release();
 
@@ -83,6 +85,8 @@ private:
     std::unique_ptr<CardServices> cards_;
     std::unique_ptr<Theme> theme_;
     QQuickItem* body_ = nullptr;
+    QQuickItem* views_ = nullptr;  // the loader of the list or the board
+    QMetaObject::Connection foldOnceDrawn_;
     Scheduler::Token releaseTask_ = 0;
 };
 

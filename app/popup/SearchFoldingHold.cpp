@@ -21,6 +21,9 @@ SearchFoldingHold::~SearchFoldingHold()
 
 void SearchFoldingHold::warm()
 {
+    lent_.scheduler.cancel(warm_);
+    warm_ = 0;
+    warmed_ = true;
     const auto pool =
         lent_.run ? lent_.run : [](std::function<void()> job) { QThreadPool::globalInstance()->start(std::move(job)); };
     // The folding's passing blocks are freed in the heaps of every thread that folded, which keep
@@ -39,8 +42,14 @@ void SearchFoldingHold::shown()
 {
     lent_.scheduler.cancel(letGo_);
     letGo_ = 0;
-    if (!warm_)
+    if (!warmed_ && !warm_)
         warm_ = lent_.scheduler.schedule(warmDelay, [this] { warm(); });
+}
+
+void SearchFoldingHold::drawn()
+{
+    if (!warmed_)
+        warm();
 }
 
 void SearchFoldingHold::hidden()
@@ -50,6 +59,7 @@ void SearchFoldingHold::hidden()
         letGo_ = 0;
         lent_.scheduler.cancel(warm_);
         warm_ = 0;
+        warmed_ = false;
         lent_.index.letGo(this);
         // The folding's blocks lay between others in the heaps of the threads that folded.
         HeapTuning::giveBackFreedPages();

@@ -11,7 +11,8 @@ class ClipSearchIndex;
 class ClipboardStore;
 
 // A window's hold on the search's folding of the history: folded off the main thread a moment
-// after the window shows (its first frame drawn, before the first search as a rule), kept while
+// after the window shows (its first frame drawn, before the first search as a rule), or once the
+// window tells it has drawn what it shows first, kept while
 // the window is in use, and let go of once it has been closed for `keptAfterClose` seconds, its
 // memory given back. The folding stays while any other window holds it. Main thread only.
 class SearchFoldingHold {
@@ -37,13 +38,16 @@ public:
     void warm();
     // The window shows: folded a moment later, unless still held.
     void shown();
+    // The window has drawn what it shows first: folded now, unless held.
+    void drawn();
     // The window hides: let go of once it has stayed closed a while.
     void hidden();
 
 private:
     Lent lent_;
     double keptAfterClose_;
-    Scheduler::Token warm_ = 0;  // kept once run, until the folding is let go of
+    Scheduler::Token warm_ = 0;
+    bool warmed_ = false;  // until the folding is let go of
     Scheduler::Token letGo_ = 0;
 };
 

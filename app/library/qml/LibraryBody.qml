@@ -86,6 +86,7 @@ Rectangle {
 
         Loader {
             id: viewLoader
+            objectName: "libraryViews"
             anchors.fill: parent
             // Made between frames after the window shows, and made again so after each closing; a
             // switch, at once.

@@ -266,7 +266,7 @@ TEST_F(LibraryWindowTest, OpensAnOrdinaryWindowHiddenWhenClosedAndShownAgainWher
     EXPECT_FALSE(itemNamed(shown.contentItem(), "libraryBoard"));
 }
 
-// The search's folding of the history is made a moment after the library shows (so the first
+// The search's folding of the history is made once the library has drawn its clips (so the first
 // search does not wait for it), kept while the library is in use, whatever the popup does with its
 // own hold, and let go of once the library has stayed closed a minute.
 TEST_F(LibraryWindowTest, TheSearchsFoldingIsHeldWhileTheLibraryIsInUse)
@@ -276,9 +276,7 @@ TEST_F(LibraryWindowTest, TheSearchsFoldingIsHeldWhileTheLibraryIsInUse)
     add("beta");
     libraryWindow.show();
     settle();
-    EXPECT_FALSE(searchIndex.holdsFolding()) << "folded a moment after the window shows";
-    scheduler.advance(SearchFoldingHold::warmDelay);
-    ASSERT_TRUE(searchIndex.holdsFolding());
+    ASSERT_TRUE(searchIndex.holdsFolding()) << "folded once the clips are drawn, before the timer";
     ASSERT_TRUE(searchIndex.snapshot(store->items(), scheduler.clock().now(), Calendar::utc())->isReady());
 
     // The popup's hold let go of while the library shows.
