@@ -71,6 +71,30 @@ void LibraryClipsModel::followList(std::shared_ptr<const std::vector<Uuid>> ids,
         emit countChanged();
 }
 
+void LibraryClipsModel::carryRows(std::shared_ptr<const std::vector<Uuid>> ids, std::vector<std::uint32_t> places,
+                                  const std::vector<std::uint32_t>& dropped)
+{
+    const int before = count();
+    // From the last, each stretch of rows side by side at once.
+    for (std::size_t end = dropped.size(); end > 0;) {
+        std::size_t first = end - 1;
+        while (first > 0 && dropped[first - 1] + 1 == dropped[first])
+            --first;
+        const int row = static_cast<int>(dropped[first]);
+        const int last = static_cast<int>(dropped[end - 1]);
+        beginRemoveRows({}, row, last);
+        rows_.erase(rows_.begin() + row, rows_.begin() + last + 1);
+        endRemoveRows();
+        end = first;
+    }
+    ids_ = std::move(ids);
+    rows_ = std::move(places);
+    if (!rows_.empty())
+        emit dataChanged(index(0), index(count() - 1));
+    if (count() != before)
+        emit countChanged();
+}
+
 void LibraryClipsModel::clear()
 {
     const bool hadRows = !rows_.empty();

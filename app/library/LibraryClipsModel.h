@@ -71,6 +71,10 @@ public:
     // after these edits (whose ids `ids` holds): rows inserted and removed where the edits say,
     // without comparing them.
     void followList(std::shared_ptr<const std::vector<Uuid>> ids, const std::vector<ListJournal::Edit>& edits);
+    // The rows carried to the list whose ids are `ids`: the rows at `dropped` (in order) removed,
+    // the others, in the same order, at `places`, all told changed; nothing is compared.
+    void carryRows(std::shared_ptr<const std::vector<Uuid>> ids, std::vector<std::uint32_t> places,
+                   const std::vector<std::uint32_t>& dropped);
     // No rows, their memory given back.
     void clear();
     void selectionChanged();

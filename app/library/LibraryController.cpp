@@ -239,10 +239,10 @@ void LibraryController::refresh(bool storeChanged)
         const std::vector<Uuid>& shown = *clips_.shownIds();
         const auto edits = shownAt_ ? journal.since(*shownAt_) : std::nullopt;
         const auto runs = edits ? ListJournal::runs(shown.size(), *edits) : std::nullopt;
-        show(ids,
-             runs ? MovedPlaces::after<Uuid, UuidHash>(shown, *ids, clips_.places(), *runs)
-                  : MovedPlaces::after<Uuid, UuidHash>(shown, *ids, clips_.places()),
-             true, false, journal.serial());
+        std::vector<std::uint32_t> dropped;
+        auto places = runs ? MovedPlaces::after<Uuid, UuidHash>(shown, *ids, clips_.places(), *runs, &dropped)
+                           : MovedPlaces::after<Uuid, UuidHash>(shown, *ids, clips_.places(), &dropped);
+        show(ids, std::move(places), true, false, journal.serial(), &dropped);
     }
     startSearch(std::move(snapshot), query);
 }
@@ -331,11 +331,15 @@ void LibraryController::finishSearch()
 }
 
 void LibraryController::show(std::shared_ptr<const std::vector<Uuid>> ids, std::vector<std::uint32_t> places,
-                             bool storeChanged, bool head, std::optional<std::uint64_t> at)
+                             bool storeChanged, bool head, std::optional<std::uint64_t> at,
+                             const std::vector<std::uint32_t>* dropped)
 {
     rowsAllAt_.reset();
     shownAt_ = at;
-    clips_.setRows(std::move(ids), std::move(places), storeChanged);
+    if (dropped)
+        clips_.carryRows(std::move(ids), std::move(places), *dropped);
+    else
+        clips_.setRows(std::move(ids), std::move(places), storeChanged);
     if (!head)
         listChanged();
     emit shownChanged();

@@ -14,14 +14,16 @@ namespace morvel {
 // rows in the same order, each at its id's new place; a row whose id left is dropped. The ids that
 // lead or trail both lists alike keep their place (or shift by the change in length); between
 // them both lists are walked side by side, a few ids that came or went stepped over, and only the
-// ids stepped over (or all the rest, where the lists part for longer) are looked up.
+// ids stepped over (or all the rest, where the lists part for longer) are looked up. `dropped`,
+// when given, gets the rows dropped, in order.
 struct MovedPlaces {
     // How far ahead the walk looks for where the lists meet again.
     static constexpr std::size_t lookAhead = 8;
 
     template <class ID, class Hash>
     static std::vector<std::uint32_t> after(const std::vector<ID>& before, const std::vector<ID>& now,
-                                            const std::vector<std::uint32_t>& places)
+                                            const std::vector<std::uint32_t>& places,
+                                            std::vector<std::uint32_t>* dropped = nullptr)
     {
         std::size_t lead = 0;
         while (lead < before.size() && lead < now.size() && before[lead] == now[lead])
@@ -75,13 +77,16 @@ struct MovedPlaces {
         }
         std::vector<std::uint32_t> moved;
         moved.reserve(places.size());
-        for (const std::uint32_t place : places) {
+        for (std::size_t row = 0; row < places.size(); ++row) {
+            const std::uint32_t place = places[row];
             if (place < lead)
                 moved.push_back(place);
             else if (place >= beforeEnd)
                 moved.push_back(static_cast<std::uint32_t>(place - beforeEnd + nowEnd));
             else if (between[place - lead] != gone)
                 moved.push_back(between[place - lead]);
+            else if (dropped)
+                dropped->push_back(static_cast<std::uint32_t>(row));
         }
         return moved;
     }
@@ -90,9 +95,9 @@ struct MovedPlaces {
     // row in a run kept as it was moves with the run, any other is looked for among the places new
     // or changed; only the rows are visited. Runs that do not fit the lists are compared as above.
     template <class ID, class Hash>
-    static std::vector<std::uint32_t> after(const std::vector<ID>& before, const std::vector<ID>& now,
-                                            const std::vector<std::uint32_t>& places,
-                                            const std::vector<ListJournal::Run>& runs)
+    static std::vector<std::uint32_t>
+    after(const std::vector<ID>& before, const std::vector<ID>& now, const std::vector<std::uint32_t>& places,
+          const std::vector<ListJournal::Run>& runs, std::vector<std::uint32_t>* dropped = nullptr)
     {
         std::vector<const ListJournal::Run*> kept;  // in the order of their places before, as of now
         std::unordered_map<ID, std::uint32_t, Hash> fresh;
@@ -108,14 +113,15 @@ struct MovedPlaces {
             if (run.start + run.count > now.size() || last >= before.size() || before[*run.from] != now[run.start]
                 || before[last] != now[run.start + run.count - 1]
                 || (!kept.empty() && *kept.back()->from + kept.back()->count > *run.from))
-                return after<ID, Hash>(before, now, places);
+                return after<ID, Hash>(before, now, places, dropped);
             kept.push_back(&run);
         }
         if (length != now.size())
-            return after<ID, Hash>(before, now, places);
+            return after<ID, Hash>(before, now, places, dropped);
         std::vector<std::uint32_t> moved;
         moved.reserve(places.size());
-        for (const std::uint32_t place : places) {
+        for (std::size_t row = 0; row < places.size(); ++row) {
+            const std::uint32_t place = places[row];
             const auto next =
                 std::upper_bound(kept.begin(), kept.end(), place,
                                  [](std::uint32_t p, const ListJournal::Run* run) { return p < *run->from; });
@@ -126,10 +132,11 @@ struct MovedPlaces {
                     continue;
                 }
             }
-            if (place >= before.size())
-                continue;
-            if (const auto found = fresh.find(before[place]); found != fresh.end())
+            const auto found = place < before.size() ? fresh.find(before[place]) : fresh.end();
+            if (found != fresh.end())
                 moved.push_back(found->second);
+            else if (dropped)
+                dropped->push_back(static_cast<std::uint32_t>(row));
         }
         return moved;
     }

@@ -506,6 +506,21 @@ TEST_F(LibraryControllerTest, RowsReadTheirOwnClipsAsTheStoreChangesUnderThem)
     const std::vector<Case> cases{
         {"a search", [this] { library->setSearchText("report"); }, {"beta report"}, {}, {}},
         {"a match captured under it", [this] { add("a new report"); }, {"a new report", "beta report"}, 0, {}},
+        {"two more matches captured",
+         [this] {
+             add("c report");
+             add("d report");
+         },
+         {"d report", "c report", "a new report", "beta report"},
+         {},
+         {}},
+        {"both deleted in one change",
+         [this] {
+             store->remove(std::vector<Uuid>{ids.at("c report"), ids.at("d report")});
+         },
+         {"a new report", "beta report"},
+         {},
+         {}},
         {"a match deleted under it", gone("beta report"), {"a new report"}, {}, 1},
         {"the search cleared",
          [this] { library->clearSearch(); },

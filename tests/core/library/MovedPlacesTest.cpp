@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -73,18 +74,30 @@ TEST(MovedPlacesTest, RowsFollowTheirIdsToTheListAfterAChange)
         {"the list emptied", {"a", "b"}, {}, {0, 1}, {}},
     };
     for (const auto& c : cases) {
-        const Places moved = MovedPlaces::after<std::string, std::hash<std::string>>(c.before, c.after, c.rows);
+        // The rows dropped are those whose clip left the list.
+        Places left;
+        for (std::uint32_t row = 0; row < c.rows.size(); ++row)
+            if (std::find(c.after.begin(), c.after.end(), c.before.at(c.rows[row])) == c.after.end())
+                left.push_back(row);
+        Places dropped;
+        const Places moved =
+            MovedPlaces::after<std::string, std::hash<std::string>>(c.before, c.after, c.rows, &dropped);
         EXPECT_EQ(idsAt(c.after, moved), c.expected) << c.name;
+        EXPECT_EQ(dropped, left) << c.name;
         if (!c.edits)
             continue;
         // Told by the journal's runs, the rows come out the same; runs that do not fit are compared.
         const auto runs = ListJournal::runs(c.before.size(), *c.edits);
         ASSERT_TRUE(runs) << c.name;
-        EXPECT_EQ((MovedPlaces::after<std::string, std::hash<std::string>>(c.before, c.after, c.rows, *runs)), moved)
-            << c.name;
         const std::vector<ListJournal::Run> wrong{{0, static_cast<std::uint32_t>(c.after.size()), 0}};
-        EXPECT_EQ((MovedPlaces::after<std::string, std::hash<std::string>>(c.before, c.after, c.rows, wrong)), moved)
-            << c.name;
+        for (const auto& told : {*runs, wrong}) {
+            dropped.clear();
+            EXPECT_EQ(
+                (MovedPlaces::after<std::string, std::hash<std::string>>(c.before, c.after, c.rows, told, &dropped)),
+                moved)
+                << c.name;
+            EXPECT_EQ(dropped, left) << c.name;
+        }
     }
 }
 
