@@ -242,7 +242,7 @@ void ClipSearchIndex::Snapshot::foldBatches(std::size_t threads) const
             if (const std::size_t k = nextToFold_++; k < toFold_.size())
                 toFold_[k]->folded();
         },
-        {}, {}, cost >= worthThreads ? most : 1);
+        {}, {}, cost >= worthThreads ? most : 1, folders_.get());
 }
 
 const std::vector<const ClipSearchIndex::Span*>& ClipSearchIndex::Snapshot::ready(std::size_t threads) const
@@ -285,7 +285,7 @@ bool ClipSearchIndex::Snapshot::readySoon() const
 }
 
 ClipSearchIndex::ClipSearchIndex()
-    : graders_(std::make_unique<QThreadPool>())
+    : graders_(std::make_shared<QThreadPool>())
     , idleGraders_(std::make_unique<QThreadPool>())
 {
     idleGraders_->setThreadPriority(QThread::IdlePriority);
@@ -372,6 +372,7 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
     // Their places and folding are kept as they are; the snapshot reads every batch the last one
     // read, at the same places, and the new ones after.
     auto next = std::make_shared<Snapshot>();
+    next->folders_ = graders_;
     next->version = ++versions_;
     next->ids.reserve(n);
     next->places_.reserve(n);
@@ -734,10 +735,13 @@ ClipSearchIndex::Graded ClipSearchIndex::grade(const Snapshot& snapshot, const S
 
 std::vector<std::uint32_t> ClipSearchIndex::ranked(const Snapshot& snapshot, const std::vector<Match>& matches)
 {
-    snapshot.ready();
-    const std::vector<std::uint8_t>& buckets = snapshot.buckets_;
+    // (A head graded before the folding was done reads its matches' batches, folded by then.)
+    const bool ready = snapshot.isReady();
+    const auto bucketAt = [&](std::uint32_t place) {
+        return ready ? snapshot.buckets_[place] : snapshot.foldedAt(place).bucket;
+    };
     auto result = TextClipSearch::resultOrder(static_cast<std::uint32_t>(matches.size()), [&](std::uint32_t i) {
-        return TextClipSearch::resultRank(matches[i].phrase(), buckets[matches[i].index]);
+        return TextClipSearch::resultRank(matches[i].phrase(), bucketAt(matches[i].index));
     });
     for (auto& position : result)
         position = matches[position].index;
