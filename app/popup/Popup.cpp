@@ -278,6 +278,8 @@ QQuickItem* Popup::makeItem(QQmlEngine& engine, ClipboardPopupView& view, Theme&
     // Owned by its parent too, so it goes with the window's items, before the engine that made it.
     item->setParent(parent);
     item->setParentItem(parent);
+    if (QQuickWindow* window = item->window())
+        view.search()->drawnIn(*window);
     return item;
 }
 

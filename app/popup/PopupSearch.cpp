@@ -11,8 +11,11 @@
 #include "core/popup/EmptyStateMessage.h"
 #include "core/reminders/ReminderRules.h"
 
+#include <QQuickWindow>
+
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace morvel {
 
@@ -140,6 +143,7 @@ void PopupSearch::fallBehindStore()
     behindStore_ = true;
     filterJobs_.cancel();
     restJobs_.cancel();
+    pendingRest_ = {};
     showFiltered({});
 }
 
@@ -175,6 +179,7 @@ void PopupSearch::refilter(bool storeChanged)
     // Whatever was on its way is older than this.
     filterJobs_.cancel();
     restJobs_.cancel();
+    pendingRest_ = {};
     const ClipList& items = services_.store.items();
     const std::string query = searchText_.toStdString();
     const bool searching = !UnicodeText::trimmed(query, TrimSet::whiteSpace).empty();
@@ -293,9 +298,40 @@ void PopupSearch::startSearch(const std::string& query, std::function<bool(const
                     return;
                 showRows(std::move(*shown), plan, version);
                 if (!head.complete)
-                    startRest(snapshot, query, kept);
+                    startRestAfterFrame(snapshot, query, kept);
             });
     });
+}
+
+void PopupSearch::drawnIn(QQuickWindow& window)
+{
+    window_ = &window;
+    connect(&window, &QQuickWindow::frameSwapped, this, &PopupSearch::startPendingRest);
+}
+
+void PopupSearch::finishStrip()
+{
+    filterJobs_.finish();
+    startPendingRest();
+    restJobs_.finish();
+}
+
+void PopupSearch::startRestAfterFrame(std::shared_ptr<const ClipSearchIndex::Snapshot> snapshot,
+                                      const std::string& query, std::shared_ptr<std::vector<bool>> kept)
+{
+    pendingRest_ = [this, snapshot = std::move(snapshot), query, kept = std::move(kept)] {
+        startRest(snapshot, query, kept);
+    };
+    if (window_)
+        window_->update();  // a frame even when the rows drew nothing new
+    else
+        startPendingRest();
+}
+
+void PopupSearch::startPendingRest()
+{
+    if (auto rest = std::exchange(pendingRest_, {}))
+        rest();
 }
 
 // Every match, once the strip's rows are shown: they are its first, so the rows stay.

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,6 +20,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class QQuickWindow;
 
 namespace morvel {
 
@@ -94,11 +97,10 @@ public:
     // thread; finishStrip() waits for it and shows it.
     bool stripPending() const { return filterJobs_.pending(); }
     // The same, and the clips shown past the strip's rows too.
-    void finishStrip()
-    {
-        filterJobs_.finish();
-        restJobs_.finish();
-    }
+    void finishStrip();
+    // The window that draws the strip: every clip shown past its rows is ranked once their frame
+    // is on screen (the ranking's threads took the cores that frame was drawn on).
+    void drawnIn(QQuickWindow& window);
     // Folds the history's search fields off the main thread now, so the first keystroke finds
     // them folded (it waits for the folding when it comes first, off the main thread too).
     void warmSearch();
@@ -143,6 +145,9 @@ private:
     void startSearch(const std::string& query, std::function<bool(const ClipItem&)> keeps);
     void startRest(std::shared_ptr<const ClipSearchIndex::Snapshot> snapshot, const std::string& query,
                    std::shared_ptr<std::vector<bool>> kept);
+    void startRestAfterFrame(std::shared_ptr<const ClipSearchIndex::Snapshot> snapshot, const std::string& query,
+                             std::shared_ptr<std::vector<bool>> kept);
+    void startPendingRest();
     // The clips at those places of the store's list, while it is the snapshot's.
     std::optional<ShownClips> resolved(const ClipSearchIndex::Snapshot& snapshot,
                                        std::vector<std::uint32_t> positions) const;
@@ -158,6 +163,8 @@ private:
     ShownClips filtered_;
     LatestJobRunner filterJobs_;
     LatestJobRunner restJobs_;
+    std::function<void()> pendingRest_;  // until the rows' frame is on screen
+    QPointer<QQuickWindow> window_;
     QString searchText_;
     bool searchFocused_ = false;
     ClipCategory selectedCategory_ = ClipCategory::all;

@@ -1,5 +1,7 @@
 #include "tests/app/popup/PopupFixture.h"
 
+#include <QQuickWindow>
+
 namespace morvel::testing {
 namespace {
 
@@ -318,6 +320,38 @@ TEST_F(PopupSearchTest, ALongResultFillsTheStripARowPageAtATime)
     EXPECT_EQ(rowTexts(), first(2 * PopupSearch::stripRows));
     popup.strip()->cardsShownTo(static_cast<int>(2 * PopupSearch::stripRows) - 5);
     EXPECT_EQ(rowTexts(), whole);
+}
+
+// In a window, the clips shown past the strip's rows are ranked once the rows' frame is on screen,
+// or at once when a key acts on them; a keystroke before that frame drops the ranking.
+TEST_F(PopupSearchTest, TheWholeResultWaitsForTheRowsFrame)
+{
+    unlimited = true;
+    open();
+    const std::size_t each = PopupSearch::stripRows * 3 / 2;
+    for (std::size_t i = 0; i < each; ++i)
+        add("red apple " + std::to_string(i));
+    add("green pear");
+    auto& popup = makeView();
+    QQuickWindow window;
+    popup.search()->drawnIn(window);
+    const auto shown = [&] { return popup.search()->filtered().size(); };
+
+    popup.search()->setSearchText(QStringLiteral("apple"));
+    EXPECT_EQ(shown(), PopupSearch::stripRows) << "the rows alone until their frame";
+    emit window.frameSwapped();
+    EXPECT_EQ(shown(), each);
+
+    popup.search()->setSearchText(QStringLiteral("red"));
+    EXPECT_EQ(shown(), PopupSearch::stripRows);
+    popup.search()->finishStrip();
+    EXPECT_EQ(shown(), each);
+
+    popup.search()->setSearchText(QStringLiteral("red a"));
+    popup.search()->setSearchText({});
+    EXPECT_EQ(shown(), each + 1);
+    emit window.frameSwapped();
+    EXPECT_EQ(shown(), each + 1) << "the search's ranking dropped";
 }
 
 TEST_F(PopupSearchTest, TheFooterAndTheEmptyState)
