@@ -38,6 +38,7 @@ void LibraryClipsModel::setRows(std::shared_ptr<const std::vector<Uuid>> ids, st
     // The rows shown are told by the ids of the list they were taken from, the new ones by theirs.
     const std::shared_ptr<const std::vector<Uuid>> shown = ids_ ? ids_ : ids;
     ids_ = ids;
+    asked_.clear();
     replaceRows<Uuid, UuidHash>(
         std::move(places), [&shown](std::uint32_t place) -> const Uuid& { return (*shown)[place]; },
         [&ids](std::uint32_t place) -> const Uuid& { return (*ids)[place]; }, contentsChanged);
@@ -51,6 +52,7 @@ void LibraryClipsModel::followList(std::shared_ptr<const std::vector<Uuid>> ids,
     const int before = count();
     // (Rows read meanwhile whose places hold other clips now read as none, until all are told.)
     ids_ = std::move(ids);
+    asked_.clear();
     for (const ListJournal::Edit& edit : edits) {
         const int row = static_cast<int>(edit.place);
         const auto at = rows_.begin() + row;
@@ -102,6 +104,7 @@ void LibraryClipsModel::clear()
     std::vector<std::uint32_t>().swap(rows_);
     ids_.reset();
     recognized_.clear();
+    asked_.clear();
     endResetModel();
     if (hadRows)
         emit countChanged();
@@ -169,12 +172,15 @@ void LibraryClipsModel::rowShown(const QString& id, bool textWanted, int row)
     if (!shown)
         return;
     const ClipItem& item = *shown;
-    if (item.category == ClipCategory::link && enrichment.fetchLinkMetadataIfNeeded)
+    const bool picture = item.content.kind() == ClipContent::Kind::image;
+    // The store looks the clip up among all of them: asked once until the rows change.
+    const bool ask = (picture || item.category == ClipCategory::link) && asked_.insert(item.id).second;
+    if (ask && item.category == ClipCategory::link && enrichment.fetchLinkMetadataIfNeeded)
         enrichment.fetchLinkMetadataIfNeeded(item.id);
-    if (item.content.kind() != ClipContent::Kind::image)
+    if (!picture)
         return;
     const std::string& filename = item.content.filename();
-    if (enrichment.generateImageMetadataIfNeeded)
+    if (ask && enrichment.generateImageMetadataIfNeeded)
         enrichment.generateImageMetadataIfNeeded(item.id, filename);
     const auto& stored = item.details().imageOCRText;
     if (!textWanted || (stored && !stored->empty()) || !enrichment.recognizedText)

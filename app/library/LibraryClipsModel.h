@@ -95,7 +95,8 @@ public:
     // A row came on screen, or its clip or the visibility of the extracted-text column changed: a
     // link's preview is fetched, a picture's metadata made, and while the column shows a picture
     // without stored recognised text is recognised (kept by clip id while the window lives).
-    // `row`, where the view has it, spares looking the clip up among every row.
+    // A clip's preview and metadata are asked for once until the rows change. `row`, where the
+    // view has it, spares looking the clip up among every row.
     Q_INVOKABLE void rowShown(const QString& id, bool textWanted, int row = -1);
     // Measures came in late (a video's length): the size cells are asked again.
     void sizesLearned();
@@ -120,6 +121,7 @@ private:
     std::shared_ptr<const std::vector<Uuid>> ids_;
 
     std::unordered_set<Uuid, UuidHash> revealed_;
+    std::unordered_set<Uuid, UuidHash> asked_;  // links and pictures the store was asked about
     std::unordered_map<Uuid, std::optional<std::string>, UuidHash> recognized_;
 };
 

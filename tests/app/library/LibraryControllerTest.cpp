@@ -1120,13 +1120,18 @@ TEST_F(LibraryControllerTest, ListCellsMeasureEachKindNameItsProgramAndReadPictu
     const QString shotId = QString::fromStdString(shot.toString());
     cells.rowShown(shotId, false);
     EXPECT_EQ(asked, (std::vector<std::string>{"link https://example.org/a", "metadata"}));
-    // The row the view gives spares looking the clip up; a row that holds another clip by now, or
-    // none, is not taken for it.
+    // Asked once until the rows change (the store looks each up among every clip). The row the
+    // view gives spares looking the clip up; a row that holds another clip by now, or none, is not
+    // taken for it.
     asked.clear();
     const QString link = id("https://example.org/a");
-    for (const int row : {cells.rowOfClip(link), cells.rowOf(shot), cells.count() + 5})
+    cells.rowShown(link, false);
+    cells.rowShown(shotId, false);
+    EXPECT_EQ(asked, std::vector<std::string>{});
+    add("changed");
+    for (const int row : {cells.rowOf(shot), cells.count() + 5, cells.rowOfClip(link)})
         cells.rowShown(link, false, row);
-    EXPECT_EQ(asked, std::vector<std::string>(3, "link https://example.org/a"));
+    EXPECT_EQ(asked, std::vector<std::string>{"link https://example.org/a"});
     EXPECT_EQ(cell(shot, LibraryClipsModel::ExtractedTextRole), "");
     EXPECT_EQ(cell(scan, LibraryClipsModel::ExtractedTextRole), "Invoice\nTotal 42");
     asked.clear();
