@@ -90,6 +90,7 @@ void LibraryClipsModel::carryRows(std::shared_ptr<const std::vector<Uuid>> ids, 
         end = first;
     }
     ids_ = std::move(ids);
+    asked_.clear();
     rows_ = std::move(places);
     if (!rows_.empty())
         emit dataChanged(index(0), index(count() - 1));
