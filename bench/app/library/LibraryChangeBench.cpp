@@ -1,6 +1,6 @@
 // The library's controller over a full history while it changes, without a window: the time the
 // main thread spends on one change of the store (a copy, a pin, a delete), with every clip shown
-// or under a search, and on the selection's keys. A search's ranking runs on threads of its own;
+// or under a search or a filter, and on the selection's keys. A search's ranking runs on threads of its own;
 // its rows come back to the main thread, and the longest turn of the event loop until they show is
 // counted as "delivered_ms".
 //   bench_app_library_changes [--benchmark_filter=...]
@@ -29,6 +29,10 @@ namespace morvel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The rows shown, by the cases' "searched": every clip, a search, or (2) the texts, a filter.
+const QString searches[] = {QString(), QStringLiteral("invoice")};
+constexpr std::int64_t filtered = 2;
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -85,10 +89,13 @@ struct History {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
-    // The search shown (its every row), the store's first clip keyed.
-    void prepare(const QString& search)
+    // The search or the filter shown (its every row), the store's first clip keyed.
+    void prepare(std::int64_t shown)
     {
-        library->setSearchText(search);
+        if (shown == filtered)
+            library->setFilter(LibraryFilter::of(ClipCategory::text));
+        else
+            library->setSearchText(searches[shown]);
         settle();
         if (!library->shownIds().empty())
             library->open(QString::fromStdString(library->shownIds().front().toString()));
@@ -137,14 +144,12 @@ History& history(int clips)
     return *found;
 }
 
-const QString searches[] = {QString(), QStringLiteral("invoice")};
-
 // Each iteration's time is the change's call, everything that follows it on the main thread at once.
 template <class Change>
 void measureChanges(benchmark::State& state, Change change)
 {
     History& h = history(static_cast<int>(state.range(0)));
-    h.prepare(searches[state.range(1)]);
+    h.prepare(state.range(1));
     double delivered = 0;
     double cpu = 0;
     for (auto _ : state) {
@@ -158,6 +163,7 @@ void measureChanges(benchmark::State& state, Change change)
     state.counters["delivered_ms"] = delivered;
     state.counters["change_cpu_ms"] = cpu / static_cast<double>(state.iterations());
     h.library->setSearchText(QString());
+    h.library->setFilter(LibraryFilter::all());
     h.settle();
 }
 
@@ -230,7 +236,7 @@ void BM_LibrarySelectAllAndDelete(benchmark::State& state)
         // A history of its own: the others' cases keep theirs. Its store saves as the application's.
         History h(clips, true);
         h.settleStore();
-        h.prepare(searches[state.range(1)]);
+        h.prepare(state.range(1));
         const auto start = Clock::now();
         h.library->selectAll();
         const double selecting = millisecondsSince(start);
@@ -253,7 +259,7 @@ void BM_LibraryStep(benchmark::State& state)
 #define CHANGE_CASES(name)                                                                                             \
     BENCHMARK(name)                                                                                                    \
         ->ArgNames({"clips", "searched"})                                                                              \
-        ->ArgsProduct({{100000, 1000000}, {0, 1}})                                                                     \
+        ->ArgsProduct({{100000, 1000000}, {0, 1, filtered}})                                                           \
         ->UseManualTime()                                                                                              \
         ->Unit(benchmark::kMillisecond)                                                                                \
         ->Iterations(5)
