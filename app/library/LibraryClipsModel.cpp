@@ -74,7 +74,7 @@ void LibraryClipsModel::followList(std::shared_ptr<const std::vector<Uuid>> ids,
 }
 
 void LibraryClipsModel::carryRows(std::shared_ptr<const std::vector<Uuid>> ids, std::vector<std::uint32_t> places,
-                                  const std::vector<std::uint32_t>& dropped)
+                                  const std::vector<std::uint32_t>& dropped, const std::vector<std::uint32_t>& added)
 {
     const int before = count();
     // From the last, each stretch of rows side by side at once.
@@ -91,6 +91,11 @@ void LibraryClipsModel::carryRows(std::shared_ptr<const std::vector<Uuid>> ids, 
     }
     ids_ = std::move(ids);
     asked_.clear();
+    for (const std::uint32_t row : added) {
+        beginInsertRows({}, static_cast<int>(row), static_cast<int>(row));
+        rows_.insert(rows_.begin() + row, places[row]);
+        endInsertRows();
+    }
     rows_ = std::move(places);
     if (!rows_.empty())
         emit dataChanged(index(0), index(count() - 1));

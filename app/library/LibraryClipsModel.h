@@ -72,9 +72,10 @@ public:
     // without comparing them.
     void followList(std::shared_ptr<const std::vector<Uuid>> ids, const std::vector<ListJournal::Edit>& edits);
     // The rows carried to the list whose ids are `ids`: the rows at `dropped` (in order) removed,
-    // the others, in the same order, at `places`, all told changed; nothing is compared.
+    // rows inserted at `added` (rows of `places`, in order), the others in the same order, at
+    // `places`, all told changed; nothing is compared.
     void carryRows(std::shared_ptr<const std::vector<Uuid>> ids, std::vector<std::uint32_t> places,
-                   const std::vector<std::uint32_t>& dropped);
+                   const std::vector<std::uint32_t>& dropped, const std::vector<std::uint32_t>& added = {});
     // No rows, their memory given back.
     void clear();
     void selectionChanged();

@@ -209,6 +209,22 @@ void LibraryController::refresh(bool storeChanged)
                 return;
             }
         }
+        // A filter: its rows are carried by the journal's runs, the places new or changed looked at.
+        if (filter_.kind != LibraryFilter::Kind::all && storeChanged && shownAt_ && clips_.shownIds()) {
+            const std::vector<Uuid>& shown = *clips_.shownIds();
+            const auto edits = journal.since(*shownAt_);
+            const auto runs = edits ? ListJournal::runs(shown.size(), *edits) : std::nullopt;
+            auto ids = listIds();
+            auto carried = runs
+                               ? MovedPlaces::filtered(shown, *ids, clips_.places(), *runs,
+                                                       [&](std::uint32_t place) { return filter_.shows(items[place]); })
+                               : std::nullopt;
+            if (carried) {
+                show(std::move(ids), std::move(carried->places), true, false, journal.serial(), &carried->dropped,
+                     carried->added);
+                return;
+            }
+        }
         if (filter_.kind == LibraryFilter::Kind::all) {
             places.resize(items.size());
             std::iota(places.begin(), places.end(), std::uint32_t{0});
@@ -332,12 +348,12 @@ void LibraryController::finishSearch()
 
 void LibraryController::show(std::shared_ptr<const std::vector<Uuid>> ids, std::vector<std::uint32_t> places,
                              bool storeChanged, bool head, std::optional<std::uint64_t> at,
-                             const std::vector<std::uint32_t>* dropped)
+                             const std::vector<std::uint32_t>* dropped, const std::vector<std::uint32_t>& added)
 {
     rowsAllAt_.reset();
     shownAt_ = at;
     if (dropped)
-        clips_.carryRows(std::move(ids), std::move(places), *dropped);
+        clips_.carryRows(std::move(ids), std::move(places), *dropped, added);
     else
         clips_.setRows(std::move(ids), std::move(places), storeChanged);
     if (!head)

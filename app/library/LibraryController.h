@@ -151,9 +151,10 @@ private:
     // The rows at these places of the list whose ids are `ids`. `head`: the first rows of a search
     // whose rest is on its way (the selection stays meanwhile). `at`: the journal's change of the
     // list `ids` are of, when known. `dropped`: the rows shown are carried to `places`, those at
-    // `dropped` left out (MovedPlaces), so nothing needs comparing.
+    // `dropped` left out and rows at `added` put in (MovedPlaces), so nothing needs comparing.
     void show(std::shared_ptr<const std::vector<Uuid>> ids, std::vector<std::uint32_t> places, bool storeChanged,
-              bool head, std::optional<std::uint64_t> at, const std::vector<std::uint32_t>* dropped = nullptr);
+              bool head, std::optional<std::uint64_t> at, const std::vector<std::uint32_t>* dropped = nullptr,
+              const std::vector<std::uint32_t>& added = {});
     void listChanged();
     void setNav(LibraryPreviewState<Uuid> nav, std::vector<Uuid> selected, std::optional<Uuid> anchor);
     const ClipItem* clip(const Uuid& id) const;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -139,6 +140,68 @@ struct MovedPlaces {
                 dropped->push_back(static_cast<std::uint32_t>(row));
         }
         return moved;
+    }
+
+    // Rows that are the places of a list a filter shows (`shows`, a place of `now`), in order,
+    // carried over a change told by its runs: a row in a kept run moves with it, one whose clip
+    // left or changed is dropped, and each new or changed place the filter shows is added where
+    // it goes. Nothing when the runs do not fit the lists.
+    struct Carried {
+        std::vector<std::uint32_t> places;
+        std::vector<std::uint32_t> dropped;  // rows before, in order
+        std::vector<std::uint32_t> added;    // rows after, in order
+    };
+    template <class ID, class Shows>
+    static std::optional<Carried> filtered(const std::vector<ID>& before, const std::vector<ID>& now,
+                                           const std::vector<std::uint32_t>& places,
+                                           const std::vector<ListJournal::Run>& runs, Shows shows)
+    {
+        std::vector<const ListJournal::Run*> kept;
+        std::vector<std::uint32_t> fresh;
+        std::size_t length = 0;
+        for (const ListJournal::Run& run : runs) {
+            if (run.start != length)
+                return std::nullopt;
+            length += run.count;
+            if (!run.from) {
+                for (std::uint32_t k = run.start; k < run.start + run.count; ++k)
+                    fresh.push_back(k);
+                continue;
+            }
+            const std::size_t last = *run.from + run.count - 1;
+            if (run.start + run.count > now.size() || last >= before.size() || before[*run.from] != now[run.start]
+                || before[last] != now[run.start + run.count - 1]
+                || (!kept.empty() && *kept.back()->from + kept.back()->count > *run.from))
+                return std::nullopt;
+            kept.push_back(&run);
+        }
+        if (length != now.size())
+            return std::nullopt;
+        Carried carried;
+        std::size_t f = 0;
+        const auto addFreshBefore = [&](std::size_t place) {
+            for (; f < fresh.size() && fresh[f] < place; ++f)
+                if (shows(fresh[f])) {
+                    carried.added.push_back(static_cast<std::uint32_t>(carried.places.size()));
+                    carried.places.push_back(fresh[f]);
+                }
+        };
+        for (std::size_t row = 0; row < places.size(); ++row) {
+            const std::uint32_t place = places[row];
+            const auto next =
+                std::upper_bound(kept.begin(), kept.end(), place,
+                                 [](std::uint32_t p, const ListJournal::Run* run) { return p < *run->from; });
+            if (next == kept.begin() || place >= *(*(next - 1))->from + (*(next - 1))->count) {
+                carried.dropped.push_back(static_cast<std::uint32_t>(row));
+                continue;
+            }
+            const ListJournal::Run& run = **(next - 1);
+            const std::uint32_t moved = run.start + (place - *run.from);
+            addFreshBefore(moved);
+            carried.places.push_back(moved);
+        }
+        addFreshBefore(now.size());
+        return carried;
     }
 };
 

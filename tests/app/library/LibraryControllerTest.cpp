@@ -555,6 +555,16 @@ TEST_F(LibraryControllerTest, RowsReadTheirOwnClipsAsTheStoreChangesUnderThem)
          {"delta", "gamma", "alpha note"},
          0,
          {}},
+        {"a clip moved to a pinboard the filter does not show",
+         [this] { store->setPinboard(std::string("Home"), ids.at("gamma")); },
+         {"delta", "alpha note"},
+         {},
+         1},
+        {"a clip of the filter copied again",
+         [this] { store->addText("alpha note", std::nullopt, std::nullopt, std::nullopt, std::nullopt); },
+         {"alpha note", "delta"},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

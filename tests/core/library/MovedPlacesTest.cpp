@@ -101,5 +101,70 @@ TEST(MovedPlacesTest, RowsFollowTheirIdsToTheListAfterAChange)
     }
 }
 
+// The rows of a filter (clips starting with "k"), carried over a change: the same as the filter's
+// places in the list after it, got by removing the rows dropped and inserting those added.
+TEST(MovedPlacesTest, AFiltersRowsFollowTheJournalsRuns)
+{
+    struct Case {
+        const char* name;
+        Ids before;
+        Ids after;
+        std::vector<ListJournal::Edit> edits;
+    } cases[] = {
+        {"a clip shown at the front", {"k1", "a", "k2"}, {"k3", "k1", "a", "k2"}, {ListJournal::inserted(0)}},
+        {"a clip not shown at the front", {"k1", "a", "k2"}, {"b", "k1", "a", "k2"}, {ListJournal::inserted(0)}},
+        {"a shown clip from the middle to the front",
+         {"k1", "a", "k2", "k3"},
+         {"k2", "k1", "a", "k3"},
+         {ListJournal::removed(2), ListJournal::inserted(0)}},
+        {"a shown clip deleted", {"k1", "k2", "a", "k3"}, {"k1", "a", "k3"}, {ListJournal::removed(1)}},
+        {"two shown clips side by side deleted",
+         {"a", "k1", "k2", "k3"},
+         {"a", "k3"},
+         {ListJournal::removed(1), ListJournal::removed(1)}},
+        {"a clip changed so that the filter shows it",
+         {"k1", "a", "k2"},
+         {"k1", "ka", "k2"},
+         {ListJournal::changed(1)}},
+        {"a clip changed so that the filter hides it",
+         {"k1", "k2", "k3"},
+         {"k1", "b", "k3"},
+         {ListJournal::changed(1)}},
+        {"the oldest trimmed, a copy added",
+         {"k1", "a", "k2", "k3"},
+         {"k4", "k1", "a"},
+         {ListJournal::removed(3), ListJournal::removed(2), ListJournal::inserted(0)}},
+        {"none shown, one added", {"a", "b"}, {"a", "k1", "b"}, {ListJournal::inserted(1)}},
+    };
+    const auto filteredPlaces = [](const Ids& list) {
+        Places places;
+        for (std::uint32_t place = 0; place < list.size(); ++place)
+            if (list[place].starts_with("k"))
+                places.push_back(place);
+        return places;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto runs = ListJournal::runs(c.before.size(), c.edits);
+        ASSERT_TRUE(runs);
+        const Places rows = filteredPlaces(c.before);
+        const auto carried = MovedPlaces::filtered(
+            c.before, c.after, rows, *runs, [&](std::uint32_t place) { return c.after.at(place).starts_with("k"); });
+        ASSERT_TRUE(carried);
+        EXPECT_EQ(carried->places, filteredPlaces(c.after));
+        // The rows told: those dropped removed from the last, then those added inserted in order.
+        Ids shown = idsAt(c.before, rows);
+        for (auto row = carried->dropped.rbegin(); row != carried->dropped.rend(); ++row)
+            shown.erase(shown.begin() + *row);
+        for (const std::uint32_t row : carried->added)
+            shown.insert(shown.begin() + row, c.after.at(carried->places.at(row)));
+        EXPECT_EQ(shown, idsAt(c.after, carried->places));
+    }
+    // Runs that do not fit the lists are no answer.
+    const std::vector<ListJournal::Run> wrong{{0, 3, 0}};
+    EXPECT_FALSE(MovedPlaces::filtered(Ids{"k1", "a"}, Ids{"k1", "a", "b"}, Places{0}, wrong,
+                                       [](std::uint32_t) { return true; }));
+}
+
 }
 }
