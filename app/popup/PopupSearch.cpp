@@ -215,7 +215,7 @@ void PopupSearch::refilter(bool storeChanged)
         for (const Uuid& id : filteredModel_.keys())
             if (const auto found = byID.find(id); found != byID.end())
                 shown.push_back(found->second);
-        showFiltered(std::move(shown));
+        showFiltered(std::move(shown), false);
         startSearch(query, std::move(keeps));
         return;
     }
@@ -296,7 +296,7 @@ void PopupSearch::startSearch(const std::string& query, std::function<bool(const
                 auto shown = resolved(*snapshot, std::move(head.positions));
                 if (!shown)
                     return;
-                showRows(std::move(*shown), plan, version);
+                showRows(std::move(*shown), plan, version, head.complete);
                 if (!head.complete)
                     startRestAfterFrame(snapshot, query, kept);
             });
@@ -348,6 +348,7 @@ void PopupSearch::startRest(std::shared_ptr<const ClipSearchIndex::Snapshot> sna
         return LatestJobRunner::Delivery([this, snapshot, positions = std::move(*positions)]() mutable {
             if (auto shown = resolved(*snapshot, std::move(positions))) {
                 filtered_ = std::move(*shown);
+                counted_ = filtered_.size();
                 emit shownChanged();
             }
         });
@@ -371,10 +372,10 @@ void PopupSearch::popupWillShow() { folding_.shown(); }
 
 void PopupSearch::popupWillHide() { folding_.hidden(); }
 
-void PopupSearch::showFiltered(std::vector<const ClipItem*> shown)
+void PopupSearch::showFiltered(std::vector<const ClipItem*> shown, bool whole)
 {
     const auto plan = ClipListModel::plan(filteredModel_.keys(), stripIds(shown));
-    showRows(ShownClips(std::move(shown)), plan, filteredModel_.version());
+    showRows(ShownClips(std::move(shown)), plan, filteredModel_.version(), whole);
 }
 
 std::vector<Uuid> PopupSearch::stripIds(const std::vector<const ClipItem*>& shown)
@@ -386,8 +387,10 @@ std::vector<Uuid> PopupSearch::stripIds(const std::vector<const ClipItem*>& show
     return ids;
 }
 
-void PopupSearch::showRows(ShownClips shown, const ClipListModel::Plan& plan, int planVersion)
+void PopupSearch::showRows(ShownClips shown, const ClipListModel::Plan& plan, int planVersion, bool whole)
 {
+    if (whole)
+        counted_ = shown.size();
     for (std::size_t i = 0; i < std::min(shown.size(), measuredAhead); ++i)
         pictureSizes_.aspect(*shown[i]);
     std::vector<ClipRow> rows;
@@ -416,8 +419,9 @@ void PopupSearch::cardShown(int row)
 QString PopupSearch::footerText() const
 {
     const auto total = static_cast<qlonglong>(services_.store.items().size());
+    // The strip's first rows are no count: the last whole result's stays until the rest comes.
     if (!showsAll())
-        return QStringLiteral("%1 of %2").arg(static_cast<qlonglong>(filtered_.size())).arg(total);
+        return QStringLiteral("%1 of %2").arg(static_cast<qlonglong>(counted_)).arg(total);
     return QStringLiteral("%1 items").arg(total);
 }
 

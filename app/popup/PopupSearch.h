@@ -151,16 +151,18 @@ private:
     // The clips at those places of the store's list, while it is the snapshot's.
     std::optional<ShownClips> resolved(const ClipSearchIndex::Snapshot& snapshot,
                                        std::vector<std::uint32_t> positions) const;
-    void showFiltered(std::vector<const ClipItem*> shown);
+    // `whole`: every clip the state shows, which the footer counts; else rows shown until it comes.
+    void showFiltered(std::vector<const ClipItem*> shown, bool whole = true);
     // The ids of the strip's first rows were the clips shown.
     static std::vector<Uuid> stripIds(const std::vector<const ClipItem*>& shown);
-    void showRows(ShownClips shown, const ClipListModel::Plan& plan, int planVersion);
+    void showRows(ShownClips shown, const ClipListModel::Plan& plan, int planVersion, bool whole);
 
     const PopupServices& services_;
     PopupTransition& transition_;
     CardPictureSizes& pictureSizes_;
     ClipListModel filteredModel_;
     ShownClips filtered_;
+    std::size_t counted_ = 0;  // the clips of the last whole result
     LatestJobRunner filterJobs_;
     LatestJobRunner restJobs_;
     std::function<void()> pendingRest_;  // until the rows' frame is on screen

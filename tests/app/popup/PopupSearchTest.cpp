@@ -354,6 +354,43 @@ TEST_F(PopupSearchTest, TheWholeResultWaitsForTheRowsFrame)
     EXPECT_EQ(shown(), each + 1) << "the search's ranking dropped";
 }
 
+// Under a pill, the footer counts every match: not the strip's first rows, shown before the rest
+// of the ranking comes, nor the rows kept while a search that folds much is on its way.
+TEST_F(PopupSearchTest, TheFooterCountsEveryMatchUnderAPill)
+{
+    unlimited = true;
+    open();
+    const std::size_t matching = PopupSearch::stripRows + 50;
+    for (std::size_t i = 0; i < matching; ++i) {
+        add("red apple " + std::to_string(i));
+        add("green pear " + std::to_string(i));
+    }
+    const std::string total = std::to_string(2 * matching);
+    auto& popup = makeView();
+    popup.pills()->categoryPillClicked(ClipCategory::text);
+    ASSERT_EQ(popup.search()->footerText().toStdString(), total + " of " + total);
+    holdJobs = true;
+    popup.search()->setSearchText(QStringLiteral("apple"));
+    ASSERT_EQ(heldJobs.size(), 1u);
+    heldJobs[0]();
+    ASSERT_EQ(popup.search()->filteredModel()->count(), static_cast<int>(PopupSearch::stripRows));
+    ASSERT_EQ(heldJobs.size(), 2u) << "the rest of the ranking is on its way";
+    EXPECT_EQ(popup.search()->footerText().toStdString(), total + " of " + total) << "the last count stays meanwhile";
+    heldJobs[1]();
+    EXPECT_EQ(popup.search()->footerText().toStdString(), std::to_string(matching) + " of " + total);
+
+    // A long text makes the next search fold much: the rows still in the store stay meanwhile.
+    heldJobs.clear();
+    add("a long pear " + std::string(300000, 'x'));
+    const std::string more = std::to_string(2 * matching + 1);
+    ASSERT_TRUE(popup.search()->stripPending());
+    EXPECT_EQ(popup.search()->footerText().toStdString(), std::to_string(matching) + " of " + more);
+    holdJobs = false;
+    for (std::size_t i = 0; i < heldJobs.size(); ++i)
+        heldJobs[i]();
+    EXPECT_EQ(popup.search()->footerText().toStdString(), std::to_string(matching) + " of " + more);
+}
+
 TEST_F(PopupSearchTest, TheFooterAndTheEmptyState)
 {
     open();
