@@ -285,8 +285,9 @@ bool ClipSearchIndex::Snapshot::readySoon() const
 }
 
 ClipSearchIndex::ClipSearchIndex()
-    : graders_(std::make_shared<QThreadPool>())
+    : graders_(std::make_unique<QThreadPool>())
     , idleGraders_(std::make_unique<QThreadPool>())
+    , folders_(std::make_shared<QThreadPool>())
 {
     idleGraders_->setThreadPriority(QThread::IdlePriority);
 }
@@ -372,7 +373,7 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
     // Their places and folding are kept as they are; the snapshot reads every batch the last one
     // read, at the same places, and the new ones after.
     auto next = std::make_shared<Snapshot>();
-    next->folders_ = graders_;
+    next->folders_ = folders_;
     next->version = ++versions_;
     next->ids.reserve(n);
     next->places_.reserve(n);

@@ -112,7 +112,7 @@ public:
     private:
         friend class ClipSearchIndex;
         void foldBatches(std::size_t threads) const;
-        std::shared_ptr<QThreadPool> folders_;  // the index's graders (a snapshot may outlive the index)
+        std::shared_ptr<QThreadPool> folders_;  // the index's (a snapshot may outlive the index)
         struct Place {
             std::uint32_t batch;
             std::uint32_t slot;
@@ -273,9 +273,11 @@ private:
     // Where a grading spreads: not the global pool, on which Qt's raster engine fills large areas
     // while a frame waits (behind a grading of a million clips, for tens of milliseconds); in the
     // background on threads of the idle priority.
-    // The folding spreads over the graders too.
-    std::shared_ptr<QThreadPool> graders_;
+    std::unique_ptr<QThreadPool> graders_;
     std::unique_ptr<QThreadPool> idleGraders_;
+    // Where a folding spreads: apart from the graders, so that a head graded while the first
+    // folding is under way spreads too.
+    std::shared_ptr<QThreadPool> folders_;
 };
 
 }
