@@ -222,7 +222,8 @@ void PopupSearch::refilter(bool storeChanged)
     if (searching) {
         // The ranking grades each clip on its own and keeps list order within a rank, so the
         // ranked history filtered is the filtered history ranked.
-        for (const ClipItem* item : services_.searchIndex.matchingSearch(items, query, now, calendar))
+        for (const ClipItem* item :
+             services_.searchIndex.matchingSearch(items, query, now, calendar, &services_.store.journal()))
             if (!keeps || keeps(*item))
                 shown.push_back(item);
     } else {

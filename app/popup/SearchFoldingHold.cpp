@@ -35,7 +35,7 @@ void SearchFoldingHold::warm()
         });
     };
     lent_.index.warm(this, lent_.store.items(), lent_.now ? lent_.now() : 0,
-                     lent_.calendar ? lent_.calendar() : Calendar::utc(), run);
+                     lent_.calendar ? lent_.calendar() : Calendar::utc(), run, &lent_.store.journal());
 }
 
 void SearchFoldingHold::shown()

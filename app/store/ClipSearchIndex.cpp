@@ -525,12 +525,12 @@ ClipSearchIndex::snapshot(const ClipList& items, Instant now, const Calendar& ca
 }
 
 void ClipSearchIndex::warm(const void* holder, const ClipList& items, Instant now, const Calendar& calendar,
-                           const std::function<void(std::function<void()>)>& run)
+                           const std::function<void(std::function<void()>)>& run, const ListJournal* journal)
 {
     if (std::find(holders_.begin(), holders_.end(), holder) == holders_.end())
         holders_.push_back(holder);
     const auto threads = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount() - coresLeftByWarming));
-    run([snapshot = this->snapshot(items, now, calendar), threads] { snapshot->ready(threads); });
+    run([snapshot = this->snapshot(items, now, calendar, journal), threads] { snapshot->ready(threads); });
 }
 
 void ClipSearchIndex::letGo(const void* holder)
@@ -880,7 +880,7 @@ void ClipSearchIndex::remember(const Snapshot& snapshot, SearchQuery query,
 }
 
 std::vector<const ClipItem*> ClipSearchIndex::matchingSearch(const ClipList& items, std::string_view query, Instant now,
-                                                             const Calendar& calendar)
+                                                             const Calendar& calendar, const ListJournal* journal)
 {
     std::vector<const ClipItem*> result;
     if (UnicodeText::trimmed(query).empty()) {
@@ -889,7 +889,7 @@ std::vector<const ClipItem*> ClipSearchIndex::matchingSearch(const ClipList& ite
             result.push_back(&item);
         return result;
     }
-    const auto prepared = snapshot(items, now, calendar);
+    const auto prepared = snapshot(items, now, calendar, journal);
     const auto positions = rank(*prepared, query);
     result.reserve(positions->size());
     for (const std::uint32_t i : *positions)

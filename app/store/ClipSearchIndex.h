@@ -160,14 +160,14 @@ public:
     std::optional<Head> rankHead(const Snapshot& snapshot, std::string_view query, std::size_t want,
                                  const std::vector<bool>* kept, const std::function<bool()>& stop = {});
     // Both halves on the calling thread; the result points into `items` and holds while the
-    // list is unchanged.
+    // list is unchanged. `journal` as for snapshot().
     std::vector<const ClipItem*> matchingSearch(const ClipList& items, std::string_view query, Instant now,
-                                                const Calendar& calendar);
+                                                const Calendar& calendar, const ListJournal* journal = nullptr);
     // The thread that owns `items`: the snapshot, with its folding started on `run`'s thread, so
     // that the first search finds it done (or under way). The folding is kept from then on, until
-    // every `holder` that warmed it lets go.
+    // every `holder` that warmed it lets go. `journal` as for snapshot().
     void warm(const void* holder, const ClipList& items, Instant now, const Calendar& calendar,
-              const std::function<void(std::function<void()>)>& run);
+              const std::function<void(std::function<void()>)>& run, const ListJournal* journal = nullptr);
     // Lets the folding and the kept matches go, unless a holder keeps them: a window that
     // searched the history while nothing else keeps its folding closes without it. The next
     // search folds again. (Snapshots still held keep what they read.)
