@@ -21,6 +21,22 @@ std::optional<double> aspectOf(QSize size)
         return std::nullopt;
     return static_cast<double>(size.width()) / size.height();
 }
+
+std::optional<double> posterAspect(const QString& path)
+{
+    const auto poster = VideoThumbnailer::thumbnail(path, kPosterSide);
+    return poster ? aspectOf(poster->size()) : std::nullopt;
+}
+
+std::optional<double> pictureAspect(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return aspectOf(size);
+}
 }
 
 CardPictureSizes::CardPictureSizes(ClipboardStore& store, QObject* parent) : QObject(parent), store_(store)
@@ -33,6 +49,7 @@ CardPictureSizes::CardPictureSizes(ClipboardStore& store, QObject* parent) : QOb
 
 CardPictureSizes::~CardPictureSizes()
 {
+    closing_ = true;
     pool_.clear();
     pool_.waitForDone();
 }
@@ -68,53 +85,63 @@ std::optional<double> CardPictureSizes::aspect(const ClipItem& item)
 
 void CardPictureSizes::request(const std::string& filename, Source source)
 {
-    if (reading_.count(filename))
+    if (!reading_.insert(filename).second)
         return;
-    const QString path =
-        PayloadFiles::path(source == Source::video ? store_.videoDirectory() : store_.imageDirectory(), filename);
-    if (path.isEmpty()) {
-        aspects_.emplace(filename, std::nullopt);
+    if (asked_.empty())
+        QMetaObject::invokeMethod(this, &CardPictureSizes::startReads, Qt::QueuedConnection);
+    asked_.emplace_back(filename, source);
+}
+
+void CardPictureSizes::startReads()
+{
+    if (asked_.empty())
         return;
-    }
-    reading_.insert(filename);
+    // A relayout asks for every picture of the history at once: their folders are looked up once
+    // and the answers come back a few at a time, so the first cards are sized early.
+    const QString images = store_.imageDirectory();
+    const QString videos = store_.videoDirectory();
     QPointer<CardPictureSizes> self(this);
-    pool_.start([self, path, filename, source] {
-        std::optional<double> aspect;
-        if (source == Source::video) {
-            if (const auto poster = VideoThumbnailer::thumbnail(path, kPosterSide))
-                aspect = aspectOf(poster->size());
-        } else {
-            QImageReader reader(path);
-            reader.setAutoTransform(true);
-            QSize size = reader.size();
-            if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-                size.transpose();
-            aspect = aspectOf(size);
+    pool_.start([self, closing = &closing_, images, videos, asked = std::exchange(asked_, {})] {
+        constexpr std::size_t answersPerPost = 64;
+        std::vector<Answer> answers;
+        for (std::size_t k = 0; k < asked.size() && !*closing; ++k) {
+            const auto& [filename, source] = asked[k];
+            const QString path = PayloadFiles::path(source == Source::video ? videos : images, filename);
+            std::optional<double> aspect;
+            if (!path.isEmpty())
+                aspect = source == Source::video ? posterAspect(path) : pictureAspect(path);
+            answers.push_back({filename, aspect});
+            if (answers.size() == answersPerPost || k + 1 == asked.size())
+                QMetaObject::invokeMethod(qApp, [self, answers = std::exchange(answers, {})]() mutable {
+                    if (self)
+                        self->take(std::move(answers));
+                });
         }
-        QMetaObject::invokeMethod(qApp, [self, filename, aspect] {
-            if (!self)
-                return;
-            self->reading_.erase(filename);
-            self->aspects_[filename] = aspect;
-            // Many answers arrive together when the strip opens: one announcement for them.
-            if (self->announcing_)
-                return;
-            self->announcing_ = true;
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self] {
-                    if (!self)
-                        return;
-                    self->announcing_ = false;
-                    emit self->known();
-                },
-                Qt::QueuedConnection);
-        });
     });
+}
+
+void CardPictureSizes::take(std::vector<Answer> answers)
+{
+    for (Answer& answer : answers) {
+        reading_.erase(answer.filename);
+        aspects_[std::move(answer.filename)] = answer.aspect;
+    }
+    // Many answers arrive together when the strip opens: one announcement for them.
+    if (announcing_)
+        return;
+    announcing_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            announcing_ = false;
+            emit known();
+        },
+        Qt::QueuedConnection);
 }
 
 void CardPictureSizes::waitForReads()
 {
+    startReads();
     pool_.waitForDone();
     // Their answers, posted by the readers, are taken now.
     QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);

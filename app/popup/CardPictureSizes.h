@@ -5,10 +5,13 @@
 
 #include "app/store/ClipItem.h"
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace morvel {
 
@@ -35,13 +38,22 @@ signals:
 
 private:
     enum class Source { image, video };
+    struct Answer {
+        std::string filename;
+        std::optional<double> aspect;
+    };
     void request(const std::string& filename, Source source);
+    // The pictures asked for since the last turn of the event loop, read by one job.
+    void startReads();
+    void take(std::vector<Answer> answers);
 
     ClipboardStore& store_;
     QThreadPool pool_;
     std::map<std::string, std::optional<double>> aspects_;
     std::set<std::string> reading_;
+    std::vector<std::pair<std::string, Source>> asked_;  // not yet handed to a read
     bool announcing_ = false;
+    std::atomic<bool> closing_ = false;  // the reads under way stop
 };
 
 }
