@@ -100,38 +100,21 @@ struct MovedPlaces {
     after(const std::vector<ID>& before, const std::vector<ID>& now, const std::vector<std::uint32_t>& places,
           const std::vector<ListJournal::Run>& runs, std::vector<std::uint32_t>* dropped = nullptr)
     {
-        std::vector<const ListJournal::Run*> kept;  // in the order of their places before, as of now
-        std::unordered_map<ID, std::uint32_t, Hash> fresh;
-        std::size_t length = 0;
-        for (const ListJournal::Run& run : runs) {
-            length += run.count;
-            if (!run.from) {
-                for (std::uint32_t k = run.start; k < run.start + run.count && k < now.size(); ++k)
-                    fresh.emplace(now[k], k);
-                continue;
-            }
-            const std::size_t last = *run.from + run.count - 1;
-            if (run.start + run.count > now.size() || last >= before.size() || before[*run.from] != now[run.start]
-                || before[last] != now[run.start + run.count - 1]
-                || (!kept.empty() && *kept.back()->from + kept.back()->count > *run.from))
-                return after<ID, Hash>(before, now, places, dropped);
-            kept.push_back(&run);
-        }
-        if (length != now.size())
+        const auto kept = keptRuns(before, now, runs);
+        if (!kept)
             return after<ID, Hash>(before, now, places, dropped);
+        std::unordered_map<ID, std::uint32_t, Hash> fresh;
+        for (const ListJournal::Run& run : runs)
+            if (!run.from)
+                for (std::uint32_t k = run.start; k < run.start + run.count; ++k)
+                    fresh.emplace(now[k], k);
         std::vector<std::uint32_t> moved;
         moved.reserve(places.size());
         for (std::size_t row = 0; row < places.size(); ++row) {
             const std::uint32_t place = places[row];
-            const auto next =
-                std::upper_bound(kept.begin(), kept.end(), place,
-                                 [](std::uint32_t p, const ListJournal::Run* run) { return p < *run->from; });
-            if (next != kept.begin()) {
-                const ListJournal::Run& run = **(next - 1);
-                if (place < *run.from + run.count) {
-                    moved.push_back(run.start + (place - *run.from));
-                    continue;
-                }
+            if (const auto carried = carriedBy(*kept, place)) {
+                moved.push_back(*carried);
+                continue;
             }
             const auto found = place < before.size() ? fresh.find(before[place]) : fresh.end();
             if (found != fresh.end())
@@ -156,27 +139,14 @@ struct MovedPlaces {
                                            const std::vector<std::uint32_t>& places,
                                            const std::vector<ListJournal::Run>& runs, Shows shows)
     {
-        std::vector<const ListJournal::Run*> kept;
+        const auto kept = keptRuns(before, now, runs);
+        if (!kept)
+            return std::nullopt;
         std::vector<std::uint32_t> fresh;
-        std::size_t length = 0;
-        for (const ListJournal::Run& run : runs) {
-            if (run.start != length)
-                return std::nullopt;
-            length += run.count;
-            if (!run.from) {
+        for (const ListJournal::Run& run : runs)
+            if (!run.from)
                 for (std::uint32_t k = run.start; k < run.start + run.count; ++k)
                     fresh.push_back(k);
-                continue;
-            }
-            const std::size_t last = *run.from + run.count - 1;
-            if (run.start + run.count > now.size() || last >= before.size() || before[*run.from] != now[run.start]
-                || before[last] != now[run.start + run.count - 1]
-                || (!kept.empty() && *kept.back()->from + kept.back()->count > *run.from))
-                return std::nullopt;
-            kept.push_back(&run);
-        }
-        if (length != now.size())
-            return std::nullopt;
         Carried carried;
         std::size_t f = 0;
         const auto addFreshBefore = [&](std::size_t place) {
@@ -188,20 +158,56 @@ struct MovedPlaces {
         };
         for (std::size_t row = 0; row < places.size(); ++row) {
             const std::uint32_t place = places[row];
-            const auto next =
-                std::upper_bound(kept.begin(), kept.end(), place,
-                                 [](std::uint32_t p, const ListJournal::Run* run) { return p < *run->from; });
-            if (next == kept.begin() || place >= *(*(next - 1))->from + (*(next - 1))->count) {
+            const auto moved = carriedBy(*kept, place);
+            if (!moved) {
                 carried.dropped.push_back(static_cast<std::uint32_t>(row));
                 continue;
             }
-            const ListJournal::Run& run = **(next - 1);
-            const std::uint32_t moved = run.start + (place - *run.from);
-            addFreshBefore(moved);
-            carried.places.push_back(moved);
+            addFreshBefore(*moved);
+            carried.places.push_back(*moved);
         }
         addFreshBefore(now.size());
         return carried;
+    }
+
+private:
+    // The runs kept as they were, in the order of their places before, when the runs make a list
+    // of `now`'s length, one after another, and each kept one holds the same ids at both ends.
+    template <class ID>
+    static std::optional<std::vector<const ListJournal::Run*>>
+    keptRuns(const std::vector<ID>& before, const std::vector<ID>& now, const std::vector<ListJournal::Run>& runs)
+    {
+        std::vector<const ListJournal::Run*> kept;
+        std::size_t length = 0;
+        for (const ListJournal::Run& run : runs) {
+            if (run.start != length || run.start + run.count > now.size())
+                return std::nullopt;
+            length += run.count;
+            if (!run.from)
+                continue;
+            const std::size_t last = *run.from + run.count - 1;
+            if (last >= before.size() || before[*run.from] != now[run.start]
+                || before[last] != now[run.start + run.count - 1]
+                || (!kept.empty() && *kept.back()->from + kept.back()->count > *run.from))
+                return std::nullopt;
+            kept.push_back(&run);
+        }
+        if (length != now.size())
+            return std::nullopt;
+        return kept;
+    }
+
+    // Where a place before goes with the kept run that holds it; nothing when none does.
+    static std::optional<std::uint32_t> carriedBy(const std::vector<const ListJournal::Run*>& kept, std::uint32_t place)
+    {
+        const auto next = std::upper_bound(kept.begin(), kept.end(), place,
+                                           [](std::uint32_t p, const ListJournal::Run* run) { return p < *run->from; });
+        if (next == kept.begin())
+            return std::nullopt;
+        const ListJournal::Run& run = **(next - 1);
+        if (place >= *run.from + run.count)
+            return std::nullopt;
+        return run.start + (place - *run.from);
     }
 };
 
