@@ -1,6 +1,7 @@
 #include "platform/session/AutostartLoginItem.h"
 #include "platform/files/FileWriting.h"
 #include "platform/files/JsonDefaultsFile.h"
+#include "platform/files/MappedChunk.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "core/base/DefaultsDocument.h"
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -245,6 +247,51 @@ TEST(FilesTest, AWriteThatDoesNotFitSaysWhy)
         }
         EXPECT_EQ(error, c.error);
     }
+}
+
+// The mapping (from /proc/self/maps) that holds `address`: its path, empty for anonymous memory.
+std::string mappingOf(const void* address)
+{
+    std::ifstream maps("/proc/self/maps");
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    for (std::string line; std::getline(maps, line);) {
+        std::uintptr_t from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) == 2 && at >= from && at < to) {
+            const auto path = line.find('/');
+            return path == std::string::npos ? std::string() : line.substr(path);
+        }
+    }
+    return "not mapped";
+}
+
+TEST(FilesTest, AMappedChunkKeepsBytesInAFileWithoutAName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto chunk = MappedChunk::make(folder.path(), 10);
+    ASSERT_TRUE(chunk);
+    const auto first = chunk->append("hello");
+    const auto second = chunk->append("world");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(*first, "hello");
+    EXPECT_EQ(*second, "world");
+    EXPECT_EQ(second->data(), first->data() + 5);
+    // Full: nothing more fits, what is there stays.
+    EXPECT_FALSE(chunk->append("!"));
+    EXPECT_EQ(chunk->used(), 10u);
+    EXPECT_EQ(*first, "hello");
+    // In a file's pages, not the heap; the folder shows no file.
+    EXPECT_NE(mappingOf(first->data()).find("(deleted)"), std::string::npos) << mappingOf(first->data());
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+
+    chunk->wipe(*first);
+    EXPECT_EQ(std::string(first->data(), 5), std::string(5, '\0'));
+    EXPECT_EQ(*second, "world");
+
+    // Where none can be made, nothing is made.
+    EXPECT_FALSE(MappedChunk::make(folder.path() + "/missing", 10));
+    EXPECT_FALSE(MappedChunk::make(QString(), 10));
+    EXPECT_FALSE(MappedChunk::make(folder.path(), 0));
 }
 
 }
