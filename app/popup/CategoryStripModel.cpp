@@ -62,10 +62,10 @@ CategoryStripModel::~CategoryStripModel()
 
 std::vector<ClipCategory> CategoryStripModel::visibleCategories() const
 {
-    const auto active = services_.store.activeCategories();
+    const HistoryCounts& counts = search_.counts();
     std::vector<ClipCategory> result;
     for (const ClipCategory category : ClipCategories::allCases)
-        if (category == ClipCategory::all || active.count(category))
+        if (category == ClipCategory::all || counts.category(category) > 0)
             result.push_back(category);
     return result;
 }
@@ -87,22 +87,9 @@ std::vector<std::string> CategoryStripModel::stripKeys(bool hasReminders) const
 void CategoryStripModel::refresh()
 {
     const ClipboardStore& store = services_.store;
-    // Every count in one pass over the history.
-    std::map<ClipCategory, int> byCategory;
-    std::map<std::string, int> byPinboard;
-    int reminders = 0;
-    bool overdue = false;
-    const Instant at = services_.now();
-    const Calendar calendar = services_.userCalendar();
-    for (const auto& item : store.items()) {
-        ++byCategory[item.category];
-        if (item.details().pinboardName)
-            ++byPinboard[*item.details().pinboardName];
-        if (item.details().reminder) {
-            ++reminders;
-            overdue = overdue || ReminderRules::isOverdue(*item.details().reminder, at, calendar);
-        }
-    }
+    const HistoryCounts& counts = search_.counts();
+    const int reminders = counts.reminders();
+    const bool overdue = counts.anyOverdue(store.items(), services_.now(), services_.userCalendar());
 
     const auto& route = store.captureRoutePinboard();
     std::vector<PillStripModel::Pill> pills;
@@ -120,7 +107,7 @@ void CategoryStripModel::refresh()
             const bool routed = route == *name;
             pill.kind = QStringLiteral("pinboard");
             pill.label = QString::fromStdString(*name);
-            pill.count = byPinboard[*name];
+            pill.count = counts.pinboard(*name);
             pill.isOn = search_.selectedPinboard() == *name;
             pill.icon = routed ? QStringLiteral("smallcircle.filled.circle.fill") : QStringLiteral("pin.fill");
             pill.dot = routed ? QStringLiteral("red") : QString();
@@ -131,7 +118,7 @@ void CategoryStripModel::refresh()
                 continue;
             pill.kind = QStringLiteral("category");
             pill.label = CardLabels::categoryTitle(*category);
-            pill.count = byCategory[*category];
+            pill.count = counts.category(*category);
             pill.isOn =
                 !search_.showingReminders() && !search_.selectedPinboard() && search_.selectedCategory() == *category;
         }

@@ -144,7 +144,7 @@ void PopupSearch::fallBehindStore()
     filterJobs_.cancel();
     restJobs_.cancel();
     pendingRest_ = {};
-    showFiltered({});
+    showFiltered(ShownClips());
 }
 
 void PopupSearch::followStore()
@@ -163,11 +163,10 @@ void PopupSearch::followStore()
     }
 }
 
-int PopupSearch::reminderCount() const
+const HistoryCounts& PopupSearch::counts() const
 {
-    const ClipList& items = services_.store.items();
-    return static_cast<int>(std::count_if(items.begin(), items.end(),
-                                          [](const ClipItem& item) { return item.details().reminder.has_value(); }));
+    counts_.follow(services_.store.items(), services_.store.journal());
+    return counts_;
 }
 
 // MARK: The rows
@@ -185,7 +184,7 @@ void PopupSearch::refilter(bool storeChanged)
     const bool searching = !UnicodeText::trimmed(query, TrimSet::whiteSpace).empty();
 
     if (showingReminders_) {
-        showFiltered(reminders(query, searching));
+        showFiltered(ShownClips(reminders(query, searching)));
         return;
     }
     std::function<bool(const ClipItem&)> keeps;
@@ -215,8 +214,12 @@ void PopupSearch::refilter(bool storeChanged)
         for (const Uuid& id : filteredModel_.keys())
             if (const auto found = byID.find(id); found != byID.end())
                 shown.push_back(found->second);
-        showFiltered(std::move(shown), false);
+        showFiltered(ShownClips(std::move(shown)), false);
         startSearch(query, std::move(keeps));
+        return;
+    }
+    if (!searching && !keeps) {
+        showFiltered(ShownClips::every(items));
         return;
     }
     if (searching) {
@@ -227,12 +230,11 @@ void PopupSearch::refilter(bool storeChanged)
             if (!keeps || keeps(*item))
                 shown.push_back(item);
     } else {
-        shown.reserve(items.size());
         for (const auto& item : items)
-            if (!keeps || keeps(item))
+            if (keeps(item))
                 shown.push_back(&item);
     }
-    showFiltered(std::move(shown));
+    showFiltered(ShownClips(std::move(shown)));
 }
 
 // The clips with a reminder, overdue first, then by fire date; a search keeps that order.
@@ -373,13 +375,13 @@ void PopupSearch::popupWillShow() { folding_.shown(); }
 
 void PopupSearch::popupWillHide() { folding_.hidden(); }
 
-void PopupSearch::showFiltered(std::vector<const ClipItem*> shown, bool whole)
+void PopupSearch::showFiltered(ShownClips shown, bool whole)
 {
     const auto plan = ClipListModel::plan(filteredModel_.keys(), stripIds(shown));
-    showRows(ShownClips(std::move(shown)), plan, filteredModel_.version(), whole);
+    showRows(std::move(shown), plan, filteredModel_.version(), whole);
 }
 
-std::vector<Uuid> PopupSearch::stripIds(const std::vector<const ClipItem*>& shown)
+std::vector<Uuid> PopupSearch::stripIds(const ShownClips& shown)
 {
     std::vector<Uuid> ids;
     ids.reserve(std::min(shown.size(), stripRows));

@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app/popup/ClipListModel.h"
+#include "app/popup/HistoryCounts.h"
 #include "app/popup/LatestJobRunner.h"
 #include "app/popup/PopupServices.h"
 #include "app/popup/SearchFoldingHold.h"
@@ -91,7 +92,9 @@ public:
     void cardShown(int row);
     // Every clip shown, in order.
     const std::vector<const ClipItem*>& filtered() const { return filtered_.all(); }
-    int reminderCount() const;
+    int reminderCount() const { return counts().reminders(); }
+    // The store's clips counted by category, pinboard and reminder, as the list is now.
+    const HistoryCounts& counts() const;
 
     // Whether the strip is still to show the newest search or filter, which runs off the main
     // thread; finishStrip() waits for it and shows it.
@@ -152,9 +155,9 @@ private:
     std::optional<ShownClips> resolved(const ClipSearchIndex::Snapshot& snapshot,
                                        std::vector<std::uint32_t> positions) const;
     // `whole`: every clip the state shows, which the footer counts; else rows shown until it comes.
-    void showFiltered(std::vector<const ClipItem*> shown, bool whole = true);
+    void showFiltered(ShownClips shown, bool whole = true);
     // The ids of the strip's first rows were the clips shown.
-    static std::vector<Uuid> stripIds(const std::vector<const ClipItem*>& shown);
+    static std::vector<Uuid> stripIds(const ShownClips& shown);
     void showRows(ShownClips shown, const ClipListModel::Plan& plan, int planVersion, bool whole);
 
     const PopupServices& services_;
@@ -173,6 +176,7 @@ private:
     std::optional<std::string> selectedPinboard_;
     bool showingReminders_ = false;
     int reminderCount_ = 0;
+    mutable HistoryCounts counts_;  // brought up to the store's list when read
     bool storeChanged_ = true;
     const bool isPasteBoard_;
     bool behindStore_ = false;

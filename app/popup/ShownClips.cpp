@@ -12,13 +12,20 @@ ShownClips::ShownClips(const ClipList& list, std::vector<std::uint32_t> places)
 {
 }
 
+ShownClips ShownClips::every(const ClipList& list)
+{
+    ShownClips shown(list, {});
+    shown.every_ = list.size();
+    return shown;
+}
+
 const std::vector<const ClipItem*>& ShownClips::all() const
 {
     if (!list_ || made_)
         return clips_;
-    clips_.reserve(places_.size());
-    for (const std::uint32_t i : places_)
-        clips_.push_back(&(*list_)[i]);
+    clips_.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i)
+        clips_.push_back((*this)[i]);
     made_ = true;
     return clips_;
 }

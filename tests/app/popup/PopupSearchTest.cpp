@@ -267,6 +267,74 @@ TEST_F(PopupSearchTest, DerivedCountsAndCategories)
                                          ClipCategory::image, ClipCategory::text}));
 }
 
+// The strip's rows and the pills' counts follow each change of the store from what they were; after
+// every change of a table they are those of a popup made afresh, under each filter and a search.
+TEST_F(PopupSearchTest, AfterEachStoreChangeTheRowsAndCountsAreThoseMadeAfresh)
+{
+    history();
+    const Uuid extra = add("extra notes");
+    struct State {
+        const char* name;
+        ClipCategory category;
+        std::optional<std::string> pinboard;
+        const char* search;
+    } states[] = {{"every clip", ClipCategory::all, {}, ""},
+                  {"the texts", ClipCategory::text, {}, ""},
+                  {"a pinboard", ClipCategory::all, "Work", ""},
+                  {"a search", ClipCategory::all, {}, "notes"}};
+    const auto show = [&](ClipboardPopupView& popup, const State& state) {
+        popup.resetToDefaults();
+        if (state.category != ClipCategory::all)
+            popup.pills()->categoryPillClicked(state.category);
+        if (state.pinboard)
+            popup.pills()->pinboardPillClicked(*state.pinboard);
+        popup.search()->setSearchText(QString::fromUtf8(state.search));
+        popup.search()->finishStrip();
+    };
+    const auto rows = [](ClipboardPopupView& popup) {
+        std::vector<Uuid> ids;
+        for (const ClipItem* each : popup.search()->filtered())
+            ids.push_back(each->id);
+        return ids;
+    };
+    int copies = 0;
+    const Instant now = scheduler.clock().now();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a copy", [&] { add("copied notes " + std::to_string(++copies)); }},
+        {"a link copied", [&] { add("https://example.com/" + std::to_string(++copies)); }},
+        {"an older clip copied again", [&] { store->moveToFront(note); }},
+        {"a clip from the middle deleted", [&] { store->remove(store->items()[store->items().size() / 2].id); }},
+        {"the newest deleted", [&] { store->remove(store->items().front().id); }},
+        {"a clip pinned", [&] { store->setPinboard(std::string("Work"), extra); }},
+        {"a clip unpinned", [&] { store->setPinboard(std::nullopt, link); }},
+        {"a reminder set", [&] { store->setReminder(ClipReminder(now - 60, std::nullopt, now), extra); }},
+        {"a reminder cleared", [&] { store->setReminder(std::nullopt, budget); }},
+        {"a note", [&] { store->setNote(std::string("notes"), picture); }},
+        {"a pinboard renamed", [&] { store->renamePinboard("Work", "Job"); }},
+        {"a pinboard renamed back", [&] { store->renamePinboard("Job", "Work"); }},
+        {"a picture copied", [&] { addImage(); }},
+    };
+    // (The history goes on changing from one state to the next.)
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        auto& popup = makeView();
+        show(popup, state);
+        for (const auto& [name, change] : changes) {
+            SCOPED_TRACE(name);
+            change();
+            popup.search()->finishStrip();
+            ClipboardPopupView fresh(popupServices(), false, 0);
+            fresh.cameOnScreen();
+            show(fresh, state);
+            EXPECT_EQ(rows(popup), rows(fresh));
+            EXPECT_EQ(popup.search()->filteredModel()->keys(), fresh.search()->filteredModel()->keys());
+            EXPECT_EQ(popup.pills()->pillModel()->pills(), fresh.pills()->pillModel()->pills());
+            EXPECT_EQ(popup.pills()->visibleCategories(), fresh.pills()->visibleCategories());
+            EXPECT_EQ(popup.search()->reminderCount(), fresh.search()->reminderCount());
+        }
+    }
+}
+
 TEST_F(PopupSearchTest, TheRemindersPillSwitchesOffWithTheLastReminder)
 {
     open();

@@ -21,5 +21,15 @@ TEST(ShownClipsTest, PlacesReadAsTheClipsOfTheList)
     EXPECT_TRUE(ShownClips(list, {}).empty());
 }
 
+TEST(ShownClipsTest, EveryClipOfAListInItsOrder)
+{
+    ClipList list(3);
+    const ShownClips every = ShownClips::every(list);
+    ASSERT_EQ(every.size(), 3u);
+    EXPECT_EQ(every[2], &list[2]);
+    EXPECT_EQ(every.all(), (std::vector<const ClipItem*>{&list[0], &list[1], &list[2]}));
+    EXPECT_TRUE(ShownClips::every(ClipList()).empty());
+}
+
 }
 }
