@@ -399,7 +399,7 @@ bool ClipboardMonitor::handle(const ClipboardSnapshot& snapshot, const Source& s
 
     // The text prepared off the main thread took the plain form out of the snapshot.
     const std::string decodedHere = preparedText ? std::string() : plainText(snapshot);
-    const std::string& text = preparedText ? preparedText->text() : decodedHere;
+    const std::string_view text = preparedText ? preparedText->text() : std::string_view(decodedHere);
     const std::string_view trimmed = UnicodeText::trimmed(text);
     const QStringList paths = filePaths(snapshot);
     // The rich forms, each kept as it came: RTF from a few programs, HTML from most.

@@ -327,7 +327,7 @@ std::optional<BoardLayout::Kind> LibraryBoard::cachedKind(const ClipItem& item)
     return found->second.kind;
 }
 
-void LibraryBoard::measureLater(std::vector<std::shared_ptr<const std::string>> texts, std::vector<Uuid> ids)
+void LibraryBoard::measureLater(std::vector<std::shared_ptr<const HeldText>> texts, std::vector<Uuid> ids)
 {
     measuring_.start([this, texts = std::move(texts), ids = std::move(ids)](const std::function<bool()>& stop) {
         std::vector<BoardLayout::Kind> kinds;
@@ -335,7 +335,7 @@ void LibraryBoard::measureLater(std::vector<std::shared_ptr<const std::string>> 
         for (const auto& text : texts) {
             if (stop())
                 return LatestJobRunner::Delivery();
-            kinds.push_back(textKind(*text));
+            kinds.push_back(textKind(text->view()));
         }
         return LatestJobRunner::Delivery([this, texts, ids, kinds = std::move(kinds)] {
             for (std::size_t i = 0; i < ids.size(); ++i)
@@ -365,7 +365,7 @@ void LibraryBoard::relayout(bool contentsChanged)
     const auto rows = static_cast<std::size_t>(clips.count());
     std::vector<double> heights;
     heights.reserve(rows);
-    std::vector<std::shared_ptr<const std::string>> unmeasured;
+    std::vector<std::shared_ptr<const HeldText>> unmeasured;
     std::vector<Uuid> unmeasuredIds;
     for (std::size_t row = 0; row < rows; ++row) {
         const ClipItem& item = clips.itemAt(row);

@@ -158,7 +158,7 @@ private:
     // The kind as measured, else (a text not yet measured) none. A picture whose proportions are
     // not known yet has the default ones; they are read off the main thread and laid out again.
     std::optional<BoardLayout::Kind> cachedKind(const ClipItem& item);
-    void measureLater(std::vector<std::shared_ptr<const std::string>> texts, std::vector<Uuid> ids);
+    void measureLater(std::vector<std::shared_ptr<const HeldText>> texts, std::vector<Uuid> ids);
 
     LibraryController& library_;
     BoardCardsModel cards_;

@@ -8,7 +8,7 @@ namespace {
 
 const QString separator = QStringLiteral(" \u00B7 ");
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
+QString text(std::string_view value) { return QString::fromUtf8(value); }
 
 }
 

@@ -708,7 +708,7 @@ QuickEditPanel& AppDelegate::quickEditPanel()
             .newestTextClip = [this]() -> std::optional<QString> {
                 for (const ClipItem& item : store_->items()) {
                     if (item.content.isText())
-                        return QString::fromStdString(item.content.text());
+                        return QString::fromUtf8(item.content.text());
                 }
                 return std::nullopt;
             }});

@@ -359,7 +359,7 @@ std::optional<ClipReminder> ReminderScheduler::open(const Uuid& id)
     const ClipItem* item = find(id);
     if (!item || !item->content.isText())
         return std::nullopt;
-    const auto url = openableAddress(item->content.text());
+    const auto url = openableAddress(std::string(item->content.text()));
     if (!url)
         return std::nullopt;
     if (services_.openUrl)

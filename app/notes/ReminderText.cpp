@@ -46,7 +46,7 @@ std::string ReminderText::excerpt(const ClipItem& item, int limit)
         return "Clip hidden";
     switch (item.content.kind()) {
     case ClipContent::Kind::text: {
-        const std::string& text = item.content.text();
+        const std::string_view text = item.content.text();
         if (item.category == ClipCategory::link) {
             if (const auto address = LinkDisplay::address(text)) {
                 const auto& linkTitle = item.details().linkTitle;

@@ -19,7 +19,7 @@
 namespace morvel {
 
 namespace {
-QString text(const std::string& value) { return QString::fromStdString(value); }
+QString text(std::string_view value) { return QString::fromUtf8(value); }
 }
 
 CardMenu::CardMenu(const PopupServices& services, PopupTransition& transition, ClipPicker& picker,

@@ -47,7 +47,7 @@ MultiDragPolicy::Payload MultiDragBridge::payload(ClipboardStore& store, const s
     std::vector<MultiDragPolicy::Part> parts;
     for (const ClipItem& clip : clips) {
         if (clip.content.isText()) {
-            parts.push_back(MultiDragPolicy::Part::text(clip.content.text()));
+            parts.push_back(MultiDragPolicy::Part::text(std::string(clip.content.text())));
             continue;
         }
         // A payload that cannot be read is left off the drag and counted.

@@ -130,7 +130,7 @@ std::string allColumns()
 
 // A long text's file, shared by the queued record and the work that writes it.
 struct ClipDatabase::Apart {
-    std::shared_ptr<const std::string> text;
+    std::shared_ptr<const HeldText> text;
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
@@ -414,7 +414,7 @@ void ClipDatabase::insert(ClipRecord record)
     pending_.emplace_back(Upsert{std::make_unique<ClipRecord>(std::move(record)), nullptr});
 }
 
-std::function<void()> ClipDatabase::insertApart(ClipRecord record, std::shared_ptr<const std::string> text)
+std::function<void()> ClipDatabase::insertApart(ClipRecord record, std::shared_ptr<const HeldText> text)
 {
     auto apart = std::make_shared<Apart>();
     record.contentData = ClipContent::makeText(std::string()).encode();
@@ -423,7 +423,7 @@ std::function<void()> ClipDatabase::insertApart(ClipRecord record, std::shared_p
     const std::string file = LongTextFile::path(path(), record.id);
     pending_.emplace_back(Upsert{std::make_unique<ClipRecord>(std::move(record)), apart});
     return [apart, file] {
-        const bool written = !LongTextFile::write(file, *apart->text);
+        const bool written = !LongTextFile::write(file, apart->text->view());
         const std::lock_guard lock(apart->mutex);
         apart->written = written;
         apart->done = true;
@@ -455,7 +455,7 @@ std::size_t ClipDatabase::settledChanges(bool wait)
         }
         // Its text in the row when the file could not be written.
         if (!apart.written) {
-            upsert->record->contentData = ClipContent::makeText(*apart.text).encode();
+            upsert->record->contentData = ClipContent::makeText(apart.text).encode();
             upsert->record->textApart = false;
         }
         upsert->apart.reset();

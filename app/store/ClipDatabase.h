@@ -15,6 +15,8 @@ struct sqlite3_stmt;
 
 namespace morvel {
 
+class HeldText;
+
 // The clip records in one SQLite file (WAL), one column per record attribute, every value bound.
 // The columns are described once, in ClipColumns.h.
 // Works like an object context: changes are queued in order and written by save() in one
@@ -113,7 +115,7 @@ public:
     // (`textApart`), is written with the queued changes once the file is; until then it and what is
     // queued after it wait. A text whose file could not be written goes into the row.
     static constexpr std::size_t apartBytes = std::size_t{1} << 20;
-    std::function<void()> insertApart(ClipRecord record, std::shared_ptr<const std::string> text);
+    std::function<void()> insertApart(ClipRecord record, std::shared_ptr<const HeldText> text);
     // The file of a record's text written apart (LongTextFile::read reads it on any thread);
     // nothing for an id that is no plain file name.
     std::optional<std::string> textApartPath(const std::string& id) const;

@@ -4,15 +4,16 @@
 
 namespace morvel {
 
-ClipHistoryLoader::ClipHistoryLoader(std::string path, ClipDatabase::Place after)
+ClipHistoryLoader::ClipHistoryLoader(std::string path, ClipDatabase::Place after, std::shared_ptr<TextPages> pages)
     : path_(std::move(path))
+    , pages_(std::move(pages))
     , after_(after)
 {
 }
 
 ClipHistoryLoader::~ClipHistoryLoader() = default;
 
-void ClipHistoryLoader::take(ClipRecord&& record, Batch& batch)
+void ClipHistoryLoader::take(ClipRecord&& record, Batch& batch, TextPages& pages)
 {
     if (record.textApart) {
         batch.textsApart.push_back(std::move(record));
@@ -23,8 +24,10 @@ void ClipHistoryLoader::take(ClipRecord&& record, Batch& batch)
         ++batch.undecodable;
         return;
     }
-    if (item->content.isText())
+    if (item->content.isText()) {
+        item->content = pages.placed(item->content);
         TextDuplicateIndex::append(batch.texts, item->id, TextDuplicateIndex::keys(item->content.text()));
+    }
     batch.details.share(*item);
     batch.items.push_back(std::move(*item));
 }
@@ -39,7 +42,7 @@ ClipHistoryLoader::Batch ClipHistoryLoader::next()
         database_ = ClipDatabase::openReader(path_, &error);
     const std::size_t count = std::clamp(read_ / 8, batchRecords, mostBatchRecords);
     const auto page = database_ ? database_->readPage(
-                          after_, count, [&batch](ClipRecord&& record) { take(std::move(record), batch); }, &error)
+                          after_, count, [this, &batch](ClipRecord&& record) { take(std::move(record), batch, *pages_); }, &error)
                                 : std::nullopt;
     finish(batch);
     if (!page) {

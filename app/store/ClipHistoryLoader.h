@@ -3,6 +3,7 @@
 #include "app/store/ClipDetailsPool.h"
 #include "app/store/ClipItem.h"
 #include "app/store/TextDuplicateIndex.h"
+#include "app/store/TextPages.h"
 
 #include <memory>
 #include <optional>
@@ -33,8 +34,9 @@ public:
         std::optional<std::string> failure;
     };
 
-    // The records of the store at `path` that come after `after`, newest first.
-    ClipHistoryLoader(std::string path, ClipDatabase::Place after);
+    // The records of the store at `path` that come after `after`, newest first; their texts held
+    // in `pages`.
+    ClipHistoryLoader(std::string path, ClipDatabase::Place after, std::shared_ptr<TextPages> pages);
     ~ClipHistoryLoader();
 
     // The next batch; any thread, one call at a time.
@@ -42,12 +44,13 @@ public:
 
     // The clip of a record, as read at start: nothing for a record that does not decode, and a
     // record whose text is kept apart to `textsApart`.
-    static void take(ClipRecord&& record, Batch& batch);
+    static void take(ClipRecord&& record, Batch& batch, TextPages& pages);
     // Once the batch's records are all taken.
     static void finish(Batch& batch);
 
 private:
     const std::string path_;
+    const std::shared_ptr<TextPages> pages_;
     std::unique_ptr<ClipDatabase> database_;
     std::optional<ClipDatabase::Place> after_;
     std::size_t read_ = 0;

@@ -59,7 +59,7 @@ private:
         std::string stored;
         std::uint32_t before = 0;
         std::uint32_t delta = 0;
-        std::shared_ptr<const std::string> text;
+        std::shared_ptr<const HeldText> text;
         int bucket = 0;
         std::uint64_t bytes = 0;
     };
@@ -69,7 +69,7 @@ private:
     static std::optional<Kept> withDelta(const Source& source, std::size_t before, const std::string& folded,
                                          std::string& room)
     {
-        const std::string& text = source.content.text();
+        const std::string_view text = source.content.text();
         if (!source.content.isText() || text.empty())
             return std::nullopt;
         const std::size_t end = folded.find('\xFF', before);
@@ -152,8 +152,8 @@ private:
                                  kept.bucket,
                                  nullptr,
                                  kept.bytes,
-                                 kept.text ? kept.text->data() : nullptr,
-                                 kept.text ? static_cast<std::uint32_t>(kept.text->size()) : 0,
+                                 kept.text ? kept.text->view().data() : nullptr,
+                                 kept.text ? static_cast<std::uint32_t>(kept.text->view().size()) : 0,
                                  kept.before,
                                  kept.delta};
                     block += kept.stored;
@@ -177,7 +177,7 @@ private:
     std::deque<TrigramFilter> filters_;  // of the blocks of their own
     std::optional<TrigramFilter> filter_;
     std::vector<Span> spans_;
-    std::vector<std::shared_ptr<const std::string>> texts_;  // those kept as their delta
+    std::vector<std::shared_ptr<const HeldText>> texts_;  // those kept as their delta
 };
 
 std::string_view ClipSearchIndex::Span::fields(std::string& room) const
@@ -337,7 +337,7 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
     // oldest first, so that new clips at the front are added at their end.)
     // (A text is never changed once made, so one text object is one content.)
     const auto sameContent = [](const ClipContent& a, const ClipContent& b) {
-        return a.isText() && b.isText() ? &a.text() == &b.text() : a.shares(b);
+        return a.isText() && b.isText() ? a.text().data() == b.text().data() : a.shares(b);
     };
     const auto sameId = [](const Uuid& a, const Uuid& b) {
         return std::memcmp(a.bytes.data(), b.bytes.data(), sizeof a.bytes) == 0;

@@ -33,7 +33,7 @@ protected:
         if (type != plainType)
             return QMimeData::retrieveData(type, metaType);
         // A copy: Qt goes on sending what it was given after the clipboard has moved on.
-        const std::string& text = text_.text();
+        const std::string_view text = text_.text();
         return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
     }
 

@@ -1,4 +1,5 @@
 #include "app/store/ClipboardStore.h"
+#include "app/store/TextPages.h"
 
 #include "app/store/DesktopSearchIndexer.h"
 #include "app/store/enrichment/TextRecognizer.h"
@@ -35,6 +36,7 @@ ClipboardStore::ClipboardStore(StoreServices services, QObject* parent)
     , services_(std::move(services))
     , openedAt_(QDateTime::currentDateTimeUtc())
     , pasteFiles_(std::make_shared<PasteFiles>(services_.temporaryRoot))
+    , textPages_(std::make_shared<TextPages>(dataFolder()))
 {
     imageCache_.setMaxCost(pictureCacheBytes);
     svgImageCache_.setMaxCost(thumbnailCacheBytes);
@@ -156,7 +158,8 @@ void ClipboardStore::loadFromStore()
     std::string error;
     ClipHistoryLoader::Batch first;
     const auto page = database_->readPage(
-        std::nullopt, firstPage, [&first](ClipRecord&& record) { ClipHistoryLoader::take(std::move(record), first); },
+        std::nullopt, firstPage,
+        [this, &first](ClipRecord&& record) { ClipHistoryLoader::take(std::move(record), first, *textPages_); },
         &error);
     // A store whose records cannot all be read is damaged: nothing is written into it.
     if (!page)
@@ -166,7 +169,7 @@ void ClipboardStore::loadFromStore()
     takeBatch(first, true);
     if (!loading_)
         return;
-    auto loader = std::make_shared<ClipHistoryLoader>(database_->path(), *page->last);
+    auto loader = std::make_shared<ClipHistoryLoader>(database_->path(), *page->last, textPages_);
     if (services_.offMainThread) {
         loadNextBatch(std::move(loader));
         return;

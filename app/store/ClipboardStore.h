@@ -38,6 +38,7 @@ namespace morvel {
 
 class DesktopSearchIndexer;
 class LinkPreviewFetcher;
+class TextPages;
 class TextRecognizer;
 struct LinkMetadata;
 struct RecognizedText;
@@ -134,7 +135,7 @@ public:
     // The rich forms are kept as they came: `rtf` the RTF bytes, `html` the HTML bytes. `prepared`:
     // the text's analysis when it was made off the main thread; a new clip takes its text and its
     // record's content from it.
-    void addText(const std::string& text, const std::optional<std::string>& rtf, const std::optional<std::string>& html,
+    void addText(std::string_view text, const std::optional<std::string>& rtf, const std::optional<std::string>& html,
                  const std::optional<std::string>& sourceApp, const std::optional<std::string>& sourceAppID,
                  PreparedText* prepared = nullptr);
     void addSvg(const std::string& svg, const std::optional<std::string>& sourceApp,
@@ -329,7 +330,7 @@ private:
     void insertPrepared(const ClipItem& item, PreparedText& prepared);
     bool handleDuplicate(std::optional<std::size_t> index, const std::string& fingerprint);
     // The newest text clip the duplicate rule calls the same text.
-    std::optional<std::size_t> sameTextIndex(const std::string& text, const TextDuplicateIndex::Keys& keys) const;
+    std::optional<std::size_t> sameTextIndex(std::string_view text, const TextDuplicateIndex::Keys& keys) const;
     // Every change to which text clips are held goes through these, so the index stays whole.
     void indexText(const ClipItem& item);
     void unindexText(const ClipItem& item);
@@ -443,6 +444,7 @@ private:
     QString incomingFolder_;
     StoreLedger ledger_;
     std::shared_ptr<PasteFiles> pasteFiles_;
+    std::shared_ptr<TextPages> textPages_;  // the texts of its clips
     bool built_ = false;
 
     // Decoded pictures, bounded in bytes.

@@ -1,4 +1,5 @@
 #include "app/store/ClipboardStore.h"
+#include "app/store/TextPages.h"
 
 #include "app/store/PayloadFiles.h"
 #include "app/store/thumbnails/PngEncoding.h"
@@ -60,7 +61,7 @@ ClipItem ClipboardStore::newItem(ClipContent content, ClipCategory category,
 {
     ClipItem item;
     item.id = Uuid::random();
-    item.content = std::move(content);
+    item.content = textPages_->placed(content);
     item.category = category;
     item.timestamp = now();
     if (sourceApp || sourceAppID) {
@@ -111,7 +112,7 @@ void ClipboardStore::insertPrepared(const ClipItem& item, PreparedText& prepared
     });
 }
 
-std::optional<std::size_t> ClipboardStore::sameTextIndex(const std::string& text,
+std::optional<std::size_t> ClipboardStore::sameTextIndex(std::string_view text,
                                                          const TextDuplicateIndex::Keys& keys) const
 {
     const std::set<Uuid> candidates = textIndex_.candidates(keys);
@@ -164,13 +165,13 @@ bool ClipboardStore::handleDuplicate(std::optional<std::size_t> index, const std
     return true;
 }
 
-void ClipboardStore::addText(const std::string& text, const std::optional<std::string>& rtf,
+void ClipboardStore::addText(std::string_view text, const std::optional<std::string>& rtf,
                              const std::optional<std::string>& html, const std::optional<std::string>& sourceApp,
                              const std::optional<std::string>& sourceAppID, PreparedText* prepared)
 {
     capturedClip_.reset();
     // An analysis serves its own text only (a text of megabytes is the same object, not compared).
-    if (prepared && &prepared->text() != &text && prepared->text() != text)
+    if (prepared && prepared->text().data() != text.data() && prepared->text() != text)
         prepared = nullptr;
     if (UnicodeText::trimmed(text).empty())
         return;
@@ -186,7 +187,7 @@ void ClipboardStore::addText(const std::string& text, const std::optional<std::s
     // Worked out here unless it was made off the main thread.
     std::optional<PreparedText> madeHere;
     if (!prepared)
-        prepared = &madeHere.emplace(PreparedText::prepare(text));
+        prepared = &madeHere.emplace(PreparedText::prepare(std::string(text)));
     const auto& finding = prepared->finding;
     if (finding && (!services_.blockSensitiveClips || services_.blockSensitiveClips())) {
         const QString kind = QString::fromStdString(finding->kind);

@@ -1,4 +1,5 @@
 #include "app/store/ClipboardStore.h"
+#include "app/store/TextPages.h"
 
 #include "core/base/UnicodeText.h"
 #include "core/store/ClipTags.h"
@@ -35,7 +36,7 @@ void ClipboardStore::updateText(const Uuid& id, const std::string& text)
     if (!item || !item->content.isText() || item->content.text() == text)
         return;
     unindexText(*item);
-    item->content = ClipContent::makeText(text);
+    item->content = ClipContent::makeText(textPages_->hold(text));
     indexText(*item);
     item->category = ClipCategories::detectText(text);
     item->isSensitive = SensitiveDataDetector::detect(text).has_value();

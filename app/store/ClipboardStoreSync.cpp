@@ -1,4 +1,5 @@
 #include "app/store/ClipboardStore.h"
+#include "app/store/TextPages.h"
 
 #include "app/store/PayloadFiles.h"
 #include "core/colours/ColorNamer.h"
@@ -99,7 +100,7 @@ std::optional<ClipContent> ClipboardStore::arrivedContent(const SyncClipSnapshot
     if (*kind == ClipContent::Kind::text) {
         if (!snapshot.text)
             return std::nullopt;
-        return ClipContent::makeText(*snapshot.text);
+        return ClipContent::makeText(snapshot.text);
     }
     const QString source = incomingFolder_.isEmpty() ? QString() : PayloadFiles::path(incomingFolder_, id.toString());
     if (source.isEmpty() || !QFileInfo::exists(source))
@@ -145,7 +146,7 @@ void ClipboardStore::insertSyncedClip(const Uuid& id, ClipContent content, const
     item.id = id;
     const auto category = ClipCategories::fromString(snapshot.category);
     item.category = category ? *category : ClipCategories::detect(content);
-    item.content = std::move(content);
+    item.content = textPages_->placed(content);
     item.timestamp = snapshot.lastUsedAt;
     ClipDetails& details = item.editDetails();
     details.sourceApp = snapshot.sourceApp;

@@ -1,5 +1,6 @@
 // Long texts kept in files of their own beside the store: read after it opens, off the main thread.
 #include "app/store/ClipboardStore.h"
+#include "app/store/TextPages.h"
 
 #include "app/store/LongTextFile.h"
 
@@ -48,7 +49,7 @@ void ClipboardStore::takeTextsApart(std::vector<ClipRecord> records, std::vector
             database_->remove(id);
             continue;
         }
-        item->content = ClipContent::makeText(std::move(*texts[i]));
+        item->content = ClipContent::makeText(textPages_->hold(*texts[i]));
         detailsPool_.share(*item);
         indexText(*item);
         const auto later = std::find_if(items_.begin(), items_.end(),

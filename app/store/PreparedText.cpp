@@ -13,7 +13,7 @@ PreparedText PreparedText::prepare(std::string text)
 {
     PreparedText prepared;
     prepared.content = ClipContent::makeText(std::move(text));
-    const std::string& kept = prepared.content.text();
+    const std::string_view kept = prepared.content.text();
     prepared.category = ClipCategories::detectText(kept);
     prepared.finding = SensitiveDataDetector::detect(kept);
     if (prepared.category == ClipCategory::color) {

@@ -28,7 +28,7 @@ struct PreparedText {
     // is, into a file of its own.
     std::optional<std::string> encodedContent;
 
-    const std::string& text() const { return content.text(); }
+    std::string_view text() const { return content.text(); }
     static PreparedText prepare(std::string text);
     // What the deleted-clip guard knows a text by.
     static std::string fingerprintOf(std::string_view text);

@@ -139,7 +139,7 @@ private:
     // The fingerprint of each text clip and the text it was taken of, watched but not held: it stands
     // while the store keeps that same text.
     struct TextFingerprint {
-        std::weak_ptr<const std::string> text;
+        std::weak_ptr<const HeldText> text;
         std::string hash;
     };
     std::unordered_map<std::string, TextFingerprint> textHashes_;

@@ -131,7 +131,7 @@ std::vector<SyncClipSnapshot> SyncCoordinator::snapshotClips()
                               : SyncOrigin::local;
         snapshot.kind = std::string(nameOf(ClipContent::kindNames, item.content.kind()));
         if (item.content.isText()) {
-            static const auto empty = std::make_shared<const std::string>();
+            static const std::shared_ptr<const HeldText> empty = std::make_shared<const OwnedText>(std::string());
             snapshot.text = item.content.sharedText();
             if (!snapshot.text)
                 snapshot.text = empty;
@@ -139,7 +139,7 @@ std::vector<SyncClipSnapshot> SyncCoordinator::snapshotClips()
             const auto known = textHashes_.find(snapshot.id);
             const bool same = known != textHashes_.end() && !known->second.text.owner_before(snapshot.text)
                               && !snapshot.text.owner_before(known->second.text);
-            snapshot.contentHash = same ? known->second.hash : SyncHash::ofText(*snapshot.text);
+            snapshot.contentHash = same ? known->second.hash : SyncHash::ofText(snapshot.text->view());
             hashes.insert_or_assign(snapshot.id, TextFingerprint{snapshot.text, snapshot.contentHash});
             snapshots.push_back(std::move(snapshot));
             continue;

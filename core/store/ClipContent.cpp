@@ -176,11 +176,19 @@ const std::string& ClipContent::empty()
     return none;
 }
 
+ClipContent ClipContent::makeText(std::shared_ptr<const HeldText> text)
+{
+    ClipContent content;
+    if (text && !text->view().empty())
+        content.value_ = std::move(text);
+    return content;
+}
+
 std::optional<std::string> ClipContent::payloadName() const
 {
     if (isText())
         return std::nullopt;
-    return value();
+    return std::string(value());
 }
 
 std::string ClipContent::encode() const
@@ -189,9 +197,9 @@ std::string ClipContent::encode() const
         return encodeValidText(value());
     nlohmann::json payload = nlohmann::json::object();
     if (isText()) {
-        payload["_0"] = value();
+        payload["_0"] = std::string(value());
     } else {
-        payload["filename"] = value();
+        payload["filename"] = std::string(value());
         if (kind_ == Kind::file)
             payload["originalName"] = originalName();
     }

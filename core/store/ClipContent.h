@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/HeapOptional.h"
+#include "core/base/HeldText.h"
 #include "core/base/NamedEnum.h"
 
 #include <cstdint>
@@ -14,13 +15,15 @@ namespace morvel {
 // What a clip holds: a text, or the name of its payload file (a bare name in the payload folder
 // of its kind) and, for a copied file, the name the file had. Small, since a history holds many.
 // The text is never changed once made and is shared by copies, so a copy is cheap and can be read
-// on another thread while the clip changes.
+// on another thread while the clip changes; it is in the heap, or wherever its holder keeps it.
 class ClipContent {
 public:
     enum class Kind : std::uint8_t { text, image, svg, video, file };
 
     ClipContent() = default;
     static ClipContent makeText(std::string text) { return {Kind::text, std::move(text), {}}; }
+    // A text its holder keeps (null or empty: the empty text).
+    static ClipContent makeText(std::shared_ptr<const HeldText> text);
     static ClipContent makeImage(std::string filename) { return {Kind::image, std::move(filename), {}}; }
     static ClipContent makeSvg(std::string filename) { return {Kind::svg, std::move(filename), {}}; }
     static ClipContent makeVideo(std::string filename) { return {Kind::video, std::move(filename), {}}; }
@@ -40,12 +43,15 @@ public:
 
     Kind kind() const { return kind_; }
     bool isText() const { return kind_ == Kind::text; }
-    // The text of a text clip; empty for the others.
-    const std::string& text() const { return isText() ? value() : empty(); }
+    // The text of a text clip; empty for the others. Valid while this content or a copy lives.
+    std::string_view text() const { return isText() && value_ ? value_->view() : std::string_view(); }
     // The same text, shared rather than copied; null for an empty text and for the other kinds.
-    std::shared_ptr<const std::string> sharedText() const { return isText() ? value_ : nullptr; }
+    std::shared_ptr<const HeldText> sharedText() const { return isText() ? value_ : nullptr; }
     // The payload file name; empty for text.
-    const std::string& filename() const { return isText() ? empty() : value(); }
+    const std::string& filename() const
+    {
+        return isText() || !value_ ? empty() : static_cast<const OwnedText&>(*value_).string();
+    }
     // Whether both are the same content object (copies of one another): then they are equal.
     bool shares(const ClipContent& other) const
     {
@@ -70,15 +76,16 @@ public:
 
 private:
     ClipContent(Kind kind, std::string value, HeapOptional<std::string> originalName)
-        : value_(value.empty() ? nullptr : std::make_shared<const std::string>(std::move(value)))
+        : value_(value.empty() ? nullptr : std::make_shared<const OwnedText>(std::move(value)))
         , originalName_(std::move(originalName))
         , kind_(kind)
     {
     }
     static const std::string& empty();
-    const std::string& value() const { return value_ ? *value_ : empty(); }
+    std::string_view value() const { return value_ ? value_->view() : std::string_view(); }
 
-    std::shared_ptr<const std::string> value_;  // the text, or the payload file name; none when empty
+    // The text, or the payload file name (then always an OwnedText); none when empty.
+    std::shared_ptr<const HeldText> value_;
     HeapOptional<std::string> originalName_;
     Kind kind_ = Kind::text;
 };

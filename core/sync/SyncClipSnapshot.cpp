@@ -14,14 +14,14 @@ bool sameText(const std::optional<std::string>& a, const std::optional<std::stri
     return a.has_value() == b.has_value() && (!a || SyncText::equal(*a, *b));
 }
 
-bool sameText(const std::shared_ptr<const std::string>& a, const std::shared_ptr<const std::string>& b)
+bool sameText(const std::shared_ptr<const HeldText>& a, const std::shared_ptr<const HeldText>& b)
 {
-    return a == b || (a && b && SyncText::equal(*a, *b));
+    return a == b || (a && b && SyncText::equal(a->view(), b->view()));
 }
 
-std::shared_ptr<const std::string> shared(std::optional<std::string> text)
+std::shared_ptr<const HeldText> shared(std::optional<std::string> text)
 {
-    return text ? std::make_shared<const std::string>(std::move(*text)) : nullptr;
+    return text ? std::make_shared<const OwnedText>(std::move(*text)) : nullptr;
 }
 
 template <class T>
@@ -54,7 +54,7 @@ SyncFieldMap SyncClipSnapshot::all() const
     put(map, SyncKey::kind, SyncValue::fromString(kind));
     put(map, SyncKey::category, SyncValue::fromString(category));
     if (text)
-        put(map, SyncKey::text, SyncValue::fromString(*text));
+        put(map, SyncKey::text, SyncValue::fromString(std::string(text->view())));
     put(map, SyncKey::capturedAt, SyncValue::fromDate(capturedAt));
     put(map, SyncKey::contentHash, SyncValue::fromString(contentHash));
     put(map, SyncKey::origin, SyncValue::fromString(std::string(SyncOrigins::toString(origin))));
@@ -114,7 +114,7 @@ JsonValue SyncClipSnapshot::toJson() const
             json[key] = *value;
     };
     if (text)
-        json["text"] = *text;
+        json["text"] = std::string(text->view());
     putOptional("fileName", fileName);
     putOptional("byteCount", byteCount);
     if (payloadKey)

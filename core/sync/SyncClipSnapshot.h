@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/HeldText.h"
 #include "core/base/Instant.h"
 #include "core/sync/records/SyncDecodingError.h"
 #include "core/sync/records/SyncFieldMap.h"
@@ -21,7 +22,7 @@ struct SyncClipSnapshot {
     std::string id;
     std::string kind;
     std::string category;
-    std::shared_ptr<const std::string> text;
+    std::shared_ptr<const HeldText> text;
     std::optional<std::string> fileName;
     std::optional<std::int64_t> byteCount;
     std::optional<SyncBytes> payloadKey;

@@ -3,6 +3,7 @@
 #include "platform/files/JsonDefaultsFile.h"
 #include "platform/files/MappedChunk.h"
 #include "platform/testing/FileSizeLimit.h"
+#include "platform/testing/ProcessMappings.h"
 #include "core/base/DefaultsDocument.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -249,21 +249,6 @@ TEST(FilesTest, AWriteThatDoesNotFitSaysWhy)
     }
 }
 
-// The mapping (from /proc/self/maps) that holds `address`: its path, empty for anonymous memory.
-std::string mappingOf(const void* address)
-{
-    std::ifstream maps("/proc/self/maps");
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    for (std::string line; std::getline(maps, line);) {
-        std::uintptr_t from = 0, to = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) == 2 && at >= from && at < to) {
-            const auto path = line.find('/');
-            return path == std::string::npos ? std::string() : line.substr(path);
-        }
-    }
-    return "not mapped";
-}
-
 TEST(FilesTest, AMappedChunkKeepsBytesInAFileWithoutAName)
 {
     QTemporaryDir folder;
@@ -281,7 +266,7 @@ TEST(FilesTest, AMappedChunkKeepsBytesInAFileWithoutAName)
     EXPECT_EQ(chunk->used(), 10u);
     EXPECT_EQ(*first, "hello");
     // In a file's pages, not the heap; the folder shows no file.
-    EXPECT_NE(mappingOf(first->data()).find("(deleted)"), std::string::npos) << mappingOf(first->data());
+    EXPECT_TRUE(testing::inUnnamedFile(first->data())) << testing::mappingOf(first->data());
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 
     chunk->wipe(*first);

@@ -271,7 +271,7 @@ void CardModel::rebuild()
     case CardFace::svgText:
         if (services_) {
             const std::string key = clip->id.toString();
-            services_->pictures().putSvgText(QString::fromStdString(key), QByteArray::fromStdString(content.text()));
+            services_->pictures().putSvgText(QString::fromStdString(key), QByteArray(content.text().data(), static_cast<qsizetype>(content.text().size())));
             pictureSource_ = source("svgtext", key);
         }
         break;
@@ -369,7 +369,7 @@ StyledRuns CardModel::fullText() const
 QString CardModel::text() const
 {
     const ClipItem* clip = item();
-    return clip && clip->content.isText() ? QString::fromStdString(clip->content.text()) : QString();
+    return clip && clip->content.isText() ? QString::fromUtf8(clip->content.text()) : QString();
 }
 
 // The remove control counts too: without copy or select (the paste board) it would sit on the text.

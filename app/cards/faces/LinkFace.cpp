@@ -25,7 +25,7 @@ LinkFace LinkFace::compute(const ClipItem& item, bool keepsTopFree, bool isExpan
                            const std::function<bool(const std::string& filename)>& loads)
 {
     LinkFace face;
-    const std::string linkText = item.content.isText() ? item.content.text() : std::string();
+    const std::string linkText(item.content.text());
     face.linkText = q(linkText);
     const auto address = LinkDisplay::address(linkText);
     face.hasAddress = address.has_value();

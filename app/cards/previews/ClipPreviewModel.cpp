@@ -183,7 +183,7 @@ void ClipPreviewModel::fillText(QQuickTextDocument* document) const
     if (rich)
         RichText::fill(target, *rich);
     else
-        target.setPlainText(QString::fromStdString(clip->content.text()));
+        target.setPlainText(QString::fromUtf8(clip->content.text()));
     // Two points between lines.
     QTextCursor cursor(&target);
     cursor.select(QTextCursor::Document);

@@ -39,7 +39,7 @@ void ClipTextEditorModel::setItem(const QVariant& item)
 QString ClipTextEditorModel::initialText() const
 {
     const ClipItem* clip = clip_.item();
-    return clip && clip->content.isText() ? QString::fromStdString(clip->content.text()) : QString();
+    return clip && clip->content.isText() ? QString::fromUtf8(clip->content.text()) : QString();
 }
 
 void ClipTextEditorModel::loaded(const QString& text)

@@ -5,7 +5,7 @@
 namespace morvel {
 
 namespace {
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(std::string_view text) { return QString::fromUtf8(text); }
 }
 
 std::vector<MetadataRows::Row> MetadataRows::build(const ClipItem& item, bool isHidden,

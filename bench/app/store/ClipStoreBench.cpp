@@ -51,7 +51,7 @@ struct Fixture {
         if (clips == Clips::realisticTextsAsJson) {
             const auto records = db->fetchAll();
             for (auto record : records.value_or(std::vector<ClipRecord>())) {
-                const std::string text = ClipContent::decode(record.contentData).value().text();
+                const std::string text(ClipContent::decode(record.contentData).value().text());
                 record.contentData = nlohmann::json{{"text", {{"_0", text}}}}.dump();
                 db->insert(std::move(record));
             }

@@ -28,10 +28,10 @@ std::vector<SyncClipSnapshot> history(int count)
         s.id = uuid(i, 1);
         s.kind = "text";
         s.category = "text";
-        s.text = std::make_shared<const std::string>("clip number " + std::to_string(i));
+        s.text = std::make_shared<const OwnedText>("clip number " + std::to_string(i));
         s.capturedAt = 700000000.0 + i;
         s.lastUsedAt = s.capturedAt;
-        s.contentHash = SyncHash::ofText(*s.text);
+        s.contentHash = SyncHash::ofText(s.text->view());
         if (i % 10 == 0)
             s.pinboardID = uuid(i % 5, 2);
         clips.push_back(std::move(s));

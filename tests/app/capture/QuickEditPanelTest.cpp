@@ -63,7 +63,7 @@ protected:
             .newestTextClip = [this]() -> std::optional<QString> {
                 for (const ClipItem& clip : store->items())
                     if (clip.content.isText())
-                        return QString::fromStdString(clip.content.text());
+                        return QString::fromUtf8(clip.content.text());
                 return std::nullopt;
             }});
     }
@@ -89,7 +89,7 @@ protected:
     {
         std::vector<std::string> all;
         for (const ClipItem& clip : store->items())
-            all.push_back(clip.content.text());
+            all.push_back(std::string(clip.content.text()));
         return all;
     }
 

@@ -159,7 +159,7 @@ TEST_F(DetailViewsTest, EditingIntoAColourFilesTheClipAsAColour)
     ClipTextEditorModel editor;
     editor.setUpdate([&](const Uuid& id, const std::string& text) { store->updateText(id, text); });
     editor.setClip(clip);
-    editor.loaded(QString::fromStdString(clip.content.text()));
+    editor.loaded(QString::fromUtf8(clip.content.text()));
     editor.save(QStringLiteral("#ff0000"));
     EXPECT_EQ(store->items().front().content.text(), "#ff0000");
     EXPECT_EQ(store->items().front().category, ClipCategory::color);

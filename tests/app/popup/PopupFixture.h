@@ -63,7 +63,7 @@ protected:
         s.startSequentialPaste = [this](const std::vector<ClipItem>& items, bool sendEach) {
             std::vector<std::string> run;
             for (const auto& item : items)
-                run.push_back(item.content.isText() ? item.content.text() : item.content.filename());
+                run.push_back(std::string(item.content.isText() ? item.content.text() : item.content.filename()));
             sequentialPastes.push_back(run);
             lastSendEach = sendEach;
         };
@@ -71,7 +71,7 @@ protected:
             std::string run;
             for (const auto& item : items)
                 run +=
-                    (run.empty() ? "" : "|") + (item.content.isText() ? item.content.text() : item.content.filename());
+                    (run.empty() ? "" : "|") + std::string(item.content.isText() ? item.content.text() : item.content.filename());
             pastesInto.push_back(run + " -> " + target.title.toStdString());
         };
         s.pasteAccessAllowed = [this] { return pasteAllowed; };
@@ -163,7 +163,7 @@ protected:
     {
         std::vector<std::string> result;
         for (const ClipItem* each : view->search()->filtered())
-            result.push_back(each->content.isText() ? each->content.text() : each->content.filename());
+            result.push_back(std::string(each->content.isText() ? each->content.text() : each->content.filename()));
         return result;
     }
 

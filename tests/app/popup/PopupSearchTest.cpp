@@ -369,7 +369,7 @@ TEST_F(PopupSearchTest, ALongResultFillsTheStripARowPageAtATime)
         std::vector<std::string> texts;
         const auto* model = popup.search()->filteredModel();
         for (int row = 0; row < model->count(); ++row)
-            texts.push_back(
+            texts.emplace_back(
                 model->data(model->index(row), ClipListModel::ItemRole).value<ClipValue>().item()->content.text());
         return texts;
     };

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "platform/testing/ProcessMappings.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -32,6 +33,8 @@ TEST_F(CaptureTest, TextCopiedAgainIsKeptOrMovedNotAdded)
     for (const char* t : {"e", "d", "c", "b", "a"})
         addText(t);
     const Instant newest = store->items()[0].timestamp;
+    // Held in the store's mapped pages, not the heap.
+    EXPECT_TRUE(inUnnamedFile(store->items()[0].content.text().data()));
 
     scheduler.manualClock().advance(10);
     captures.clear();

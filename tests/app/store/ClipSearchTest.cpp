@@ -39,7 +39,7 @@ std::vector<std::string> found(const ClipList& items, const char* query)
 {
     std::vector<std::string> texts;
     for (const auto& item : ClipSearch::matchingSearch(items, query, kNow, kCalendar))
-        texts.push_back(item.content.isText() ? item.content.text() : item.content.originalName());
+        texts.push_back(std::string(item.content.isText() ? item.content.text() : item.content.originalName()));
     return texts;
 }
 
@@ -52,7 +52,7 @@ TEST(ClipSearchTest, PhraseMatchesComeFirstThenWordMatchesBySpread)
         textClip("alpha only"),
     };
     EXPECT_EQ(found(items, "alpha beta"),
-              (std::vector<std::string>{"unrelated", "beta then alpha", items[0].content.text()}));
+              (std::vector<std::string>{"unrelated", "beta then alpha", std::string(items[0].content.text())}));
     EXPECT_EQ(found(items, " \n ").size(), 4u);
     EXPECT_TRUE(found(items, "gamma").empty());
     // One word and a note: both fields of one clip count.

@@ -1,5 +1,7 @@
 #include "tests/app/store/StoreFixture.h"
 
+#include "platform/testing/ProcessMappings.h"
+
 namespace morvel::testing {
 namespace {
 
@@ -81,6 +83,9 @@ TEST_F(HistoryLoadingTest, TheNewestClipsAreThereAtOnceAndTheRestFollows)
     for (std::size_t i = 1; i < s.items().size(); ++i)
         ASSERT_GT(s.items()[i - 1].timestamp, s.items()[i].timestamp) << i;
     EXPECT_EQ(texts().back(), "clip " + std::to_string(kClips - 1));
+    // Every text, of the first page and of the batches, in the store's mapped pages.
+    for (const ClipItem& item : s.items())
+        ASSERT_TRUE(inUnnamedFile(item.content.text().data())) << item.content.text();
     EXPECT_EQ(std::count_if(systemLines.begin(), systemLines.end(),
                             [](const std::string& line) { return line.find("could not be decoded") != line.npos; }),
               1);

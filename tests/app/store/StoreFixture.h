@@ -104,7 +104,7 @@ protected:
     {
         std::vector<std::string> result;
         for (const auto& item : store->items())
-            result.push_back(item.content.isText() ? item.content.text() : item.content.filename());
+            result.push_back(std::string(item.content.isText() ? item.content.text() : item.content.filename()));
         return result;
     }
 

@@ -691,7 +691,7 @@ TEST_F(StorePersistenceTest, ALongTextIsReadAfterTheStoreOpens)
     const auto texts = [this] {
         std::vector<std::string> all;
         for (const auto& item : store->items())
-            all.push_back(item.content.text().substr(0, 10));
+            all.push_back(std::string(item.content.text().substr(0, 10)));
         return all;
     };
     struct Case {
@@ -782,7 +782,7 @@ TEST_F(StorePersistenceTest, FailedSavesAreRetriedAndToldOncePerStreak)
     EXPECT_EQ(toasts.size(), 2u);
     std::vector<std::string> texts;
     for (const auto& item : restart().items())
-        texts.push_back(item.content.text());
+        texts.push_back(std::string(item.content.text()));
     EXPECT_EQ(texts, (std::vector<std::string>{"five", "four", "three", "two"}));
 }
 

@@ -34,7 +34,7 @@ TEST_F(SyncSideTest, AnUpdateChangesOnlyTheSyncedFields)
 
     SyncClipSnapshot s = snapshot("text", scheduler.clock().now() + 50);
     s.id = QString::fromStdString(local.id.toString()).toLower().toStdString();
-    s.text = std::make_shared<const std::string>("remote text");
+    s.text = std::make_shared<const OwnedText>("remote text");
     s.note = "from elsewhere";
     s.pinboardID = store->pinboardMeta().at("Work").id;
     s.isSensitive = true;
@@ -61,7 +61,7 @@ TEST_F(SyncSideTest, AnUpdateChangesOnlyTheSyncedFields)
 TEST_F(SyncSideTest, NewClipsArePlacedWithTheirFiles)
 {
     SyncClipSnapshot colour = snapshot("text", 50);
-    colour.text = std::make_shared<const std::string>("#00ff00");
+    colour.text = std::make_shared<const OwnedText>("#00ff00");
     colour.category = "Colour";
     store->applySyncedClip(colour);
     ASSERT_EQ(store->items().size(), 1u);
@@ -103,7 +103,7 @@ TEST_F(SyncSideTest, NewClipsArePlacedWithTheirFiles)
     const auto count = store->items().size();
     SyncClipSnapshot bad = snapshot("text", 1);
     bad.id = "not-a-uuid";
-    bad.text = std::make_shared<const std::string>("x");
+    bad.text = std::make_shared<const OwnedText>("x");
     store->applySyncedClip(bad);
     store->applySyncedClip(snapshot("image", 1));
     EXPECT_EQ(store->items().size(), count);

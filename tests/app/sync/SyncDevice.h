@@ -139,7 +139,7 @@ public:
     {
         std::vector<std::string> result;
         for (const auto& item : store_->items())
-            result.push_back(item.content.isText() ? item.content.text() : item.content.filename());
+            result.push_back(std::string(item.content.isText() ? item.content.text() : item.content.filename()));
         return result;
     }
     const ClipItem* clip(const std::string& text) const

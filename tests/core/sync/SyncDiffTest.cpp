@@ -33,7 +33,7 @@ TEST(SyncDiffTest, Clips)
     const auto used = changed(plain, [](auto& s) { s.lastUsedAt = 99; });
     const auto noted = changed(plain, [](auto& s) { s.note = "n"; });
     const auto retexted = changed(plain, [](auto& s) {
-        s.text = std::make_shared<const std::string>("other");
+        s.text = std::make_shared<const OwnedText>("other");
         s.contentHash = "t:2";
     });
     const auto everything = SyncScope::everything;

@@ -22,7 +22,7 @@ SyncClipSnapshot fullClip()
 {
     SyncClipSnapshot s = bareClip();
     s.kind = "image";
-    s.text = std::make_shared<const std::string>("caption");
+    s.text = std::make_shared<const OwnedText>("caption");
     s.fileName = "A.png";
     s.byteCount = 52428800;
     s.payloadKey = SyncBytes(32, 7);
