@@ -41,9 +41,10 @@ ClipHistoryLoader::Batch ClipHistoryLoader::next()
     if (!database_)
         database_ = ClipDatabase::openReader(path_, &error);
     const std::size_t count = std::clamp(read_ / 8, batchRecords, mostBatchRecords);
-    const auto page = database_ ? database_->readPage(
-                          after_, count, [this, &batch](ClipRecord&& record) { take(std::move(record), batch, *pages_); }, &error)
-                                : std::nullopt;
+    const auto page =
+        database_ ? database_->readPage(
+            after_, count, [this, &batch](ClipRecord&& record) { take(std::move(record), batch, *pages_); }, &error)
+                  : std::nullopt;
     finish(batch);
     if (!page) {
         batch.failure = error;

@@ -37,10 +37,7 @@ std::shared_ptr<MappedChunk> MappedChunk::make(const QString& folder, std::size_
     return std::shared_ptr<MappedChunk>(new MappedChunk(static_cast<char*>(data), capacity));
 }
 
-MappedChunk::~MappedChunk()
-{
-    ::munmap(data_, capacity_);
-}
+MappedChunk::~MappedChunk() { ::munmap(data_, capacity_); }
 
 std::optional<std::string_view> MappedChunk::append(std::string_view bytes)
 {

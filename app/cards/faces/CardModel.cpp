@@ -271,7 +271,9 @@ void CardModel::rebuild()
     case CardFace::svgText:
         if (services_) {
             const std::string key = clip->id.toString();
-            services_->pictures().putSvgText(QString::fromStdString(key), QByteArray(content.text().data(), static_cast<qsizetype>(content.text().size())));
+            services_->pictures().putSvgText(
+                QString::fromStdString(key),
+                QByteArray(content.text().data(), static_cast<qsizetype>(content.text().size())));
             pictureSource_ = source("svgtext", key);
         }
         break;

@@ -70,8 +70,8 @@ protected:
         s.pasteInto = [this](const std::vector<ClipItem>& items, const WindowInfo& target) {
             std::string run;
             for (const auto& item : items)
-                run +=
-                    (run.empty() ? "" : "|") + std::string(item.content.isText() ? item.content.text() : item.content.filename());
+                run += (run.empty() ? "" : "|")
+                       + std::string(item.content.isText() ? item.content.text() : item.content.filename());
             pastesInto.push_back(run + " -> " + target.title.toStdString());
         };
         s.pasteAccessAllowed = [this] { return pasteAllowed; };
