@@ -354,7 +354,11 @@ void ClipboardMonitor::handleSoon(ClipboardSnapshot snapshot, const Source& sour
         };
     } else if (toText) {
         // The snapshot is this thread's until the turn is handled.
-        services_.offMainThread([copy, text] { text->emplace(PreparedText::prepare(takePlainText(*copy))); }, prepared);
+        services_.offMainThread(
+            [copy, text, pages = services_.store.textPages()] {
+                text->emplace(PreparedText::prepare(takePlainText(*copy), pages.get()));
+            },
+            prepared);
         return;
     } else {
         turn->prepared = true;

@@ -155,6 +155,8 @@ public:
     // The same for a copied file list prepared off the main thread with the context taken here just
     // before: an SVG file's text, or a copied video or document. False when it held nothing to keep.
     PreparedFiles::Context filesContext() const;
+    // Where its clips' texts are held; any thread.
+    std::shared_ptr<TextPages> textPages() const { return textPages_; }
     bool addFiles(PreparedFiles& files, const std::optional<std::string>& sourceApp,
                   const std::optional<std::string>& sourceAppID);
     // The clip the last capture insert kept: the clip it made, the one the copy moved to the top,

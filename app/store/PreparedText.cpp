@@ -2,6 +2,7 @@
 
 #include "app/store/ClipDatabase.h"
 #include "app/store/TextDuplicateIndex.h"
+#include "app/store/TextPages.h"
 #include "core/colours/ColorNamer.h"
 #include "core/search/TextTagClassifier.h"
 
@@ -9,7 +10,7 @@
 
 namespace morvel {
 
-PreparedText PreparedText::prepare(std::string text)
+PreparedText PreparedText::prepare(std::string text, TextPages* pages)
 {
     PreparedText prepared;
     prepared.content = ClipContent::makeText(std::move(text));
@@ -25,6 +26,8 @@ PreparedText PreparedText::prepare(std::string text)
     prepared.duplicateKeys = TextDuplicateIndex::keys(kept);
     if (kept.size() < ClipDatabase::apartBytes)
         prepared.encodedContent = prepared.content.encode();
+    if (pages && !prepared.finding)
+        prepared.content = pages->placed(prepared.content);
     return prepared;
 }
 

@@ -10,6 +10,8 @@
 
 namespace morvel {
 
+class TextPages;
+
 // What the store works out of a copied text before it keeps it: its category, the secret it holds,
 // its colour's names, its tag, and what the store compares and writes (the fingerprint, the
 // duplicate index's keys, the record's content). Pure and on any thread: a long text takes a good
@@ -29,7 +31,8 @@ struct PreparedText {
     std::optional<std::string> encodedContent;
 
     std::string_view text() const { return content.text(); }
-    static PreparedText prepare(std::string text);
+    // Held in `pages` unless it looks sensitive (it may be turned away; the heap until then).
+    static PreparedText prepare(std::string text, TextPages* pages = nullptr);
     // What the deleted-clip guard knows a text by.
     static std::string fingerprintOf(std::string_view text);
 };

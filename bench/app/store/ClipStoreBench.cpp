@@ -215,7 +215,7 @@ void BM_LongTextCapture(benchmark::State& state)
             text += line;
         const double size = static_cast<double>(text.size()) / 1024;
         const auto analysed = std::chrono::steady_clock::now();
-        PreparedText prepared = PreparedText::prepare(std::move(text));
+        PreparedText prepared = PreparedText::prepare(std::move(text), store->textPages().get());
         state.counters["analysis_ms"] = since(analysed);
         state.counters["analysis_peak_x_text"] = static_cast<double>(kilobytes("VmHWM") - before) / size;
         const auto kept = std::chrono::steady_clock::now();
