@@ -386,8 +386,22 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
     // when not found there; the others go to a new batch.
     const std::size_t middleEnd = n - bottom;
     const std::size_t wasEnd = m - bottom;
+    // Told by the journal, the entries take its edits where they are (a new clip at the front is
+    // one more at their end); a new or changed place's entry is written as it is met. Else those
+    // between are gathered here and take the place of the last look's.
     std::vector<Entry> middle;
-    middle.reserve(middleEnd - top);
+    if (runs) {
+        std::size_t length = m;
+        const auto edits = journal->since(*journalSerial_);
+        for (const ListJournal::Edit& edit : *edits) {
+            if (edit.kind == ListJournal::Edit::Kind::insert)
+                entries_.emplace(entries_.begin() + static_cast<std::ptrdiff_t>(length++ - edit.place));
+            else if (edit.kind == ListJournal::Edit::Kind::remove)
+                entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(--length - edit.place));
+        }
+    } else {
+        middle.reserve(middleEnd - top);
+    }
     auto batch = std::make_shared<FoldBatch>(now, calendar);
     constexpr std::uint32_t unread = UINT32_MAX;
     std::uint32_t batchAt = unread;  // where the snapshot reads `batch`
@@ -436,8 +450,6 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
                 next->ids.insert(next->ids.end(), previous->ids.begin() + at, previous->ids.begin() + end);
                 next->places_.insert(next->places_.end(), previous->places_.begin() + at,
                                      previous->places_.begin() + end);
-                for (std::size_t k = from; k < from + count; ++k)
-                    middle.push_back(std::move(entries_[m - 1 - k]));
                 i += count - 1;
                 continue;
             }
@@ -458,7 +470,11 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
                 item.content.text().size() >= largeText ? std::make_shared<FoldBatch>(now, calendar) : batch;
             next->places_.push_back({readAt(into), static_cast<std::uint32_t>(into->sources.size())});
             into->add({item.content, item.sharedDetails(), item.timestamp, i < wholeClips_});
-            middle.push_back({item.content, item.sharedDetails(), item.timestamp});
+            Entry entry{item.content, item.sharedDetails(), item.timestamp};
+            if (runs)
+                entries_[n - 1 - i] = std::move(entry);
+            else
+                middle.push_back(std::move(entry));
         }
         next->ids.push_back(item.id);
     }
@@ -470,7 +486,7 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
     }
     // Oldest first: the bottom's entries stay where they are, the middle's take the place of the
     // last look's middle, and the top's follow them (moved only when the middle's length changed).
-    const std::size_t wasMiddle = m - top - bottom;
+    const std::size_t wasMiddle = runs ? 0 : m - top - bottom;
     const std::size_t common = std::min(wasMiddle, middle.size());
     const auto middleAt = entries_.begin() + static_cast<std::ptrdiff_t>(bottom);
     std::move(middle.rbegin(), middle.rbegin() + static_cast<std::ptrdiff_t>(common), middleAt);

@@ -398,11 +398,14 @@ BENCHMARK(BM_SearchSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Ite
 // (texts of a few words: the snapshot looks at which clips changed, not at their texts), folded
 // before: after a copy came in at the front (mode 0), a clip removed halfway down (1), a clip's
 // note changed halfway down (2), a clip moved up from halfway down to the front (3, as a copy of
-// an older text does); 4, the first snapshot (nothing folded yet, as when the library opens).
+// an older text does); 4, the first snapshot (nothing folded yet, as when the library opens). With
+// the third argument 1, the snapshot is told the change by the list's journal, as the store's is.
 void BM_SnapshotRefresh(benchmark::State& state)
 {
     const auto n = static_cast<std::size_t>(state.range(0));
     const auto mode = state.range(1);
+    const bool told = state.range(2) != 0;
+    ListJournal journal;
     const Calendar calendar("UTC", "en_US");
     std::mt19937_64 random(5);
     const auto clip = [&random](std::size_t k) {
@@ -416,37 +419,44 @@ void BM_SnapshotRefresh(benchmark::State& state)
     for (std::size_t k = 0; k < n; ++k)
         items.push_back(clip(k));
     ClipSearchIndex index;
-    index.snapshot(items, 800000000, calendar)->ready();
+    index.snapshot(items, 800000000, calendar, told ? &journal : nullptr)->ready();
     std::size_t made = n;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto middle = items.begin() + static_cast<std::ptrdiff_t>(items.size() / 2);
+        const std::size_t half = items.size() / 2;
+        const auto middle = items.begin() + static_cast<std::ptrdiff_t>(half);
+        std::vector<ListJournal::Edit> edits;
         switch (mode) {
         case 0:
             items.push_front(clip(made++));
+            edits = {ListJournal::inserted(0)};
             break;
         case 1:
             items.erase(middle);
+            edits = {ListJournal::removed(half)};
             break;
         case 2:
             middle->editDetails().note = "note " + std::to_string(made++);
+            edits = {ListJournal::changed(half)};
             break;
         case 3: {
             ClipItem moved = std::move(*middle);
             items.erase(middle);
             items.push_front(std::move(moved));
+            edits = {ListJournal::removed(half), ListJournal::inserted(0)};
             break;
         }
         default:
             index.letGo(nullptr);
         }
+        journal.record(edits, items.size());
         index.itemsChanged();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(index.snapshot(items, 800000000, calendar).get());
+        benchmark::DoNotOptimize(index.snapshot(items, 800000000, calendar, told ? &journal : nullptr).get());
     }
 }
 BENCHMARK(BM_SnapshotRefresh)
-    ->ArgsProduct({{100000, 1000000}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{100000, 1000000}, {0, 1, 2, 3, 4}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 

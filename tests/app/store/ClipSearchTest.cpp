@@ -830,6 +830,45 @@ TEST(ClipSearchIndexTest, ARefreshedSnapshotAnswersAsOneMadeAfresh)
     }
 }
 
+// What the index keeps of each clip follows the journal's edits: after changes it told, a look
+// at every clip (nothing told) finds every clip as it was folded, and folds none again.
+TEST(ClipSearchIndexTest, ClipsToldByTheJournalAreKnownAtTheNextFullLook)
+{
+    ClipList items;
+    for (int i = 0; i < 3000; ++i)
+        items.push_back(textClip("clip " + std::to_string(i) + " " + std::string(200, 'x')));
+    ListJournal journal;
+    journal.record({}, items.size());
+    ClipSearchIndex index;
+    index.snapshot(items, kNow, kCalendar, &journal)->ready();
+    const auto tell = [&](std::vector<ListJournal::Edit> edits) {
+        journal.record(edits, items.size());
+        index.itemsChanged();
+        index.snapshot(items, kNow, kCalendar, &journal)->ready();
+    };
+    const auto at = [&](std::size_t place) { return items.begin() + static_cast<std::ptrdiff_t>(place); };
+    items.push_front(textClip("new at the front"));
+    tell({ListJournal::inserted(0)});
+    ClipItem moved = items[1500];
+    items.erase(at(1500));
+    items.push_front(std::move(moved));
+    tell({ListJournal::removed(1500), ListJournal::inserted(0)});
+    items.erase(at(700));
+    items.insert(at(900), textClip("new in the middle"));
+    tell({ListJournal::removed(700), ListJournal::inserted(900)});
+    items[42].editDetails().note = "a note";
+    items.pop_back();
+    tell({ListJournal::changed(42), ListJournal::removed(items.size())});
+
+    index.itemsChanged();
+    const auto looked = index.snapshot(items, kNow, kCalendar);
+    EXPECT_TRUE(looked->readySoon()) << "every clip was found as it was folded";
+    std::vector<Uuid> ids;
+    for (const ClipItem& item : items)
+        ids.push_back(item.id);
+    EXPECT_EQ(looked->ids, ids);
+}
+
 // A folding made by searches alone goes with releaseUnlessKept(): the next snapshot is a new one,
 // folded again, and answers as before. One that warm() asked for stays.
 TEST(ClipSearchIndexTest, ReleasesAFoldingThatNothingKeeps)
