@@ -386,13 +386,7 @@ void LibraryController::listChanged()
     setNav(nav, std::move(selected), anchor_);
 }
 
-const ClipItem* LibraryController::clip(const Uuid& id) const
-{
-    for (const ClipItem& item : services_.store.items())
-        if (item.id == id)
-            return &item;
-    return nullptr;
-}
+const ClipItem* LibraryController::clip(const Uuid& id) const { return services_.store.clip(id); }
 
 // MARK: Selection
 

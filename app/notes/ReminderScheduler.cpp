@@ -146,12 +146,7 @@ const std::vector<ReminderRules::Item>& ReminderScheduler::entries() const
     return *entries_;
 }
 
-const ClipItem* ReminderScheduler::find(const Uuid& id) const
-{
-    const auto& items = services_.store.items();
-    const auto it = std::find_if(items.begin(), items.end(), [&](const ClipItem& item) { return item.id == id; });
-    return it == items.end() ? nullptr : &*it;
-}
+const ClipItem* ReminderScheduler::find(const Uuid& id) const { return services_.store.clip(id); }
 
 std::optional<ClipReminder> ReminderScheduler::reminderOf(const Uuid& id) const
 {

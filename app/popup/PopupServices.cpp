@@ -49,13 +49,7 @@ void PopupServices::changeTipProgress(const std::function<void(HelperTipProgress
     helperTips.setProgress(progress);
 }
 
-const ClipItem* PopupServices::clip(const Uuid& id) const
-{
-    for (const auto& item : store.items())
-        if (item.id == id)
-            return &item;
-    return nullptr;
-}
+const ClipItem* PopupServices::clip(const Uuid& id) const { return store.clip(id); }
 
 const ClipItem* PopupServices::clip(const QString& id) const
 {

@@ -5,6 +5,7 @@
 #include "core/store/ClipCategory.h"
 #include "core/store/ClipContent.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 
@@ -21,6 +22,12 @@ struct ClipItem {
     bool isPinned = false;
     bool isSensitive = false;
 
+private:
+    // The history's numbering (ClipPlaces), in what would be padding.
+    friend class ClipPlaces;
+    std::uint32_t serial_ = 0;
+
+public:
     const ClipDetails& details() const { return details_ ? *details_ : none(); }
     // The details as they stand, kept from changing: while another holds them, an edit of this
     // clip's details goes to a copy of its own. None when the clip has none.
@@ -32,7 +39,7 @@ struct ClipItem {
     // RTF or HTML; present but empty counts.
     bool hasRichText() const { return details().rtfData.has_value() || details().htmlData.has_value(); }
 
-    // Every field; strings by canonical equivalence.
+    // Every field but the numbering; strings by canonical equivalence.
     friend bool operator==(const ClipItem& a, const ClipItem& b);
 
 private:

@@ -204,6 +204,7 @@ void ClipboardStore::takeBatch(ClipHistoryLoader::Batch& batch, bool first)
 {
     ClipDetailsPool::Taken taken;
     std::set<Uuid> dropped;
+    const std::size_t from = items_.size();
     for (ClipItem& item : batch.items) {
         if (!catchUp(item)) {
             if (item.content.isText())
@@ -213,6 +214,7 @@ void ClipboardStore::takeBatch(ClipHistoryLoader::Batch& batch, bool first)
         detailsPool_.share(item, taken);
         items_.push_back(std::move(item));
     }
+    places_.appended(items_, from);
     if (!dropped.empty())
         std::erase_if(batch.texts, [&dropped](const auto& entry) { return dropped.count(entry.id) > 0; });
     textIndex_.merge(std::move(batch.texts));

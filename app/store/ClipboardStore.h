@@ -4,6 +4,7 @@
 #include "app/store/ClipDetailsPool.h"
 #include "app/store/ClipHistoryLoader.h"
 #include "app/store/ClipItem.h"
+#include "app/store/ClipPlaces.h"
 #include "app/store/PinboardMeta.h"
 #include "app/store/PreparedFiles.h"
 #include "app/store/PreparedPicture.h"
@@ -84,6 +85,8 @@ public:
     // The history, newest first. While loading(), its older part is still being read: those clips
     // come in at the end as they are read (references to the clips already in stay good).
     const ClipList& items() const { return items_; }
+    // The clip with this id, found without walking items(); `place`, when given, is set to where it is.
+    const ClipItem* clip(const Uuid& id, std::size_t* place = nullptr) const;
     bool loading() const { return loading_; }
     // Whether the last itemsChanged told only of older clips read in, which came in at the end of
     // items(); false after any other change.
@@ -358,6 +361,8 @@ private:
     // Edits.
     // `place`, when given, is set to where the clip is.
     ClipItem* find(const Uuid& id, std::size_t* place = nullptr);
+    // Puts a clip into the list before `where`, where places_ can find it (as takeBatch's appends).
+    void insertItem(ClipList::const_iterator where, ClipItem item);
     bool updateRecord(const Uuid& id, ClipDatabase::Changes changes);
     void updatePinboardRecord(const ClipItem& item);
     void saveDirectly();
@@ -405,6 +410,7 @@ private:
     StoreServices services_;
     std::unique_ptr<ClipDatabase> database_;
     ClipList items_;
+    ClipPlaces places_;  // told every change of items_
     TextDuplicateIndex textIndex_;
     ClipDetailsPool detailsPool_;
     std::vector<std::string> pinboards_;

@@ -78,7 +78,7 @@ void ClipboardStore::push(ClipItem item, PreparedText* prepared)
     if (hasRoute(pinboards_, captureRoutePinboard_) && !item.details().pinboardName)
         item.editDetails().pinboardName = captureRoutePinboard_;
     detailsPool_.share(item);
-    items_.insert(items_.begin(), item);
+    insertItem(items_.begin(), item);
     if (prepared) {
         textIndex_.add(item.id, prepared->duplicateKeys);
         insertPrepared(item, *prepared);
@@ -119,10 +119,14 @@ std::optional<std::size_t> ClipboardStore::sameTextIndex(std::string_view text,
     if (candidates.empty())
         return std::nullopt;
     const SameText same(text);
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].content.isText() && candidates.count(items_[i].id) && same(items_[i].content.text()))
-            return i;
-    return std::nullopt;
+    std::optional<std::size_t> newest;
+    for (const Uuid& id : candidates) {
+        const auto place = places_.find(items_, id);
+        if (place && (!newest || *place < *newest) && items_[*place].content.isText()
+            && same(items_[*place].content.text()))
+            newest = place;
+    }
+    return newest;
 }
 
 void ClipboardStore::indexText(const ClipItem& item)
@@ -154,7 +158,7 @@ bool ClipboardStore::handleDuplicate(std::optional<std::size_t> index, const std
     clip.timestamp = now();
     if (!clip.details().pinboardName && hasRoute(pinboards_, captureRoutePinboard_))
         clip.editDetails().pinboardName = captureRoutePinboard_;
-    items_.insert(items_.begin(), clip);
+    insertItem(items_.begin(), clip);
     updateRecord(clip.id, {{ClipDatabase::Column::timestamp, clip.timestamp},
                            {ClipDatabase::Column::pinboardName, ClipDatabase::optional(clip.details().pinboardName)}});
     save();
@@ -419,9 +423,7 @@ bool ClipboardStore::addFiles(PreparedFiles& files, const std::optional<std::str
         return false;
     // A recent clip of this kind with the same bytes is the same copy: that clip is kept, while it is.
     if (const auto same = files.sameAsRecent) {
-        const auto clip =
-            std::find_if(items_.begin(), items_.end(), [&same](const ClipItem& item) { return item.id == *same; });
-        if (clip != items_.end()) {
+        if (const ClipItem* clip = find(*same)) {
             capturedClip_ = *same;
             noteFileOrigin(clip->content, files.origin);
         }
@@ -445,14 +447,14 @@ void ClipboardStore::noteFileOrigin(const ClipContent& content, const std::optio
 
 void ClipboardStore::moveToFront(const Uuid& id)
 {
-    const auto it = std::find_if(items_.begin(), items_.end(), [&](const ClipItem& c) { return c.id == id; });
-    if (it == items_.end() || it == items_.begin())
+    std::size_t place = 0;
+    if (!find(id, &place) || place == 0)
         return;
-    const auto place = static_cast<std::size_t>(it - items_.begin());
+    const auto it = items_.begin() + static_cast<std::ptrdiff_t>(place);
     ClipItem clip = std::move(*it);
     items_.erase(it);
     clip.timestamp = now();
-    items_.insert(items_.begin(), clip);
+    insertItem(items_.begin(), clip);
     publishItems({ListJournal::removed(place), ListJournal::inserted(0)});
     updateRecord(id, {{ClipDatabase::Column::timestamp, clip.timestamp}});
     save();

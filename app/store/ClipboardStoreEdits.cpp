@@ -12,16 +12,22 @@ namespace morvel {
 
 using Column = ClipDatabase::Column;
 
-ClipItem* ClipboardStore::find(const Uuid& id, std::size_t* place)
+const ClipItem* ClipboardStore::clip(const Uuid& id, std::size_t* place) const
 {
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i].id != id)
-            continue;
-        if (place)
-            *place = i;
-        return &items_[i];
-    }
-    return nullptr;
+    const auto found = places_.find(items_, id);
+    if (!found)
+        return nullptr;
+    if (place)
+        *place = *found;
+    return &items_[*found];
+}
+
+ClipItem* ClipboardStore::find(const Uuid& id, std::size_t* place) { return const_cast<ClipItem*>(clip(id, place)); }
+
+void ClipboardStore::insertItem(ClipList::const_iterator where, ClipItem item)
+{
+    const auto at = items_.insert(where, std::move(item));
+    places_.inserted(items_, static_cast<std::size_t>(at - items_.begin()));
 }
 
 bool ClipboardStore::updateRecord(const Uuid& id, ClipDatabase::Changes changes)

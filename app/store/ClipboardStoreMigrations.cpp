@@ -87,6 +87,7 @@ void ClipboardStore::importLegacyPelloryStoreIfNeeded()
             indexText(item);
         std::stable_sort(items_.begin(), items_.end(),
                          [](const ClipItem& a, const ClipItem& b) { return a.timestamp > b.timestamp; });
+        places_.renumber(items_);
         publishItems();
         save();
         systemLog(QStringLiteral("Morvel: recovered %1 clips from the legacy Pellory store").arg(imported.size()));

@@ -41,16 +41,16 @@ void ClipboardStore::remove(const Uuid& id)
 {
     // An id is in the list once: its place is looked for once, and only the clips on its nearer
     // side move.
-    const auto item = std::find_if(items_.begin(), items_.end(), [&](const ClipItem& c) { return c.id == id; });
-    const bool held = item != items_.end();
-    if (held && item->details().reminder)
+    std::size_t place = 0;
+    const ClipItem* item = find(id, &place);
+    if (item && item->details().reminder)
         toast(QStringLiteral("Removed, and its reminder"), QStringLiteral("\u23F0"));
     ledger_.removedByUser({id});
-    if (held) {
+    if (item) {
         cleanupFiles(*item);
         unindexText(*item);
-        const auto place = static_cast<std::size_t>(item - items_.begin());
-        items_.erase(item);
+        places_.removing(*item);
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(place));
         publishItems({ListJournal::removed(place)});
     }
     deleteRecord(id);
@@ -95,16 +95,18 @@ void ClipboardStore::deleteRecord(const Uuid& id) { database_->remove(id.toStrin
 
 void ClipboardStore::remove(const std::vector<Uuid>& ids)
 {
-    // Each clip goes as remove() takes one, found in one pass; the list, the records and the
-    // ledger change once.
+    // Each clip goes as remove() takes one; the list, the records and the ledger change once.
     const std::set<Uuid> wanted(ids.begin(), ids.end());
     std::vector<int> indices;
     bool reminders = false;
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        if (wanted.contains(items_[i].id)) {
-            indices.push_back(static_cast<int>(i));
-            reminders = reminders || items_[i].details().reminder.has_value();
+    for (const Uuid& id : wanted) {
+        std::size_t place = 0;
+        if (const ClipItem* item = find(id, &place)) {
+            indices.push_back(static_cast<int>(place));
+            reminders = reminders || item->details().reminder.has_value();
         }
+    }
+    std::sort(indices.begin(), indices.end());
     if (reminders)
         toast(QStringLiteral("Removed, and its reminder"), QStringLiteral("\u23F0"));
     dropClips(indices, wanted, SyncDeletionReason::user);
@@ -131,6 +133,7 @@ void ClipboardStore::dropClips(const std::vector<int>& indices, const std::set<U
         const auto place = static_cast<std::size_t>(index);
         cleanupFiles(items_.at(place));
         unindexText(items_.at(place));
+        places_.removing(items_[place]);
         dropped[place] = true;
         records.push_back(items_[place].id);
     }
@@ -208,6 +211,7 @@ void ClipboardStore::clearEverything()
     unwrittenPictures_.clear();
     unwrittenFiles_.clear();
     items_.clear();
+    places_.clear();
     textIndex_.clear();
     publishItems();
     imageCache_.clear();

@@ -55,9 +55,8 @@ void ClipboardStore::applySyncedClip(const SyncClipSnapshot& snapshot)
     if (!id)
         return;
     const std::optional<std::string> pinboard = snapshot.pinboardID ? pinboardName(*snapshot.pinboardID) : std::nullopt;
-    const auto existing = std::find_if(items_.begin(), items_.end(), [&](const ClipItem& c) { return c.id == *id; });
-    if (existing != items_.end()) {
-        updateSyncedClip(existing, snapshot, pinboard);
+    if (std::size_t place = 0; find(*id, &place)) {
+        updateSyncedClip(items_.begin() + static_cast<std::ptrdiff_t>(place), snapshot, pinboard);
         return;
     }
     auto content = arrivedContent(snapshot, *id);
@@ -78,7 +77,7 @@ void ClipboardStore::updateSyncedClip(ClipList::iterator existing, const SyncCli
     clip.isPinned = pinboard.has_value();
     clip.isSensitive = snapshot.isSensitive;
     clip.timestamp = snapshot.lastUsedAt;
-    items_.insert(placeFor(items_, clip.timestamp), clip);
+    insertItem(placeFor(items_, clip.timestamp), clip);
     publishItems();
     using Column = ClipDatabase::Column;
     updateRecord(clip.id, {{Column::note, ClipDatabase::optional(clip.details().note)},
@@ -167,7 +166,7 @@ void ClipboardStore::insertSyncedClip(const Uuid& id, ClipContent content, const
     const bool picture = item.content.kind() == ClipContent::Kind::image;
     const std::string filename = picture ? item.content.filename() : std::string();
     indexForDesktopSearch(item);
-    items_.insert(placeFor(items_, item.timestamp), std::move(item));
+    insertItem(placeFor(items_, item.timestamp), std::move(item));
     publishItems();
     save();
     // Tags and recognised text are made here, not taken from the peer.

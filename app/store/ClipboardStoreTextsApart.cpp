@@ -54,7 +54,7 @@ void ClipboardStore::takeTextsApart(std::vector<ClipRecord> records, std::vector
         indexText(*item);
         const auto later = std::find_if(items_.begin(), items_.end(),
                                         [&item](const ClipItem& shown) { return shown.timestamp < item->timestamp; });
-        items_.insert(later, std::move(*item));
+        insertItem(later, std::move(*item));
     }
     readingTexts_ = false;
     clearedWhileReading_.reset();

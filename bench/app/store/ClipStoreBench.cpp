@@ -3,6 +3,7 @@
 #include "app/store/ClipSearch.h"
 #include "app/store/ClipSearchIndex.h"
 #include "app/store/ClipHistoryLoader.h"
+#include "app/store/ClipPlaces.h"
 #include "app/store/TextDuplicateIndex.h"
 #include "app/store/ClipboardStore.h"
 #include "bench/app/MixedClips.h"
@@ -161,6 +162,28 @@ void BM_DuplicateKeysLookUp(benchmark::State& state)
             benchmark::DoNotOptimize(index.candidates(TextDuplicateIndex::Keys{random(), random()}));
 }
 BENCHMARK(BM_DuplicateKeysLookUp)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// A clip found by its id in a history of n clips read in the loader's batches (one look-up of a
+// random clip a time), and the bytes per clip of the table that finds it.
+void BM_FindClip(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    ClipList items;
+    ClipPlaces places;
+    for (std::size_t read = 0; read < n;) {
+        const std::size_t count = std::min(
+            n - read, std::clamp(read / 8, ClipHistoryLoader::batchRecords, ClipHistoryLoader::mostBatchRecords));
+        for (std::size_t i = 0; i < count; ++i)
+            items.emplace_back().id = Uuid::random();
+        places.appended(items, read);
+        read += count;
+    }
+    std::mt19937_64 random(11);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(places.find(items, items[random() % n].id));
+    state.counters["bytes_per_clip"] = static_cast<double>(places.bytes()) / static_cast<double>(n);
+}
+BENCHMARK(BM_FindClip)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // What an open store keeps per clip, with a history of n texts of realistic lengths (20 to 2,000
 // characters, about 430 on average): the growth of anonymous memory from before opening to after,

@@ -55,6 +55,19 @@ protected:
         }
     }
 
+    // Every clip is found where it is in the list; the ids of clips gone are not found.
+    void expectFoundWhereTheyAre(const std::set<Uuid>& gone = {})
+    {
+        const ClipList& items = store->items();
+        for (std::size_t place = 0; place < items.size(); ++place) {
+            std::size_t found = 0;
+            ASSERT_EQ(store->clip(items[place].id, &found), &items[place]) << place;
+            ASSERT_EQ(found, place);
+        }
+        for (const Uuid& id : gone)
+            ASSERT_EQ(store->clip(id), nullptr);
+    }
+
     std::vector<std::pair<std::function<void()>, std::function<void()>>> handed;
 };
 
@@ -190,6 +203,7 @@ TEST_F(HistoryLoadingTest, WhatHappensMeanwhileHappensToTheClipsStillToCome)
             }
             for (const ClipItem& item : store->items())
                 ASSERT_EQ(item.isPinned, item.details().pinboardName.has_value());
+            expectFoundWhereTheyAre();
         };
         check();
         // The records say the same.
@@ -197,6 +211,61 @@ TEST_F(HistoryLoadingTest, WhatHappensMeanwhileHappensToTheClipsStillToCome)
         restart();
         check();
     }
+}
+
+// Every clip is found by its id where it is in the list, and a clip gone is not, after each change
+// the store makes to the list: clips read in batches, a copy, an old clip copied again, a clip
+// moved up, removals, a peer's clip put between two and another moved down by a peer, a clearing,
+// the store opened again.
+TEST_F(HistoryLoadingTest, EveryClipIsFoundWhereItIs)
+{
+    seed();
+    handOff();
+    open();
+    const auto idAt = [this](std::size_t place) { return store->items().at(place).id; };
+    const auto synced = [this](const std::string& id, Instant lastUsed) {
+        SyncClipSnapshot snapshot;
+        snapshot.id = id;
+        snapshot.kind = snapshot.category = "text";
+        snapshot.text = std::make_shared<const std::string>("from a peer");
+        snapshot.capturedAt = snapshot.lastUsedAt = lastUsed;
+        store->applySyncedClip(snapshot);
+    };
+    const struct Case {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"read in batches", [this] { runHanded(); }},
+        {"a copy", [this] { addText("fresh"); }},
+        {"an old clip copied again", [this] { addText(std::string(store->items().at(1500).content.text())); }},
+        {"moved to the front", [&] { store->moveToFront(idAt(2000)); }},
+        {"removed from the middle", [&] { store->remove(idAt(1200)); }},
+        {"several removed",
+         [&] {
+             store->remove({idAt(3), idAt(900), idAt(store->items().size() - 1)});
+         }},
+        {"a peer's clip between two", [&] { synced(Uuid::random().toString(), store->items().at(700).timestamp - 1); }},
+        {"moved down by a peer", [&] { synced(idAt(5).toString(), store->items().at(1800).timestamp - 1); }},
+        {"cleared", [this] { store->clear(false); }},
+        {"opened again",
+         [this] {
+             offMainThread = {};
+             restart();
+         }},
+    };
+    std::set<Uuid> gone;
+    for (const Case& each : changes) {
+        SCOPED_TRACE(each.change);
+        std::set<Uuid> before;
+        for (const ClipItem& item : store->items())
+            before.insert(item.id);
+        each.apply();
+        for (const ClipItem& item : store->items())
+            before.erase(item.id);
+        gone.insert(before.begin(), before.end());
+        expectFoundWhereTheyAre(gone);
+    }
+    EXPECT_GT(gone.size(), 2000u);
 }
 
 }
