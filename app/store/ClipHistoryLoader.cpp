@@ -7,13 +7,14 @@ namespace morvel {
 ClipHistoryLoader::ClipHistoryLoader(std::string path, ClipDatabase::Place after, std::shared_ptr<TextPages> pages)
     : path_(std::move(path))
     , pages_(std::move(pages))
+    , texts_(*pages_)
     , after_(after)
 {
 }
 
 ClipHistoryLoader::~ClipHistoryLoader() = default;
 
-void ClipHistoryLoader::take(ClipRecord&& record, Batch& batch, TextPages& pages)
+void ClipHistoryLoader::take(ClipRecord&& record, Batch& batch, TextGathering& texts)
 {
     if (record.textApart) {
         batch.textsApart.push_back(std::move(record));
@@ -25,14 +26,27 @@ void ClipHistoryLoader::take(ClipRecord&& record, Batch& batch, TextPages& pages
         return;
     }
     if (item->content.isText()) {
-        item->content = pages.placed(item->content);
-        TextDuplicateIndex::append(batch.texts, item->id, TextDuplicateIndex::keys(item->content.text()));
+        const std::string_view text = item->content.text();
+        TextDuplicateIndex::append(batch.texts, item->id, TextDuplicateIndex::keys(text));
+        if (!text.empty()) {
+            // Put back in finish().
+            texts.add(text);
+            batch.textItems.push_back(batch.items.size());
+            item->content = ClipContent();
+        }
     }
     batch.details.share(*item);
     batch.items.push_back(std::move(*item));
 }
 
-void ClipHistoryLoader::finish(Batch& batch) { TextDuplicateIndex::sort(batch.texts); }
+void ClipHistoryLoader::finish(Batch& batch, TextGathering& texts)
+{
+    TextDuplicateIndex::sort(batch.texts);
+    const auto held = texts.take();
+    for (std::size_t i = 0; i < held.size(); ++i)
+        batch.items[batch.textItems[i]].content = ClipContent::makeText(held[i]);
+    std::vector<std::size_t>().swap(batch.textItems);
+}
 
 ClipHistoryLoader::Batch ClipHistoryLoader::next()
 {
@@ -43,9 +57,9 @@ ClipHistoryLoader::Batch ClipHistoryLoader::next()
     const std::size_t count = std::clamp(read_ / 8, batchRecords, mostBatchRecords);
     const auto page =
         database_ ? database_->readPage(
-            after_, count, [this, &batch](ClipRecord&& record) { take(std::move(record), batch, *pages_); }, &error)
+            after_, count, [this, &batch](ClipRecord&& record) { take(std::move(record), batch, texts_); }, &error)
                   : std::nullopt;
-    finish(batch);
+    finish(batch, texts_);
     if (!page) {
         batch.failure = error;
         batch.finished = true;

@@ -28,6 +28,8 @@ public:
         ClipDetailsPool details;            // the items' details, shared within the batch
         // Records whose long texts are in files of their own, read once the rest is in.
         std::vector<ClipRecord> textsApart;
+        // The items whose texts finish() puts back, held in the pages.
+        std::vector<std::size_t> textItems;
         int undecodable = 0;
         bool finished = false;
         // The read failed part way: the records after the batch are not read.
@@ -44,13 +46,14 @@ public:
 
     // The clip of a record, as read at start: nothing for a record that does not decode, and a
     // record whose text is kept apart to `textsApart`.
-    static void take(ClipRecord&& record, Batch& batch, TextPages& pages);
-    // Once the batch's records are all taken.
-    static void finish(Batch& batch);
+    static void take(ClipRecord&& record, Batch& batch, TextGathering& texts);
+    // Once the batch's records are all taken: their texts, gathered, put back.
+    static void finish(Batch& batch, TextGathering& texts);
 
 private:
     const std::string path_;
     const std::shared_ptr<TextPages> pages_;
+    TextGathering texts_;
     std::unique_ptr<ClipDatabase> database_;
     std::optional<ClipDatabase::Place> after_;
     std::size_t read_ = 0;

@@ -157,15 +157,16 @@ void ClipboardStore::loadFromStore()
     repairInvertedImageGammaIfNeeded();
     std::string error;
     ClipHistoryLoader::Batch first;
+    TextGathering texts(*textPages_);
     const auto page = database_->readPage(
         std::nullopt, firstPage,
-        [this, &first](ClipRecord&& record) { ClipHistoryLoader::take(std::move(record), first, *textPages_); },
+        [&first, &texts](ClipRecord&& record) { ClipHistoryLoader::take(std::move(record), first, texts); },
         &error);
     // A store whose records cannot all be read is damaged: nothing is written into it.
     if (!page)
         throw StoreOpenError(dataFolder() + QStringLiteral("/morvel.store"), QString::fromStdString(error));
     loading_ = page->records == firstPage;
-    ClipHistoryLoader::finish(first);
+    ClipHistoryLoader::finish(first, texts);
     takeBatch(first, true);
     if (!loading_)
         return;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 namespace morvel {
 
@@ -30,6 +31,11 @@ public:
     ClipContent placed(const ClipContent& content);
 
 private:
+    friend class TextGathering;
+    // hold() for many texts at once, given one after another in `joined` (`lengths` bytes each),
+    // written together.
+    std::vector<std::shared_ptr<const HeldText>> holdAll(std::string_view joined,
+                                                         const std::vector<std::size_t>& lengths);
     std::shared_ptr<MappedChunk> chunkFor(std::size_t bytes);
 
     const QString folder_;
@@ -37,6 +43,27 @@ private:
     std::shared_ptr<MappedChunk> filling_;
     std::size_t heapSinceFailure_ = 0;  // bytes put in the heap since a chunk could not be made
     bool failed_ = false;
+};
+
+// Many texts held in a store's pages, a buffer's worth written at a time: one by one, each would
+// be a write of its own; gathered whole, a history's texts would leave the heap fragmented.
+class TextGathering {
+public:
+    static constexpr std::size_t bufferBytes = 1024 * 1024;
+
+    explicit TextGathering(TextPages& pages) : pages_(pages) { joined_.reserve(bufferBytes); }
+
+    void add(std::string_view text);
+    // The holders of the texts added since the last take, in order (null for an empty text).
+    std::vector<std::shared_ptr<const HeldText>> take();
+
+private:
+    void write();
+
+    TextPages& pages_;
+    std::string joined_;
+    std::vector<std::size_t> lengths_;
+    std::vector<std::shared_ptr<const HeldText>> held_;
 };
 
 }

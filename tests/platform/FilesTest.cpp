@@ -269,6 +269,13 @@ TEST(FilesTest, AMappedChunkKeepsBytesInAFileWithoutAName)
     EXPECT_TRUE(testing::inUnnamedFile(first->data())) << testing::mappingOf(first->data());
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 
+    // Sealed, it takes nothing more.
+    auto sealed = MappedChunk::make(folder.path(), 10);
+    ASSERT_TRUE(sealed && sealed->append("a"));
+    sealed->seal();
+    EXPECT_FALSE(sealed->append("b"));
+    EXPECT_EQ(sealed->used(), 1u);
+
     chunk->wipe(*first);
     EXPECT_EQ(std::string(first->data(), 5), std::string(5, '\0'));
     EXPECT_EQ(*second, "world");

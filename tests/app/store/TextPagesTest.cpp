@@ -36,6 +36,36 @@ TEST(TextPagesTest, TextsAreHeldInMappedPages)
     EXPECT_EQ(pages.placed(ClipContent::makeText(std::string())).text(), "");
 }
 
+// Many gathered read as held one by one, the short ones written together.
+TEST(TextPagesTest, ManyHeldAtOnce)
+{
+    QTemporaryDir folder;
+    for (const QString& where : {folder.path(), folder.path() + "/missing"}) {
+        SCOPED_TRACE(where.toStdString());
+        TextPages pages(where);
+        std::vector<std::string> texts;
+        for (int i = 0; i < 3000; ++i)  // a few chunks' worth
+            texts.push_back(std::to_string(i) + std::string(3000, static_cast<char>('a' + i % 26)));
+        texts.insert(texts.begin() + 500, std::string(TextGathering::bufferBytes + 1, 'y'));
+        texts.insert(texts.begin() + 1000, std::string(TextPages::chunkBytes / 2, 'z'));
+        texts.insert(texts.begin() + 2000, std::string());
+        TextGathering gathering(pages);
+        for (const std::string& text : texts)
+            gathering.add(text);
+        const auto held = gathering.take();
+        ASSERT_EQ(held.size(), texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i].empty()) {
+                EXPECT_FALSE(held[i]);
+                continue;
+            }
+            ASSERT_TRUE(held[i]) << i;
+            ASSERT_EQ(held[i]->view(), texts[i]) << i;
+            ASSERT_EQ(inUnnamedFile(held[i]->view().data()), where == folder.path()) << i;
+        }
+    }
+}
+
 // A text let go is wiped where it was; the texts beside it stay.
 TEST(TextPagesTest, ATextLetGoIsWiped)
 {
