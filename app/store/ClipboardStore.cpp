@@ -160,8 +160,7 @@ void ClipboardStore::loadFromStore()
     TextGathering texts(*textPages_);
     const auto page = database_->readPage(
         std::nullopt, firstPage,
-        [&first, &texts](ClipRecord&& record) { ClipHistoryLoader::take(std::move(record), first, texts); },
-        &error);
+        [&first, &texts](ClipRecord&& record) { ClipHistoryLoader::take(std::move(record), first, texts); }, &error);
     // A store whose records cannot all be read is damaged: nothing is written into it.
     if (!page)
         throw StoreOpenError(dataFolder() + QStringLiteral("/morvel.store"), QString::fromStdString(error));

@@ -227,7 +227,7 @@ TEST_F(HistoryLoadingTest, EveryClipIsFoundWhereItIs)
         SyncClipSnapshot snapshot;
         snapshot.id = id;
         snapshot.kind = snapshot.category = "text";
-        snapshot.text = std::make_shared<const std::string>("from a peer");
+        snapshot.text = std::make_shared<const OwnedText>("from a peer");
         snapshot.capturedAt = snapshot.lastUsedAt = lastUsed;
         store->applySyncedClip(snapshot);
     };
