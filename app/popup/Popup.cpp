@@ -63,7 +63,7 @@ QIcon menuIcon(const QString& symbol)
 
 Popup::Popup(Lent lent, std::function<void(PopupServices&)> configure)
     : lent_(lent)
-    , searchIndex_(std::make_unique<ClipSearchIndex>())
+    , searchIndex_(std::make_unique<ClipSearchIndex>(lent.store.dataFolder()))
     , services_(lent.store, lent.settings, lent.appState, lent.helperTips, lent.scheduler, *searchIndex_)
 {
     PopupServices& s = services_;

@@ -6,6 +6,7 @@
 #include "core/search/ByteMask.h"
 #include "core/search/FoldDelta.h"
 #include "core/base/UnicodeText.h"
+#include "platform/files/MappedChunk.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -29,7 +30,12 @@ public:
         bool whole = false;  // its text's folding is kept whole
     };
 
-    FoldBatch(Instant at, Calendar calendar) : now(at), calendar_(std::move(calendar)) {}
+    FoldBatch(Instant at, Calendar calendar, QString chunkFolder)
+        : now(at)
+        , calendar_(std::move(calendar))
+        , chunkFolder_(std::move(chunkFolder))
+    {
+    }
 
     // The moment whose age texts were folded.
     const Instant now;
@@ -54,6 +60,31 @@ public:
     }
 
 private:
+    // Folded fields, where they stay while the batch lives: in a chunk mapped from the folder (from
+    // `mappedBlock` bytes on, when one can be made there), else in the heap.
+    class Block {
+    public:
+        Block(const QString& folder, std::size_t size)
+        {
+            if (size >= mappedBlock)
+                chunk_ = MappedChunk::make(folder, size);
+            if (!chunk_)
+                heap_.reserve(size);
+        }
+        // Copies `bytes` after those before (no more than the size given in all): where they are.
+        const char* append(std::string_view bytes)
+        {
+            if (chunk_)
+                return chunk_->append(bytes).value().data();
+            heap_ += bytes;
+            return heap_.data() + heap_.size() - bytes.size();
+        }
+
+    private:
+        std::shared_ptr<MappedChunk> chunk_;
+        std::string heap_;
+    };
+
     // A clip's folded fields as kept: whole, or with its text as a FoldDelta.
     struct Kept {
         std::string stored;
@@ -137,18 +168,18 @@ private:
                 }
                 prepared.push_back(std::move(*kept));
             }
-            // Reserved up front, so the block never moves once spans point into it.
-            std::string& block = blocks_.emplace_back();
-            block.reserve(packed);
+            // Of its size up front, so the block never moves once spans point into it.
+            Block& block = blocks_.emplace_back(chunkFolder_, packed);
             for (std::size_t i = first; i < last; ++i) {
                 Kept& kept = prepared[i - first];
-                if (kept.stored.size() >= largeText) {
-                    const std::string& own = blocks_.emplace_back(std::move(kept.stored));
-                    spans_[i] = {own.data(), static_cast<std::uint32_t>(own.size()), kept.bucket,
-                                 &filters_.emplace_back(own)};
+                const auto size = static_cast<std::uint32_t>(kept.stored.size());
+                if (size >= largeText) {
+                    const std::string_view own(blocks_.emplace_back(chunkFolder_, size).append(kept.stored), size);
+                    std::string().swap(kept.stored);
+                    spans_[i] = {own.data(), size, kept.bucket, &filters_.emplace_back(own)};
                 } else {
-                    spans_[i] = {block.data() + block.size(),
-                                 static_cast<std::uint32_t>(kept.stored.size()),
+                    spans_[i] = {block.append(kept.stored),
+                                 size,
                                  kept.bucket,
                                  nullptr,
                                  kept.bytes,
@@ -156,7 +187,6 @@ private:
                                  kept.text ? static_cast<std::uint32_t>(kept.text->view().size()) : 0,
                                  kept.before,
                                  kept.delta};
-                    block += kept.stored;
                     if (kept.text)
                         texts_.push_back(std::move(kept.text));
                 }
@@ -171,9 +201,10 @@ private:
     }
 
     const Calendar calendar_;
+    const QString chunkFolder_;
     std::once_flag once_;
     std::atomic<bool> folded_{false};
-    std::deque<std::string> blocks_;     // a deque: blocks stay where they are as more are added
+    std::deque<Block> blocks_;           // a deque: blocks stay where they are as more are added
     std::deque<TrigramFilter> filters_;  // of the blocks of their own
     std::optional<TrigramFilter> filter_;
     std::vector<Span> spans_;
@@ -284,8 +315,9 @@ bool ClipSearchIndex::Snapshot::readySoon() const
     return cost <= readySoonBytes;
 }
 
-ClipSearchIndex::ClipSearchIndex()
-    : graders_(std::make_unique<QThreadPool>())
+ClipSearchIndex::ClipSearchIndex(QString chunkFolder)
+    : chunkFolder_(std::move(chunkFolder))
+    , graders_(std::make_unique<QThreadPool>())
     , idleGraders_(std::make_unique<QThreadPool>())
     , folders_(std::make_shared<QThreadPool>())
 {
@@ -402,7 +434,7 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
     } else {
         middle.reserve(middleEnd - top);
     }
-    auto batch = std::make_shared<FoldBatch>(now, calendar);
+    auto batch = std::make_shared<FoldBatch>(now, calendar, chunkFolder_);
     constexpr std::uint32_t unread = UINT32_MAX;
     std::uint32_t batchAt = unread;  // where the snapshot reads `batch`
     const auto readAt = [&](const std::shared_ptr<FoldBatch>& into) {
@@ -463,11 +495,12 @@ void ClipSearchIndex::refresh(const ClipList& items, Instant now, const Calendar
         } else {
             // A block's worth to a batch: a whole history's first folding is spread over the cores.
             if (batch->sources.size() == blockClips) {
-                batch = std::make_shared<FoldBatch>(now, calendar);
+                batch = std::make_shared<FoldBatch>(now, calendar, chunkFolder_);
                 batchAt = unread;
             }
-            const std::shared_ptr<FoldBatch> into =
-                item.content.text().size() >= largeText ? std::make_shared<FoldBatch>(now, calendar) : batch;
+            const std::shared_ptr<FoldBatch> into = item.content.text().size() >= largeText
+                                                        ? std::make_shared<FoldBatch>(now, calendar, chunkFolder_)
+                                                        : batch;
             next->places_.push_back({readAt(into), static_cast<std::uint32_t>(into->sources.size())});
             into->add({item.content, item.sharedDetails(), item.timestamp, i < wholeClips_});
             Entry entry{item.content, item.sharedDetails(), item.timestamp};

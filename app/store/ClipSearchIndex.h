@@ -5,6 +5,8 @@
 #include "core/search/TrigramFilter.h"
 #include "core/store/ListJournal.h"
 
+#include <QString>
+
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -51,6 +53,9 @@ public:
     // the clip does; smaller folded fields are packed in blocks of `blockClips` clips, a batch each.
     static constexpr std::size_t largeText = 64 * 1024;
     static constexpr std::size_t blockClips = 4096;
+    // Blocks of folded fields from this size on are kept in a chunk mapped from `chunkFolder`;
+    // a smaller one (a few copies' batch) would take a page and a mapping of its own.
+    static constexpr std::size_t mappedBlock = 64 * 1024;
     // Clips from the top of the list whose texts are folded whole when folded; the others' are kept
     // as their FoldDelta where that is short (see Span), which saves memory but doubles the CPU of
     // grading them: a history of 100,000 clips is graded at full speed.
@@ -130,7 +135,9 @@ public:
         mutable std::vector<std::uint32_t> ends_;    // each batch's last position read, plus one (0: none)
     };
 
-    ClipSearchIndex();
+    // `chunkFolder`: where the folded blocks are kept, in the mapped pages of files without a name,
+    // which the kernel can drop (MappedChunk); none, or where none can be made, in the heap.
+    explicit ClipSearchIndex(QString chunkFolder = {});
     ~ClipSearchIndex();
 
     void itemsChanged() { stale_ = true; }
@@ -263,6 +270,7 @@ private:
     bool stale_ = true;
     bool shortcuts_ = true;
     std::size_t wholeClips_ = wholeClips;
+    const QString chunkFolder_;
     std::vector<const void*> holders_;  // of warm()
     std::optional<Instant> refreshedAt_;
     std::optional<std::uint64_t> journalSerial_;  // the journal's change the last look saw

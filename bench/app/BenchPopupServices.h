@@ -12,11 +12,13 @@
 namespace morvel {
 
 // What the popup and the windows opened from it stand on, over a bench store: the user's settings
-// with the tips off, the search index, and the calendar in UTC.
+// with the tips off, the search index (its folded blocks in the store's folder, as the program's), and
+// the calendar in UTC.
 struct BenchPopupServices {
     explicit BenchPopupServices(BenchStore<MemoryClipboard>& history)
         : settings(history.defaults, loginItem)
         , helperTips(history.defaults)
+        , searchIndex(history.store->dataFolder())
         , popup(*history.store, settings, appState, helperTips, history.scheduler, searchIndex)
     {
         settings.setTipsEnabled(false);

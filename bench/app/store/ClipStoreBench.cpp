@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <future>
 #include <optional>
@@ -82,6 +83,11 @@ struct Fixture {
 
 // This process's anonymous memory (heap and the like) in bytes.
 double anonymousBytes() { return static_cast<double>(processKilobytes("/proc/self/smaps_rollup", "Anonymous")) * 1024; }
+// Resident pages of mapped files (those the kernel can write back and drop).
+double fileBytes()
+{
+    return static_cast<double>(processKilobytes("/proc/self/smaps_rollup", "Rss")) * 1024 - anonymousBytes();
+}
 
 void BM_OpenStore(benchmark::State& state)
 {
@@ -331,22 +337,36 @@ BENCHMARK(BM_IndexedSearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 
 // A whole history's first folding, as the popup's showing starts it (and the first keystroke waits
 // for): texts of the lengths people copy (second argument 0), or the mixed clips (1: sentences,
-// with pictures, files and videos whose fields hold their age).
+// with pictures, files and videos whose fields hold their age); third, 1: the folded blocks kept in
+// chunks mapped from the store's folder, as the program does (0: in the heap). Beside the time, the
+// CPU of every thread of the process.
 void BM_FirstFolding(benchmark::State& state)
 {
     Fixture fixture(static_cast<int>(state.range(0)),
                     state.range(1) ? Fixture::Clips::mixed : Fixture::Clips::realisticTexts);
     auto store = fixture.open();
     const Calendar calendar("UTC", "en_US");
+    const QString chunkFolder = state.range(2) ? store->dataFolder() : QString();
+    std::clock_t cpu = 0;
     for (auto _ : state) {
-        ClipSearchIndex index;
+        const std::clock_t start = std::clock();
+        ClipSearchIndex index(chunkFolder);
         benchmark::DoNotOptimize(index.snapshot(store->items(), 800000000, calendar)->ready().size());
+        cpu += std::clock() - start;
         state.PauseTiming();
         index.letGo(&index);
+        malloc_trim(0);  // as the program gives back the pages of a folding let go of
         state.ResumeTiming();
     }
+    state.counters["process_cpu_ms"] = 1000.0 * static_cast<double>(cpu) / CLOCKS_PER_SEC / state.iterations();
 }
-BENCHMARK(BM_FirstFolding)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstFolding)
+    ->Args({100000, 0, 0})
+    ->Args({100000, 0, 1})
+    ->Args({100000, 1, 0})
+    ->Args({100000, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The head of a ranking (the strip's 200 rows) of a query that few clips hold as a phrase, over
 // a folded history of 100,000 texts of the lengths people copy, with nothing kept from queries
@@ -488,7 +508,8 @@ BENCHMARK(BM_SnapshotRefresh)
 // clip and the snapshot's order), then the folding (each clip's folded fields and where they lie),
 // each the growth of anonymous memory once the heaps gave back their free pages, as the popup does.
 // Second argument: how many clips from the top are folded whole (the index's own count, or 0: every
-// text kept as its delta, as below the top of a larger history).
+// text kept as its delta, as below the top of a larger history); third, 1: the folded blocks kept in
+// chunks mapped from the store's folder, as the program does (their pages, apart: folding_file).
 void BM_SearchMemoryPerClip(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -506,22 +527,25 @@ void BM_SearchMemoryPerClip(benchmark::State& state)
         double textBytes = 0;
         for (const ClipItem& item : store->items())
             textBytes += static_cast<double>(item.content.text().size());
-        ClipSearchIndex index;
+        ClipSearchIndex index(state.range(2) ? store->dataFolder() : QString());
         index.setWholeClips(static_cast<std::size_t>(state.range(1)));
         const auto snapshot = index.snapshot(store->items(), 800000000, calendar);
         const double looked = settled();
+        const double lookedFile = fileBytes();
         benchmark::DoNotOptimize(snapshot->ready().size());
         const double folded = settled();
         state.counters["text_KiB_per_clip"] = perClip(textBytes);
         state.counters["store_KiB_per_clip"] = perClip(opened - empty);
         state.counters["look_KiB_per_clip"] = perClip(looked - opened);
         state.counters["folding_KiB_per_clip"] = perClip(folded - looked);
+        state.counters["folding_file_KiB_per_clip"] = perClip(fileBytes() - lookedFile);
         state.counters["shown_KiB_per_clip"] = perClip(folded - empty);
     }
 }
 BENCHMARK(BM_SearchMemoryPerClip)
-    ->Args({100000, ClipSearchIndex::wholeClips})
-    ->Args({100000, 0})
+    ->Args({100000, ClipSearchIndex::wholeClips, 0})
+    ->Args({100000, ClipSearchIndex::wholeClips, 1})
+    ->Args({100000, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

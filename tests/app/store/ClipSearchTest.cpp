@@ -3,9 +3,12 @@
 
 #include "core/base/DateFormat.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <thread>
@@ -611,6 +614,55 @@ TEST(ClipSearchIndexTest, LongTextsAnswerAsThePlainSearch)
                   idsOf(ClipSearch::matchingSearch(items, query, kNow, kCalendar)));
     }
     EXPECT_EQ(index.matchingSearch(items, "closing remark", kNow, kCalendar).size(), 1U);
+}
+
+// How many mappings of /proc/self/maps are of files in `folder`.
+std::size_t mappingsIn(const QString& folder)
+{
+    const std::string path = QFile::encodeName(folder).toStdString() + "/";
+    std::ifstream maps("/proc/self/maps");
+    std::size_t count = 0;
+    for (std::string line; std::getline(maps, line);)
+        count += line.find(path) != std::string::npos;
+    return count;
+}
+
+// Given a folder, the folded blocks are kept in the mapped pages of files without a name there, until
+// the folding is let go of; read from there, texts folded whole, those kept as their delta and a
+// long text's block of its own answer as ClipSearch. A folder where none can be made: the heap.
+TEST(ClipSearchIndexTest, FoldedBlocksKeptInAFolderAnswerAsThePlainSearch)
+{
+    const char* const words[] = {"Caf\u00E9",     "M\u00DCLLER", "invoice", "Total",
+                                 "\u0130stanbul", "stra\u00DFe", "draft"};
+    std::mt19937_64 random(17);
+    ClipList items;
+    for (int i = 0; i < 1000; ++i) {
+        std::string text;
+        for (int w = 0; w < 40; ++w)
+            text += std::string(w ? " " : "") + words[random() % std::size(words)];
+        items.push_back(textClip(text, i % 5 == 0 ? std::optional<std::string>("Note \u00C9t\u00E9") : std::nullopt));
+    }
+    std::string longText;
+    while (longText.size() < 2 * ClipSearchIndex::largeText)
+        longText += "Invoice caf\u00E9 line " + std::to_string(longText.size()) + "\n";
+    items.insert(items.begin() + 500, textClip(longText + "closing REMARK"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const QString& chunkFolder : {folder.path(), folder.path() + "/missing", QString()}) {
+        SCOPED_TRACE(chunkFolder.toStdString());
+        ClipSearchIndex index(chunkFolder);
+        index.setWholeClips(300);
+        for (const char* query : {"cafe", "mull", "istanbul total", "strasse draft", "note ete", "ice t", "remark",
+                                  "line 4", "caf\u00E9 line", "zzz"}) {
+            SCOPED_TRACE(query);
+            EXPECT_EQ(idsOf(index.matchingSearch(items, query, kNow, kCalendar)),
+                      idsOf(ClipSearch::matchingSearch(items, query, kNow, kCalendar)));
+        }
+        // The blocks of 4,096 clips and the long text's.
+        EXPECT_EQ(mappingsIn(folder.path()), chunkFolder == folder.path() ? 2u : 0u);
+        index.releaseUnlessKept();
+        EXPECT_EQ(mappingsIn(folder.path()), 0u);
+    }
 }
 
 // After each change of the list the index folds only the new and changed clips, yet answers as
