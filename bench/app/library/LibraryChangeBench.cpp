@@ -7,6 +7,7 @@
 // The figure to keep under a frame (16 ms) at a million clips; "change_cpu_ms" is the main
 // thread's CPU time per change, which the machine's load does not stretch.
 #include "bench/MachineLoad.h"
+#include "bench/app/BenchHistories.h"
 #include "bench/app/BenchPopupServices.h"
 #include "app/library/LibraryController.h"
 #include "app/store/ClipboardStore.h"
@@ -128,21 +129,7 @@ struct History {
     int copies = 0;
 };
 
-std::map<int, std::unique_ptr<History>>& histories()
-{
-    static std::map<int, std::unique_ptr<History>> made;
-    return made;
-}
-
-History& history(int clips)
-{
-    auto& found = histories()[clips];
-    if (!found) {
-        found = std::make_unique<History>(clips);
-        std::printf("history: %zu clips, load %s\n", found->store().items().size(), loadAverage().c_str());
-    }
-    return *found;
-}
+History& history(int clips) { return BenchHistories<History>::of(clips); }
 
 // Each iteration's time is the change's call, everything that follows it on the main thread at once.
 template <class Change>
@@ -289,6 +276,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // Their stores' folders go with them, while the application is still there.
-    morvel::histories().clear();
+    morvel::BenchHistories<morvel::History>::clear();
     return 0;
 }

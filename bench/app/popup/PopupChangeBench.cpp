@@ -6,6 +6,7 @@
 // "change_cpu_ms" is the main thread's CPU time per change, which the machine's load does not
 // stretch; the figure to keep under a frame (16 ms) at a million clips.
 #include "bench/MachineLoad.h"
+#include "bench/app/BenchHistories.h"
 #include "bench/app/BenchPopupServices.h"
 #include "app/popup/ClipboardPopupView.h"
 #include "app/popup/PopupSearch.h"
@@ -65,21 +66,7 @@ struct History {
     int changes = 0;
 };
 
-std::map<int, std::unique_ptr<History>>& histories()
-{
-    static std::map<int, std::unique_ptr<History>> made;
-    return made;
-}
-
-History& history(int clips)
-{
-    auto& found = histories()[clips];
-    if (!found) {
-        found = std::make_unique<History>(clips);
-        std::printf("history: %zu clips, load %s\n", found->store().items().size(), loadAverage().c_str());
-    }
-    return *found;
-}
+History& history(int clips) { return BenchHistories<History>::of(clips); }
 
 // Each iteration's time is the change's call, with everything it starts on the main thread at once;
 // the strip's rows are then finished (not counted).
@@ -166,6 +153,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    morvel::histories().clear();
+    morvel::BenchHistories<morvel::History>::clear();
     return 0;
 }
